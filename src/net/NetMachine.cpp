@@ -1,5 +1,9 @@
 #include "net/NetMachine.h"
 
+#include <string>
+
+#include "platform/LoopbackNetwork.h"
+
 NetMachine::NetMachine() : host(session), client(session) {
   host.SetLocalClient(&client);
   client.SetHost(&host);
@@ -8,6 +12,75 @@ NetMachine::NetMachine() : host(session), client(session) {
 void NetMachine::Reset() {
   host.Reset();
   client.Reset();
+}
+
+void NetMachine::ApplyStartMarks() {
+  client.framesRun = client.framesQueued = session.messageDelay;
+  host.SetNextFrame(session.messageDelay);
+}
+
+void NetMachine::StartSteps() {
+  frame = 0;
+  runBegun_ = false;
+  client.BeginFrameMessage();
+  client.SendFrame(0);
+  hostWait_ = session.isHost != 0;
+  if (hostWait_) host.BeginWait(0);
+}
+
+NetWait NetMachine::StepFrame(INetFrameWork& work) {
+  if (hostWait_) {
+    if (host.WaitStep(true) == NetWait::kPending) return NetWait::kPending;
+    hostWait_ = false;
+  }
+  if (!runBegun_) {
+    client.BeginRun(frame);
+    runBegun_ = true;
+  }
+  const NetWait run = client.RunStep(true);
+  if (run == NetWait::kPending) return run;
+  runBegun_ = false;
+  if (run == NetWait::kFailed) return run;
+  ++frame;
+  CommandMessage record;
+  if (work.Validation(record)) client.AddValidateMessage(record, frame);
+  client.SendFrame(frame);
+  work.Work(frame);
+  hostWait_ = session.isHost != 0;
+  if (hostWait_) host.BeginWait(frame);
+  return NetWait::kDone;
+}
+
+void NetMachine::Serve() {
+  if (hostWait_) {
+    if (host.WaitStep(true) == NetWait::kPending) return;
+    hostWait_ = false;
+  }
+  if (session.isHost) host.Service(frame);
+  client.Receive();
+}
+
+void StartLoopbackBattle(platform::LoopbackNetwork& network, const std::vector<NetMachine*>& machines, int delay) {
+  for (size_t i = 0; i < machines.size(); ++i) {
+    NetMachine& machine = *machines[i];
+    machine.session.Attach(network.Connect(), i == 0);
+    machine.session.messageDelay = delay;
+    machine.session.sessionName = "loopback battle";
+    if (i == 0) {
+      machine.session.CreateGame();
+      machine.session.CreateHostPlayer();
+    } else {
+      machine.session.JoinGame();
+    }
+    machine.Reset();
+    machine.client.CreatePlayer(("P" + std::to_string(i)).c_str());
+  }
+  for (NetMachine* machine : machines) {
+    if (machine->session.isHost) machine->host.RefreshClients();
+    machine->session.phase = kNetPhaseBattle;
+    machine->ApplyStartMarks();
+    machine->StartSteps();
+  }
 }
 
 NetMachine g_netMachine;
