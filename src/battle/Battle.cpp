@@ -1,0 +1,296 @@
+// The battle screen's frame, its enter and exit, the end of a battle and the battle clock.
+#include "battle/Battle.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/BattleArmies.h"
+#include "battle/BattlePanels.h"
+#include "battle/BattleSystems.h"
+#include "battle/BattleTrace.h"
+#include "battle/SelectBar.h"
+#include "battle/WizardFacePanel.h"
+#include "core/Main.h"
+#include "core/Options.h"
+#include "core/Random.h"
+#include "graphics/BattleFacing.h"
+#include "graphics/Display.h"
+#include "magic/Effect.h"
+#include "magic/EffectManager.h"
+#include "magic/ParticleManager.h"
+#include "map/Map.h"
+#include "map/MapView.h"
+#include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
+#include "map/SegmentPool.h"
+#include "map/TileOverlay.h"
+#include "net/NetBattle.h"
+#include "net/NetMachine.h"
+#include "net/NetMessages.h"
+#include "sound/SoundStartup.h"
+#include "ui/Cursor.h"
+#include "ui/Flatwin.h"
+#include "ui/SpeechCtrl.h"
+
+CBattleSetup g_battleSetup;
+int g_battleClock = -1;
+int g_aiOnlyEnd = 0;
+int g_followSelection = 0;
+int g_musicRestarted = 0;
+CBattle* g_battle = nullptr;
+
+namespace {
+
+constexpr int kReservedEffects = 100;  // effect slots that run while the battle is paused
+constexpr int kExperienceFlushTicks = 512;
+
+int ActiveEffectsFrom(int first) {
+  int count = 0;
+  for (int i = first; i < g_effectManager.Count(); ++i)
+    if (const CEffect* effect = g_effectManager.At(i); effect && effect->active) ++count;
+  return count;
+}
+
+}  // namespace
+
+void ConstructBattle() { g_battle = new CBattle; }
+void DestroyBattle() {
+  delete g_battle;
+  g_battle = nullptr;
+}
+
+CBattle::CBattle() {
+  id = kBattleScreenId;
+  loaded = 0;
+  fading = 0;
+  fadesOn = 1;
+}
+
+CBattle::~CBattle() {
+  StopClock();
+  g_progressBar.Release();
+}
+
+// --- the frame --------------------------------------------------------------------------------
+
+void CBattle::Update() {
+  if (quitRequested) {
+    ReleaseTimer();
+    PopScreen();
+    return;
+  }
+  if (!g_directAI && endCountdownEnabled) EndCountdownStep();
+  if (leaveRequested) {
+    Leave();
+    return;
+  }
+  if (endRequested) {
+    EndBattleAndShowResult();
+    return;
+  }
+  if (g_aiOnlyEnd && BattleSystems().AIFinished()) {
+    PopScreen();
+    return;
+  }
+  if (!g_netClient.RunFrame(frameNumber, true)) {
+    // The machines disagree, or the recording broke: the battle ends; else the frame retries.
+    if (g_netClient.Failed()) quitRequested = 1;
+    return;
+  }
+  const int wasPaused = paused;
+  ++frameNumber;
+  if (!wasPaused) {
+    ++BattleState().gameTick;
+    if (g_activeAI) {
+      BattleSystems().UpdateAI(0, g_aiTimeLimit / 2);
+      BattleSystems().UpdateAI(1, g_aiTimeLimit / 2);
+    }
+    if (BattleState().gameTick % kExperienceFlushTicks == 0) BattleSystems().FlushAIExperience();
+  }
+  DispatchMouseEvents();
+  if (g_networkGame && g_netSession.isHost && timedBattle && frameNumber == 1) StartClock();
+  if (NetBattleValidates())
+    g_netClient.AddValidateMessage(
+        MakeFrameValidation(BattleSystems().CreaturesInUse(), ActiveEffectsFrom(kReservedEffects)), frameNumber);
+  PostClockSeconds();
+  g_netClient.SendFrame(frameNumber);
+  RunFrameSystems(wasPaused);
+}
+
+void CBattle::RunFrameSystems(bool wasPaused) {
+  if (!wasPaused) {
+    BattleSystems().UpdateCreatures();
+    if (g_pathNetwork.count > 0) g_pathNetwork.Update();
+  } else if (g_speechCtrl.IsActive()) {
+    for (int i = 0; i < 10; ++i) g_pathNetwork.Update();
+  }
+  // Effects: all of them; while paused only the reserved first hundred (the interface's own).
+  const int effects = wasPaused ? std::min(kReservedEffects, g_effectManager.Count()) : g_effectManager.Count();
+  for (int i = 0; i < effects; ++i) BattleSystems().UpdateEffect(i);
+  if (!wasPaused) {
+    RunWorld();
+    if (!g_netHost.WaitForFrame(frameNumber, true)) return;
+    if (static_cast<uint32_t>(BattleState().gameTick) > nextManaRegenTick && g_map.RegenerateManaSprites())
+      nextManaRegenTick = static_cast<uint32_t>(BattleState().gameTick + g_regionSettings.manaSpriteRegenRate);
+    BattleSystems().ScriptTick();
+    if (!g_noLightSources) g_map.UpdateVisibility();
+  }
+  if (!g_skipThisFrame) {
+    g_cursorTimerMayDraw = false;
+    DrawSoftwareCursor();
+    PresentWorkSurface();
+    g_cursorTimerMayDraw = true;
+  }
+  g_speechCtrl.Tick();
+  if (timedBattle && g_battleClock == 0) BattleSystems().KillAllCreatures();
+  if (!wasPaused) BattleSystems().UpdateCreatureVisibility();
+  WriteBattleTraceFrame(*this);
+  if (!g_skipThisFrame) Draw();
+}
+
+void CBattle::RunWorld() {
+  g_tileSpans.Tick();
+  g_map.StepCellAnimations();
+  doorsPlayer.Advance();
+  g_map.TickRegionOfPowerCounters();
+  g_particleManager.Update();
+  g_segmentPool.Tick();
+}
+
+void CBattle::Draw() {
+  FlushQueuedBlits();
+  g_mapView.Update();
+  DrawInterface();
+}
+
+void CBattle::DrawInterface() {
+  if (g_battleArmies.localArmy != -1) g_selectBar.Draw();
+  g_wizardFacePanel.Draw();
+  if (g_speechCtrl.IsActive()) g_speechCtrl.Draw(&g_backBuffer);
+  FlushQueuedBlits();
+}
+
+// --- the end of a battle -------------------------------------------------------------------
+
+void CBattle::EndCountdownStep() {
+  if (!endCountdownRunning &&
+      (g_battleArmies.localArmy == -1 || victoryReached || wizardLostByEffect || criticalActorLost)) {
+    endCountdownRunning = 1;
+    endCountdown = kEndCountdownFrames;
+    ReleaseTimer();
+  }
+  if (!endCountdownRunning) return;
+  if (endCountdown-- != 0) return;
+  if (g_gameMode == kGameModeCampaign)
+    endRequested = 1;
+  else
+    leaveRequested = 1;
+  endCountdownRunning = 0;
+}
+
+void CBattle::Leave() {
+  ReleaseTimer();
+  if (!victoryEvaluated) EvaluateVictory();
+  leaveRequested = 0;
+  if (g_musicRestarted == 0)
+    RestartMainMusic();
+  else
+    g_musicRestarted = 0;
+  PopScreen();
+}
+
+void CBattle::EndBattleAndShowResult() {
+  ReleaseTimer();
+  leaveRequested = 1;
+  endRequested = 0;
+  victory = EvaluateVictory() ? 1 : 0;
+  // A defeated player who still has an army and lost nothing critical leaves next frame.
+  if (!victory && g_battleArmies.localArmy != -1 && !wizardLostByEffect && !criticalActorLost) return;
+  RestartMainMusic();
+  g_musicRestarted = 1;
+  if (!graphicsFreed) {
+    graphicsFreed = 1;
+    FreeGraphics();
+    g_mapView.StopSounds();
+    for (int i = 0; i < g_effectManager.Count(); ++i)
+      if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
+  }
+  // The end screens are not built yet: the outcome waits for them here.
+  endScreenWon = victory;
+  endScreenShown = 1;
+}
+
+bool CBattle::EvaluateVictory() {
+  victoryEvaluated = 1;
+  if (!victoryReached) {
+    victory = 0;
+    return false;
+  }
+  victory = 1;
+  if (BattleSystems().FindPlayerWizard("Edric") && wonItemCount != 0)
+    for (const WonItem& item : wonItems)
+      if (item.present) GiveWonItem(item.kind, item.values);
+  return true;
+}
+
+void GiveWonItem(int kind, const int32_t values[4]) {
+  // Kinds 97 and above are magic items (97 the first); the lowest kinds, 6 and 19 are no
+  // items at all.
+  if (kind >= kFirstMagicItemKind) {
+    BattleSystems().AddWizardMagicItem(kind - kFirstMagicItemKind);
+    return;
+  }
+  if (kind < 0 || kind <= 4 || kind == 6 || kind == 19) return;
+  BattleSystems().AddWizardQueuedEntry(kind, values);
+}
+
+void CBattle::RestartMainMusic() { PlayTitleMusic(); }
+
+// --- pause and the clock ------------------------------------------------------------------
+
+void CBattle::RequestPause() { g_netClient.AddMessage(MakeWordCommand(MSG_PAUSE, paused ? 0 : 1)); }
+
+void CBattle::Pause() {
+  paused = 1;
+  pauseChanged = 1;
+}
+
+void CBattle::SetBattleTimer(int seconds) { g_battleClock = seconds; }
+
+void CBattle::StartClock() {
+  clockSeconds = 0;
+  battleClock.SetPeriod(1000, 5);
+  battleClock.Start(&CBattle::ClockCallback);
+}
+
+void CBattle::StopClock() { battleClock.Stop(); }
+
+void CBattle::ClockCallback(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+  if (g_battle) ++g_battle->clockSeconds;
+}
+
+void CBattle::PostClockSeconds() {
+  const int seconds = clockSeconds.exchange(0);
+  if (seconds <= 0 || paused) return;
+  // The message sets the clock on every machine two frames on: the seconds counted since.
+  g_netClient.PostCounter(g_battleClock - (seconds - 1));
+}
+
+void CBattle::ReleaseTimer() {
+  if (timedBattle) StopClock();
+}
+
+// --- the screen -------------------------------------------------------------------------------
+
+int CBattle::OnMessage(platform::WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
+  // The battle's keys belong to their own handler; the pause key and Escape are the least a
+  // battle needs.
+  if (message != platform::WM_KEYDOWN) return 0;
+  if (wParam == 'P') RequestPause();
+  if (wParam == platform::VK_ESCAPE) leaveRequested = 1;
+  return 0;
+}
+
+void CBattle::Suspend() { g_mapView.Deactivate(); }
+
+void CBattle::Resume() { RequestPanelRedraw(); }

@@ -1,0 +1,166 @@
+#pragma once
+// CBattle: the screen that runs one battle (screen id 2). One global object; the front end
+// calls LoadBattle and pushes it, the main loop runs its Update once a frame. Each frame it
+// runs the battle's subsystems in a fixed order through the frame protocol of the network
+// client (single player included), so that every machine, and a replay, computes the same
+// battle: the logic draws only from g_battleRandom, and every input that changes the battle
+// travels as a frame command.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "battle/ProgressBar.h"
+#include "core/MMTimer.h"
+#include "graphics/Animation.h"
+#include "graphics/Sprite.h"
+#include "map/MapCell.h"
+#include "map/TerrainAnimation.h"
+#include "ui/Screen.h"
+
+inline constexpr int kBattleScreenId = 2;
+
+// The 24-byte battle set-up record the front end fills before LoadBattle: region, map seed,
+// battle seed, armies, players (1 in single player), the local army.
+struct CBattleSetup {
+  int32_t region = -1;
+  int32_t mapSeed = 0;
+  int32_t battleSeed = 0;
+  int32_t armies = 0;
+  int32_t players = 0;
+  int32_t localArmy = -1;
+};
+extern CBattleSetup g_battleSetup;
+
+// The battle clock: seconds left in a timed battle (-1 or 0 at the end).
+extern int g_battleClock;
+// Set by the creature code when only computer players are left.
+extern int g_aiOnlyEnd;
+// The view follows the selection (the T key).
+extern int g_followSelection;
+extern int g_musicRestarted;
+
+class CBattle : public CScreen {
+ public:
+  static constexpr int kEndCountdownFrames = 120;
+
+  CBattle();
+  ~CBattle() override;
+  CBattle(const CBattle&) = delete;
+  CBattle& operator=(const CBattle&) = delete;
+
+  // --- the screen -------------------------------------------------------------------------
+  void Enter() override { Initialise(); }
+  void Exit() override;
+  void Suspend() override;
+  void Resume() override;
+  void Update() override;
+  int OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
+
+  void Initialise();
+  // The local player's pause key: a frame command, so that every machine pauses in one frame.
+  void RequestPause();
+  // The frame command's work.
+  void Pause();
+  bool EvaluateVictory();
+  // The clock message of a frame: the seconds left.
+  void SetBattleTimer(int seconds);
+
+  // --- loading (BattleLoading.cpp) ---------------------------------------------------------
+  int ReadRegionPath(const char* realmFile, int region);
+  int LoadTerrain();
+  void LoadGraphics();
+  void SetUpPanels();
+  void FreeGraphics();
+  bool ReceiveGameInit();
+  void DeployDefaultWizards();
+
+  // --- the battle clock (its thread only counts seconds) ---------------------------------
+  void StartClock();
+  void StopClock();
+  // Before the frame is sent: a clock message for the seconds counted since the last frame
+  // (none while paused; seconds counted while paused are dropped).
+  void PostClockSeconds();
+  static void ClockCallback(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t);
+
+  // --- state ------------------------------------------------------------------------------
+  std::deque<CMapCell*> cellQueue;  // changed cells the collapse step examines
+  char mapPath[256] = {};
+  int paused = 0;
+  int pauseChanged = 0;
+  int frameNumber = 0;
+  uint32_t nextManaRegenTick = 0;
+  uint8_t endRequested = 0, leaveRequested = 0, quitRequested = 0;
+  uint8_t victoryEvaluated = 0, victory = 0;
+  uint8_t endCountdownEnabled = 0, endCountdownRunning = 0;
+  int endCountdown = 0;
+  uint8_t graphicsFreed = 0;
+  uint8_t victoryReached = 0, wizardLostByEffect = 0, criticalActorLost = 0;
+  int timedBattle = 0;
+  // The end screen's outcome, until the end screens are built: what the battle handed on.
+  int endScreenWon = -1;
+  int endScreenShown = 0;
+  // The battle loaded and the screen may be pushed.
+  int loadFailed = 0;
+
+  // The victory items the creature code gathered from the map: kind, four values, present.
+  struct WonItem {
+    int32_t kind = 0;
+    int32_t values[4] = {};
+    int32_t present = 0;
+  };
+  static constexpr int kWonItems = 20;
+  WonItem wonItems[kWonItems];
+  int wonItemCount = 0;
+
+  // --- art ----------------------------------------------------------------------------------
+  CSprite terrainSprite;
+  CAnimation terrainAnimation;
+  CAnimation doorsAnimation;
+  CAnimPlayer doorsPlayer;
+  CSprite lordKingSprite;
+  CAnimation lordKingAnimation;
+  CSprite selectionCursorSprite, markerSprite, lineSprite;
+  CSprite buttonsSprite;
+  int buttonsShown = 0;
+
+  CMMTimer battleClock;
+  std::atomic<int> clockSeconds{0};
+
+ private:
+  void EndCountdownStep();
+  void Leave();
+  void EndBattleAndShowResult();
+  void RunFrameSystems(bool wasPaused);
+  void RunWorld();
+  void Draw();
+  void DrawInterface();
+  void ReleaseTimer();
+  void RestartMainMusic();
+  CTerrainAnimationFile terrainAnimationFile_{terrainAnimation};
+};
+
+// A victory item of the map for the player's wizard, by its world-object kind: kinds 0-4, 6
+// and 19 give nothing, 5, 7-18 and 20-96 join its item list with their values, 97 and above
+// are magic items (kind - 97).
+inline constexpr int kFirstMagicItemKind = 97;
+void GiveWonItem(int kind, const int32_t values[4]);
+
+// The one battle, built with the global objects.
+extern CBattle* g_battle;
+void ConstructBattle();
+void DestroyBattle();
+
+// Prepares everything the battle needs and answers whether the battle screen may be pushed
+// (a failure has shown its box and popped the calling screen).
+bool LoadBattle(CBattle& battle);
+// The armies of the battle from the game type and the set-up record.
+bool InitBattleArmies();
+
+// The hooks of the subsystems below that the battle fills: its facing for graphics and the
+// map view, the map's battle hooks, the network's battle hooks, the speech control's battle
+// and the panels' battle. The spine calls it at start-up.
+void InstallBattle();
+// Puts the neutral ones back (tests).
+void UninstallBattle();
