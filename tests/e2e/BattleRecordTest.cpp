@@ -1,0 +1,169 @@
+// Recording and playback in the real program, headless: "vrask /win direct log mapseed=N"
+// writes save\event.log (the three set-up records, then every frame that ran with its
+// validation record); "vrask /win direct playback" rebuilds the recorded battle whatever the
+// command line says and replays it frame for frame with every validation record agreeing,
+// twice the same; without a log it plays an ordinary battle, and a log it must refuse ends
+// the battle on its first frame.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Bytes.h"
+#include "net/NetMessages.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+#ifdef VRASK_PROGRAM
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The payloads of a record log, in order; false when the file is not a sequence of whole
+// records.
+bool SplitRecords(const std::vector<uint8_t>& file, std::vector<std::vector<uint8_t>>& records) {
+  size_t at = 0;
+  while (at < file.size()) {
+    if (file.size() - at < 8 || std::string(reinterpret_cast<const char*>(&file[at]), 4) != std::string("log\0", 4))
+      return false;
+    const uint32_t length = bytes::LoadU32(&file[at + 4]);
+    if (file.size() - at - 8 < length) return false;
+    records.emplace_back(file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + length));
+    at += 8 + length;
+  }
+  return true;
+}
+
+int CountValidations(const uint8_t* message, size_t size) {
+  int found = 0;
+  const FrameHeader header = ReadFrameHeader(message);
+  size_t position = kFrameHeaderBytes;
+  for (int i = 0; i < header.count && position + kMessageHeaderBytes <= size; ++i) {
+    const uint8_t* sub = message + position;
+    const int32_t length = MessageWord(sub, 2);
+    if (MessageWord(sub, 1) == MSG_COMPOUND) found += CountValidations(sub, static_cast<size_t>(length));
+    if (MessageWord(sub, 1) == MSG_VALIDATE_FRAME) ++found;
+    position += static_cast<size_t>(length);
+  }
+  return found;
+}
+
+int TraceLines(const std::string& trace) {
+  int lines = 0;
+  for (char c : trace) lines += c == '\n';
+  return lines;
+}
+
+class BattleRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
+  }
+  // A headless run of the direct battle with a script and a trace; the program's exit status.
+  int Run(const std::string& arguments, const std::string& script, const std::string& trace) {
+    std::ofstream(dir_.File("battle.txt")) << script;
+    const std::string command = "cd '" + dir_.Path() +
+                                "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
+                                "VRASK_BATTLE_TRACE=" +
+                                trace + " timeout 120 '" + VRASK_PROGRAM + "' /win direct " + arguments + " 2>'" +
+                                dir_.File("stderr.txt") + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    errors_ = ReadText(dir_.File("stderr.txt"));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string EventLog() const { return dir_.File("save/event.log"); }
+  testing_support::TempDir dir_;
+  std::string errors_;
+};
+
+TEST_F(BattleRecord, APlaybackReplaysTheRecordedBattleFrameForFrameTwice) {
+  // The player pauses and resumes: commands that only the record brings back.
+  ASSERT_EQ(Run("log mapseed=4242", "30 key 80\n45 key 80\n120 close\n", "recorded.txt"), 0) << errors_;
+  EXPECT_EQ(errors_.find("ERROR"), std::string::npos) << errors_;
+  const std::string recorded = ReadText(dir_.File("recorded.txt"));
+  ASSERT_GE(TraceLines(recorded), 100);
+  ASSERT_NE(recorded.find("paused 1"), std::string::npos);
+
+  std::vector<std::vector<uint8_t>> records;
+  ASSERT_TRUE(SplitRecords(ReadBytes(EventLog()), records));
+  ASSERT_GE(records.size(), 3u + 100u);
+  EXPECT_EQ(records[0].size(), 512u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[0].data())), "realms\\moorland\\moorland.cfg");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(records[0].data() + 256)), "moorland");
+  ASSERT_EQ(records[1].size(), 24u);
+  EXPECT_EQ(bytes::LoadI32(&records[1][4]), 4242);  // the map seed
+  ASSERT_EQ(records[2].size(), 16u);
+  EXPECT_EQ(bytes::LoadI32(&records[2][8]), 4);  // the direct game type
+  // Every frame that ran went into the log in order, each with its validation record.
+  int lastFrame = 0;
+  for (size_t i = 3; i < records.size(); ++i) {
+    ASSERT_TRUE(CheckFrameMessage(records[i].data(), records[i].size(), kFrameOriginHost) ||
+                CheckFrameMessage(records[i].data(), records[i].size(), kFrameOriginClient))
+        << i;
+    const int frame = ReadFrameHeader(records[i].data()).frame;
+    EXPECT_EQ(frame, lastFrame + 1);
+    lastFrame = frame;
+    EXPECT_EQ(CountValidations(records[i].data(), records[i].size()), 1) << "frame " << frame;
+  }
+
+  // Played back with another seed on the command line and no keys: the recorded battle,
+  // the same trace, twice; a validation record that disagreed would have ended it.
+  for (const char* trace : {"played1.txt", "played2.txt"}) {
+    ASSERT_EQ(Run("playback mapseed=99", "120 close\n", trace), 0) << errors_;
+    EXPECT_EQ(errors_.find("out of synch"), std::string::npos) << errors_;
+    EXPECT_EQ(errors_.find("ERROR"), std::string::npos) << errors_;
+    EXPECT_EQ(ReadText(dir_.File(trace)), recorded) << trace;
+  }
+}
+
+TEST_F(BattleRecord, PlaybackWithoutALogPlaysAnOrdinaryBattle) {
+  ASSERT_EQ(Run("mapseed=4242", "60 close\n", "ordinary.txt"), 0) << errors_;
+  ASSERT_EQ(Run("playback mapseed=4242", "60 close\n", "played.txt"), 0) << errors_;
+  EXPECT_EQ(errors_.find("ERROR"), std::string::npos) << errors_;
+  EXPECT_EQ(TraceLines(ReadText(dir_.File("played.txt"))), 60);
+  EXPECT_EQ(ReadText(dir_.File("played.txt")), ReadText(dir_.File("ordinary.txt")));
+}
+
+TEST_F(BattleRecord, ARefusedLogEndsTheBattleOnItsFirstFrame) {
+  ASSERT_EQ(Run("log mapseed=4242", "20 close\n", "recorded.txt"), 0) << errors_;
+  std::vector<uint8_t> log = ReadBytes(EventLog());
+  // The set-up record's local army (its sixth word) out of range.
+  const size_t setup = 8 + 512 + 8;
+  ASSERT_GT(log.size(), setup + 24);
+  bytes::StoreI32(&log[setup + 20], 9);
+  std::ofstream(EventLog(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(log.data()), static_cast<long>(log.size()));
+
+  ASSERT_EQ(Run("playback mapseed=4242", "log screens.txt\n40 close\n", "played.txt"), 0) << errors_;
+  EXPECT_NE(errors_.find("Failed to restore battle initialisation data for playback"), std::string::npos) << errors_;
+  EXPECT_EQ(ReadText(dir_.File("played.txt")), "");
+  // The battle left within its first frame: the menu below was on top before any frame of it
+  // was shown.
+  std::istringstream screens(ReadText(dir_.File("screens.txt")));
+  int frame = 0, id = 0, shown = 0;
+  while (screens >> frame >> id) {
+    ++shown;
+    EXPECT_NE(id, 2) << "frame " << frame;
+  }
+  EXPECT_GE(shown, 1);
+}
+
+#endif
+
+}  // namespace
