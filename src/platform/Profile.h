@@ -3,11 +3,16 @@
 // written for, as the Windows profile functions read them: sections and keys match without
 // regard to case and the first match wins (a second section of the same name is never
 // searched); blanks around names and values are trimmed; a value wrapped in matching quotes
-// loses them; a line whose first non-blank character is ';' is a comment, while a ';' after a
-// value is part of the value; a line without '=' (a "[name" without its ']' among them)
-// names no key; a UTF-8 byte-order mark at the start of the file is skipped, and kept when
-// the file is written; a missing file, section or key gives the default, less its trailing
-// blanks. Writing keeps every line it does not change byte for byte.
+// loses them, and so does a default; a section name runs from the '[' to the last ']' of its
+// line ("[x]y]" is "x]y"); the lines before the first header form the section of the empty
+// name, which is also what "" asks for, so a later "[]" is never reached; a key asked by the
+// empty name is never found; a line whose first non-blank character is ';' is a comment:
+// left out of the listings, yet found when asked for by its whole text, ';' included, as the
+// profile functions find it; a ';' after a value is part of the value; a line without '='
+// (a "[name" without its ']' among them) names no key; lines end at LF, CR LF or a lone CR;
+// a UTF-8 or UTF-16 byte-order mark at the start of the file sets how it is read and
+// written; a missing file, section or key gives the default, less its trailing blanks.
+// Writing keeps every line it does not change byte for byte.
 
 #include <cstddef>
 #include <optional>
@@ -27,8 +32,10 @@ size_t ReadProfileString(std::string_view section, std::string_view key, std::st
 std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::string_view path);
 
-// The value read as a decimal integer (leading sign and digits; trailing text ignored), or
-// the default when the key is missing or has no digits.
+// The value read as an integer the way the profile functions read one: blanks, a sign, then
+// "0x" (hexadecimal), "0o" (octal), "0b" (binary) or decimal digits, up to the first character
+// that is no digit of the base; no digits read as 0 ("abc", "- 5"); a number past 32 bits
+// wraps around modulo 2^32. The default only when the key is missing or its value empty.
 int ReadProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view path);
 
 // Replaces the first matching key's line, or appends the key to the section, or appends
@@ -54,12 +61,15 @@ bool DeleteProfileKey(std::string_view section, std::string_view key, std::strin
 // files hands them out: each key line as "name=value" with the value as it stands in the file
 // (trimmed, quotes kept), a line without '=' as its text, comment and blank lines left out,
 // each ended by a '\0' and the list by a second '\0'. When the section does not fit, as much
-// as fits is copied, the list is ended, and the result is size - 2. Otherwise the result is
-// the number of characters copied, the final '\0' not counted. A missing file or section
+// as fits is copied, the list is ended, and the result is size - 2; a list that fills the
+// buffer to its last character counts as not fitting too (the profile functions answer
+// size - 2 for it, the list itself whole). Otherwise the result is the number of characters
+// copied, the final '\0' not counted. A missing file or section
 // gives an empty list (0). size below 2 copies nothing.
 size_t ReadProfileSection(std::string_view section, char* out, size_t size, std::string_view path);
 
-// The section names in file order, and the key names of the first matching section.
+// The section names in file order (the empty name left out), and the key names of the
+// first matching section.
 std::vector<std::string> ReadProfileSectionNames(std::string_view path);
 std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::string_view path);
 
@@ -95,16 +105,20 @@ class ProfileText {
     bool hasEquals = false;
   };
   static Line ParseLine(std::string_view raw);
+  // Key lines show in the listings; comment lines (a ';' first) only answer a lookup.
+  static bool IsListed(const Line& line);
+  // The index of the first line of the first section of this name, the lines before any
+  // header for the empty name; -1 when there is no such section.
   int FindSection(std::string_view section) const;
-  // The first key line of the section with this name, '=' or not; -1 when none.
-  int FindKey(int sectionLine, std::string_view key) const;
+  // The first key line of the section starting at this line, '=' or not; -1 when none.
+  int FindKey(int sectionStart, std::string_view key) const;
   void Replace(size_t index, std::string raw);
   void Insert(size_t index, std::string raw);
 
   std::vector<std::string> raw_;  // as in the file, without line ends (and without the mark)
   std::vector<Line> lines_;
-  bool crlf_ = false;
-  bool byteOrderMark_ = false;
+  std::string lineEnd_ = "\n";  // the file's first line end, used for every line written
+  enum class Encoding { kPlain, kUtf8Mark, kUtf16Little, kUtf16Big } encoding_ = Encoding::kPlain;
 };
 
 }  // namespace platform
