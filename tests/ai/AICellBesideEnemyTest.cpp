@@ -20,12 +20,12 @@ TEST_F(CellBesideEnemy, StepsTowardsTheCasterTheShortWayRound) {
     const char* what;
     CAICell caster, enemy, expected;
   } cases[] = {
-      {"diagonal towards the caster", {10, 10, 1}, {15, 14, 1}, {14, 13, 1}},
-      {"on the caster's x: no step on x", {10, 10, 1}, {10, 14, 1}, {10, 13, 1}},
-      {"on the caster's y: no step on y", {10, 10, 1}, {5, 10, 1}, {6, 10, 1}},
-      {"across the east edge", {1, 10, 1}, {w - 2, 10, 1}, {w - 1, 10, 1}},
-      {"across the west edge", {w - 1, 3, 1}, {0, 3, 1}, {w - 1, 3, 1}},
-      {"across the north edge", {5, h - 1, 1}, {5, 1, 1}, {5, 0, 1}},
+      {"diagonal towards the caster", {10, 10, 2}, {15, 14, 2}, {14, 13, 2}},
+      {"on the caster's x: no step on x", {10, 10, 2}, {10, 14, 2}, {10, 13, 2}},
+      {"on the caster's y: no step on y", {10, 10, 2}, {5, 10, 2}, {6, 10, 2}},
+      {"across the east edge", {1, 10, 2}, {w - 2, 10, 2}, {w - 1, 10, 2}},
+      {"across the west edge", {w - 1, 3, 2}, {0, 3, 2}, {w - 1, 3, 2}},
+      {"across the north edge", {5, h - 1, 2}, {5, 1, 2}, {5, 0, 2}},
   };
   for (const Case& c : cases) {
     std::vector<int> levelsAsked;
