@@ -191,6 +191,9 @@ class ComputerWizardSpells : public PanelDisplay {
     g_aiTimeLimit = 4000;
     cx_ = g_map.width / 2;
     cy_ = g_map.height / 2;
+    // The levelled square lies below the moorland's water level: a scene that takes a while
+    // would drown its creatures, wizards first.
+    g_map.waterLevel = 0;
   }
 
   void MakeBattleCurrent() {
