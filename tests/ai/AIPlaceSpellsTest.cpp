@@ -94,17 +94,6 @@ class PlaceSpells : public SpellScene {
     for (const Scored& s : scored) slots.push_back(s.enemy);
     return slots;
   }
-  // An active effect of the kind at a cell, owned by the creature.
-  static CEffect& PutEffect(int slot, int kind, int x, int y, const CCreature& owner) {
-    CEffect& effect = *g_effectManager.At(slot);
-    effect.active = 1;
-    effect.kind = kind;
-    effect.cellX = x;
-    effect.cellY = y;
-    effect.cellLevel = 0;
-    effect.params[effect_word::kCreature] = owner.index;
-    return effect;
-  }
   // A region of power at the cell; the army (-1 none) holds it as the caster's side saw.
   static void PutRegion(int region, int x, int y, int holder, int settled = 0) {
     g_map.regions[region] = CRegionOfPower{x, y, 0, 0, -1};
