@@ -409,6 +409,57 @@ TEST_F(PlaceSpells, PlacesAreTheArmysGroupsAndTheRemembered) {
   EXPECT_EQ(d91.Places()[0].at.y, 12);
 }
 
+// --- the side's terms ----------------------------------------------------------------------
+
+// A spell decision that only prepares its side groups, to weigh the sides with.
+class SideTerms final : public CAISpellDecisionOf<SideTerms> {
+ public:
+  SideTerms() : CAISpellDecisionOf<SideTerms>(kAISpell68DecisionType, 68) {}
+  void Prepare(CAIGroupNode* node, CAIPlayerMemory*, int) override {
+    BeginPrepare();
+    if (PassGate(node)) FetchSideGroups(nullptr);
+  }
+  float Weigh(CAIGroupNode* casterNode, bool weighSpeed, float& weight) const {
+    float certainty = 0.0f;
+    EvaluateSideMeasures(casterNode, weight, certainty, weighSpeed);
+    return certainty;
+  }
+};
+
+TEST_F(PlaceSpells, TheSidesWeighTheEnemiesAndWhoeverAttacksThem) {
+  CCreature& enemy = Enemy(20, 20);
+  Enemy(22, 20);
+  SideTerms d;
+  struct Case {
+    const char* what;
+    bool attacked, weighSpeed;
+    float weight;
+  } cases[] = {
+      {"nobody attacks them: four terms", false, false, 2.0f},
+      {"nobody attacks them, with their speed", false, true, 2.5f},
+      {"attacked: the attackers' four terms too", true, false, 4.0f},
+      {"attacked, with their speed", true, true, 4.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCreature& friendly = Friend(19, 20);
+    if (c.attacked) Attack(friendly, enemy);
+    d.Prepare(node, nullptr, 0);
+    // Only one number tells: the enemies' count for the cast, or the attackers' against it.
+    const int telling = c.attacked ? 1 : kAIFirstEnemyMeasure;
+    SetPair(telling, 0.0f, 1.0f);
+    float weight = 0.0f;
+    const float certainty = d.Weigh(node, c.weighSpeed, weight);
+    EXPECT_FLOAT_EQ(weight, c.weight);
+    if (c.attacked)
+      EXPECT_LT(certainty, 0.0f);
+    else
+      EXPECT_GT(certainty, 0.0f);
+    SetPair(telling, 0.0f, 1.0e6f);
+    friendly.Detach();
+  }
+}
+
 // --- all six ------------------------------------------------------------------------------
 
 constexpr int kSixTypes[] = {kAISpell68DecisionType, kAISpell75DecisionType, kAISpell70DecisionType,
