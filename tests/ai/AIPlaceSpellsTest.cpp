@@ -33,10 +33,6 @@ struct Scored {
 };
 
 class PlaceSpells : public SpellScene {
- public:
-  using SpellScene::Enemy;
-  using SpellScene::Friend;
-
  protected:
   void SetUp() override {
     SpellScene::SetUp();
