@@ -170,7 +170,7 @@ TEST_F(PlaceSpells, Spell68AimsBesideAnEnemyItCouldStandAtAndSkipsASlowedOne) {
        },
        true},
       {"water beside it keeps a walker out", [](CCreature&) { g_map.waterLevel = 4; }, false},
-      {"beyond the spell's range", [](CCreature& e) { e.Relocate(30, 10, 0); }, false},
+      {"beyond the spell's range", [](CCreature& e) { e.Relocate(30, 10, 1); }, false},
   };
   RaiseGround();
   for (const Case& c : cases) {
