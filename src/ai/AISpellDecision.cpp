@@ -8,6 +8,7 @@
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIMeasureIds.h"
 #include "ai/AIPositionSearch.h"
 #include "ai/AIUtilities.h"
 #include "creatures/Artifact.h"
@@ -30,12 +31,12 @@ constexpr int kFirstFixedSpellType = 16;
 
 int SaturatingSum(int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); }
 
-bool KnowsSpell(const CCreature& creature, int spell) {
+}  // namespace
+
+bool CreatureKnowsSpell(const CCreature& creature, int spell) {
   const int count = std::clamp(creature.spellCount, 0, kCreatureSpells);
   return std::find(creature.spells, creature.spells + count, spell) != creature.spells + count;
 }
-
-}  // namespace
 
 int SpellOfDecisionType(int type) {
   const int i = type - kFirstFixedSpellType;
@@ -48,7 +49,7 @@ bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait) {
   bool has = false;
   const int cursor = GroupFirstMember(group);
   while (CCreature* member = GroupNextMember(group, cursor)) {
-    if (!member->IsWizard() || !member->IsAlive() || !KnowsSpell(*member, spell)) continue;
+    if (!member->IsWizard() || !member->IsAlive() || !CreatureKnowsSpell(*member, spell)) continue;
     has = true;
     wait = std::min(wait, member->GetManaWaitTime(spell, 1));
   }
@@ -217,6 +218,18 @@ bool CAISpellDecision::FindCastPosition(CAIBudget& budget, int tick) {
 
 void CAISpellDecision::ApplySpellTail(float& weight, float& certainty, int casts) const {
   if (const CCreature* caster = caster_.Get()) AdjustSpellCertainty(*caster, spell_, weight, certainty, casts);
+}
+
+void CAISpellDecision::EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty,
+                                            bool weighSpeed) const {
+  using namespace ai_measure;
+  constexpr int kEnemy = kAIEnemyMeasureOffset;
+  const bool attacked = CountMembers(attackersGroup) > 0;
+  std::vector<MeasureTerm> terms;
+  if (attacked) terms = {{0.5, -kNCreatures}, {0.5, -kAverageHealth}, {0.5, -kSpecificHth}, {0.5, -kSpecificLrc}};
+  if (weighSpeed) terms.push_back({0.5, -(kAverageMaxSpeed + kEnemy)});
+  for (int id : {kNCreatures, kAverageHealth, kSpecificHth, kSpecificLrc}) terms.push_back({0.5, id + kEnemy});
+  EvaluateMeasures(attacked ? attackersGroup : casterNode, hostileGroup, weight, certainty, terms);
 }
 
 bool CAISpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) {

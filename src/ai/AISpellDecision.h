@@ -39,6 +39,9 @@ inline constexpr int kAISpellEvaluationTicks = 6;
 // 58 the script's spell, 59 none) and for the types that are no spell decisions.
 int SpellOfDecisionType(int type);
 
+// Whether the spell is in the creature's spell list.
+bool CreatureKnowsSpell(const CCreature& creature, int spell);
+
 // Whether a wizard of the group has the spell (alive, the spell in its list); wait becomes the
 // smallest mana wait for one cast over them, INT_MAX when none can ever afford it.
 bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait);
@@ -111,6 +114,11 @@ class CAISpellDecision : public CAIDecision {
   // The common tail of every score: the cost of `casts` casts of the spell, the spell's
   // AI_Adjustment, the jitter and the clamp.
   void ApplySpellTail(float& weight, float& certainty, int casts = 1) const;
+  // How the sides stand, after a candidate's own terms: while nobody attacks the hostile group,
+  // the caster's node against it, on the enemies' numbers, health and strength; else its
+  // attackers against it, their own numbers, health and strength counting against the cast.
+  // With weighSpeed the enemies' speed counts against it too.
+  void EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty, bool weighSpeed = false) const;
 
   // --- Execute ---
   // Saves the caster's order, clears the cast, starts the walk to the best cast cell and

@@ -5,6 +5,7 @@
 #include "ai/AIFieldSpells.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
+#include "ai/AIPlaceSpells.h"
 #include "ai/AIPrototypes.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRouteSpellDecision.h"
@@ -54,6 +55,18 @@ CAIDecision* BuiltSpellPrototype(int type) {
       static CAIAreaFieldSpell prototype(kAISpell88DecisionType, 88);
       return &prototype;
     }
+    case kAISpell68DecisionType:
+      return DecisionPrototype<CAISpell68Decision>();
+    case kAISpell69DecisionType:
+      return DecisionPrototype<CAISpell69Decision>();
+    case kAISpell70DecisionType:
+      return DecisionPrototype<CAISpell70Decision>();
+    case kAISpell75DecisionType:
+      return DecisionPrototype<CAISpell75Decision>();
+    case kAISpell91DecisionType:
+      return DecisionPrototype<CAISpell91Decision>();
+    case kAISpell92DecisionType:
+      return DecisionPrototype<CAISpell92Decision>();
     case kAIScriptSpellDecisionType:
       return DecisionPrototype<CAIScriptSpellDecision>();
     default:

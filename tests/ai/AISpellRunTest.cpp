@@ -14,10 +14,12 @@
 #include "ai/AIFieldSpells.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
+#include "ai/AIPlaceSpells.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "core/Options.h"
 #include "core/Random.h"
 #include "creatures/SpellDefinition.h"
+#include "forge/TerrainTypes.h"
 #include "magic/EffectManager.h"
 
 namespace {
@@ -34,6 +36,15 @@ class SpellRun : public SpellScene {
   using SpellScene::Friend;
   using SpellScene::PlaceWizard;
   using SpellScene::wizard;
+
+  // An enemy on a step of ground one level up, which reaches one tile towards the wizard (the
+  // spells aimed beside an enemy take no cell at level 0).
+  CCreature& EnemyOnStep(int x, int y) {
+    for (int dx : {0, -1}) g_map.CellAt(x + dx, y, 1).terrain = forge::terrain::kGrass;
+    CCreature& c = Place(1, 2, x, y, 1);
+    c.sightingCounters[1] = 1;
+    return c;
+  }
 
  protected:
   void SetUp() override {
@@ -101,6 +112,15 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
     field.cellY = 10;
     field.params[effect_word::kCreature] = rival.index;
   };
+  // A region of power the wizard's army holds, and an enemy group more than spell 92's Duration
+  // off (within the wizard's sight).
+  const auto regionHeld = [](SpellRun& t) {
+    g_map.regions[0] = CRegionOfPower{30, 30, 0, 0, -1};
+    g_map.regionHolders[0][1] = 1;
+    g_spellDefs[91].Range = std::max(g_spellDefs[91].Range, 12);
+    g_spellDefs[92].Range = std::max(g_spellDefs[92].Range, g_spellDefs[92].Duration + 6);
+    t.Enemy(20, 12);
+  };
   const Case cases[] = {
       {kAIMissileDecisionType, 71, enemyNear},
       {kAIHoldDecisionType, 46, [](SpellRun& t) { t.Enemy(14, 10).orderState.flying = 1; }},
@@ -120,6 +140,12 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
       {kAISpell78DecisionType, 78, pressedFriend},
       {kAIFlightDecisionType, 84, pressedFriend},
       {kAIBlastDecisionType, 79, pressedFriend},
+      {kAISpell68DecisionType, 68, [](SpellRun& t) { t.EnemyOnStep(14, 10); }},
+      {kAISpell75DecisionType, 75, [](SpellRun& t) { t.EnemyOnStep(19, 10); }},
+      {kAISpell70DecisionType, 70, enemyNear},
+      {kAISpell69DecisionType, 69, [](SpellRun& t) { t.Friend(12, 10).health = 2; }},
+      {kAISpell91DecisionType, 91, regionHeld},
+      {kAISpell92DecisionType, 92, regionHeld},
       {kAIManaSourceDecisionType, 60,
        [](SpellRun& t) {
          t.Friend(12, 10);
@@ -132,6 +158,9 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
     for (std::vector<std::string>* trace : {&first, &second}) {
       g_creatureArray.ReleaseAll();
       g_effectManager.Reset();
+      g_map.regions[0] = CRegionOfPower{};
+      for (int y = 0; y < g_map.height; ++y)
+        for (int x = 0; x < g_map.width; ++x) g_map.CellAt(x, y, 1).terrain = 0;
       wizard = &PlaceWizard(1, 10, 10);
       wizard->SetMaxMana(1000);
       wizard->mana = 1000 << 8;

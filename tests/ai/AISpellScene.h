@@ -18,6 +18,7 @@
 #include "ai/AISpellDecision.h"
 #include "ai/AIUtilities.h"
 #include "core/Hooks.h"
+#include "magic/EffectManager.h"
 
 namespace ai_test {
 
@@ -57,6 +58,17 @@ class SpellScene : public AIGroups {
     CCreature& c = Place(type, 2, x, y);
     c.sightingCounters[1] = 1;
     return c;
+  }
+  // The effect in the slot made active: of the kind, at a cell of level 0, owned by the creature.
+  static CEffect& PutEffect(int slot, int kind, int x, int y, const CCreature& owner) {
+    CEffect& effect = *g_effectManager.At(slot);
+    effect.active = 1;
+    effect.kind = kind;
+    effect.cellX = x;
+    effect.cellY = y;
+    effect.cellLevel = 0;
+    effect.params[effect_word::kCreature] = owner.index;
+    return effect;
   }
   static void Attack(CCreature& attacker, const CCreature& victim) {
     attacker.order = ORDER_ATTACK_CREATURE;

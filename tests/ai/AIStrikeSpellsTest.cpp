@@ -37,14 +37,7 @@ class StrikeSpells : public SpellScene {
   }
   // An active field of the kind owned by the creature, at a cell.
   CEffect& Field(int kind, const CCreature& owner, int x, int y) {
-    CEffect& effect = *g_effectManager.At(150 + fields_++);
-    effect.active = 1;
-    effect.kind = kind;
-    effect.cellX = x;
-    effect.cellY = y;
-    effect.cellLevel = 0;
-    effect.params[effect_word::kCreature] = owner.index;
-    return effect;
+    return PutEffect(150 + fields_++, kind, x, y, owner);
   }
 
  private:
