@@ -251,7 +251,9 @@ void Totems(std::array<SpellRow, kSpells>& s) {
   ward.Duration = 8;
   ward.Data1 = 10;
   ward.DoBRCheck = true;
-  SpellRow& lure = Weigh(s[92] = Row("Totem of Luring", kVrask, 45, 8, 10, kStraight, kGround), kAiGuardian, 4);
+  // A lure is set beyond its own reach (Duration) from the wizard that casts it, so it must
+  // carry farther than that.
+  SpellRow& lure = Weigh(s[92] = Row("Totem of Luring", kVrask, 45, 16, 10, kStraight, kGround), kAiGuardian, 4);
   lure.SpellStrength = 30;
   lure.Duration = 8;
   lure.Data1 = 10;
