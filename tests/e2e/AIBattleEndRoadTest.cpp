@@ -5,6 +5,7 @@
 // force when the program leaves; two runs of one seed write the same trace; a recorded run
 // played back agrees with it frame for frame. Over ten seeds every kind of group decision is
 // adopted, and the runs table how often each kind was adopted and how its decisions ended.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -26,8 +27,14 @@ class AIBattleEnd : public e2e::ProgramRoad {
   void SetUp() override {
     ProgramRoad::SetUp();
     Replace("cfg/prefs.cfg", "MaxFramesPerSec=", "MaxFramesPerSec=200");
-    Replace("cfg/vrask.cfg", "[DEBUG]", "[DEBUG]\nAIBattleTickLimit=" + std::to_string(kTickLimit));
+    LimitTicks(kTickLimit);
   }
+  // The battle ends at this tick at the latest.
+  void LimitTicks(int ticks) {
+    tickLimit_ = ticks;
+    Replace("cfg/vrask.cfg", "[DEBUG]", "[DEBUG]\nAIBattleTickLimit=" + std::to_string(ticks));
+  }
+  int tickLimit_ = kTickLimit;
   void Replace(const std::string& file, const std::string& key, const std::string& line) {
     std::string text = ReadText(dir_.File(file));
     const size_t at = text.find(key);
@@ -55,8 +62,8 @@ class AIBattleEnd : public e2e::ProgramRoad {
         << "seed " << seed << " never ended\n"
         << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
     const int tick = std::stoi(end[1]);
-    EXPECT_LE(tick, kTickLimit);
-    if (end[2] == "ticks") EXPECT_EQ(tick, kTickLimit);
+    EXPECT_LE(tick, tickLimit_);
+    if (end[2] == "ticks") EXPECT_EQ(tick, tickLimit_);
     std::printf("seed %d: battle ended at tick %d by %s, winner %s\n", seed, tick, end[2].str().c_str(),
                 end[3].str().c_str());
     RecordProperty("seed" + std::to_string(seed), end[0].str());
@@ -140,6 +147,73 @@ TEST_F(AIBattleEnd, ARecordedBattlePlayedBackAgreesFrameForFrame) {
   const std::string played = Battle(99, "playback", "played.txt");
   EXPECT_EQ(ReadText(dir_.File("stderr.txt")).find("out of synch"), std::string::npos);
   EXPECT_EQ(played, recorded);
+}
+
+// The computer wizards know many spells (NumRandomSpells at its most) and fight longer: over a
+// handful of seeds every family of spell decisions casts, each run ending by itself.
+class AIBattleEndSpells : public AIBattleEnd {
+ protected:
+  static constexpr int kLongerTickLimit = 1500;
+  void SetUp() override {
+    AIBattleEnd::SetUp();
+    Replace("cfg/vrask.cfg", "NumRandomSpells=", "NumRandomSpells=25");
+    // The first [DEBUG] line is the tick limit the base set: a longer one stands before it.
+    LimitTicks(kLongerTickLimit);
+  }
+  // The decision types of each family of spell decisions, by what they aim at.
+  struct Family {
+    const char* name;
+    std::vector<int> types;
+  };
+  static const std::vector<Family>& Families() {
+    static const std::vector<Family> families = {
+        {"summon", {15}},
+        {"route, script, healing, missile and area", {17, 18, 21, 24, 26, 36, 37, 50, 58}},
+        {"own creatures", {39, 47, 43, 48, 44, 30}},
+        {"an enemy from a searched cell", {38, 27, 45, 23, 49, 25}},
+        {"a cell, the destination, the summoning place", {32, 19, 42, 41, 20, 28, 16}},
+        {"a cell beside an enemy", {31, 22, 29}},
+        {"a creature", {46, 51, 52, 53, 54, 57}},
+        {"a place", {33, 40, 35, 34, 55, 56}},
+    };
+    return families;
+  }
+  // Adds the decision types that cast in the trace to `castTypes`.
+  void NoteCasts(int seed, const std::string& trace) {
+    std::map<int, int> casts;
+    const std::regex cast(R"(aicast caster -?\d+ type (\d+) spell)");
+    for (std::sregex_iterator it(trace.begin(), trace.end(), cast), stop; it != stop; ++it)
+      ++casts[std::stoi((*it)[1])];
+    std::string table;
+    for (const auto& [type, count] : casts) {
+      table += " t" + std::to_string(type) + "=" + std::to_string(count);
+      castTypes.insert(type);
+    }
+    std::printf("seed %d: spell casts by decision type%s\n", seed, table.c_str());
+    RecordProperty("casts" + std::to_string(seed), table);
+  }
+  std::set<int> castTypes;
+};
+
+TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
+  for (int seed : {11, 4242, 777, 4}) {
+    const std::string trace = Battle(seed, "", "spells" + std::to_string(seed) + ".txt");
+    ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
+    NoteCasts(seed, trace);
+  }
+  for (const Family& family : Families()) {
+    const bool cast = std::any_of(family.types.begin(), family.types.end(), [&](int t) { return castTypes.count(t); });
+    EXPECT_TRUE(cast) << "no spell decision of the family \"" << family.name << "\" cast";
+  }
+}
+
+TEST_F(AIBattleEndSpells, ASeedPlaysTheSameInTwoProcessesAndInItsPlayback) {
+  const std::string first = Battle(4242, "log", "first.txt");
+  ASSERT_NO_FATAL_FAILURE(CheckBattle(4242, first));
+  EXPECT_EQ(Battle(4242, "", "second.txt"), first) << "a second process played differently";
+  const std::string played = Battle(99, "playback", "played.txt");
+  EXPECT_EQ(ReadText(dir_.File("stderr.txt")).find("out of synch"), std::string::npos);
+  EXPECT_EQ(played, first) << "the playback played differently";
 }
 
 #endif
