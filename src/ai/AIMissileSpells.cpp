@@ -19,6 +19,7 @@ constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
 constexpr int kMissileSpell = 71;
 constexpr int kHoldSpell = 46;
+constexpr int kIronSkinSpell = 74;
 constexpr int kShatterType = 15;  // a type the hold always leaves to be shattered
 constexpr float kWizardBonus = 0.25f;
 
@@ -43,6 +44,12 @@ bool KnowsSpell(const CCreature& creature, int spell) {
 }
 
 }  // namespace
+
+int64_t BoltHarmOn(const CCreature& creature, int64_t strength) {
+  if (creature.ironSkin != 0) strength = (100 - g_spellDefs[kIronSkinSpell].SpellStrength) * strength / 100;
+  if (creature.heldKind == 1) strength = strength < g_spellDefs[kHoldSpell].Data1 ? 0 : creature.health;
+  return strength;
+}
 
 void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
   BeginPrepare();

@@ -4,10 +4,16 @@
 // the hold (spell 46), worth a creature's health when the held creature can be shattered or
 // flies.
 
+#include <cstdint>
+
 #include "ai/AISpellDecision.h"
 
 inline constexpr int kAIHoldDecisionType = 24;     // spell 46
 inline constexpr int kAIMissileDecisionType = 36;  // spell 71
+
+// The harm a bolt of strength e does the creature: iron skin softens it, a creature held by
+// the hold shatters under a strong enough bolt and is unharmed by a weaker one.
+int64_t BoltHarmOn(const CCreature& creature, int64_t strength);
 
 // What both share: the hostile creatures the side sees within the spell's Range of the caster,
 // each searched for a cast cell; the walk and the flight of the spell.

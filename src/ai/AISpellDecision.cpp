@@ -8,8 +8,10 @@
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIPlayerMemory.h"
 #include "ai/AIPositionSearch.h"
 #include "ai/AIUtilities.h"
+#include "creatures/Armies.h"
 #include "creatures/Artifact.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/SpellCast.h"
@@ -53,6 +55,19 @@ bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait) {
     wait = std::min(wait, member->GetManaWaitTime(spell, 1));
   }
   return has;
+}
+
+std::vector<CAIGroupNode*> CopyEnemyClusters(std::vector<CAIGroupNode*>& nodes, CAIPlayerMemory* players, int army,
+                                             int tick) {
+  std::vector<CAIGroupNode*> copies;
+  if (!players || army < 0 || army >= kArmyCount) return copies;
+  CAIGroupBuilder builder(nodes);
+  for (CAIGroupNode* group : GetPlayerRecordGroups(players[army], army, tick)) {
+    if (!group) continue;
+    CAIGroupNode* copy = builder.CopyGroup(group);
+    if (copy && CountMembers(copy) > 0) copies.push_back(copy);
+  }
+  return copies;
 }
 
 CAISpellDecision::CAISpellDecision(int type, int spell) : CAIDecision(type), spell_(spell) {}

@@ -43,6 +43,12 @@ int SpellOfDecisionType(int type);
 // smallest mana wait for one cast over them, INT_MAX when none can ever afford it.
 bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait);
 
+// Copies of the enemy clusters the side's record keeps for the army, each with a member,
+// built into the node list (the record is rebuilt between frames, so a decision that walks the
+// clusters over several calls keeps copies of its own). Empty without a record.
+std::vector<CAIGroupNode*> CopyEnemyClusters(std::vector<CAIGroupNode*>& nodes, CAIPlayerMemory* players, int army,
+                                             int tick);
+
 // One candidate of a spell decision: its target (a creature or a cell), the cell the caster
 // casts from and the route cost there.
 struct CAISpellCandidate {
