@@ -228,13 +228,10 @@ bool CAISpell35Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
         stage = routeSearch.bestGoal != -1 && ChoosePlace() ? kCastCell : kNextCluster;
         break;
       case kCastCell: {
-        bool found = RunSearch(*caster, budget);
-        const bool finished = search.restart != 0;
-        if (finished) found = search.bestGoal != -1;
-        if (!finished && budget.Remaining() < 1) return false;
+        const CastCellSearch outcome = SearchCastCell(*caster, budget);
+        if (outcome == CastCellSearch::kCutOff) return false;
         stage = kNextCluster;
-        if (!found) break;
-        TakeCastCell();
+        if (outcome == CastCellSearch::kNone) break;
         float weight = 0.0f, certainty = 0.0f;
         CAIRouteSpellDecision::WeighClosingAgainst(casterNode, current, hostileGroup, weight, certainty);
         ApplySpellTail(weight, certainty);

@@ -157,13 +157,10 @@ bool CAIRouteSpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) 
         break;
       }
       case kCastCell: {
-        bool found = RunSearch(*caster, budget);
-        const bool finished = search.restart != 0;
-        if (finished) found = search.bestGoal != -1;
-        if (!finished && budget.Remaining() < 1) return false;
+        const CastCellSearch outcome = SearchCastCell(*caster, budget);
+        if (outcome == CastCellSearch::kCutOff) return false;
         stage = kNextGroup;
-        if (!found) break;
-        TakeCastCell();
+        if (outcome == CastCellSearch::kNone) break;
         float weight = 0.0f, certainty = 0.0f;
         WeighClosingAgainst(casterNode, current, hostileGroup, weight, certainty);
         ApplySpellTail(weight, certainty);

@@ -216,18 +216,25 @@ bool CAISpellDecision::FindCastPosition(CAIBudget& budget, int tick) {
       ready = 0;
       return false;
     }
-    bool found = RunSearch(*caster, budget);
-    // A search that has run to its end has its answer whatever the budget has left; one that
-    // was cut off goes on from where it stopped on the next call.
-    const bool finished = search.restart != 0;
-    if (finished) found = search.bestGoal != -1;
-    if (!finished && budget.Remaining() < 1) return false;
-    if (found) break;
+    const CastCellSearch outcome = SearchCastCell(*caster, budget);
+    if (outcome == CastCellSearch::kCutOff) return false;
+    if (outcome == CastCellSearch::kFound) break;
     if (!next(false)) return false;
   }
-  TakeCastCell();
   advance = 1;
   return true;
+}
+
+CAISpellDecision::CastCellSearch CAISpellDecision::SearchCastCell(CCreature& caster, CAIBudget& budget) {
+  bool found = RunSearch(caster, budget);
+  // A search that has run to its end has its answer whatever the budget has left; one that
+  // was cut off goes on from where it stopped on the next call.
+  const bool finished = search.restart != 0;
+  if (finished) found = search.bestGoal != -1;
+  if (!finished && budget.Remaining() < 1) return CastCellSearch::kCutOff;
+  if (!found) return CastCellSearch::kNone;
+  TakeCastCell();
+  return CastCellSearch::kFound;
 }
 
 void CAISpellDecision::ApplySpellTail(float& weight, float& certainty, int casts) const {

@@ -174,6 +174,10 @@ class CAISpellDecision : public CAIDecision {
   // One slice of the cast-cell search for the working candidate; TakeCastCell reads its answer.
   bool RunSearch(CCreature& caster, CAIBudget& budget);
   void TakeCastCell();
+  // One slice of the search with its outcome: cut off by the budget (it goes on next call),
+  // ended without a cast cell, or found (the cast cell and route cost are then in `working`).
+  enum class CastCellSearch { kCutOff, kNone, kFound };
+  CastCellSearch SearchCastCell(CCreature& caster, CAIBudget& budget);
 
  private:
   bool SearchFromCaster(CCreature& caster, CAIBudget& budget);

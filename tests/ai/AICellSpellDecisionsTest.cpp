@@ -24,20 +24,9 @@ namespace {
 
 using ai_test::SpellScene;
 
-// A scene whose side remembers its enemies: the record's clusters are made from them.
-class ClusterScene : public SpellScene {
+// The spell scene that a table of cases starts afresh.
+class CellSpellScene : public SpellScene {
  protected:
-  void SetUp() override {
-    SpellScene::SetUp();
-    savedRadii_ = g_spellRadiusTable;
-    BuildSpellRadiusTables({2, 4, 6});
-    g_effectManager.Reset();
-  }
-  void TearDown() override {
-    g_effectManager.Reset();
-    g_spellRadiusTable = savedRadii_;
-    SpellScene::TearDown();
-  }
   // An empty field again but for the wizard, knowing the spell, and its node.
   void RestartWith(int spell) {
     g_creatureArray.ReleaseAll();
@@ -47,6 +36,22 @@ class ClusterScene : public SpellScene {
     wizard->AddSpell(spell);
     node = builder.NewLeafNode(wizard);
     node->kind = 1;
+  }
+};
+
+// A scene whose side remembers its enemies: the record's clusters are made from them.
+class ClusterScene : public CellSpellScene {
+ protected:
+  void SetUp() override {
+    CellSpellScene::SetUp();
+    savedRadii_ = g_spellRadiusTable;
+    BuildSpellRadiusTables({2, 4, 6});
+    g_effectManager.Reset();
+  }
+  void TearDown() override {
+    g_effectManager.Reset();
+    g_spellRadiusTable = savedRadii_;
+    CellSpellScene::TearDown();
   }
   CCreature& RememberedEnemy(int x, int y) {
     CCreature& enemy = Enemy(x, y);
@@ -219,10 +224,10 @@ TEST_F(WallSpell, TheDecisionEndsWithoutCastingOnceTheWizardFights) {
 
 // Distances are approximate cell distances: a cell straight ahead counts 4.
 
-class DestinationSpell : public SpellScene {
+class DestinationSpell : public CellSpellScene {
  protected:
   void SetUp() override {
-    SpellScene::SetUp();
+    CellSpellScene::SetUp();
     Knows({CAISpell55Decision::kSpell});
   }
   void WalkTo(int x, int y) {
@@ -291,13 +296,7 @@ TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_creatureArray.ReleaseAll();
-    wizard = &PlaceWizard(1, 10, 10);
-    wizard->SetMaxMana(1000);
-    wizard->mana = 1000 << 8;
-    wizard->AddSpell(CAISpell55Decision::kSpell);
-    node = builder.NewLeafNode(wizard);
-    node->kind = 1;
+    RestartWith(CAISpell55Decision::kSpell);
     WalkTo(30, 10);
     CAISpell55Decision d;
     ASSERT_EQ(ScoreAll(d).size(), 1u);
@@ -326,10 +325,10 @@ TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalks
 
 // A row of path nodes along y 10 from x 11 to x 11 + n - 1 (sorted by x, as the network keeps
 // them).
-class SummoningPlace : public SpellScene {
+class SummoningPlace : public CellSpellScene {
  protected:
   void SetUp() override {
-    SpellScene::SetUp();
+    CellSpellScene::SetUp();
     Knows({CAISpell22Decision::kSpell});
     spell().Range = 12;
     wizard->aiWords[wizard_words::kControlLimit] = 20;
@@ -338,7 +337,7 @@ class SummoningPlace : public SpellScene {
   void TearDown() override {
     g_pathNetwork.Clear();
     g_map.regions[0] = CRegionOfPower{};
-    SpellScene::TearDown();
+    CellSpellScene::TearDown();
   }
   static CSpellDefinition& spell() { return g_spellDefs[CAISpell22Decision::kSpell]; }
   static void NodeRow(int n, int y = 10) {
@@ -369,11 +368,7 @@ TEST_F(SummoningPlace, AnArmyTooSmallTooFullOfThemOrNearAnEnemyGetsNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_creatureArray.ReleaseAll();
-    wizard = &PlaceWizard(1, 10, 10);
-    wizard->SetMaxMana(1000);
-    wizard->mana = 1000 << 8;
-    wizard->AddSpell(CAISpell22Decision::kSpell);
+    RestartWith(CAISpell22Decision::kSpell);
     wizard->aiWords[wizard_words::kControlLimit] = c.controlLimit;
     node = builder.NewLeafNode(wizard);
     node->kind = 1;
