@@ -64,21 +64,23 @@ void CAISpell55Decision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick)
   FinishPrepare(tick);
 }
 
-void CAISpell55Decision::ScorePressure(CCreature& caster, float& weight, float& certainty) {
+bool CAISpell55Decision::ScorePressure(CCreature& caster, float& weight, float& certainty) {
   const size_t mark = groups.size();
   CAIGroupBuilder builder(groups);
   CAIGroupNode* self = builder.NewLeafNode(&caster);
   CAIGroupNode* attackers = builder.BuildAttackersGroup(self);
   weight = 1.0f;
-  if (CountMembers(attackers) == 0) {
+  // A wizard without a maximum health gives no measure of its hurt: no candidate.
+  const int most = caster.GetMaxHealth();
+  const bool pressed = CountMembers(attackers) > 0;
+  if (!pressed) {
     certainty = kUnpressed;
-  } else {
-    // A wizard without a health to lose is taken as unhurt.
-    const int most = caster.GetMaxHealth();
-    certainty = most > 0 ? 1.0f - static_cast<float>(caster.health) / static_cast<float>(most) : 0.0f;
+  } else if (most > 0) {
+    certainty = 1.0f - static_cast<float>(caster.health) / static_cast<float>(most);
     EvaluateMeasures(self, attackers, weight, certainty, kPressedBy);
   }
   FreeGroupsFrom(mark);
+  return !pressed || most > 0;
 }
 
 bool CAISpell55Decision::Evaluate(float* score, CAIBudget&, int tick) {
@@ -87,7 +89,7 @@ bool CAISpell55Decision::Evaluate(float* score, CAIBudget&, int tick) {
   CCreature* caster = Caster();
   if (!caster || ShowsMagicJourney(*caster)) return false;
   float weight = 0.0f, certainty = 0.0f;
-  ScorePressure(*caster, weight, certainty);
+  if (!ScorePressure(*caster, weight, certainty)) return false;
   const auto hurry = [&](bool applies) {
     if (!applies) return;
     certainty += kHurryTerm;

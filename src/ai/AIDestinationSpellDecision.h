@@ -30,7 +30,9 @@ class CAISpell55Decision final : public CAISpellDecisionOf<CAISpell55Decision> {
   // Whether the caster still walks to the kept destination, which lies further than the near
   // distance, and no fading or teleport shows on it.
   bool StillWorthCasting(const CCreature& caster) const;
-  void ScorePressure(CCreature& caster, float& weight, float& certainty);
+  // The caster's hurt under attack, or a small certainty against when unattacked; false when
+  // its hurt cannot be measured.
+  bool ScorePressure(CCreature& caster, float& weight, float& certainty);
 
   COrderReport keptOrder;
 };

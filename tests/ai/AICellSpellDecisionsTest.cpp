@@ -281,6 +281,10 @@ TEST_F(DestinationSpell, APressedWizardWantsTheCastMoreThanOneUnhurt) {
   g_aiRandom.Seed(7);
   CAISpell55Decision pressed;
   EXPECT_GT(ScoreAll(pressed).at(0).second, unpressed);
+  // A maximum health that is no number to divide by gives no candidate.
+  wizard->ownMaxHealth = -1;
+  CAISpell55Decision unmeasured;
+  EXPECT_TRUE(ScoreAll(unmeasured).empty());
 }
 
 TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalksThere) {
