@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AISpellScene.h"
@@ -466,6 +468,80 @@ TEST_F(SummoningPlace, ANodeAtTheTopOfItsColumnPlacesOnTheLedgeAboveIt) {
   EXPECT_FALSE(raised);
   EXPECT_EQ(place.z, 0);
   EXPECT_FALSE(CAISpell22Decision::PlacementAt(5, place, raised));  // a node not in use
+}
+
+}  // namespace
+
+namespace {
+
+// --- spell records of zeros ---
+
+// One scene in which each decision has its candidate with the forged spell: a remembered enemy
+// cluster, a place of power held, a walk under way, path nodes and friends about the wizard.
+class ZeroSpellRecords : public ClusterScene {
+ protected:
+  void SetUp() override {
+    ClusterScene::SetUp();
+    Knows({CAISpell65Decision::kSpell, CAISpell55Decision::kSpell, CAISpell22Decision::kSpell});
+    for (int spell : {65, 55, 22}) g_spellDefs[spell].Range = 12;
+    RememberedEnemy(16, 10);
+    g_map.regions[0] = {30, 30, 0, 0, -1};
+    g_map.regionHolders[0][1] = 1;
+    wizard->order = ORDER_WALK_TO_POS;
+    wizard->orderState.goalX = 30;
+    wizard->orderState.goalY = 20;
+    wizard->aiWords[wizard_words::kControlLimit] = 20;
+    for (int i = 0; i < 4; ++i) Friend(8, 6 + 2 * i);
+    g_pathNetwork.Clear();
+    for (int i = 0; i < 3; ++i) {
+      CPathNode& node = g_pathNetwork.nodes[static_cast<size_t>(i)];
+      node.inUse = 1;
+      node.x = 11 + i;
+      node.y = 14;
+    }
+    g_pathNetwork.count = 3;
+  }
+  void TearDown() override {
+    g_pathNetwork.Clear();
+    ClusterScene::TearDown();
+  }
+  std::vector<std::pair<int, float>> Scores(int type) {
+    std::unique_ptr<CAISpellDecision> d;
+    switch (type) {
+      case kAISpell65DecisionType:
+        d = std::make_unique<CAISpell65Decision>();
+        break;
+      case kAISpell55DecisionType:
+        d = std::make_unique<CAISpell55Decision>();
+        break;
+      default:
+        d = std::make_unique<CAISpell22Decision>();
+        break;
+    }
+    return ScoreAll(*d, players);
+  }
+};
+
+// The forged records give each decision a candidate; a record of zeros gives none, but for the
+// cast at the destination, which reads no range, and whose zero AI_Adjustment then says no. (The
+// wall's record of zeros is a case of its own table.)
+TEST_F(ZeroSpellRecords, GiveNoCandidateAndNoFault) {
+  struct Case {
+    int type, spell;
+    bool candidateWithZeros;
+  } cases[] = {
+      {kAISpell65DecisionType, 65, false}, {kAISpell22DecisionType, 22, false}, {kAISpell55DecisionType, 55, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_FALSE(Scores(c.type).empty());
+    const CSpellDefinition kept = g_spellDefs[c.spell];
+    g_spellDefs[c.spell] = CSpellDefinition{};
+    const auto zeros = Scores(c.type);
+    EXPECT_EQ(!zeros.empty(), c.candidateWithZeros);
+    // Bias -1 and the jitter.
+    for (const auto& [slot, score] : zeros) EXPECT_LT(score, -0.95f);
+    g_spellDefs[c.spell] = kept;
+  }
 }
 
 }  // namespace
