@@ -28,9 +28,6 @@ constexpr MeasureTerm kChainTarget[] = {{1, -kWaWizardHealth}, {1, -kSpecificHth
                                         {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
 constexpr MeasureTerm kUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
-                                     {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
-                                     {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 constexpr MeasureTerm kWizardTarget[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}};
 
@@ -108,14 +105,7 @@ bool CAIChainDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
     float certainty =
         std::min(static_cast<float>(chain.wizardsFinished) + kWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
     FoldMeasure(kScDHealth, chain.sum, 5.0f, weight, certainty);
-    const size_t mark = groups.size();
-    CAIGroupBuilder builder(groups);
-    EvaluateMeasures(casterNode, builder.NewLeafNode(target), weight, certainty, kChainTarget);
-    FreeGroupsFrom(mark);
-    if (CountMembers(attackersGroup) == 0)
-      EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
-    else
-      EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+    WeighTargetAndEnemies(*target, kChainTarget, kUnattacked, weight, certainty);
     if (target->IsWizard()) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kWizardTarget);
     ApplySpellTail(weight, certainty);
     *score = certainty;

@@ -66,6 +66,19 @@ void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
   FinishPrepare(tick);
 }
 
+void CAIStrikeSpell::WeighTargetAndEnemies(CCreature& target, std::span<const MeasureTerm> targetTerms,
+                                           std::span<const MeasureTerm> unattackedTerms, float& weight,
+                                           float& certainty) {
+  const size_t mark = groups.size();
+  CAIGroupBuilder builder(groups);
+  EvaluateMeasures(casterNode, builder.NewLeafNode(&target), weight, certainty, targetTerms);
+  FreeGroupsFrom(mark);
+  if (CountMembers(attackersGroup) == 0)
+    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, unattackedTerms);
+  else
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+}
+
 // --- the missile --------------------------------------------------------------------------
 
 bool CAIMissileDecision::CanFinishWizard(const CCreature& caster, const CCreature& wizard) {
@@ -79,14 +92,7 @@ bool CAIMissileDecision::CanFinishWizard(const CCreature& caster, const CCreatur
 void CAIMissileDecision::ScoreTarget(CCreature& target, float& weight, float& certainty) {
   const int damage = std::min<int64_t>(g_spellDefs[kMissileSpell].Damage, 2 * int64_t{target.health});
   FoldMeasure(kScDHealth, damage, 2.0f, weight, certainty);
-  const size_t mark = groups.size();
-  CAIGroupBuilder builder(groups);
-  EvaluateMeasures(casterNode, builder.NewLeafNode(&target), weight, certainty, kMissileTarget);
-  FreeGroupsFrom(mark);
-  if (CountMembers(attackersGroup) == 0)
-    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
-  else
-    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+  WeighTargetAndEnemies(target, kMissileTarget, kUnattacked, weight, certainty);
 }
 
 bool CAIMissileDecision::Evaluate(float* score, CAIBudget& budget, int tick) {

@@ -5,6 +5,7 @@
 // flies.
 
 #include <cstdint>
+#include <span>
 
 #include "ai/AISpellDecision.h"
 
@@ -23,6 +24,12 @@ class CAIStrikeSpell : public CAISpellDecision {
   void Prepare(CAIGroupNode* group, CAIPlayerMemory* players, int tick) override;
 
  protected:
+  // The target alone against the caster's node with its terms; then the enemies at large: with
+  // the unattacked terms against the caster's node while nobody attacks them, else against the
+  // attackers of the enemy group.
+  void WeighTargetAndEnemies(CCreature& target, std::span<const MeasureTerm> targetTerms,
+                             std::span<const MeasureTerm> unattackedTerms, float& weight, float& certainty);
+
   // The caster's own node, which the measures weigh against the target.
   CAIGroupNode* casterNode = nullptr;
 };

@@ -26,9 +26,6 @@ constexpr MeasureTerm kShotTarget[] = {
     {1, -kSpecificHth}, {1, -kSpecificLrc}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
 constexpr MeasureTerm kUnattacked[] = {
     {1, -EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
-                                     {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
-                                     {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 
 // What the missile does to a creature it passes through, into the shot's tally.
 void Strike(const CCreature& caster, const CCreature& struck, CAISpell73Decision::Shot& shot) {
@@ -92,14 +89,7 @@ bool CAISpell73Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
     float weight = 0.0f, certainty = 0.0f;
     FoldMeasure(kScDHealth, static_cast<int>(std::clamp<int64_t>(shot.sum, INT_MIN, INT_MAX)), kDHealthWeight, weight,
                 certainty);
-    const size_t mark = groups.size();
-    CAIGroupBuilder builder(groups);
-    EvaluateMeasures(casterNode, builder.NewLeafNode(target), weight, certainty, kShotTarget);
-    FreeGroupsFrom(mark);
-    if (CountMembers(attackersGroup) == 0)
-      EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
-    else
-      EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+    WeighTargetAndEnemies(*target, kShotTarget, kUnattacked, weight, certainty);
     certainty += kWizardHitShare * static_cast<float>(shot.wizardsHit);
     ApplySpellTail(weight, certainty);
     *score = certainty;
