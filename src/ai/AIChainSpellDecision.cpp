@@ -21,8 +21,6 @@ using namespace ai_measure;
 
 constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
-constexpr int kIronSkinSpell = 74;
-constexpr int kHoldSpell = 46;
 constexpr float kWizardHitShare = 0.2f;
 constexpr int kTicksPerJump = 5;
 
@@ -30,19 +28,8 @@ constexpr MeasureTerm kChainTarget[] = {{1, -kWaWizardHealth}, {1, -kSpecificHth
                                         {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
 constexpr MeasureTerm kUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
-                                     {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
-                                     {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 constexpr MeasureTerm kWizardTarget[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}};
-
-// The harm of a bolt of strength e on the creature: iron skin softens it, a held creature
-// shatters under a strong enough bolt and is unharmed by a weaker one.
-int64_t HarmOn(const CCreature& c, int64_t e) {
-  if (c.ironSkin != 0) e = (100 - g_spellDefs[kIronSkinSpell].SpellStrength) * e / 100;
-  if (c.heldKind == 1) e = e < g_spellDefs[kHoldSpell].Data1 ? 0 : c.health;
-  return e;
-}
 
 int CellsApart(const CCreature& a, const CCreature& b) {
   return CellDistanceApprox(WrapDeltaX(a.cellX, b.cellX), WrapDeltaY(a.cellY, b.cellY), b.level - a.level);
@@ -66,7 +53,7 @@ CAIChainDecision::Chain CAIChainDecision::Follow(const CCreature& caster, const 
   const CCreature* link = &first;
   int64_t sum = 0;
   for (;;) {
-    const int64_t harm = HarmOn(*link, strength);
+    const int64_t harm = BoltHarmOn(*link, strength);
     if (side && side->IsAlliedWith(link->army)) {
       sum -= harm < link->health ? harm : 4 * int64_t{link->health};
     } else {
@@ -118,14 +105,7 @@ bool CAIChainDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
     float certainty =
         std::min(static_cast<float>(chain.wizardsFinished) + kWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
     FoldMeasure(kScDHealth, chain.sum, 5.0f, weight, certainty);
-    const size_t mark = groups.size();
-    CAIGroupBuilder builder(groups);
-    EvaluateMeasures(casterNode, builder.NewLeafNode(target), weight, certainty, kChainTarget);
-    FreeGroupsFrom(mark);
-    if (CountMembers(attackersGroup) == 0)
-      EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
-    else
-      EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+    WeighTargetAndEnemies(*target, kChainTarget, kUnattacked, weight, certainty);
     if (target->IsWizard()) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kWizardTarget);
     ApplySpellTail(weight, certainty);
     *score = certainty;

@@ -1,7 +1,6 @@
 #include "ai/AIEnemyCreatureSpells.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ai/AIBudget.h"
 #include "ai/AICertainty.h"
@@ -9,6 +8,7 @@
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
 #include "ai/AIOwnCreatureSpells.h"
+#include "ai/AIQueries.h"
 #include "ai/AISpellTiming.h"
 #include "ai/AIUtilities.h"
 #include "creatures/CreatureArray.h"
@@ -161,11 +161,7 @@ bool CAILevitateDecision::Step(CAIPlayerMemory*, int, CAIBudget&) {
 // --- the provoke --------------------------------------------------------------------------
 
 bool CAIProvokeDecision::FootprintsTouch(const CCreature& a, const CCreature& b) {
-  const int dx = WrapDeltaX(a.cellX, b.cellX), dy = WrapDeltaY(a.cellY, b.cellY);
-  // b's cells start dx from a's: the two runs of cells overlap or meet when b starts no
-  // further than one past a's end and ends no further than one before a's start.
-  const auto meets = [](int d, int sizeA, int sizeB) { return d <= sizeA && d >= -sizeB; };
-  return meets(dx, TileSize(a), TileSize(b)) && meets(dy, TileSize(a), TileSize(b)) && std::abs(b.level - a.level) <= 1;
+  return FootprintsTouchAt(a.cellX, a.cellY, a.level, TileSize(a), b.cellX, b.cellY, b.level, TileSize(b));
 }
 
 bool CAIProvokeDecision::TakeCandidate(bool first) {

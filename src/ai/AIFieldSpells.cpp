@@ -235,11 +235,14 @@ void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, in
   FinishPrepare(tick);
 }
 
-int CAIAreaFieldSpell::Reach() const {
-  const int radiusClass = g_spellDefs[Spell()].Radius;
+int SpellRadiusReach(int spell) {
+  if (spell < 0 || spell >= kSpellCount) return 0;
+  const int radiusClass = g_spellDefs[spell].Radius;
   if (radiusClass < 0 || radiusClass >= static_cast<int>(g_spellRadiusTable.size())) return 0;
   return g_spellRadiusTable[static_cast<size_t>(radiusClass)].radius;
 }
+
+int CAIAreaFieldSpell::Reach() const { return SpellRadiusReach(Spell()); }
 
 int CAIAreaFieldSpell::FieldFactor() const {
   // Spell 88 is valued by half the damage of spell 72, spell 34 by its own.

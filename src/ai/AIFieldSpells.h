@@ -16,6 +16,9 @@ inline constexpr int kAISpell88DecisionType = 50;
 inline constexpr int kAIFieldKindA = 69;
 inline constexpr int kAIFieldKindB = 70;
 
+// The reach (tiles) of a spell's Radius class; 0 for a class the radius table lacks.
+int SpellRadiusReach(int spell);
+
 // One target: a hostile field (its effect), a creature, or a group's cell.
 struct CAIFieldTarget {
   int32_t effect = -1;

@@ -19,6 +19,7 @@ constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
 constexpr int kMissileSpell = 71;
 constexpr int kHoldSpell = 46;
+constexpr int kIronSkinSpell = 74;
 constexpr int kShatterType = 15;  // a type the hold always leaves to be shattered
 constexpr float kWizardBonus = 0.25f;
 
@@ -44,6 +45,12 @@ bool KnowsSpell(const CCreature& creature, int spell) {
 
 }  // namespace
 
+int64_t BoltHarmOn(const CCreature& creature, int64_t strength) {
+  if (creature.ironSkin != 0) strength = (100 - g_spellDefs[kIronSkinSpell].SpellStrength) * strength / 100;
+  if (creature.heldKind == 1) strength = strength < g_spellDefs[kHoldSpell].Data1 ? 0 : creature.health;
+  return strength;
+}
+
 void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
   BeginPrepare();
   casterNode = nullptr;
@@ -59,6 +66,19 @@ void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
   FinishPrepare(tick);
 }
 
+void CAIStrikeSpell::WeighTargetAndEnemies(CCreature& target, std::span<const MeasureTerm> targetTerms,
+                                           std::span<const MeasureTerm> unattackedTerms, float& weight,
+                                           float& certainty) {
+  const size_t mark = groups.size();
+  CAIGroupBuilder builder(groups);
+  EvaluateMeasures(casterNode, builder.NewLeafNode(&target), weight, certainty, targetTerms);
+  FreeGroupsFrom(mark);
+  if (CountMembers(attackersGroup) == 0)
+    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, unattackedTerms);
+  else
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+}
+
 // --- the missile --------------------------------------------------------------------------
 
 bool CAIMissileDecision::CanFinishWizard(const CCreature& caster, const CCreature& wizard) {
@@ -72,14 +92,7 @@ bool CAIMissileDecision::CanFinishWizard(const CCreature& caster, const CCreatur
 void CAIMissileDecision::ScoreTarget(CCreature& target, float& weight, float& certainty) {
   const int damage = std::min<int64_t>(g_spellDefs[kMissileSpell].Damage, 2 * int64_t{target.health});
   FoldMeasure(kScDHealth, damage, 2.0f, weight, certainty);
-  const size_t mark = groups.size();
-  CAIGroupBuilder builder(groups);
-  EvaluateMeasures(casterNode, builder.NewLeafNode(&target), weight, certainty, kMissileTarget);
-  FreeGroupsFrom(mark);
-  if (CountMembers(attackersGroup) == 0)
-    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
-  else
-    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+  WeighTargetAndEnemies(target, kMissileTarget, kUnattacked, weight, certainty);
 }
 
 bool CAIMissileDecision::Evaluate(float* score, CAIBudget& budget, int tick) {

@@ -4,10 +4,17 @@
 // the hold (spell 46), worth a creature's health when the held creature can be shattered or
 // flies.
 
+#include <cstdint>
+#include <span>
+
 #include "ai/AISpellDecision.h"
 
 inline constexpr int kAIHoldDecisionType = 24;     // spell 46
 inline constexpr int kAIMissileDecisionType = 36;  // spell 71
+
+// The harm a bolt of strength e does the creature: iron skin softens it, a creature held by
+// the hold shatters under a strong enough bolt and is unharmed by a weaker one.
+int64_t BoltHarmOn(const CCreature& creature, int64_t strength);
 
 // What both share: the hostile creatures the side sees within the spell's Range of the caster,
 // each searched for a cast cell; the walk and the flight of the spell.
@@ -17,6 +24,12 @@ class CAIStrikeSpell : public CAISpellDecision {
   void Prepare(CAIGroupNode* group, CAIPlayerMemory* players, int tick) override;
 
  protected:
+  // The target alone against the caster's node with its terms; then the enemies at large: with
+  // the unattacked terms against the caster's node while nobody attacks them, else against the
+  // attackers of the enemy group.
+  void WeighTargetAndEnemies(CCreature& target, std::span<const MeasureTerm> targetTerms,
+                             std::span<const MeasureTerm> unattackedTerms, float& weight, float& certainty);
+
   // The caster's own node, which the measures weigh against the target.
   CAIGroupNode* casterNode = nullptr;
 };

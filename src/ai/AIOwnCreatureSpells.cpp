@@ -8,6 +8,7 @@
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
+#include "ai/AIMissileSpells.h"
 #include "ai/AISpellTiming.h"
 #include "ai/AIUtilities.h"
 #include "creatures/CreatureArray.h"
@@ -23,7 +24,6 @@ constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
 constexpr int kNearSpells[] = {93, 94, 95};
 constexpr int kIronSkinSpell = 74;
-constexpr int kHoldSpell = 46;
 constexpr int kIronSkinAnim = 34;
 constexpr int kBlastAnim = 70;
 constexpr int kNoFlightType = 22;
@@ -252,9 +252,7 @@ int CAIBlastDecision::NetHarm(const CCreature& candidate, int casterArmy) {
     int x1, y1, z1;
     CreatureAimPoint(other, x1, y1, z1);
     if (!g_aiWorld->ProjectileReaches(x0, y0, z0, x1, y1, z1, candidate.index, kAIBlastSpell, other.index)) return;
-    int64_t harm = strength - int64_t{quarter} * perCell;
-    if (other.ironSkin != 0) harm = (100 - g_spellDefs[kIronSkinSpell].SpellStrength) * harm / 100;
-    if (other.heldKind == 1) harm = harm < g_spellDefs[kHoldSpell].Data1 ? 0 : other.health;
+    int64_t harm = BoltHarmOn(other, strength - int64_t{quarter} * perCell);
     if (other.health < harm) harm = 2 * int64_t{other.health};
     if (other.IsWizard()) harm *= 2;
     total += other.army == casterArmy ? -harm : harm;

@@ -2,6 +2,7 @@
 #include "ai/AIQueries.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
@@ -110,4 +111,12 @@ bool StepTowardCreature(int& x, int& y, int& z, const CCreature& target) {
     return true;
   }
   return false;
+}
+
+bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, int bLevel, int bSize) {
+  const int dx = WrapDeltaX(ax, bx), dy = WrapDeltaY(ay, by);
+  // b's cells start d from a's: the two runs of cells overlap or meet when b starts no
+  // further than one past a's end and ends no further than one before a's start.
+  const auto meets = [](int d, int sizeA, int sizeB) { return d <= sizeA && d >= -sizeB; };
+  return meets(dx, aSize, bSize) && meets(dy, aSize, bSize) && std::abs(bLevel - aLevel) <= 1;
 }

@@ -33,6 +33,10 @@ float ClampCertaintyGap(float first, float second);
 bool NodeOpenAbove(int node);
 bool NodeUnrated(const CCreature& searcher, int node);
 
+// Whether two square footprints (size cells a side from their corner cells) overlap or meet,
+// the short way round the map, at most a level apart.
+bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, int bLevel, int bSize);
+
 // Moves (x, y) one cell toward the target (the short way round the map) and takes the first of
 // the levels z - 1, z, z + 1 (above level 0, below the level count) whose cell is empty, free
 // and unmarked; false, with the coordinates not to be used, when none is.

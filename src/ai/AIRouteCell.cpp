@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ai/AIPositionSearch.h"
 #include "ai/AIQueries.h"
 #include "creatures/Mapelem.h"
 #include "map/Map.h"
@@ -64,6 +65,26 @@ int PassageWidth(const CCreature& mover, CAICell at, CAICell next, int cap) {
     while (width < cap && StepAside(mover, cell, -fy * side, fx * side)) ++width;
   }
   return width < cap ? width : cap;
+}
+
+std::vector<CAICell> RouteCellsInWalkingOrder(const CAIPositionSearch& search) {
+  std::vector<CAICell> route;
+  if (g_map.cellsPerLevel <= 0 || g_map.width <= 0) return route;
+  for (auto step = search.path.rbegin(); step != search.path.rend(); ++step) {
+    if (step->cell < 0) continue;
+    const int inLevel = step->cell % g_map.cellsPerLevel;
+    route.push_back({inLevel % g_map.width, inLevel / g_map.width, step->cell / g_map.cellsPerLevel});
+  }
+  return route;
+}
+
+bool ChooseNarrowestPlace(const CAIPositionSearch& search, const CCreature& mover, CAICell reference, int halfDistance,
+                          CAICell& out, int& width) {
+  const std::vector<CAICell> route = RouteCellsInWalkingOrder(search);
+  const auto widthAt = [&](const CAICell& at, const CAICell& next, int cap) {
+    return PassageWidth(mover, at, next, cap);
+  };
+  return ChooseRouteCell(route, reference, halfDistance, widthAt, out, width);
 }
 
 bool RejectTargetCell(int x, int y, int level) {

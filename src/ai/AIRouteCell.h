@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "ai/AIGroupBuilder.h"
 
+class CAIPositionSearch;
 class CCreature;
 
 // The width of the passage across a route at a cell, the route going on to `next`; at most cap.
@@ -28,6 +30,15 @@ bool ChooseRouteCell(std::span<const CAICell> route, CAICell reference, int half
 // level or the level below, the first where it stands, fits, is not kept out by water and can
 // move straight from the cell before), each side stopping at its first failure; at most cap.
 int PassageWidth(const CCreature& mover, CAICell at, CAICell next, int cap);
+
+// The cells of the route a cell-route search found, in walking order (the search keeps its
+// path goal first); empty when it found none.
+std::vector<CAICell> RouteCellsInWalkingOrder(const CAIPositionSearch& search);
+
+// ChooseRouteCell over the route the search found, the widths measured for the mover with
+// PassageWidth.
+bool ChooseNarrowestPlace(const CAIPositionSearch& search, const CCreature& mover, CAICell reference, int halfDistance,
+                          CAICell& out, int& width);
 
 // Whether a cell is no place for a closing spell: it holds a trap already or lies sealed.
 bool RejectTargetCell(int x, int y, int level);

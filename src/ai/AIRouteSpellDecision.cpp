@@ -34,15 +34,6 @@ constexpr MeasureTerm kAgainstEnemies[] = {{1, -kAverageHealth}, {1, -kSpecificH
 constexpr int kCrowdRange = 1;      // creatures this near a place stand in the spell's way
 constexpr int64_t kOtherReach = 2;  // squared distance an effect of kind 26 keeps
 
-bool CellOfIndex(int index, CAICell& cell) {
-  if (g_map.cellsPerLevel <= 0 || g_map.width <= 0 || index < 0) return false;
-  cell.z = index / g_map.cellsPerLevel;
-  const int inLevel = index % g_map.cellsPerLevel;
-  cell.y = inLevel / g_map.width;
-  cell.x = inLevel % g_map.width;
-  return true;
-}
-
 bool CreaturesAbout(int x, int y, int level) {
   bool crowded = false;
   g_creatureArray.ForEachInUse([&](const CCreature& c) {
@@ -83,14 +74,7 @@ void CAIRouteSpellDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory* players
   casterNode = nullptr;
   if (!PassGate(node) || !Spacing(spacing)) return;
   const int army = Caster()->army;
-  if (!players || army < 0 || army >= kArmyCount) return;
-  CAIGroupBuilder builder(groups);
-  // The side's record is rebuilt between frames: the decision keeps copies of its own.
-  for (CAIGroupNode* group : GetPlayerRecordGroups(players[army], army, tick)) {
-    if (!group) continue;
-    CAIGroupNode* copy = builder.CopyGroup(group);
-    if (copy && CountMembers(copy) > 0) candidates.push_back(copy);
-  }
+  candidates = CopyEnemyClusters(groups, players, army, tick);
   if (candidates.empty()) return;
   casterNode = node;
   FetchSideGroups(nullptr);
@@ -122,17 +106,10 @@ bool CAIRouteSpellDecision::StartRoute(CAIGroupNode* group) {
 bool CAIRouteSpellDecision::ChoosePlace() {
   const CCreature* mover = routeMover.Get();
   if (!mover) return false;
-  std::vector<CAICell> route;
-  for (auto cell = routeSearch.path.rbegin(); cell != routeSearch.path.rend(); ++cell) {
-    CAICell at;
-    if (CellOfIndex(cell->cell, at)) route.push_back(at);
-  }
   CAICell place;
   int width = 0;
-  const auto widthAt = [&](const CAICell& at, const CAICell& next, int cap) {
-    return PassageWidth(*mover, at, next, cap);
-  };
-  if (!ChooseRouteCell(route, routeStart, spacing / 2, widthAt, place, width) || width > spacing) return false;
+  if (!ChooseNarrowestPlace(routeSearch, *mover, routeStart, spacing / 2, place, width) || width > spacing)
+    return false;
   if (RejectPlace(place.x, place.y, place.z, spacing)) return false;
   working = CAISpellCandidate{};
   working.targetX = place.x;
@@ -146,9 +123,10 @@ bool CAIRouteSpellDecision::ChoosePlace() {
   return true;
 }
 
-void CAIRouteSpellDecision::ScoreGroup(float& weight, float& certainty) {
-  EvaluateMeasures(casterNode, current, weight, certainty, kAgainstGroup);
-  EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kAgainstEnemies);
+void CAIRouteSpellDecision::WeighClosingAgainst(CAIGroupNode* casterGroup, CAIGroupNode* group, CAIGroupNode* enemies,
+                                                float& weight, float& certainty) {
+  EvaluateMeasures(casterGroup, group, weight, certainty, kAgainstGroup);
+  EvaluateMeasures(casterGroup, enemies, weight, certainty, kAgainstEnemies);
 }
 
 bool CAIRouteSpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
@@ -179,15 +157,12 @@ bool CAIRouteSpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) 
         break;
       }
       case kCastCell: {
-        bool found = RunSearch(*caster, budget);
-        const bool finished = search.restart != 0;
-        if (finished) found = search.bestGoal != -1;
-        if (!finished && budget.Remaining() < 1) return false;
+        const CastCellSearch outcome = SearchCastCell(*caster, budget);
+        if (outcome == CastCellSearch::kCutOff) return false;
         stage = kNextGroup;
-        if (!found) break;
-        TakeCastCell();
+        if (outcome == CastCellSearch::kNone) break;
         float weight = 0.0f, certainty = 0.0f;
-        ScoreGroup(weight, certainty);
+        WeighClosingAgainst(casterNode, current, hostileGroup, weight, certainty);
         ApplySpellTail(weight, certainty);
         *score = certainty;
         return true;

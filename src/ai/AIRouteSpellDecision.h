@@ -31,6 +31,10 @@ class CAIRouteSpellDecision final : public CAISpellDecisionOf<CAIRouteSpellDecis
   // such spell within the spacing, or an effect of kind 26 on it.
   static bool RejectPlace(int x, int y, int level, int spacing);
   int SpacingValue() const { return spacing; }
+  // The worth of closing a way against a group: a weak caster's group against a group, and
+  // against the enemies at large, that fight well.
+  static void WeighClosingAgainst(CAIGroupNode* casterGroup, CAIGroupNode* group, CAIGroupNode* enemies, float& weight,
+                                  float& certainty);
 
  protected:
   int ExtraDelay() const override { return 50; }
@@ -39,7 +43,6 @@ class CAIRouteSpellDecision final : public CAISpellDecisionOf<CAIRouteSpellDecis
   enum Stage { kNextGroup, kRoute, kCastCell };
   bool StartRoute(CAIGroupNode* candidate);
   bool ChoosePlace();
-  void ScoreGroup(float& weight, float& certainty);
 
   CAIGroupNode* casterNode = nullptr;
   std::vector<CAIGroupNode*> candidates;  // copies the decision owns

@@ -9,8 +9,10 @@
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
+#include "ai/AIPlayerMemory.h"
 #include "ai/AIPositionSearch.h"
 #include "ai/AIUtilities.h"
+#include "creatures/Armies.h"
 #include "creatures/Artifact.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/SpellCast.h"
@@ -54,6 +56,19 @@ bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait) {
     wait = std::min(wait, member->GetManaWaitTime(spell, 1));
   }
   return has;
+}
+
+std::vector<CAIGroupNode*> CopyEnemyClusters(std::vector<CAIGroupNode*>& nodes, CAIPlayerMemory* players, int army,
+                                             int tick) {
+  std::vector<CAIGroupNode*> copies;
+  if (!players || army < 0 || army >= kArmyCount) return copies;
+  CAIGroupBuilder builder(nodes);
+  for (CAIGroupNode* group : GetPlayerRecordGroups(players[army], army, tick)) {
+    if (!group) continue;
+    CAIGroupNode* copy = builder.CopyGroup(group);
+    if (copy && CountMembers(copy) > 0) copies.push_back(copy);
+  }
+  return copies;
 }
 
 CAISpellDecision::CAISpellDecision(int type, int spell) : CAIDecision(type), spell_(spell) {}
@@ -202,18 +217,25 @@ bool CAISpellDecision::FindCastPosition(CAIBudget& budget, int tick) {
       ready = 0;
       return false;
     }
-    bool found = RunSearch(*caster, budget);
-    // A search that has run to its end has its answer whatever the budget has left; one that
-    // was cut off goes on from where it stopped on the next call.
-    const bool finished = search.restart != 0;
-    if (finished) found = search.bestGoal != -1;
-    if (!finished && budget.Remaining() < 1) return false;
-    if (found) break;
+    const CastCellSearch outcome = SearchCastCell(*caster, budget);
+    if (outcome == CastCellSearch::kCutOff) return false;
+    if (outcome == CastCellSearch::kFound) break;
     if (!next(false)) return false;
   }
-  TakeCastCell();
   advance = 1;
   return true;
+}
+
+CAISpellDecision::CastCellSearch CAISpellDecision::SearchCastCell(CCreature& caster, CAIBudget& budget) {
+  bool found = RunSearch(caster, budget);
+  // A search that has run to its end has its answer whatever the budget has left; one that
+  // was cut off goes on from where it stopped on the next call.
+  const bool finished = search.restart != 0;
+  if (finished) found = search.bestGoal != -1;
+  if (!finished && budget.Remaining() < 1) return CastCellSearch::kCutOff;
+  if (!found) return CastCellSearch::kNone;
+  TakeCastCell();
+  return CastCellSearch::kFound;
 }
 
 void CAISpellDecision::ApplySpellTail(float& weight, float& certainty, int casts) const {

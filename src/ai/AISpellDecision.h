@@ -46,6 +46,12 @@ bool CreatureKnowsSpell(const CCreature& creature, int spell);
 // smallest mana wait for one cast over them, INT_MAX when none can ever afford it.
 bool GetGroupSpellWait(CAIGroupNode* group, int spell, int& wait);
 
+// Copies of the enemy clusters the side's record keeps for the army, each with a member,
+// built into the node list (the record is rebuilt between frames, so a decision that walks the
+// clusters over several calls keeps copies of its own). Empty without a record.
+std::vector<CAIGroupNode*> CopyEnemyClusters(std::vector<CAIGroupNode*>& nodes, CAIPlayerMemory* players, int army,
+                                             int tick);
+
 // One candidate of a spell decision: its target (a creature or a cell), the cell the caster
 // casts from and the route cost there.
 struct CAISpellCandidate {
@@ -176,6 +182,10 @@ class CAISpellDecision : public CAIDecision {
   // One slice of the cast-cell search for the working candidate; TakeCastCell reads its answer.
   bool RunSearch(CCreature& caster, CAIBudget& budget);
   void TakeCastCell();
+  // One slice of the search with its outcome: cut off by the budget (it goes on next call),
+  // ended without a cast cell, or found (the cast cell and route cost are then in `working`).
+  enum class CastCellSearch { kCutOff, kNone, kFound };
+  CastCellSearch SearchCastCell(CCreature& caster, CAIBudget& budget);
 
  private:
   bool SearchFromCaster(CCreature& caster, CAIBudget& budget);

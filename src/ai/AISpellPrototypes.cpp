@@ -1,6 +1,8 @@
 // The prototypes of the spell decisions built so far; the prototype table asks here first and
 // keeps a placeholder for every type still to come.
 #include "ai/AIChainSpellDecision.h"
+#include "ai/AIClusterSpellDecisions.h"
+#include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIEnemyCreatureSpells.h"
 #include "ai/AIFieldSpells.h"
 #include "ai/AIMissileSpells.h"
@@ -8,8 +10,10 @@
 #include "ai/AIPlaceSpells.h"
 #include "ai/AIPrototypes.h"
 #include "ai/AIRaiseDeadDecision.h"
+#include "ai/AIRicochetDecision.h"
 #include "ai/AIRouteSpellDecision.h"
 #include "ai/AIScriptSpellDecision.h"
+#include "ai/AISummoningPlaceDecision.h"
 
 CAIDecision* BuiltSpellPrototype(int type) {
   switch (type) {
@@ -69,6 +73,16 @@ CAIDecision* BuiltSpellPrototype(int type) {
       return DecisionPrototype<CAISpell92Decision>();
     case kAIScriptSpellDecisionType:
       return DecisionPrototype<CAIScriptSpellDecision>();
+    case kAISpell73DecisionType:
+      return DecisionPrototype<CAISpell73Decision>();
+    case kAISpell65DecisionType:
+      return DecisionPrototype<CAISpell65Decision>();
+    case kAISpell35DecisionType:
+      return DecisionPrototype<CAISpell35Decision>();
+    case kAISpell55DecisionType:
+      return DecisionPrototype<CAISpell55Decision>();
+    case kAISpell22DecisionType:
+      return DecisionPrototype<CAISpell22Decision>();
     default:
       return nullptr;
   }

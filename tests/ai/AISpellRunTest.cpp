@@ -10,17 +10,24 @@
 
 #include "AIControllerWorld.h"
 #include "AISpellScene.h"
+#include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIController.h"
+#include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIFieldSpells.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
 #include "ai/AIPlaceSpells.h"
 #include "ai/AIRaiseDeadDecision.h"
+#include "ai/AIRicochetDecision.h"
+#include "ai/AISummoningPlaceDecision.h"
 #include "core/Options.h"
 #include "core/Random.h"
 #include "creatures/SpellDefinition.h"
+#include "creatures/Wizard.h"
 #include "forge/TerrainTypes.h"
 #include "magic/EffectManager.h"
+#include "map/Map.h"
+#include "map/PathNetwork.h"
 
 namespace {
 
@@ -56,6 +63,7 @@ class SpellRun : public SpellScene {
   }
   void TearDown() override {
     g_effectManager.Reset();
+    g_pathNetwork.Clear();
     g_trainingSpells = savedTraining_;
     SpellScene::TearDown();
   }
@@ -150,6 +158,45 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
        [](SpellRun& t) {
          t.Friend(12, 10);
          t.wizard->mana = 500 << 8;
+       }},
+      {kAISpell73DecisionType, 73, enemyNear},
+      {kAISpell65DecisionType, 65,
+       [](SpellRun& t) {
+         // A cluster of enemies, one of them a flyer, while the side holds a place of power.
+         t.Enemy(15, 10);
+         t.Enemy(16, 11).orderState.flying = 1;
+         g_map.regions[0] = {30, 30, 0, 0, -1};
+         g_map.regionHolders[0][1] = 1;
+       }},
+      {kAISpell35DecisionType, 35,
+       [](SpellRun& t) {
+         // A wall of stone with a gap of three cells between the wizard and the enemies.
+         g_spellDefs[35].Data1 = 2;
+         for (int y = 0; y < g_map.height; ++y)
+           for (int level = 0; level < 4 && (y < 9 || y > 11); ++level)
+             g_map.CellAt(13, y, level).terrain = forge::terrain::kStone;
+         t.Enemy(17, 10);
+         t.Enemy(18, 11);
+       }},
+      {kAISpell55DecisionType, 55,
+       [](SpellRun& t) {
+         t.wizard->order = ORDER_WALK_TO_POS;
+         t.wizard->orderState.goalX = 30;
+         t.wizard->orderState.goalY = 10;
+         t.wizard->orderState.goalLevel = 0;
+       }},
+      {kAISpell22DecisionType, 22,
+       [](SpellRun& t) {
+         t.wizard->aiWords[wizard_words::kControlLimit] = 20;
+         for (int i = 0; i < 4; ++i) t.Friend(8, 6 + 2 * i);
+         g_pathNetwork.Clear();
+         for (int i = 0; i < 3; ++i) {
+           CPathNode& node = g_pathNetwork.nodes[static_cast<size_t>(i)];
+           node.inUse = 1;
+           node.x = 12 + 2 * i;
+           node.y = 14;
+         }
+         g_pathNetwork.count = 3;
        }},
   };
   for (const Case& c : cases) {
