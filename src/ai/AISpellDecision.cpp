@@ -8,6 +8,7 @@
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIMeasureIds.h"
 #include "ai/AIPositionSearch.h"
 #include "ai/AIUtilities.h"
 #include "creatures/Artifact.h"
@@ -27,6 +28,26 @@ constexpr int kSpellOfType[] = {22, 33, 34, 35, 38, 41,   // 16-21
                                 81, 83, 84, 87, 88, 85,   // 46-51
                                 42, 82, 82, 91, 92, 86};  // 52-57
 constexpr int kFirstFixedSpellType = 16;
+
+using namespace ai_measure;
+
+constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
+
+// The side lists, each in two forms: with and without the enemies' speed.
+constexpr MeasureTerm kSideUnattacked[] = {
+    {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideUnattackedSpeed[] = {{0.5, -EG(kAverageMaxSpeed)},
+                                                {0.5, EG(kNCreatures)},
+                                                {0.5, EG(kAverageHealth)},
+                                                {0.5, EG(kSpecificHth)},
+                                                {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideAttacked[] = {{0.5, -kNCreatures},     {0.5, -kAverageHealth}, {0.5, -kSpecificHth},
+                                         {0.5, -kSpecificLrc},    {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)},
+                                         {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideAttackedSpeed[] = {
+    {0.5, -kNCreatures},       {0.5, -kAverageHealth},       {0.5, -kSpecificHth},
+    {0.5, -kSpecificLrc},      {0.5, -EG(kAverageMaxSpeed)}, {0.5, EG(kNCreatures)},
+    {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)},      {0.5, EG(kSpecificLrc)}};
 
 int SaturatingSum(int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); }
 
@@ -219,6 +240,16 @@ void CAISpellDecision::ApplySpellTail(float& weight, float& certainty, int casts
   if (const CCreature* caster = caster_.Get()) AdjustSpellCertainty(*caster, spell_, weight, certainty, casts);
 }
 
+void CAISpellDecision::EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty,
+                                            bool withMaxSpeed) const {
+  if (CountMembers(attackersGroup) == 0)
+    EvaluateMeasures(casterNode, hostileGroup, weight, certainty,
+                     withMaxSpeed ? std::span<const MeasureTerm>(kSideUnattackedSpeed) : kSideUnattacked);
+  else
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty,
+                     withMaxSpeed ? std::span<const MeasureTerm>(kSideAttackedSpeed) : kSideAttacked);
+}
+
 bool CAISpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
   if (!FindCastPosition(budget, tick)) return false;
   float weight = 0.0f, certainty = 0.0f;
@@ -265,8 +296,9 @@ int CAISpellDecision::TravelTicks() const {
 
 // --- Step ---------------------------------------------------------------------------------
 
-bool CAISpellDecision::ReadyToCast(CCreature& caster) {
-  if (castDone) return false;
+bool CAISpellDecision::ReadyToCast(CCreature& caster) { return !castDone && AffordsCast(caster); }
+
+bool CAISpellDecision::AffordsCast(CCreature& caster) {
   if (caster.GetManaWaitTime(spell_, 1) != 0) return false;
   if (spell_ >= 0 && spell_ < kSpellCount && (caster.mana >> 8) < g_spellDefs[spell_].ManaCost) {
     ProcessItemEvent(caster);
@@ -292,6 +324,12 @@ void CAISpellDecision::Cast(CCreature& caster, int target, int x, int y, int z) 
   cast.extra = -1;
   NoteAICast({caster.index, type, spell_, target, x, y, z});
   cast.Execute();
+}
+
+void CAISpellDecision::CastAtCreature(CCreature& caster, CCreature& target) {
+  int x = 0, y = 0, z = 0;
+  CreatureAimPoint(target, x, y, z);
+  Cast(caster, target.index, x, y, z);
 }
 
 void CAISpellDecision::FinishCast(CCreature& caster) {

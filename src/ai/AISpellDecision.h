@@ -111,6 +111,11 @@ class CAISpellDecision : public CAIDecision {
   // The common tail of every score: the cost of `casts` casts of the spell, the spell's
   // AI_Adjustment, the jitter and the clamp.
   void ApplySpellTail(float& weight, float& certainty, int casts = 1) const;
+  // The side's situation, folded after a candidate's own terms: while nobody attacks, the
+  // caster's node against the hostile group, the more and stronger the enemies the better;
+  // under attack, the attackers against it, their numbers, health and strength counting
+  // against. withMaxSpeed first adds the enemies' speed, counting against.
+  void EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty, bool withMaxSpeed) const;
 
   // --- Execute ---
   // Saves the caster's order, clears the cast, starts the walk to the best cast cell and
@@ -129,10 +134,14 @@ class CAISpellDecision : public CAIDecision {
   // The tests before a cast, in the frame's order: cast done, mana wait, mana cost (a
   // pending mana item is used). True when the caster may cast now.
   bool ReadyToCast(CCreature& caster);
+  // The mana tests alone: no wait, and the mana in hand (else a pending mana item is used).
+  bool AffordsCast(CCreature& caster);
   // Whether the caster stands still on the best cast cell.
   bool OnCastCell(const CCreature& caster) const;
   // Casts the spell at a creature (target >= 0) or a place, and notes the cast.
   void Cast(CCreature& caster, int target, int x, int y, int z);
+  // Casts the spell at the creature's aim point.
+  void CastAtCreature(CCreature& caster, CCreature& target);
   // Restores the caster's saved order (x and y wrapped into the map) and marks the cast done.
   void FinishCast(CCreature& caster);
   // The frame's Step for a walking member that casts at its best target: ends with the
