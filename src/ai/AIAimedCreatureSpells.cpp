@@ -103,11 +103,7 @@ bool CAISpell81Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
 // --- spell 86 -----------------------------------------------------------------------------
 
 void CAISpell86Decision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
-  BeginPrepare();
-  casterNode = nullptr;
-  if (!PassGate(node)) return;
-  casterNode = node;
-  FetchSideGroups(nullptr);
+  if (!StartPrepare(node)) return;
   const CCreature& caster = *Caster();
   const CAICell at{caster.cellX, caster.cellY, caster.level};
   const int range = g_spellDefs[kSpell].Range;

@@ -17,6 +17,10 @@ class CAIStrikeSpell : public CAISpellDecision {
   void Prepare(CAIGroupNode* group, CAIPlayerMemory* players, int tick) override;
 
  protected:
+  // Forgets the last preparation, passes the gate, keeps the caster's node and fetches the
+  // side groups; false when the decision does not apply.
+  bool StartPrepare(CAIGroupNode* node);
+
   // The caster's own node, which the measures weigh against the target.
   CAIGroupNode* casterNode = nullptr;
 };

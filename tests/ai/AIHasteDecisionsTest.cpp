@@ -36,6 +36,15 @@ class Haste : public SpellScene {
     creature.orderState.goalY = y;
     creature.orderState.goalLevel = creature.level;
   }
+  // Two friends of the wizard walking far east, the wizard too.
+  std::pair<CCreature*, CCreature*> WalkingFriends() {
+    CCreature& a = Friend(20, 20);
+    CCreature& b = Friend(21, 20);
+    WalkTo(*wizard, 30, 10);
+    WalkTo(a, 40, 20);
+    WalkTo(b, 40, 21);
+    return {&a, &b};
+  }
   // A top group of the creature-level controller holding the creatures.
   CAIGroupNode* UnitGroup(const std::vector<CCreature*>& members) {
     CAIGroupNode* group = Group(members);
@@ -114,12 +123,8 @@ TEST_F(Haste, TheWizardCastsOnItselfWhileStillWalkingAndEndsOnceHasted) {
 }
 
 TEST_F(Haste, TheDelayFollowsTheLineOfFireAndTheQueue) {
-  WalkTo(*wizard, 30, 10);
-  CCreature& a = Friend(20, 20);
-  CCreature& b = Friend(21, 20);
-  WalkTo(a, 40, 20);
-  WalkTo(b, 40, 21);
-  UnitGroup({&a, &b});
+  const auto [a, b] = WalkingFriends();
+  UnitGroup({a, b});
   ResetEffectAnimTicks();
   struct Case {
     int line, term;
@@ -142,11 +147,9 @@ TEST_F(Haste, TheDelayFollowsTheLineOfFireAndTheQueue) {
 }
 
 TEST_F(Haste, AGroupIsWeighedOnlyWhenItsMembersWalkFarAndNotTheWizardAlone) {
-  CCreature& a = Friend(20, 20);
-  CCreature& b = Friend(21, 20);
-  WalkTo(*wizard, 30, 10);
-  WalkTo(a, 40, 20);
-  WalkTo(b, 40, 21);
+  const auto friends = WalkingFriends();
+  CCreature& a = *friends.first;
+  CCreature& b = *friends.second;
   struct Case {
     const char* what;
     std::vector<CCreature*> members;
@@ -267,12 +270,8 @@ TEST_F(Haste, AQueuedMemberThatDiedOrWhoseSlotWasRefilledIsDropped) {
 }
 
 TEST_F(Haste, ZeroSpellValuesGiveNoReport) {
-  CCreature& a = Friend(20, 20);
-  CCreature& b = Friend(21, 20);
-  WalkTo(*wizard, 30, 10);
-  WalkTo(a, 40, 20);
-  WalkTo(b, 40, 21);
-  UnitGroup({&a, &b});
+  const auto [a, b] = WalkingFriends();
+  UnitGroup({a, b});
   for (int spell : {82, 93, 94, 95}) {
     g_spellDefs[spell].Range = g_spellDefs[spell].ManaCost = g_spellDefs[spell].Speed = 0;
     g_spellDefs[spell].Damage = g_spellDefs[spell].Duration = g_spellDefs[spell].SpellStrength = 0;
