@@ -111,10 +111,11 @@ class CAISpellDecision : public CAIDecision {
   // The common tail of every score: the cost of `casts` casts of the spell, the spell's
   // AI_Adjustment, the jitter and the clamp.
   void ApplySpellTail(float& weight, float& certainty, int casts = 1) const;
-  // The side's situation, folded after a candidate's own terms: while nobody attacks, the
-  // caster's node against the hostile group, the more and stronger the enemies the better;
-  // under attack, the attackers against it, their numbers, health and strength counting
-  // against. withMaxSpeed first adds the enemies' speed, counting against.
+  // The fight at large, folded after a candidate's own terms: while nobody attacks the
+  // enemies the side sees (the attackers group), the caster's node against the hostile group,
+  // the more and stronger the enemies the better; once some do, those attackers against it,
+  // their numbers, health and strength counting against. withMaxSpeed first adds the enemies'
+  // speed, counting against.
   void EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty, bool withMaxSpeed) const;
 
   // --- Execute ---

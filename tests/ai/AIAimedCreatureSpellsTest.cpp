@@ -36,6 +36,37 @@ class AimedSpells : public SpellScene {
   }
 };
 
+// A member of the frame that shows its side measures.
+class SideProbe final : public CAIStrikeSpell {
+ public:
+  SideProbe() : CAIStrikeSpell(kAISpell81DecisionType, 81) {}
+  CAIDecision* NewInstance() const override { return new (std::nothrow) SideProbe(); }
+  float Side(bool withMaxSpeed) {
+    float weight = 0.0f, certainty = 0.0f;
+    EvaluateSideMeasures(casterNode, weight, certainty, withMaxSpeed);
+    return certainty;
+  }
+};
+
+TEST_F(AimedSpells, TheSideMeasuresWeighTheAttackersOnlyOnceThereAreSomeAndTheEnemiesSpeedOnlyWhenAsked) {
+  CCreature& enemy = Enemy(14, 10);
+  SideProbe probe;
+  // Only the enemies' speed speaks (against), and only when asked for.
+  SetPair(kAIEnemyMeasureOffset + ai_measure::kAverageMaxSpeed, 0.0f, 1.0f);
+  ASSERT_FALSE(ScoreAll(probe).empty());
+  EXPECT_NEAR(probe.Side(false), 0.0f, 1e-3f);
+  EXPECT_LT(probe.Side(true), -0.1f);
+  // Only the number of the enemies' attackers speaks (against), and only once there are some.
+  SetPair(kAIEnemyMeasureOffset + ai_measure::kAverageMaxSpeed, 0.0f, 1.0e6f);
+  SetPair(ai_measure::kNCreatures, 0.0f, 1.0f);
+  ASSERT_FALSE(ScoreAll(probe).empty());
+  EXPECT_NEAR(probe.Side(false), 0.0f, 1e-3f);
+  Attack(Friend(12, 12), enemy);
+  ASSERT_FALSE(ScoreAll(probe).empty());
+  EXPECT_LT(probe.Side(false), -0.03f);
+  EXPECT_LT(probe.Side(true), -0.03f);
+}
+
 TEST_F(AimedSpells, AShareOfTheDamageAgainstResistanceIsZeroWhereItWouldDivideByNothing) {
   struct Case {
     int damage, resistance, share;
