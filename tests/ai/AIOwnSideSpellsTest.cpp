@@ -13,6 +13,7 @@
 #include "ai/AISpellTiming.h"
 #include "core/Options.h"
 #include "creatures/SpellDefinition.h"
+#include "map/Map.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ TEST_F(OwnSideSpells, InvisibilityIsCastOnceAndTakesTheParticlesFallWhateverTheL
     g_spellDefs[85].LOFType = line;
     EXPECT_EQ(d.Execute(), ParticleFallTicks(troop) + 5) << line;
   }
+  // A target above the top of the map: no fall, only half the particles' period.
+  g_indirectSpellParticlePeriod = 20;
+  troop.unitZ = (g_map.levels + 3) * 16;
+  EXPECT_EQ(d.Execute(), 10 + 5);
+  troop.unitZ = 0;
   CAIBudget none;
   EXPECT_TRUE(d.Step(nullptr, 1, none));
   const std::vector<CAICastNote> casts = TakeAICastNotes();
