@@ -51,12 +51,17 @@ int64_t BoltHarmOn(const CCreature& creature, int64_t strength) {
   return strength;
 }
 
-void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
+bool CAIStrikeSpell::StartPrepare(CAIGroupNode* node) {
   BeginPrepare();
   casterNode = nullptr;
-  if (!PassGate(node)) return;
+  if (!PassGate(node)) return false;
   casterNode = node;
   FetchSideGroups(nullptr);
+  return true;
+}
+
+void CAIStrikeSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
+  if (!StartPrepare(node)) return;
   const CCreature& caster = *Caster();
   CAIGroupBuilder builder(groups);
   CAIGroupNode* targets =

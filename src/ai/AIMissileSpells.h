@@ -29,6 +29,9 @@ class CAIStrikeSpell : public CAISpellDecision {
   // attackers of the enemy group.
   void WeighTargetAndEnemies(CCreature& target, std::span<const MeasureTerm> targetTerms,
                              std::span<const MeasureTerm> unattackedTerms, float& weight, float& certainty);
+  // Forgets the last preparation, passes the gate, keeps the caster's node and fetches the
+  // side groups; false when the decision does not apply.
+  bool StartPrepare(CAIGroupNode* node);
 
   // The caster's own node, which the measures weigh against the target.
   CAIGroupNode* casterNode = nullptr;

@@ -74,8 +74,6 @@ constexpr MeasureTerm kManaSourcePrior[] = {{1, -kWaManaGain}, {1, kWaNCreatures
 
 int SaturatingSum(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
 
-bool IsValidSpell(int spell) { return spell >= 0 && spell < kSpellCount; }
-
 int CellsApart(const CCreature& a, const CCreature& b) {
   return CellDistanceApprox(WrapDeltaX(a.cellX, b.cellX), WrapDeltaY(a.cellY, b.cellY), b.level - a.level);
 }
@@ -141,10 +139,7 @@ bool CAIOwnCreatureSpell::CanCastAt(CCreature& target) {
 }
 
 int CAIOwnCreatureSpell::DelayByLineOfFire(const CCreature& target, int animEntry, bool withAnimation) const {
-  const int lineOfFire = IsValidSpell(Spell()) ? g_spellDefs[Spell()].LOFType : -1;
-  if (lineOfFire == kLofNone && withAnimation) return EffectAnimTicks(animEntry) + kDelayPad;
-  if (lineOfFire == kLofParticle) return ParticleFallTicks(target) + kDelayPad;
-  return kDelayPad;
+  return CastSightDelay(Spell(), target, animEntry, withAnimation);
 }
 
 bool CAIOwnCreatureSpell::Step(CAIPlayerMemory*, int, CAIBudget&) {
@@ -366,12 +361,5 @@ bool CAIHealingDecision::Weigh(CCreature& target, float& weight, float& certaint
 }
 
 int CAIHealingDecision::CastDelay(const CCreature& target) const {
-  switch (g_spellDefs[kSpell].LOFType) {
-    case kLofNone:
-      return kDelayPad + EffectAnimTicks(kHealingAnim);
-    case kLofParticle:
-      return kDelayPad + ParticleFallTicks(target);
-    default:
-      return kDelayPad;
-  }
+  return DelayByLineOfFire(target, kHealingAnim, true);
 }

@@ -31,6 +31,26 @@ constexpr int kSpellOfType[] = {22, 33, 34, 35, 38, 41,   // 16-21
                                 42, 82, 82, 91, 92, 86};  // 52-57
 constexpr int kFirstFixedSpellType = 16;
 
+using namespace ai_measure;
+
+constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
+
+// The side lists, each in two forms: with and without the enemies' speed.
+constexpr MeasureTerm kSideUnattacked[] = {
+    {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideUnattackedSpeed[] = {{0.5, -EG(kAverageMaxSpeed)},
+                                                {0.5, EG(kNCreatures)},
+                                                {0.5, EG(kAverageHealth)},
+                                                {0.5, EG(kSpecificHth)},
+                                                {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideAttacked[] = {{0.5, -kNCreatures},     {0.5, -kAverageHealth}, {0.5, -kSpecificHth},
+                                         {0.5, -kSpecificLrc},    {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)},
+                                         {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
+constexpr MeasureTerm kSideAttackedSpeed[] = {
+    {0.5, -kNCreatures},       {0.5, -kAverageHealth},       {0.5, -kSpecificHth},
+    {0.5, -kSpecificLrc},      {0.5, -EG(kAverageMaxSpeed)}, {0.5, EG(kNCreatures)},
+    {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)},      {0.5, EG(kSpecificLrc)}};
+
 int SaturatingSum(int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); }
 
 }  // namespace
@@ -243,15 +263,13 @@ void CAISpellDecision::ApplySpellTail(float& weight, float& certainty, int casts
 }
 
 void CAISpellDecision::EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty,
-                                            bool weighSpeed) const {
-  using namespace ai_measure;
-  constexpr int kEnemy = kAIEnemyMeasureOffset;
-  const bool attacked = CountMembers(attackersGroup) > 0;
-  std::vector<MeasureTerm> terms;
-  if (attacked) terms = {{0.5, -kNCreatures}, {0.5, -kAverageHealth}, {0.5, -kSpecificHth}, {0.5, -kSpecificLrc}};
-  if (weighSpeed) terms.push_back({0.5, -(kAverageMaxSpeed + kEnemy)});
-  for (int id : {kNCreatures, kAverageHealth, kSpecificHth, kSpecificLrc}) terms.push_back({0.5, id + kEnemy});
-  EvaluateMeasures(attacked ? attackersGroup : casterNode, hostileGroup, weight, certainty, terms);
+                                            bool withMaxSpeed) const {
+  if (CountMembers(attackersGroup) == 0)
+    EvaluateMeasures(casterNode, hostileGroup, weight, certainty,
+                     withMaxSpeed ? std::span<const MeasureTerm>(kSideUnattackedSpeed) : kSideUnattacked);
+  else
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty,
+                     withMaxSpeed ? std::span<const MeasureTerm>(kSideAttackedSpeed) : kSideAttacked);
 }
 
 bool CAISpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
@@ -300,8 +318,9 @@ int CAISpellDecision::TravelTicks() const {
 
 // --- Step ---------------------------------------------------------------------------------
 
-bool CAISpellDecision::ReadyToCast(CCreature& caster) {
-  if (castDone) return false;
+bool CAISpellDecision::ReadyToCast(CCreature& caster) { return !castDone && AffordsCast(caster); }
+
+bool CAISpellDecision::AffordsCast(CCreature& caster) {
   if (caster.GetManaWaitTime(spell_, 1) != 0) return false;
   if (spell_ >= 0 && spell_ < kSpellCount && (caster.mana >> 8) < g_spellDefs[spell_].ManaCost) {
     ProcessItemEvent(caster);
@@ -327,6 +346,12 @@ void CAISpellDecision::Cast(CCreature& caster, int target, int x, int y, int z) 
   cast.extra = -1;
   NoteAICast({caster.index, type, spell_, target, x, y, z});
   cast.Execute();
+}
+
+void CAISpellDecision::CastAtCreature(CCreature& caster, CCreature& target) {
+  int x = 0, y = 0, z = 0;
+  CreatureAimPoint(target, x, y, z);
+  Cast(caster, target.index, x, y, z);
 }
 
 void CAISpellDecision::FinishCast(CCreature& caster) {

@@ -120,11 +120,12 @@ class CAISpellDecision : public CAIDecision {
   // The common tail of every score: the cost of `casts` casts of the spell, the spell's
   // AI_Adjustment, the jitter and the clamp.
   void ApplySpellTail(float& weight, float& certainty, int casts = 1) const;
-  // How the sides stand, after a candidate's own terms: while nobody attacks the hostile group,
-  // the caster's node against it, on the enemies' numbers, health and strength; else its
-  // attackers against it, their own numbers, health and strength counting against the cast.
-  // With weighSpeed the enemies' speed counts against it too.
-  void EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty, bool weighSpeed = false) const;
+  // The fight at large, folded after a candidate's own terms: while nobody attacks the
+  // enemies the side sees (the attackers group), the caster's node against the hostile group,
+  // the more and stronger the enemies the better; once some do, those attackers against it,
+  // their numbers, health and strength counting against. withMaxSpeed first adds the enemies'
+  // speed, counting against.
+  void EvaluateSideMeasures(CAIGroupNode* casterNode, float& weight, float& certainty, bool withMaxSpeed = false) const;
 
   // --- Execute ---
   // Saves the caster's order, clears the cast, starts the walk to the best cast cell and
@@ -143,10 +144,14 @@ class CAISpellDecision : public CAIDecision {
   // The tests before a cast, in the frame's order: cast done, mana wait, mana cost (a
   // pending mana item is used). True when the caster may cast now.
   bool ReadyToCast(CCreature& caster);
+  // The mana tests alone: no wait, and the mana in hand (else a pending mana item is used).
+  bool AffordsCast(CCreature& caster);
   // Whether the caster stands still on the best cast cell.
   bool OnCastCell(const CCreature& caster) const;
   // Casts the spell at a creature (target >= 0) or a place, and notes the cast.
   void Cast(CCreature& caster, int target, int x, int y, int z);
+  // Casts the spell at the creature's aim point.
+  void CastAtCreature(CCreature& caster, CCreature& target);
   // Restores the caster's saved order (x and y wrapped into the map) and marks the cast done.
   void FinishCast(CCreature& caster);
   // The frame's Step for a walking member that casts at its best target: ends with the

@@ -1,13 +1,16 @@
 // The prototypes of the spell decisions built so far; the prototype table asks here first and
 // keeps a placeholder for every type still to come.
+#include "ai/AIAimedCreatureSpells.h"
 #include "ai/AIChainSpellDecision.h"
 #include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIEnemyCreatureSpells.h"
 #include "ai/AIFieldSpells.h"
+#include "ai/AIHasteDecisions.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
 #include "ai/AIPlaceSpells.h"
+#include "ai/AIOwnSideSpells.h"
 #include "ai/AIPrototypes.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRicochetDecision.h"
@@ -83,6 +86,18 @@ CAIDecision* BuiltSpellPrototype(int type) {
       return DecisionPrototype<CAISpell55Decision>();
     case kAISpell22DecisionType:
       return DecisionPrototype<CAISpell22Decision>();
+    case kAISpell81DecisionType:
+      return DecisionPrototype<CAISpell81Decision>();
+    case kAISpell85DecisionType:
+      return DecisionPrototype<CAISpell85Decision>();
+    case kAISpell42DecisionType:
+      return DecisionPrototype<CAISpell42Decision>();
+    case kAISpell82DecisionType:
+      return DecisionPrototype<CAISpell82Decision>();
+    case kAISpell82GroupDecisionType:
+      return DecisionPrototype<CAISpell82GroupDecision>();
+    case kAISpell86DecisionType:
+      return DecisionPrototype<CAISpell86Decision>();
     default:
       return nullptr;
   }

@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "creatures/CreatureType.h"
 #include "creatures/Mapelem.h"
+#include "creatures/SpellDefinition.h"
 #include "graphics/Animation.h"
 #include "magic/EffectManager.h"
 #include "map/Map.h"
@@ -47,4 +48,12 @@ int ParticleFallTicks(const CCreature& target) {
   const int64_t drop = std::max<int64_t>(top - target.unitZ, 0);
   const int period = std::clamp(g_indirectSpellParticlePeriod, 1, 100);
   return static_cast<int>(std::min<int64_t>(drop / 12, 1 << 24)) + period / 2;
+}
+
+int CastSightDelay(int spell, const CCreature& target, int animEntry, bool withAnimation) {
+  constexpr int kPad = 5;
+  const int lineOfFire = spell >= 0 && spell < kSpellCount ? g_spellDefs[spell].LOFType : -1;
+  if (lineOfFire == kLofNone && withAnimation) return EffectAnimTicks(animEntry) + kPad;
+  if (lineOfFire == kLofParticle) return ParticleFallTicks(target) + kPad;
+  return kPad;
 }

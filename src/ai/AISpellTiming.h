@@ -19,3 +19,8 @@ void ResetEffectAnimTicks();
 // a tick, and half the indirect spell particles' period. A creature above the top level falls
 // no distance.
 int ParticleFallTicks(const CCreature& target);
+
+// The ticks from a cast at the creature until its sight is over, by the spell's line of fire:
+// an effect animation (entry) when it has none and withAnimation is set, a particle's fall
+// onto the creature for particles, else nothing; 5 more in every case.
+int CastSightDelay(int spell, const CCreature& target, int animEntry, bool withAnimation);

@@ -82,6 +82,10 @@ bool WithinRange(int r, int x1, int y1, int z1, int x2, int y2, int z2) {
   return static_cast<int64_t>(WrappedDistanceSq(x1, y1, z1, x2, y2, z2)) <= static_cast<int64_t>(r) * r;
 }
 
+int WrappedCellDistance(const CCreature& from, int x, int y, int level) {
+  return CellDistanceApprox(WrapDeltaX(from.cellX, x), WrapDeltaY(from.cellY, y), level - from.level);
+}
+
 bool SpellPermits(int spell, int targetArmy, int casterArmy) {
   if (spell < 0 || spell >= kSpellCount) return false;
   if (targetArmy < 0 || targetArmy >= kSightingArmies || casterArmy < 0 || casterArmy >= kSightingArmies) return false;

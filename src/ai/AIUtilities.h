@@ -43,6 +43,9 @@ double OutcomeRatio(const CAIDecision& decision);
 
 // Whether two cells lie within r tiles (the wrapped squared distance is at most r²).
 bool WithinRange(int r, int x1, int y1, int z1, int x2, int y2, int z2);
+// The approximate distance (CellDistanceApprox) from the creature's cell to a cell, x and y
+// taken the short way round the map.
+int WrappedCellDistance(const CCreature& from, int x, int y, int level);
 
 // Whether a spell's permission table lets a caster of casterArmy cast it at a creature of
 // targetArmy.

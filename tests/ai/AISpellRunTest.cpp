@@ -11,12 +11,15 @@
 #include "AIControllerWorld.h"
 #include "AISpellScene.h"
 #include "ai/AIClusterSpellDecisions.h"
+#include "ai/AIAimedCreatureSpells.h"
 #include "ai/AIController.h"
 #include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIFieldSpells.h"
+#include "ai/AIHasteDecisions.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
 #include "ai/AIPlaceSpells.h"
+#include "ai/AIOwnSideSpells.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRicochetDecision.h"
 #include "ai/AISummoningPlaceDecision.h"
@@ -62,6 +65,7 @@ class SpellRun : public SpellScene {
     for (int spell = 0; spell < kSpellCount; ++spell) g_spellDefs[spell].Range = std::max(g_spellDefs[spell].Range, 8);
   }
   void TearDown() override {
+    ForgetUnitGroups();
     g_effectManager.Reset();
     g_pathNetwork.Clear();
     g_trainingSpells = savedTraining_;
@@ -91,6 +95,23 @@ class SpellRun : public SpellScene {
       }
     }
     return -1;
+  }
+
+  // The creature-level controller holds no groups of an earlier scene.
+  static void ForgetUnitGroups() {
+    g_aiUnitController.FreeContents();
+    g_aiUnitController.Reset();
+  }
+  // The creature-level controller forms its groups of the scene's creatures, all active.
+  static void FormUnitGroups() {
+    g_aiUnitController.Start();
+    for (CAIGroupNode* group : g_aiUnitController.groups) ActivateAll(group);
+  }
+  static void WalkFar(CCreature& creature) {
+    creature.order = ORDER_WALK_TO_POS;
+    creature.orderState.goalX = creature.cellX + 20;
+    creature.orderState.goalY = creature.cellY;
+    creature.orderState.goalLevel = creature.level;
   }
 
   ai_test::RecordingExperience experience;
@@ -198,11 +219,23 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
          }
          g_pathNetwork.count = 3;
        }},
+      {kAISpell81DecisionType, 81, enemyNear},
+      {kAISpell85DecisionType, 85, [](SpellRun& t) { t.Friend(12, 10); }},
+      {kAISpell42DecisionType, 42, pressedFriend},
+      {kAISpell82DecisionType, 82, [](SpellRun& t) { WalkFar(*t.wizard); }},
+      {kAISpell82GroupDecisionType, 82,
+       [](SpellRun& t) {
+         WalkFar(*t.wizard);
+         WalkFar(t.Friend(12, 12));
+         FormUnitGroups();
+       }},
+      {kAISpell86DecisionType, 86, [](SpellRun& t) { t.Friend(12, 10); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     std::vector<std::string> first, second;
     for (std::vector<std::string>* trace : {&first, &second}) {
+      ForgetUnitGroups();
       g_creatureArray.ReleaseAll();
       g_effectManager.Reset();
       g_map.regions[0] = CRegionOfPower{};

@@ -1,8 +1,9 @@
 // A computer wizard in a battle of the forged moorland, run frame by frame as the battle runs
 // it: knowing one spell at a time of those cast for the script, to heal, as a missile, over an
 // area and on its own creatures, with enemies, an enemy group, wounded friends and a body about
-// it, it casts the spell within a bound of frames (the battle trace's cast lines, by decision
-// type); the same seed played again gives the same trace.
+// it, or walking far with its creatures, it casts the spell within a bound of frames (the
+// battle trace's cast lines, by decision type); the same seed played again gives the same
+// trace.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,6 +103,8 @@ class ComputerWizardSpells : public PanelDisplay {
     const int enemy = Place(kWalker, kEnemyArmy, dx + 1, dy);
     C(enemy).AttackCreature(pressed);
   }
+  // The creature walks far across the levelled ground.
+  void WalkFar(int slot) { C(slot).WalkTo(CWrapCoord::WrapX(cx_ + kFlat - 2), C(slot).cellY, 0); }
   // A command event of the script for the wizard: cast the spell at the centre of a named
   // area beside it, paid for.
   void ScriptCommand() {
@@ -327,6 +330,16 @@ TEST_F(ComputerWizardSpells, EachSpellIsCastWithinTheBoundAndOneSeedGivesOneTrac
          t.C(t.Wizard()).AddMana(-500 * 256);
        }},
       {58, kScriptSpell, [](T& t) { t.ScriptCommand(); }},
+      {46, 81, enemyGroup},
+      {51, 85, pressedFriend},
+      {52, 42, pressedFriend},
+      {53, 82, [](T& t) { t.WalkFar(t.Wizard()); }},
+      {54, 82,
+       [](T& t) {
+         t.WalkFar(t.Wizard());
+         t.WalkFar(t.Place(kSturdy, kCasterArmy, 2, 0));
+       }},
+      {57, 86, [](T& t) { t.Place(kSturdy, kCasterArmy, 2, 0); }},
   };
   std::vector<std::string> traces[2];
   for (int run = 0; run < 2; ++run) {
