@@ -10,7 +10,6 @@
 #include "ai/AIMeasureIds.h"
 #include "ai/AIOwnCreatureSpells.h"
 #include "creatures/SpellDefinition.h"
-#include "magic/Blast.h"
 #include "map/MapUnits.h"
 
 namespace {
@@ -19,7 +18,6 @@ using namespace ai_measure;
 
 constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
-constexpr float kHarmWeight = 5.0f;
 constexpr int kBlastDelivers = 2;
 constexpr float kRangeWeight = 2.0f;
 constexpr float kInCombatBonus = 0.1f;
@@ -101,16 +99,9 @@ void CAISpell38Decision::FetchMemberGroups(const CCreature&) {
 }
 
 int32_t CAISpell38Decision::Tally(CAICell target) {
-  const CCreature* caster = Caster();
-  const int reach = Reach();
-  if (!caster || reach < 0) return 0;
-  CAIGroupBuilder builder(groups);
-  CAIGroupNode* enemies = builder.BuildEnemiesInRangeUndead(caster->army, target, reach);
-  CAIGroupNode* own = builder.BuildOwnInRangeUndead(caster->army, target, reach);
-  CBlastQuery query;
-  query.Init(target.x, target.y, target.z, g_spellDefs[kSpell].Damage, g_spellDefs[kSpell].Duration, 0, kBlastDelivers);
+  const CSpellDefinition& spell = g_spellDefs[kSpell];
   int64_t sum = 0;
-  ForEachReached(query, enemies, own, [&](CCreature& c, int p, bool ownSide) {
+  JudgeBlast(target, {spell.Damage, spell.Duration, kBlastDelivers}, true, [&](CCreature& c, int p, bool ownSide) {
     const int64_t worth = Worth(p, c.health, c.magicResistance);
     sum += ownSide ? -worth : worth;
   });
@@ -119,9 +110,5 @@ int32_t CAISpell38Decision::Tally(CAICell target) {
 
 CAICellBesideSpell::Verdict CAISpell38Decision::Weigh(CCreature&, CCreature& enemy, CAIBudget&, float& weight,
                                                       float& certainty) {
-  const int32_t sum = Tally(TargetCell());
-  if (sum <= 0) return Verdict::kNone;
-  FoldMeasure(kScDHealth, sum, kHarmWeight, weight, certainty);
-  WeighCandidateAndSide(enemy, false, weight, certainty);
-  return Verdict::kScored;
+  return ScoreBlast(Tally(TargetCell()), enemy, false, weight, certainty);
 }

@@ -12,13 +12,11 @@
 #include "creatures/CreatureType.h"
 #include "creatures/SpellCounters.h"
 #include "creatures/SpellDefinition.h"
-#include "magic/Blast.h"
 
 namespace {
 
 using namespace ai_measure;
 
-constexpr float kHarmWeight = 5.0f;
 constexpr int kBlastDestroys = 0, kBlastBurns = 1, kBlastDelivers = 2;
 
 // The caster caught by its own blast: per point of strength while the blast leaves it more
@@ -74,19 +72,13 @@ bool CAISpell62Decision::AppliesWithoutCandidates(const CCreature& caster) const
 CAIBlastTally CAISpell62Decision::Tally(CAICell target) {
   CAIBlastTally tally;
   const CCreature* caster = Caster();
-  const int reach = Reach();
-  if (!caster || reach < 0) return tally;
-  CAIGroupBuilder builder(groups);
-  CAIGroupNode* enemies = builder.BuildEnemiesInRange(caster->army, target, reach);
-  CAIGroupNode* own = builder.BuildOwnInRange(caster->army, target, reach);
-  tally.enemyInReach = CountMembers(enemies) > 0;
-  CBlastQuery query;
-  query.Init(target.x, target.y, target.z, g_spellDefs[kSpell].Damage, g_spellDefs[kSpell].Duration, 0, kBlastDestroys);
+  const CSpellDefinition& spell = g_spellDefs[kSpell];
   int64_t sum = 0;
-  ForEachReached(query, enemies, own, [&](CCreature& c, int p, bool ownSide) {
-    const int64_t harm = Harm(p, c.health, &c == caster);
-    sum += ownSide ? -harm : harm;
-  });
+  tally.enemyInReach =
+      JudgeBlast(target, {spell.Damage, spell.Duration, kBlastDestroys}, false, [&](CCreature& c, int p, bool ownSide) {
+        const int64_t harm = Harm(p, c.health, &c == caster);
+        sum += ownSide ? -harm : harm;
+      });
   tally.sum = Saturate(sum);
   return tally;
 }
@@ -94,10 +86,8 @@ CAIBlastTally CAISpell62Decision::Tally(CAICell target) {
 CAICellBesideSpell::Verdict CAISpell62Decision::Weigh(CCreature&, CCreature& enemy, CAIBudget&, float& weight,
                                                       float& certainty) {
   const CAIBlastTally tally = Tally(TargetCell());
-  if (!tally.enemyInReach || tally.sum <= 0) return Verdict::kNone;
-  FoldMeasure(kScDHealth, tally.sum, kHarmWeight, weight, certainty);
-  WeighCandidateAndSide(enemy, false, weight, certainty);
-  return Verdict::kScored;
+  if (!tally.enemyInReach) return Verdict::kNone;
+  return ScoreBlast(tally.sum, enemy, false, weight, certainty);
 }
 
 // --- spell 43 ---------------------------------------------------------------------------
@@ -121,26 +111,19 @@ int64_t CAISpell43Decision::HealthWorth(int health, int counter) {
 
 CAIBlastTally CAISpell43Decision::Tally(CAICell target) {
   CAIBlastTally tally;
-  const CCreature* caster = Caster();
-  const int reach = Reach();
-  if (!caster || reach < 0) return tally;
-  CAIGroupBuilder builder(groups);
-  CAIGroupNode* enemies = builder.BuildEnemiesInRange(caster->army, target, reach);
-  CAIGroupNode* own = builder.BuildOwnInRange(caster->army, target, reach);
-  tally.enemyInReach = CountMembers(enemies) > 0;
-  CBlastQuery query;
-  query.Init(target.x, target.y, target.z, g_spellDefs[kSpell].Damage, g_spellDefs[kSpell].Duration, 0, kBlastDelivers);
+  const CSpellDefinition& spell = g_spellDefs[kSpell];
   int64_t health = 0, effects = 0;
-  ForEachReached(query, enemies, own, [&](CCreature& c, int p, bool ownSide) {
-    if (!ownSide) {
-      health += HealthWorth(c.health, g_spell43Counter);
-      effects += EffectsWorth(c, Share(p, c.magicResistance));
-    } else if (c.illusion) {
-      health -= c.health;
-    } else {
-      effects -= EffectsWorth(c, Share(p, c.magicResistance));
-    }
-  });
+  tally.enemyInReach =
+      JudgeBlast(target, {spell.Damage, spell.Duration, kBlastDelivers}, false, [&](CCreature& c, int p, bool ownSide) {
+        if (!ownSide) {
+          health += HealthWorth(c.health, g_spell43Counter);
+          effects += EffectsWorth(c, Share(p, c.magicResistance));
+        } else if (c.illusion) {
+          health -= c.health;
+        } else {
+          effects -= EffectsWorth(c, Share(p, c.magicResistance));
+        }
+      });
   tally.sum = Saturate(health + 2 * effects);
   return tally;
 }
@@ -148,10 +131,8 @@ CAIBlastTally CAISpell43Decision::Tally(CAICell target) {
 CAICellBesideSpell::Verdict CAISpell43Decision::Weigh(CCreature&, CCreature& enemy, CAIBudget&, float& weight,
                                                       float& certainty) {
   const CAIBlastTally tally = Tally(TargetCell());
-  if (!tally.enemyInReach || tally.sum <= 0) return Verdict::kNone;
-  FoldMeasure(kScDHealth, tally.sum, kHarmWeight, weight, certainty);
-  WeighCandidateAndSide(enemy, false, weight, certainty);
-  return Verdict::kScored;
+  if (!tally.enemyInReach) return Verdict::kNone;
+  return ScoreBlast(tally.sum, enemy, false, weight, certainty);
 }
 
 void CAISpell43Decision::AfterCast() { g_spell43Counter = 0; }
@@ -192,18 +173,11 @@ bool CAISpell58Decision::Qualifies(const CCreature& caster, const CCreature& ene
 
 CAIBlastTally CAISpell58Decision::Tally(CAICell target) {
   CAIBlastTally tally;
-  const CCreature* caster = Caster();
-  const int reach = Reach();
-  if (!caster || reach < 0 || g_spellDefs[kSpell].Data1 == 0) return tally;
-  CAIGroupBuilder builder(groups);
-  CAIGroupNode* enemies = builder.BuildEnemiesInRange(caster->army, target, reach);
-  CAIGroupNode* own = builder.BuildOwnInRange(caster->army, target, reach);
-  tally.enemyInReach = CountMembers(enemies) > 0;
-  CBlastQuery query;
+  if (g_spellDefs[kSpell].Data1 == 0) return tally;
   const int radius = g_spellDefs[kSpell].Radius;
-  query.Init(target.x, target.y, target.z, radius * kFirePerRadius + kFireBase, kFireFalloff, 0, kBlastBurns);
+  const BlastShape fire{radius * kFirePerRadius + kFireBase, kFireFalloff, kBlastBurns};
   int64_t sum = 0, casts = INT64_MAX;
-  ForEachReached(query, enemies, own, [&](CCreature& c, int, bool ownSide) {
+  tally.enemyInReach = JudgeBlast(target, fire, false, [&](CCreature& c, int, bool ownSide) {
     if (!c.CanBurnHere()) return;
     if (ownSide) {
       sum -= OwnBurnLoss(c);
@@ -236,7 +210,5 @@ CAICellBesideSpell::Verdict CAISpell58Decision::Weigh(CCreature& caster, CCreatu
     certainty = kWizardTerm * static_cast<float>(tally.wizardsHit);
     weight = static_cast<float>(tally.wizardsHit);
   }
-  FoldMeasure(kScDHealth, tally.sum, kHarmWeight, weight, certainty);
-  WeighCandidateAndSide(enemy, true, weight, certainty);
-  return Verdict::kScored;
+  return ScoreBlast(tally.sum, enemy, true, weight, certainty);
 }

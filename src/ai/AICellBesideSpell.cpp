@@ -4,6 +4,7 @@
 
 #include "ai/AIBudget.h"
 #include "ai/AICellBesideEnemy.h"
+#include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
@@ -22,6 +23,7 @@ using namespace ai_measure;
 constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
 constexpr int kMaxReach = 9;
+constexpr float kHarmWeight = 5.0f;
 
 // The candidate's own worth to the caster's side.
 constexpr MeasureTerm kCandidateTerms[] = {{0.5, -kSpecificHth},    {0.5, -kSpecificLrc},
@@ -142,18 +144,6 @@ bool CAICellBesideSpell::Step(CAIPlayerMemory*, int, CAIBudget&) {
   return active;
 }
 
-void CAICellBesideSpell::ForEachReached(
-    const CBlastQuery& query, CAIGroupNode* enemies, CAIGroupNode* own,
-    const std::function<void(CCreature& creature, int strength, bool ownSide)>& reached) const {
-  for (CAIGroupNode* group : {enemies, own}) {
-    const int cursor = GroupFirstMember(group);
-    while (CCreature* creature = GroupNextMember(group, cursor)) {
-      const int strength = BlastStrengthReaching(query, *creature);
-      if (strength >= 1) reached(*creature, strength, group == own);
-    }
-  }
-}
-
 CAIGroupNode* CAICellBesideSpell::CandidateGroup(CCreature& enemy) {
   CAIGroupBuilder builder(groups);
   return builder.NewLeafNode(&enemy);
@@ -166,10 +156,35 @@ void CAIBlastCellSpell::FetchMemberGroups(const CCreature&) {
   sideAttackers = builder.BuildAttackersGroup(ownGroup);
 }
 
-void CAIBlastCellSpell::WeighCandidateAndSide(CCreature& enemy, bool weighSpeed, float& weight, float& certainty) {
+bool CAIBlastCellSpell::JudgeBlast(CAICell target, BlastShape shape, bool undeadOnly, const ReachedFn& reached) {
+  const CCreature* caster = Caster();
+  const int reach = Reach();
+  if (!caster || reach < 0) return false;
+  CAIGroupBuilder builder(groups);
+  CAIGroupNode* enemies = undeadOnly ? builder.BuildEnemiesInRangeUndead(caster->army, target, reach)
+                                     : builder.BuildEnemiesInRange(caster->army, target, reach);
+  CAIGroupNode* own = undeadOnly ? builder.BuildOwnInRangeUndead(caster->army, target, reach)
+                                 : builder.BuildOwnInRange(caster->army, target, reach);
+  CBlastQuery query;
+  query.Init(target.x, target.y, target.z, shape.strength, shape.falloff, 0, shape.kind);
+  for (CAIGroupNode* group : {enemies, own}) {
+    const int cursor = GroupFirstMember(group);
+    while (CCreature* creature = GroupNextMember(group, cursor)) {
+      const int strength = BlastStrengthReaching(query, *creature);
+      if (strength >= 1) reached(*creature, strength, group == own);
+    }
+  }
+  return CountMembers(enemies) > 0;
+}
+
+CAICellBesideSpell::Verdict CAIBlastCellSpell::ScoreBlast(int32_t value, CCreature& enemy, bool weighSpeed,
+                                                          float& weight, float& certainty) {
+  if (value <= 0) return Verdict::kNone;
+  FoldMeasure(kScDHealth, value, kHarmWeight, weight, certainty);
   if (weighSpeed)
     EvaluateMeasures(casterNode, CandidateGroup(enemy), weight, certainty, kBurnCandidateTerms);
   else
     EvaluateMeasures(casterNode, CandidateGroup(enemy), weight, certainty, kCandidateTerms);
   EvaluateSideMeasures(casterNode, ownGroup, sideAttackers, weighSpeed, weight, certainty);
+  return Verdict::kScored;
 }

@@ -9,6 +9,7 @@
 // The decision walks to the cast cell and casts at the target cell; the delay is the frame's
 // base plus the member's constant.
 
+#include <cstdint>
 #include <functional>
 
 #include "ai/AISpellDecision.h"
@@ -58,10 +59,6 @@ class CAICellBesideSpell : public CAISpellDecision {
 
   // The target cell of the working candidate.
   CAICell TargetCell() const { return {working.targetX, working.targetY, working.targetLevel}; }
-  // Calls `reached` for every creature of the two groups (the enemies first) that a blast
-  // judged by the query reaches, with the strength left and whether it is of the caster's side.
-  void ForEachReached(const CBlastQuery& query, CAIGroupNode* enemies, CAIGroupNode* own,
-                      const std::function<void(CCreature& creature, int strength, bool ownSide)>& reached) const;
   // The candidate itself as a group of one, against which the caster's node is measured.
   CAIGroupNode* CandidateGroup(CCreature& enemy);
 
@@ -83,10 +80,21 @@ class CAIBlastCellSpell : public CAICellBesideSpell {
   virtual int Reach() const = 0;
 
  protected:
+  // The blast a member judges: its strength at the centre, its fall-off and its kind.
+  struct BlastShape {
+    int strength, falloff, kind;
+  };
+  using ReachedFn = std::function<void(CCreature& creature, int strength, bool ownSide)>;
+
   bool RecordUsable() const override { return Reach() >= 0; }
   void FetchMemberGroups(const CCreature& caster) override;
-  // The measures of the candidate against the caster's node, then the side terms.
-  void WeighCandidateAndSide(CCreature& enemy, bool weighSpeed, float& weight, float& certainty);
+  // Judges the blast from the target over the seen enemies and the caster's own within the
+  // reach (the undead only, when asked), the enemies first: `reached` hears of each creature the
+  // blast reaches, with the strength left. Answers whether an enemy stood within the reach.
+  bool JudgeBlast(CAICell target, BlastShape shape, bool undeadOnly, const ReachedFn& reached);
+  // The score of a blast worth `value`: the harm folded, then the candidate's and the side's
+  // measures (the enemies' speed among them for a fire). No candidate for a value of 0 or less.
+  Verdict ScoreBlast(int32_t value, CCreature& enemy, bool weighSpeed, float& weight, float& certainty);
 
   CAIGroupNode* sideAttackers = nullptr;
 };
