@@ -13,11 +13,13 @@
 #include "ai/AIBlastSpells.h"
 #include "ai/AIBudget.h"
 #include "ai/AICastLog.h"
+#include "ai/AIFieldSpells.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellCounters.h"
 #include "creatures/SpellDefinition.h"
 #include "forge/TerrainTypes.h"
 #include "magic/Blast.h"
+#include "magic/EffectManager.h"
 #include "map/Map.h"
 
 namespace {
@@ -145,6 +147,28 @@ TEST_F(CellBesideSpells, TheThunderboltsTallyAddsEnemiesReachedTakesFriendsAndIg
                              CAISpell62Decision::Harm(pFriend, friendHit.health, false) -
                              CAISpell62Decision::Harm(pCaster, casterHealth, true));
   }
+}
+
+TEST_F(CellBesideSpells, TheThunderboltAppliesWithoutEnemiesInRangeOnlyWhileAHostileFieldLiesThere) {
+  g_effectManager.Reset();
+  CAISpell62Decision d;
+  d.Prepare(node, nullptr, 100);
+  EXPECT_EQ(d.evaluationEndTick, 0);  // nothing to aim at: it does not apply
+  CCreature& rival = PlaceWizard(2, 40, 40);
+  CEffect& field = *g_effectManager.At(150);
+  field.active = 1;
+  field.kind = kAIFieldKindA;
+  field.cellX = 14;
+  field.cellY = 10;
+  field.params[effect_word::kCreature] = rival.index;
+  d.Prepare(node, nullptr, 100);
+  EXPECT_EQ(d.evaluationEndTick, 100 + kAISpellEvaluationTicks);
+  // It applies, but its walk holds no enemy to aim beside.
+  CAIBudget budget;
+  budget.Start(1000000);
+  float score = 0.0f;
+  EXPECT_FALSE(d.Evaluate(&score, budget, 100));
+  g_effectManager.Reset();
 }
 
 TEST_F(CellBesideSpells, TheDispelValuesCarriedEffectsByShareAndHealthByTheCounter) {
