@@ -140,9 +140,8 @@ void CAISpell43Decision::AfterCast() { g_spell43Counter = 0; }
 // --- spell 58 ---------------------------------------------------------------------------
 
 int CAISpell58Decision::Reach() const {
-  const int radius = g_spellDefs[kSpell].Radius;
-  if (radius < -kFireReachBeyondRadius) return -1;
-  return std::min(radius + kFireReachBeyondRadius, 9);
+  const int64_t reach = int64_t{g_spellDefs[kSpell].Radius} + kFireReachBeyondRadius;
+  return reach < 0 ? -1 : static_cast<int>(std::min<int64_t>(reach, 9));
 }
 
 bool CAISpell58Decision::RecordUsable() const { return g_spellDefs[kSpell].Data1 != 0 && Reach() >= 0; }
@@ -174,8 +173,8 @@ bool CAISpell58Decision::Qualifies(const CCreature& caster, const CCreature& ene
 CAIBlastTally CAISpell58Decision::Tally(CAICell target) {
   CAIBlastTally tally;
   if (g_spellDefs[kSpell].Data1 == 0) return tally;
-  const int radius = g_spellDefs[kSpell].Radius;
-  const BlastShape fire{radius * kFirePerRadius + kFireBase, kFireFalloff, kBlastBurns};
+  const int64_t strength = int64_t{g_spellDefs[kSpell].Radius} * kFirePerRadius + kFireBase;
+  const BlastShape fire{Saturate(strength), kFireFalloff, kBlastBurns};
   int64_t sum = 0, casts = INT64_MAX;
   tally.enemyInReach = JudgeBlast(target, fire, false, [&](CCreature& c, int, bool ownSide) {
     if (!c.CanBurnHere()) return;

@@ -4,6 +4,7 @@
 // at the cell.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -333,6 +334,11 @@ TEST_F(CellBesideSpells, RecordsThatWouldDivideByZeroGiveNoCandidate) {
   CAISpell58Decision fire;
   fire.Prepare(node, nullptr, 0);
   EXPECT_EQ(fire.Tally({17, 10, 1}).castsNeeded, -1);
+  // A radius class far beyond its three values holds the fire's reach to 9 and its strength
+  // within the whole numbers.
+  g_spellDefs[58].Radius = INT_MAX;
+  EXPECT_EQ(fire.Reach(), 9);
+  EXPECT_GT(fire.Tally({17, 10, 1}).sum, 0);
 }
 
 TEST_F(CellBesideSpells, TheRepelsReachIsAtMostNineCells) {
