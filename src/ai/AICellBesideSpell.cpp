@@ -70,8 +70,8 @@ int BlastStrengthReaching(const CBlastQuery& query, const CCreature& creature) {
 int BlastReachOfSpell(int spell) {
   const CSpellDefinition& record = g_spellDefs[spell];
   if (record.Duration == 0) return -1;
-  const int reach = record.Damage / record.Duration;
-  return reach < 0 ? -1 : std::min(reach, kMaxReach);
+  const int64_t reach = int64_t{record.Damage} / record.Duration;
+  return reach < 0 ? -1 : static_cast<int>(std::min<int64_t>(reach, kMaxReach));
 }
 
 // --- the cell beside an enemy -----------------------------------------------------------

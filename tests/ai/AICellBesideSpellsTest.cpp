@@ -344,7 +344,8 @@ TEST_F(CellBesideSpells, RecordsThatWouldDivideByZeroGiveNoCandidate) {
 TEST_F(CellBesideSpells, TheRepelsReachIsAtMostNineCells) {
   const struct {
     int damage, duration, reach;
-  } rows[] = {{20, 5, 4}, {1000, 1, 9}, {9, 1, 9}, {10, 1, 9}, {3, 5, 0}, {-20, 5, -1}, {20, 0, -1}, {-30, -3, 9}};
+  } rows[] = {{20, 5, 4},   {1000, 1, 9}, {9, 1, 9},    {10, 1, 9},      {3, 5, 0},
+              {-20, 5, -1}, {20, 0, -1},  {-30, -3, 9}, {INT_MIN, -1, 9}};
   for (const auto& row : rows) {
     g_spellDefs[76].Damage = row.damage;
     g_spellDefs[76].Duration = row.duration;
