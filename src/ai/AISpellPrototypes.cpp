@@ -1,6 +1,8 @@
 // The prototypes of the spell decisions built so far; the prototype table asks here first and
 // keeps a placeholder for every type still to come.
 #include "ai/AIAimedCreatureSpells.h"
+#include "ai/AIBesideEnemySpells.h"
+#include "ai/AIBlastSpells.h"
 #include "ai/AIChainSpellDecision.h"
 #include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIDestinationSpellDecision.h"
@@ -98,6 +100,18 @@ CAIDecision* BuiltSpellPrototype(int type) {
       return DecisionPrototype<CAISpell82GroupDecision>();
     case kAISpell86DecisionType:
       return DecisionPrototype<CAISpell86Decision>();
+    case kAISpell62DecisionType:
+      return DecisionPrototype<CAISpell62Decision>();
+    case kAISpell43DecisionType:
+      return DecisionPrototype<CAISpell43Decision>();
+    case kAISpell58DecisionType:
+      return DecisionPrototype<CAISpell58Decision>();
+    case kAISpell77DecisionType:
+      return DecisionPrototype<CAISpell77Decision>();
+    case kAISpell76DecisionType:
+      return DecisionPrototype<CAISpell76Decision>();
+    case kAISpell38DecisionType:
+      return DecisionPrototype<CAISpell38Decision>();
     default:
       return nullptr;
   }

@@ -33,6 +33,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/MapObject.h"
+#include "creatures/SpellCounters.h"
 #include "creatures/TerrainTypeData.h"
 #include "graphics/BattleFacing.h"
 #include "graphics/Display.h"
@@ -100,6 +101,7 @@ bool LoadBattle(CBattle& battle) {
   // the deployment draw.
   g_battleRandom.Seed(static_cast<uint32_t>(g_battleSetup.battleSeed));
   g_aiRandom.Seed(static_cast<uint32_t>(g_battleSetup.battleSeed) + 1u);
+  g_spell43Counter = 0;
   // The realm's file names the battle's map, armies and art: without it the game cannot go on,
   // and says which file it misses.
   char realmPath[512];

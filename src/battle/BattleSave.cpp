@@ -23,6 +23,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/MapObject.h"
+#include "creatures/SpellCounters.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
@@ -107,6 +108,13 @@ class BlockIn {
   void Part(int read) {
     if (read < 0) ok_ = false;
     if (ok_) total_ += read;
+  }
+  // Whether the file ends here: a block written before the rows added last ends early.
+  bool AtEnd() {
+    const int c = std::fgetc(file_);
+    if (c == EOF) return true;
+    std::ungetc(c, file_);
+    return false;
   }
   // A value the block may not hold.
   void Refuse() { ok_ = false; }
@@ -262,6 +270,16 @@ void TakeWizardNumbersOfTheBattle() {
   });
 }
 
+// Row 29, the spell-43 counter: a block saved before the row was added ends before it and
+// loads the counter as 0.
+void ReadSpellCounters(BlockIn& in) {
+  g_spell43Counter = 0;
+  if (in.AtEnd()) return;
+  const int32_t counter = in.I32();
+  in.Require(counter >= 0);
+  if (in.Ok()) g_spell43Counter = counter;
+}
+
 int WriteStateRows(CBattle& battle, FILE* file) {
   IBattleSaveParts& parts = *g_battleSaveParts;
   BlockOut out(file);
@@ -315,6 +333,7 @@ int WriteStateRows(CBattle& battle, FILE* file) {
   SaveTimings(out);
   SavePauseAndSpeech(battle, out);
   if (out.Ok()) out.Part(SavePendingRouteSearch(file));
+  out.I32(g_spell43Counter);
   return out.Result();
 }
 
@@ -392,6 +411,8 @@ int ReadStateRows(CBattle& battle, FILE* file) {
   LoadTimings(in);
   LoadPauseAndSpeech(battle, in);
   if (in.Ok()) in.Part(LoadPendingRouteSearch(file));
+  if (!in.Ok()) return -1;
+  ReadSpellCounters(in);
   if (!in.Ok()) return -1;
   g_progressBar.Step();
   return in.Result();

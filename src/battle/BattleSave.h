@@ -24,6 +24,7 @@
 //      again and waits for it as one never saved would
 //   28 the route search under way between frames (SavePendingRouteSearch): the pool's flag
 //      and, when set, the search's state
+//   29 the spell-43 counter (g_spell43Counter); a block that ends before it loads it as 0
 // A block that fails a check anywhere loads as -1 and leaves the battle as it was: the load
 // first saves the running battle's own block aside and restores it on a failure.
 

@@ -11,6 +11,8 @@
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
+#include "map/Map.h"
+#include "map/TerrainType.h"
 
 namespace {
 
@@ -27,6 +29,19 @@ void CCreature::Ignite() {
   if (IsFireImmune() || !type) return;
   orderState.burnTimer = type->BurnTime;
   orderState.burnPeriod = g_spellDefs[kBurnSpell].Data1;
+}
+
+bool CCreature::CanBurnHere() const {
+  if (!type || orderState.burnTimer > 0 || IsFireImmune()) return false;
+  int z = level;
+  const CMapCell* cell = g_map.CellIfInside(cellX, cellY, z);
+  if (cell && cell->terrain == 0 && z >= 1) cell = g_map.CellIfInside(cellX, cellY, --z);
+  if (!cell || (cell->state & state_bits::kFieldMask) || z < g_map.waterLevel) return false;
+  const CTerrainType& terrain = TerrainOf(cell->terrain);
+  if (terrain.burnValue == 0) return false;
+  if (!(terrain.sideFlags & side_flags::kRoof)) return true;
+  const CMapCell* above = g_map.CellIfInside(cellX, cellY, z + 1);
+  return !(above && (TerrainOf(above->terrain).sideFlags & side_flags::kRoof));
 }
 
 void CCreature::Update() {

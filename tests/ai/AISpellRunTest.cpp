@@ -12,6 +12,8 @@
 #include "AISpellScene.h"
 #include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIAimedCreatureSpells.h"
+#include "ai/AIBesideEnemySpells.h"
+#include "ai/AIBlastSpells.h"
 #include "ai/AIController.h"
 #include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIFieldSpells.h"
@@ -25,6 +27,7 @@
 #include "ai/AISummoningPlaceDecision.h"
 #include "core/Options.h"
 #include "core/Random.h"
+#include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "forge/TerrainTypes.h"
@@ -150,7 +153,20 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
     g_spellDefs[92].Range = std::max(g_spellDefs[92].Range, g_spellDefs[92].Duration + 6);
     t.Enemy(20, 12);
   };
+  // A cluster of enemies out of a blast's reach of the wizard, whom the scene may mark.
+  const auto cluster = [](std::function<void(CCreature&)> mark) {
+    return [mark](SpellRun& t) {
+      for (int y : {9, 10, 12}) mark(t.Enemy(18, y));
+    };
+  };
+  const auto plain = [](CCreature&) {};
   const Case cases[] = {
+      {kAISpell62DecisionType, 62, cluster(plain)},
+      {kAISpell43DecisionType, 43, cluster([](CCreature& c) { c.ironSkin = 100; })},
+      {kAISpell58DecisionType, 58, cluster([](CCreature& c) { g_creatureTypes[c.typeNumber].BurnDamage = 6; })},
+      {kAISpell77DecisionType, 77, cluster(plain)},
+      {kAISpell76DecisionType, 76, cluster([](CCreature&) { g_spellDefs[76].Damage = 20; })},
+      {kAISpell38DecisionType, 38, cluster([](CCreature& c) { c.undead = 1; })},
       {kAIMissileDecisionType, 71, enemyNear},
       {kAIHoldDecisionType, 46, [](SpellRun& t) { t.Enemy(14, 10).orderState.flying = 1; }},
       {kAISpell72DecisionType, 72, enemyNear},

@@ -36,6 +36,7 @@
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/CreatureType.h"
+#include "creatures/SpellCounters.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
@@ -149,6 +150,7 @@ class BattleSave : public PanelDisplay {
     g_gameMode = 0;
     g_battleSetup = CBattleSetup{};
     g_battleClock = -1;
+    g_spell43Counter = 0;
     g_useNodeMap = useNodeMap_;
     data_.reset();
     PanelDisplay::TearDown();
@@ -166,12 +168,14 @@ class BattleSave : public PanelDisplay {
     return 256 + 16 + 4 + 264 * static_cast<size_t>(GetNamedList()->count) + 4 + map.size();
   }
   // The rows after the script, from the end: the regeneration tick, both generators, the
-  // mana sites, the clock, the timed flag, the players' timing, the pause and the speech, and
-  // the route search.
+  // mana sites, the clock, the timed flag, the players' timing, the pause and the speech, the
+  // route search and the spell-43 counter.
   size_t TailRow(const Bytes& block, int row) const {
     const size_t sites = 4 + 12 * g_map.manaSpriteSites.size();
     const size_t random = 8 + 4 * CRandom::kStateWords;
-    const size_t search = block.size() - Saved([](FILE* file) { return SavePendingRouteSearch(file); }).size();
+    const size_t counter = block.size() - 4;
+    if (row == 29) return counter;
+    const size_t search = counter - Saved([](FILE* file) { return SavePendingRouteSearch(file); }).size();
     if (row == 28) return search;
     const size_t pause = search - kPauseAndSpeechBytes;
     if (row == 27) return pause;
@@ -268,6 +272,7 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
       {"a speech of no dialogue", TailRow(block, 27) + 4, kSpeechShowing},
       {"no speech with a record", TailRow(block, 27) + 8, 0},
       {"route search flag 2", TailRow(block, 28), 2},
+      {"spell-43 counter below 0", TailRow(block, 29), -1},
       {"named list of a million entries", 256 + 16, 1000000},
   };
   // The running battle is another than the one saved: what a failure must leave in place.
@@ -305,6 +310,20 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "failed to load terrain.");
   expectUnchanged("missing terrain");
+}
+
+TEST_F(BattleSave, TheSpell43CounterGoesWithTheBlockAndAnOlderBlockLoadsItAsZero) {
+  g_spell43Counter = 6;
+  const Bytes block = Save();
+  EXPECT_EQ(bytes::LoadI32(&block[TailRow(block, 29)]), 6);
+  g_spell43Counter = 0;
+  ASSERT_GT(Load(block), 0);
+  EXPECT_EQ(g_spell43Counter, 6);
+  // A block written before the counter had its row ends with the route search.
+  const Bytes older(block.begin(), block.end() - 4);
+  EXPECT_EQ(Load(older), static_cast<int>(older.size()));
+  EXPECT_EQ(g_spell43Counter, 0);
+  g_spell43Counter = 0;
 }
 
 TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWithoutOne) {

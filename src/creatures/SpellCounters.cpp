@@ -1,0 +1,3 @@
+#include "creatures/SpellCounters.h"
+
+int32_t g_spell43Counter = 0;
