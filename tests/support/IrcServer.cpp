@@ -36,7 +36,8 @@ bool Accepts(uint16_t port) {
   return connected;
 }
 
-std::string Configuration(uint16_t port, const std::string& password, const std::string& folder) {
+std::string Configuration(uint16_t port, const std::string& password, const std::string& folder, int pingSeconds,
+                          int pongSeconds) {
   std::string text;
   auto line = [&](const std::string& entry) { text += entry + "\n"; };
   line("[Global]");
@@ -51,7 +52,8 @@ std::string Configuration(uint16_t port, const std::string& password, const std:
   line("[Limits]");
   line("MaxNickLength = 9");
   line("MaxConnectionsIP = 0");
-  line("PingTimeout = 120");
+  line("PingTimeout = " + std::to_string(pingSeconds));
+  line("PongTimeout = " + std::to_string(pongSeconds));
   // No PAM, no name or ident look-ups: nothing leaves this machine, nothing waits.
   line("[Options]");
   line("PAM = no");
@@ -77,11 +79,11 @@ uint16_t FreeLoopbackPort() {
 
 bool IrcServer::Installed() { return ::access(kProgram, X_OK) == 0; }
 
-IrcServer::IrcServer(const std::string& password) : password_(password) {
+IrcServer::IrcServer(const std::string& password, int pingSeconds, int pongSeconds) : password_(password) {
   if (!Installed()) return;
   port_ = FreeLoopbackPort();
   if (port_ == 0) return;
-  dir_.Write("ngircd.conf", Configuration(port_, password_, dir_.Path()));
+  dir_.Write("ngircd.conf", Configuration(port_, password_, dir_.Path(), pingSeconds, pongSeconds));
   dir_.Write("help.txt", "");
   const std::string config = dir_.File("ngircd.conf");
   const std::string log = dir_.File("server.log");

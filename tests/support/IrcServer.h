@@ -19,8 +19,10 @@ class IrcServer {
   static constexpr const char* kProgram = "/usr/sbin/ngircd";
   static bool Installed();
 
-  // Starts the server and waits (a few seconds at most) until it takes connections.
-  explicit IrcServer(const std::string& password = "lobbypass");
+  // Starts the server and waits (a few seconds at most) until it takes connections. The server
+  // sends a PING to a connection silent for pingSeconds and drops it when no PONG follows
+  // within pongSeconds (the server takes no less than 5 seconds for either).
+  explicit IrcServer(const std::string& password = "lobbypass", int pingSeconds = 120, int pongSeconds = 20);
   ~IrcServer();
   IrcServer(const IrcServer&) = delete;
   IrcServer& operator=(const IrcServer&) = delete;
