@@ -2,7 +2,11 @@
 // moves on while a box is empty), the chat screen's lists and lines, and, against a chat
 // server of the test's own, the whole road from a failed and a good login through the chat to
 // the host's battle set-up and back.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "net/ChatFormats.h"
 #include "net/LobbySession.h"
 #include "platform/Clock.h"
+#include "platform/KeyState.h"
 #include "support/IrcServer.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
@@ -136,6 +141,46 @@ TEST_F(LobbyScreens, TheMenusEntryOpensTheLoginWhoseBoxesTakeNineCharacters) {
   EXPECT_EQ(FramesUntilChange(), g_mainMenu);
 }
 
+// Escape during the login's wait reaches the screen through the window's messages that the wait
+// runs: it gives up the login, and the player stays on the login screen with nothing connected.
+TEST_F(LobbyScreens, EscapeDuringTheLoginsWaitKeepsTheLoginScreen) {
+  // Takes the connection (the kernel's backlog) and never says a word.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
+  g_lobbyPort = ntohs(address.sin_port);
+  g_lobbyTimeOut = 10000;
+
+  Open(g_lobbyLogin);
+  Type("carol");
+  Key(platform::VK_TAB);
+  Type("secret");
+  g_lobbySession.pumpWindow = [] {
+    if (platform::IsKeyDownNow(platform::kKeyEscape)) return;
+    platform::SetKeyStateSource([](int key) { return key == platform::kKeyEscape; });
+    g_currentScreen->OnMessage(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+  };
+  Key(platform::VK_RETURN);
+  platform::SetKeyStateSource(nullptr);
+  g_lobbyLogin->OnMessage(nullptr, platform::WM_KEYUP, platform::VK_ESCAPE, 0);
+  ::close(listener);
+
+  EXPECT_FALSE(g_lobbyLogin->BoxOpen());
+  EXPECT_EQ(g_lobbySession.Component(), nullptr);
+  Frames(8);
+  EXPECT_EQ(g_currentScreen, g_lobbyLogin);
+  EXPECT_EQ(g_lobbyLogin->closeRequested, 0);
+  // A later Escape is the player's again: back to the menu below.
+  Key(platform::VK_ESCAPE);
+  EXPECT_EQ(FramesUntilChange(), &bottom_);
+}
+
 TEST_F(LobbyScreens, TheChatScreensListsKeepTheirSelectionAndShowTheChannel) {
   Open(g_lobbyChat);
   CListBox* channels = g_lobbyChat->List(CLobbyChatScreen::kChannelList);
@@ -225,7 +270,8 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
     ASSERT_TRUE(user->session.connected) << name;
     user->session.JoinChannel("tavern");
   }
-  ASSERT_TRUE(FramesUntil([&] { return Items(users).size() == 3; }, {&dave, &erin})) << ::testing::PrintToString(Items(users));
+  ASSERT_TRUE(FramesUntil([&] { return Items(users).size() == 3; }, {&dave, &erin}))
+      << ::testing::PrintToString(Items(users));
   EXPECT_EQ(Items(users)[0], "carol + *");
   EXPECT_EQ(g_lobbyChat->Label(0)->text, "Channel: tavern");
 
