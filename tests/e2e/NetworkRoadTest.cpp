@@ -53,7 +53,7 @@ struct Machine {
   std::string Command(const std::string& script) const {
     std::ofstream(dir.File("road.txt")) << script;
     return "cd '" + dir.Path() +
-           "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
+           "' && env " + e2e::ScriptedRoadVideo() + " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
            "timeout 200 '" +
            VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
   }
@@ -190,7 +190,7 @@ void PlayTogether(int guests, int battleFrames, int hostFrames = 0, bool intrude
 
 TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) { PlayTogether(1, kWholeBattle); }
 
-TEST(NetworkRoad, AHostAndThreeGuestsPlayTheSameBattle) { PlayTogether(3, 150); }
+TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(3, kWholeBattle); }
 
 // The host's program ends mid-battle: the lowest of the others takes over and they finish the
 // battle alike.
