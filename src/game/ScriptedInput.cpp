@@ -302,6 +302,8 @@ void StartScriptedInput() {
   if (input->Load(path)) g_scriptedInput = std::move(input);
 }
 
+bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }
+
 void ScriptedInputFrame() {
   if (!g_scriptedInput) return;
   g_scriptedInput->Frame(++g_scriptFrame, g_currentScreen ? g_currentScreen->id : 0);

@@ -62,8 +62,8 @@ struct Machine {
   }
   std::string Command(const std::string& script) const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() +
-           "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
+    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() +
+           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
            "timeout 240 '" +
            VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
   }
