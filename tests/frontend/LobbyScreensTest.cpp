@@ -2,11 +2,7 @@
 // moves on while a box is empty), the chat screen's lists and lines, and, against a chat
 // server of the test's own, the whole road from a failed and a good login through the chat to
 // the host's battle set-up and back.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -144,17 +140,10 @@ TEST_F(LobbyScreens, TheMenusEntryOpensTheLoginWhoseBoxesTakeNineCharacters) {
 // Escape during the login's wait reaches the screen through the window's messages that the wait
 // runs: it gives up the login, and the player stays on the login screen with nothing connected.
 TEST_F(LobbyScreens, EscapeDuringTheLoginsWaitKeepsTheLoginScreen) {
-  // Takes the connection (the kernel's backlog) and never says a word.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  testing_support::SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
   std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
-  g_lobbyPort = ntohs(address.sin_port);
+  g_lobbyPort = silent.Port();
   g_lobbyTimeOut = 10000;
 
   Open(g_lobbyLogin);
@@ -169,7 +158,6 @@ TEST_F(LobbyScreens, EscapeDuringTheLoginsWaitKeepsTheLoginScreen) {
   Key(platform::VK_RETURN);
   platform::SetKeyStateSource(nullptr);
   g_lobbyLogin->OnMessage(nullptr, platform::WM_KEYUP, platform::VK_ESCAPE, 0);
-  ::close(listener);
 
   EXPECT_FALSE(g_lobbyLogin->BoxOpen());
   EXPECT_EQ(g_lobbySession.Component(), nullptr);

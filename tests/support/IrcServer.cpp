@@ -77,6 +77,20 @@ uint16_t FreeLoopbackPort() {
   return port;
 }
 
+SilentListener::SilentListener() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket_ < 0) return;
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(socket_, 4) == 0 &&
+      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port_ = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
 bool IrcServer::Installed() { return ::access(kProgram, X_OK) == 0; }
 
 IrcServer::IrcServer(const std::string& password, int pingSeconds, int pongSeconds) : password_(password) {

@@ -44,4 +44,19 @@ class IrcServer {
 // A loopback port that was free a moment ago (bound, read and let go).
 uint16_t FreeLoopbackPort();
 
+// A loopback port that takes connections (into the kernel's backlog) and never says a word:
+// a chat server that does not answer. Port 0 when it could not be opened.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  uint16_t Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  uint16_t port_ = 0;
+};
+
 }  // namespace testing_support
