@@ -459,5 +459,5 @@ void CMultiplayerBattleSetupScreen::SendOwnItems() {
   for (int i = 0; i < count && pool[i] >= 0 && pool[i] < kSpellCount; ++i)
     spells[used++] = static_cast<uint8_t>(pool[i]);
   const NetBytes message = MakeWizardSpellsMessage(own, spells, used);
-  g_netClient.SendToAll(message.data(), message.size());
+  g_netClient.SendSpellList(message.data(), message.size());
 }
