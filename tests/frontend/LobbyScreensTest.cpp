@@ -82,6 +82,19 @@ class LobbyScreens : public FrontEnd {
     }
     return false;
   }
+  // The lobby options pointed at a chat server on this machine's loopback.
+  static void UseLobbyServer(uint16_t port, int timeOutMs) {
+    std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
+    g_lobbyPort = port;
+    g_lobbyTimeOut = timeOutMs;
+  }
+  // The login screen with a name and a password typed into its boxes.
+  void OpenLoginWith(const std::string& name, const std::string& password) {
+    Open(g_lobbyLogin);
+    Type(name);
+    Key(platform::VK_TAB);
+    Type(password);
+  }
   std::vector<std::string> Items(const CListBox* list) {
     std::vector<std::string> texts;
     if (list)
@@ -142,14 +155,8 @@ TEST_F(LobbyScreens, TheMenusEntryOpensTheLoginWhoseBoxesTakeNineCharacters) {
 TEST_F(LobbyScreens, EscapeDuringTheLoginsWaitKeepsTheLoginScreen) {
   testing_support::SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
-  std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
-  g_lobbyPort = silent.Port();
-  g_lobbyTimeOut = 10000;
-
-  Open(g_lobbyLogin);
-  Type("carol");
-  Key(platform::VK_TAB);
-  Type("secret");
+  UseLobbyServer(silent.Port(), 10000);
+  OpenLoginWith("carol", "secret");
   g_lobbySession.pumpWindow = [] {
     if (platform::IsKeyDownNow(platform::kKeyEscape)) return;
     platform::SetKeyStateSource([](int key) { return key == platform::kKeyEscape; });
@@ -220,14 +227,8 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
   if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
   testing_support::IrcServer server;
   ASSERT_TRUE(server.Running()) << server.Log();
-  std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
-  g_lobbyPort = server.Port();
-  g_lobbyTimeOut = 15000;
-
-  Open(g_lobbyLogin);
-  Type("carol");
-  Key(platform::VK_TAB);
-  Type("wrong");
+  UseLobbyServer(server.Port(), 15000);
+  OpenLoginWith("carol", "wrong");
   Key(platform::VK_RETURN);
   // The server's refusal: its box, still the login screen, everything released.
   ASSERT_TRUE(g_lobbyLogin->BoxOpen());
