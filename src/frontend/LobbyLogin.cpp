@@ -1,9 +1,11 @@
 #include "frontend/LobbyLogin.h"
 
+#include "core/Main.h"
 #include "core/Preferences.h"
 #include "frontend/LobbyChat.h"
 #include "frontend/ScreenTable.h"
 #include "net/LobbySession.h"
+#include "platform/Window.h"
 #include "ui/Cursor.h"
 #include "ui/EditBox.h"
 
@@ -65,6 +67,12 @@ void CLobbyLoginScreen::OnClick(int type, int index) {
   if (other) controls.SetFocus(other);
 }
 
+int CLobbyLoginScreen::OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  // The connection's wait runs the window's messages: its Escape gives up the wait, not the screen.
+  if (loggingIn_ && message == platform::WM_KEYDOWN && wParam == platform::VK_ESCAPE) return 0;
+  return CLobbyScreen::OnMessage(window, message, wParam, lParam);
+}
+
 void CLobbyLoginScreen::LogIn() {
   const CEditBox* name = NameBox();
   const CEditBox* password = PasswordBox();
@@ -87,4 +95,11 @@ void CLobbyLoginScreen::LogIn() {
     return;
   }
   g_lobbySession.Release();
+  if (!BoxOpen()) {
+    // Given up by Escape: the keys still on their way (that Escape among them) end here, so
+    // that the player stays on this screen.
+    platform::Message pending;
+    platform::PeekMessage(pending, false);
+    platform::RemoveMessages(g_mainWindow, platform::WM_KEYFIRST, platform::WM_KEYLAST);
+  }
 }

@@ -4,7 +4,8 @@
 // cut unseen); Enter in a box logs in when both hold text and otherwise moves to the other box.
 // A good login pushes the chat screen and leaves this one to close behind it, so that leaving
 // the lobby returns to the menu; a failed one keeps the player here with the failure's box and
-// the session released. Escape returns to the menu.
+// the session released. Escape returns to the menu, except the Escape that gives up a login's
+// wait: that one only ends the wait, and the player stays here.
 
 #include "frontend/LobbyScreen.h"
 
@@ -21,6 +22,7 @@ class CLobbyLoginScreen : public CLobbyScreen {
   void Enter() override;
   void Resume() override;
   void OnClick(int type, int index) override;
+  int OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
 
   CEditBox* NameBox() const;
   CEditBox* PasswordBox() const;

@@ -329,12 +329,17 @@ void CMultiplayerBattleSetupScreen::ShowRow(int place) {
     else
       name->SetColour(0, 0, 0);
   }
+  // An empty place has no handicap to show, whatever number its record carries: neither the
+  // number nor its caption (where the own slider does not stand over it).
+  const bool seated = !slot.IsEmpty();
   if (CTextLabel* handicap = Label(4 + place)) {
-    if (slot.handicap >= 0)
+    if (seated && slot.handicap >= 0)
       handicap->SetNumber(slot.handicap);
     else
       handicap->SetText("");
   }
+  if (!(handicapSlider_ && place == ownPlace))
+    if (CTextLabel* caption = Label(8 + place)) caption->SetText(seated ? "Handicap" : "");
   CButton* portrait = RowButton(kFirstPortraitButton + place);
   CButton* colour = RowButton(kFirstColourButton + place);
   SetButtonFrames(portrait, slot.portrait >= 0 ? PortraitFrame(slot.portrait) : -1);
@@ -454,5 +459,5 @@ void CMultiplayerBattleSetupScreen::SendOwnItems() {
   for (int i = 0; i < count && pool[i] >= 0 && pool[i] < kSpellCount; ++i)
     spells[used++] = static_cast<uint8_t>(pool[i]);
   const NetBytes message = MakeWizardSpellsMessage(own, spells, used);
-  g_netClient.SendToAll(message.data(), message.size());
+  g_netClient.SendSpellList(message.data(), message.size());
 }

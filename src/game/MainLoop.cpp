@@ -3,6 +3,7 @@
 
 #include "core/Main.h"
 #include "game/ScriptedInput.h"
+#include "net/LobbySession.h"
 #include "platform/Clock.h"
 #include "ui/Cursor.h"
 #include "ui/Screen.h"
@@ -12,6 +13,8 @@ int RunMainLoop() {
     if (!PumpMessages()) return g_exitCode;
     if (g_appActive) PaceFrame();
     if (!g_currentScreen) break;
+    // The lobby's login outlives the screens pushed over the chat (set-up, load, battle).
+    g_lobbySession.KeepAlive();
     if (g_appActive) {
       g_currentScreen->Update();
       ShowPrimary();

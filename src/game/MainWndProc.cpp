@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "core/Options.h"
 #include "frontend/ScreenTable.h"
+#include "game/ScriptedInput.h"
 #include "game/WinMain.h"
 #include "graphics/Display.h"
 #include "platform/Window.h"
@@ -67,7 +68,7 @@ intptr_t MainWndProc(platform::WindowHandle window, unsigned message, uintptr_t 
     case WM_PAINT:
       return 1;
     case WM_ACTIVATEAPP:
-      g_appActive = static_cast<int>(wParam);
+      g_appActive = (wParam != 0 || ScriptedInputRunning()) ? 1 : 0;
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == static_cast<uintptr_t>(VK_MENU)) return 0;  // Alt alone opens nothing

@@ -297,10 +297,13 @@ bool SaveShownFrame(const std::string& path) {
 void StartScriptedInput() {
   const char* path = std::getenv("VRASK_SCRIPT");
   g_scriptFrame = 0;
+  g_scriptedInput.reset();  // a run without a script keeps nothing of an earlier one
   if (!path || !*path) return;
   auto input = std::make_unique<CScriptedInput>();
   if (input->Load(path)) g_scriptedInput = std::move(input);
 }
+
+bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }
 
 void ScriptedInputFrame() {
   if (!g_scriptedInput) return;

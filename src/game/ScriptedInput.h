@@ -53,7 +53,7 @@ struct ScriptCommand {
   enum Action { kNoAction, kWinBattle, kLoseBattle };
   Action action = kNoAction;
   std::string file;
-  int screen = 0;  // counted from this screen's first frame on top; 0 from the start
+  int screen = 0;      // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;  // ... or from the frame it came on top for this time
 };
 
@@ -91,5 +91,8 @@ class CScriptedInput {
 void StartScriptedInput();
 // Called by the main loop once a frame; nothing without a script.
 void ScriptedInputFrame();
+// Whether a script leads this run. No one is at its keyboard, so its window stays active when
+// the focus goes elsewhere: several scripted programs on one display each run their frames.
+bool ScriptedInputRunning();
 // Saves what the primary surface shows as a PNG file; false when it cannot.
 bool SaveShownFrame(const std::string& path);

@@ -106,6 +106,10 @@ void CLobbySession::Pump() {
   if (component_) component_->Pump();
 }
 
+void CLobbySession::KeepAlive() {
+  if (component_) component_->KeepAlive();
+}
+
 void CLobbySession::ShowServerMessage() {
   if (handler && !motd.empty()) handler->AddConsoleLine(motd.c_str(), 0, 0, 0);
 }

@@ -65,6 +65,10 @@ class CLobbySession : public CNetTransport {
   void Connect() override;
   void Disconnect() override;
   void Pump() override;
+  // Once a frame from the main loop, whatever screen is current: answers the chat server's
+  // PINGs so that a battle or a set-up screen in front of the chat does not cost the login.
+  // No event is delivered here; the lines read wait for the next Pump.
+  void KeepAlive();
   void ShowServerMessage() override;
   bool SendChat(const char* text) override;
   void SendPrivateChat(NetUserList users, const char* text) override;

@@ -78,6 +78,7 @@ void CNetClient::Reset() {
   spellListsFrom_ = 0;
   for (std::string& name : clientNames_) name.clear();
   earlyLists_.clear();
+  ownSpellList_.clear();
   failed_ = false;
   validationsAgreed = 0;
 }
@@ -321,6 +322,9 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
   switch (message.kind) {
     case platform::NetSystemKind::kCreatePlayer:
       if (hostMachine) host_->RefreshClients();
+      // Receivers keep one list a player: a second copy to one who had it changes nothing.
+      if (!ownSpellList_.empty() && session.phase != kNetPhaseBattle && message.player != ownPlayer)
+        SendSetup(message.player, ownSpellList_.data(), ownSpellList_.size());
       break;
     case platform::NetSystemKind::kDestroyPlayer:
       if (hostMachine) host_->RefreshClients();
@@ -437,7 +441,8 @@ void CNetClient::HandleSpellList(platform::NetPlayerId from, const uint8_t* data
   if (!initialised && settingUp && size == kWizardSpellsBytes) {
     const bool kept = std::any_of(earlyLists_.begin(), earlyLists_.end(),
                                   [&](const EarlyList& list) { return list.sender == sender; });
-    if (!kept && earlyLists_.size() < kMaxClients) earlyLists_.push_back({sender, std::vector<uint8_t>(data, data + size)});
+    if (!kept && earlyLists_.size() < kMaxClients)
+      earlyLists_.push_back({sender, std::vector<uint8_t>(data, data + size)});
     return;
   }
   HandleSpellListOf(sender, data, size);
@@ -525,6 +530,11 @@ bool CNetClient::SendToHost(const uint8_t* message, size_t size) {
 
 bool CNetClient::SendToAll(const uint8_t* message, size_t size) {
   return SendSetup(platform::kNetAllPlayers, message, size);
+}
+
+bool CNetClient::SendSpellList(const uint8_t* message, size_t size) {
+  ownSpellList_.assign(message, message + size);
+  return SendToAll(message, size);
 }
 
 bool CNetClient::SendSetup(platform::NetPlayerId to, const uint8_t* message, size_t size) {

@@ -92,6 +92,10 @@ class CNetClient : public INetReceiver {
 
   bool SendToHost(const uint8_t* message, size_t size);
   bool SendToAll(const uint8_t* message, size_t size);
+  // The own spell list to every player, and again to each player who joins the session later
+  // while the battle loads: a machine that joined just before the start may not have been
+  // among "every player" yet, and would wait for the list for ever.
+  bool SendSpellList(const uint8_t* message, size_t size);
   bool SendChatToAll(const char* text);
   // To the player of that name; true without sending when there is none.
   bool SendChat(const char* text, const char* playerName);
@@ -156,6 +160,7 @@ class CNetClient : public INetReceiver {
     std::vector<uint8_t> bytes;
   };
   std::vector<EarlyList> earlyLists_;  // lists that came before the start message
+  std::vector<uint8_t> ownSpellList_;  // as sent, for players who join after it went out
   bool failed_ = false;
   bool wasPlayingBack_ = false;
   bool runningRecord_ = false;  // the frame message run comes from the playback record

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "platform/IrcLine.h"
 
@@ -25,6 +26,9 @@ constexpr const char* kGamePrefix = "#game.";
 constexpr const char* kProtocolTag = "VRASK";
 constexpr const char* kStartTag = "VRASKSTART";
 constexpr size_t kReadBudgetBytes = 65536;  // per Pump, so that a flood cannot hold the frame
+// Lines held for the next delivery while only the connection is kept alive; beyond them
+// nothing more is read until the events are delivered again.
+constexpr size_t kMaxHeldLines = 8192;
 
 enum class Phase { kIdle, kConnecting, kRegistering, kConnected, kClosed };
 enum class Pending { kNone, kJoin, kCreate };
@@ -112,6 +116,11 @@ struct IrcClient::State {
   bool away = false;
   bool listPending = false;
 
+  // Lines read by KeepAlive, in the order they came, and whether the connection ended behind
+  // them: both wait for the next Pump, the only place events are delivered.
+  std::deque<std::string> held;
+  bool endedWhileHeld = false;
+
   void Close() {
     if (socket >= 0) ::close(socket);
     socket = -1;
@@ -135,6 +144,8 @@ struct IrcClient::State {
     registered = false;
     away = false;
     listPending = false;
+    held.clear();
+    endedWhileHeld = false;
   }
 
   // --- sending ------------------------------------------------------------------------------
@@ -224,10 +235,12 @@ struct IrcClient::State {
       events.Status(kIrcStatusDisconnected);
   }
 
-  void Read() {
+  // Reads what arrived, at most a budget's worth. Delivering, every line is handled at once;
+  // holding, only the server's PINGs are answered and every other line waits in order.
+  void Read(bool deliver) {
     char buffer[4096];
     size_t total = 0;
-    while (socket >= 0 && total < kReadBudgetBytes) {
+    while (socket >= 0 && total < kReadBudgetBytes && (deliver || held.size() < kMaxHeldLines)) {
       const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
       if (got > 0) {
         splitter.Add(buffer, static_cast<size_t>(got));
@@ -235,18 +248,45 @@ struct IrcClient::State {
         continue;
       }
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-      DeliverLines();  // what came before the end still counts
-      ConnectionEnded();
+      TakeLines(deliver);  // what came before the end still counts
+      if (deliver) {
+        ConnectionEnded();
+      } else {
+        Close();
+        endedWhileHeld = true;
+      }
       return;
     }
-    DeliverLines();
+    TakeLines(deliver);
   }
 
-  void DeliverLines() {
+  void TakeLines(bool deliver) {
     std::string line;
     IrcMessage message;
-    while (splitter.Next(line))
+    while (splitter.Next(line)) {
+      if (deliver) {
+        if (ParseIrcLine(line, message)) Handle(message);
+      } else if (ParseIrcLine(line, message) && message.command == "PING") {
+        Handle(message);  // the PONG joins the outgoing lines behind those already waiting
+      } else {
+        held.push_back(std::move(line));
+      }
+    }
+  }
+
+  void DeliverLines() { TakeLines(true); }
+
+  // The lines KeepAlive held, then the end of the connection it saw, as if read now.
+  void DeliverHeld() {
+    IrcMessage message;
+    while (!held.empty()) {
+      const std::string line = std::move(held.front());
+      held.pop_front();
       if (ParseIrcLine(line, message)) Handle(message);
+    }
+    if (!endedWhileHeld) return;
+    endedWhileHeld = false;
+    ConnectionEnded();
   }
 
   static const std::string& Param(const IrcMessage& m, size_t i) {
@@ -574,11 +614,19 @@ void IrcClient::Pump() {
     s.events.Connected(failure, std::string());
     return;
   }
+  s.DeliverHeld();
   if (s.socket < 0) return;
   if (s.phase == Phase::kConnecting) s.FinishConnect();
   if (s.socket < 0 || s.phase == Phase::kConnecting) return;
   s.Flush();
-  s.Read();
+  s.Read(true);
+}
+
+void IrcClient::KeepAlive() {
+  State& s = *state_;
+  if (s.socket < 0 || s.phase == Phase::kConnecting || s.phase == Phase::kClosed) return;
+  s.Flush();
+  s.Read(false);
 }
 
 void IrcClient::RequestServerList(const std::string& host, uint16_t port, const std::string& name,

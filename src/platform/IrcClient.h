@@ -87,6 +87,10 @@ class IrcClient {
 
   // Sends what waits, reads what arrived and delivers the events.
   void Pump();
+  // While nothing may hear the events (a set-up screen or a battle is in front of the chat):
+  // sends what waits and answers the server's PINGs after it, so that the server keeps the
+  // connection; every other line read is held, in order, for the next Pump to deliver.
+  void KeepAlive();
   // The servers to choose from: the one configured (answered by ServerList in the next Pump).
   void RequestServerList(const std::string& host, uint16_t port, const std::string& name, const std::string& password);
   // Opens the connection and logs in (answered by Connected). False when no socket opens.

@@ -75,7 +75,9 @@ void CEditBox::Draw() {
       end.x = inner.left;
       font->PrintText(shown.c_str(), TextRect{inner.left, inner.top, inner.right, inner.bottom}, 0, 0, 0, kEditFlags,
                       &end);
-      textEnd = end.x;
+      // The font moves its pen past a character before drawing it, so the last character's
+      // ink reaches its width beyond the pen: the caret stands after that.
+      textEnd = end.x + (caption.empty() ? 0 : font->GetCharWidth(shown.back(), false));
       blank = font->GetCharWidth(' ', false);
     }
   }

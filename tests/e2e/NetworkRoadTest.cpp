@@ -52,8 +52,8 @@ struct Machine {
   }
   std::string Command(const std::string& script) const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() +
-           "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
+    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() +
+           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
            "timeout 200 '" +
            VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
   }
@@ -168,10 +168,14 @@ void PlayTogether(int guests, int battleFrames, int hostFrames = 0, bool intrude
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
     }
     // The intruder was seated once, and left no trace on the battle: three armies, alike.
-    if (intruder) EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
+    if (intruder)
+      EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
-    KeepOutputs(*machines[m], std::to_string(guests + 1) + (hostFrames ? "_left_" : intruder ? "_intruded_" : "_") +
+    KeepOutputs(*machines[m], std::to_string(guests + 1) +
+                                  (hostFrames ? "_left_"
+                                   : intruder ? "_intruded_"
+                                              : "_") +
                                   std::to_string(m));
   }
   // Without its host, the survivors are compared among themselves, beyond the host's last frame.
@@ -190,7 +194,7 @@ void PlayTogether(int guests, int battleFrames, int hostFrames = 0, bool intrude
 
 TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) { PlayTogether(1, kWholeBattle); }
 
-TEST(NetworkRoad, AHostAndThreeGuestsPlayTheSameBattle) { PlayTogether(3, 150); }
+TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(3, kWholeBattle); }
 
 // The host's program ends mid-battle: the lowest of the others takes over and they finish the
 // battle alike.

@@ -20,6 +20,7 @@
 #include "net/ChatFormats.h"
 #include "net/LobbySession.h"
 #include "platform/Clock.h"
+#include "platform/KeyState.h"
 #include "support/IrcServer.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
@@ -81,6 +82,19 @@ class LobbyScreens : public FrontEnd {
     }
     return false;
   }
+  // The lobby options pointed at a chat server on this machine's loopback.
+  static void UseLobbyServer(uint16_t port, int timeOutMs) {
+    std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
+    g_lobbyPort = port;
+    g_lobbyTimeOut = timeOutMs;
+  }
+  // The login screen with a name and a password typed into its boxes.
+  void OpenLoginWith(const std::string& name, const std::string& password) {
+    Open(g_lobbyLogin);
+    Type(name);
+    Key(platform::VK_TAB);
+    Type(password);
+  }
   std::vector<std::string> Items(const CListBox* list) {
     std::vector<std::string> texts;
     if (list)
@@ -136,6 +150,32 @@ TEST_F(LobbyScreens, TheMenusEntryOpensTheLoginWhoseBoxesTakeNineCharacters) {
   EXPECT_EQ(FramesUntilChange(), g_mainMenu);
 }
 
+// Escape during the login's wait reaches the screen through the window's messages that the wait
+// runs: it gives up the login, and the player stays on the login screen with nothing connected.
+TEST_F(LobbyScreens, EscapeDuringTheLoginsWaitKeepsTheLoginScreen) {
+  testing_support::SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  UseLobbyServer(silent.Port(), 10000);
+  OpenLoginWith("carol", "secret");
+  g_lobbySession.pumpWindow = [] {
+    if (platform::IsKeyDownNow(platform::kKeyEscape)) return;
+    platform::SetKeyStateSource([](int key) { return key == platform::kKeyEscape; });
+    g_currentScreen->OnMessage(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+  };
+  Key(platform::VK_RETURN);
+  platform::SetKeyStateSource(nullptr);
+  g_lobbyLogin->OnMessage(nullptr, platform::WM_KEYUP, platform::VK_ESCAPE, 0);
+
+  EXPECT_FALSE(g_lobbyLogin->BoxOpen());
+  EXPECT_EQ(g_lobbySession.Component(), nullptr);
+  Frames(8);
+  EXPECT_EQ(g_currentScreen, g_lobbyLogin);
+  EXPECT_EQ(g_lobbyLogin->closeRequested, 0);
+  // A later Escape is the player's again: back to the menu below.
+  Key(platform::VK_ESCAPE);
+  EXPECT_EQ(FramesUntilChange(), &bottom_);
+}
+
 TEST_F(LobbyScreens, TheChatScreensListsKeepTheirSelectionAndShowTheChannel) {
   Open(g_lobbyChat);
   CListBox* channels = g_lobbyChat->List(CLobbyChatScreen::kChannelList);
@@ -187,14 +227,8 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
   if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
   testing_support::IrcServer server;
   ASSERT_TRUE(server.Running()) << server.Log();
-  std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "127.0.0.1");
-  g_lobbyPort = server.Port();
-  g_lobbyTimeOut = 15000;
-
-  Open(g_lobbyLogin);
-  Type("carol");
-  Key(platform::VK_TAB);
-  Type("wrong");
+  UseLobbyServer(server.Port(), 15000);
+  OpenLoginWith("carol", "wrong");
   Key(platform::VK_RETURN);
   // The server's refusal: its box, still the login screen, everything released.
   ASSERT_TRUE(g_lobbyLogin->BoxOpen());
@@ -225,7 +259,8 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
     ASSERT_TRUE(user->session.connected) << name;
     user->session.JoinChannel("tavern");
   }
-  ASSERT_TRUE(FramesUntil([&] { return Items(users).size() == 3; }, {&dave, &erin})) << ::testing::PrintToString(Items(users));
+  ASSERT_TRUE(FramesUntil([&] { return Items(users).size() == 3; }, {&dave, &erin}))
+      << ::testing::PrintToString(Items(users));
   EXPECT_EQ(Items(users)[0], "carol + *");
   EXPECT_EQ(g_lobbyChat->Label(0)->text, "Channel: tavern");
 

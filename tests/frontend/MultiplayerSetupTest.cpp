@@ -289,6 +289,17 @@ TEST_F(MultiplayerSetup, ARowShowsItsRecordAndOnlyTheOwnUnreadyPlaceCanChange) {
   g_multiplayerClient->OnClick(kWidgetTextButton, CMultiplayerBattleClientScreen::kReady);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"ready 1"});
   EXPECT_EQ(g_multiplayerClient->RowButton(5)->state, kStateDisabled) << "locked once ready";
+  // An empty place shows no handicap, even as a number its record carries; a seated one keeps
+  // its caption, and the own place's slider stands over its own.
+  CPlayerSlot empty;
+  empty.Reset();
+  empty.handicap = 0;
+  g_multiplayerClient->UpdatePlayerRow(3, empty);
+  EXPECT_EQ(g_multiplayerClient->Label(3)->text, kNoPlayerName);
+  EXPECT_EQ(g_multiplayerClient->Label(7)->text, "");
+  EXPECT_EQ(g_multiplayerClient->Label(11)->text, "");
+  EXPECT_EQ(g_multiplayerClient->Label(10)->text, "Handicap");
+  EXPECT_EQ(g_multiplayerClient->Label(9)->text, "");
   Frames(1);
   SaveFrame("multiplayer_client_setup.png");
 }

@@ -3,6 +3,7 @@
 // entry and its first frame show what start-up had done by then.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/Options.h"
 #include "core/Preferences.h"
 #include "game/MainLoop.h"
+#include "game/ScriptedInput.h"
 #include "game/WinMain.h"
 #include "graphics/Display.h"
 #include "graphics/PrintFX.h"
@@ -247,6 +249,24 @@ TEST_F(WindowProcedure, ThePositionsWordsAreUnsigned) {
   MainWndProc(nullptr, WM_MOUSEMOVE, 0, highWords);
   MainWndProc(nullptr, WM_RBUTTONDOWN, MK_RBUTTON, MakePointParam(40000, 32768));
   EXPECT_EQ(QueuedMouse(), (std::vector<std::string>{"0@65531,65526", "2@40000,32768"}));
+}
+
+// No one is at a scripted run's keyboard: its window stays active when the focus goes to
+// another program's window on the same display.
+TEST_F(WindowProcedure, AScriptedRunStaysActiveWhenTheFocusGoesElsewhere) {
+  using namespace platform;
+  testing_support::TempDir dir;
+  dir.Write("road.txt", "# nothing to do\n");
+  setenv("VRASK_SCRIPT", dir.File("road.txt").c_str(), 1);
+  StartScriptedInput();
+  unsetenv("VRASK_SCRIPT");
+  ASSERT_TRUE(ScriptedInputRunning());
+  MainWndProc(nullptr, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(g_appActive, 1);
+  StartScriptedInput();  // a run without a script
+  EXPECT_FALSE(ScriptedInputRunning());
+  MainWndProc(nullptr, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(g_appActive, 0);
 }
 
 TEST_F(WindowProcedure, ActivationAutoplayAndDestruction) {

@@ -65,19 +65,11 @@ TEST_F(LobbySessionTest, EachLoginFailureShowsItsTextAndAborts) {
 }
 
 TEST_F(LobbySessionTest, ASilentPortTimesOutWithTheFailureBox) {
-  // Takes connections (the kernel's backlog) and never says a word.
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  LobbyOptions silent(ntohs(address.sin_port), 300);
+  testing_support::SilentListener listener;
+  ASSERT_NE(listener.Port(), 0);
+  LobbyOptions silent(listener.Port(), 300);
   LobbyUser user;
   EXPECT_FALSE(LogIn(user, "alice", "x"));
-  ::close(listener);
   ASSERT_EQ(user.screen.boxes.size(), 1u);
   EXPECT_EQ(user.screen.boxes[0].rfind("STR_05", 0), 0u);
   EXPECT_EQ(user.screen.aborts, 1);

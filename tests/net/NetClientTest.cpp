@@ -269,6 +269,28 @@ TEST_P(ClientSpellListTest, SpellListsCountOncePerPlayerAndOnlyFromTheirOwnSende
   EXPECT_EQ(starting.Take(), std::vector<std::string>{"spells 2 0"});
 }
 
+// The own spell list reaches a player who joined the session only after it went out (while the
+// battle loads), and nobody once the battle runs.
+TEST_F(ClientTest, TheOwnSpellListGoesAgainToAPlayerWhoJoinsLater) {
+  net.session.phase = kNetPhaseSetup;
+  RawPeer early = Stranger("E");
+  net.client.Receive();
+  const uint8_t spells[2] = {4, 9};
+  const Bytes list = MakeWizardSpellsMessage(1, spells, 2);
+  ASSERT_TRUE(net.client.SendSpellList(list.data(), list.size()));
+  EXPECT_EQ(early.ReceiveAll(), std::vector<Bytes>{list});
+
+  RawPeer late = Stranger("L");
+  net.client.Receive();  // hears of the newcomer
+  EXPECT_EQ(late.ReceiveAll(), std::vector<Bytes>{list});
+  EXPECT_TRUE(early.ReceiveAll().empty()) << "the others had it";
+
+  net.session.phase = kNetPhaseBattle;
+  RawPeer afterStart = Stranger("A");
+  net.client.Receive();
+  EXPECT_TRUE(afterStart.ReceiveAll().empty());
+}
+
 TEST_F(ClientTest, SetUpMessagesFromTheHostInPhaseOne) {
   net.session.phase = kNetPhaseDirectSetup;
   Bytes settings(kGameSettingsBytes, 0);

@@ -36,7 +36,8 @@ bool Accepts(uint16_t port) {
   return connected;
 }
 
-std::string Configuration(uint16_t port, const std::string& password, const std::string& folder) {
+std::string Configuration(uint16_t port, const std::string& password, const std::string& folder, int pingSeconds,
+                          int pongSeconds) {
   std::string text;
   auto line = [&](const std::string& entry) { text += entry + "\n"; };
   line("[Global]");
@@ -51,7 +52,8 @@ std::string Configuration(uint16_t port, const std::string& password, const std:
   line("[Limits]");
   line("MaxNickLength = 9");
   line("MaxConnectionsIP = 0");
-  line("PingTimeout = 120");
+  line("PingTimeout = " + std::to_string(pingSeconds));
+  line("PongTimeout = " + std::to_string(pongSeconds));
   // No PAM, no name or ident look-ups: nothing leaves this machine, nothing waits.
   line("[Options]");
   line("PAM = no");
@@ -75,13 +77,27 @@ uint16_t FreeLoopbackPort() {
   return port;
 }
 
+SilentListener::SilentListener() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket_ < 0) return;
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(socket_, 4) == 0 &&
+      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port_ = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener() {
+  if (socket_ >= 0) ::close(socket_);
+}
+
 bool IrcServer::Installed() { return ::access(kProgram, X_OK) == 0; }
 
-IrcServer::IrcServer(const std::string& password) : password_(password) {
+IrcServer::IrcServer(const std::string& password, int pingSeconds, int pongSeconds) : password_(password) {
   if (!Installed()) return;
   port_ = FreeLoopbackPort();
   if (port_ == 0) return;
-  dir_.Write("ngircd.conf", Configuration(port_, password_, dir_.Path()));
+  dir_.Write("ngircd.conf", Configuration(port_, password_, dir_.Path(), pingSeconds, pongSeconds));
   dir_.Write("help.txt", "");
   const std::string config = dir_.File("ngircd.conf");
   const std::string log = dir_.File("server.log");

@@ -19,8 +19,10 @@ class IrcServer {
   static constexpr const char* kProgram = "/usr/sbin/ngircd";
   static bool Installed();
 
-  // Starts the server and waits (a few seconds at most) until it takes connections.
-  explicit IrcServer(const std::string& password = "lobbypass");
+  // Starts the server and waits (a few seconds at most) until it takes connections. The server
+  // sends a PING to a connection silent for pingSeconds and drops it when no PONG follows
+  // within pongSeconds (the server takes no less than 5 seconds for either).
+  explicit IrcServer(const std::string& password = "lobbypass", int pingSeconds = 120, int pongSeconds = 20);
   ~IrcServer();
   IrcServer(const IrcServer&) = delete;
   IrcServer& operator=(const IrcServer&) = delete;
@@ -41,5 +43,20 @@ class IrcServer {
 
 // A loopback port that was free a moment ago (bound, read and let go).
 uint16_t FreeLoopbackPort();
+
+// A loopback port that takes connections (into the kernel's backlog) and never says a word:
+// a chat server that does not answer. Port 0 when it could not be opened.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  uint16_t Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  uint16_t port_ = 0;
+};
 
 }  // namespace testing_support

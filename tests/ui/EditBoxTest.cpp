@@ -1,6 +1,7 @@
 // The edit box: typing, backspace, the length cap, the box's width, the caret and masking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,32 @@ TEST_F(EditBoxes, EnterRunsTheCallbackOnItsReleaseOnlyAndAClickFocuses) {
   EXPECT_EQ(recorded_.clicks.size(), 1u);
   KeyDown(box_, platform::VK_TAB);
   EXPECT_EQ(list.Focused(), &other);
+}
+
+// The caret stands right of the typed text, never over its last character.
+TEST_F(EditBoxes, TheCaretStandsRightOfTheLastCharacter) {
+  const size_t size = static_cast<size_t>(g_backBuffer.width) * g_backBuffer.height;
+  auto drawn = [&](const char* text) {
+    CEditBox::ResetCaret();
+    graphics_test::SetPixels(g_backBuffer, std::vector<uint16_t>(size, 0x4208));
+    box_.SetText(text);
+    box_.Draw();
+    return graphics_test::Pixels(g_backBuffer);
+  };
+  const std::vector<uint16_t> empty = drawn("");
+  ASSERT_EQ(empty.size(), size);
+  for (const char* text : {"Hostess 88", "W", "Merlin the Wise"}) {
+    SCOPED_TRACE(text);
+    const std::vector<uint16_t> typed = drawn(text);
+    int inkRight = -1;
+    for (int y = box_.rect.top + 2; y < box_.rect.bottom - 2; ++y)
+      for (int x = box_.rect.left + 2; x < box_.rect.right - 2; ++x) {
+        const size_t at = static_cast<size_t>(y) * g_backBuffer.width + x;
+        if (typed[at] != empty[at]) inkRight = std::max(inkRight, x);
+      }
+    ASSERT_GE(inkRight, 0) << "nothing printed";
+    EXPECT_GT(box_.caretRect.left, inkRight);
+  }
 }
 
 }  // namespace
