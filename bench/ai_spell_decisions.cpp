@@ -39,41 +39,6 @@ namespace {
 constexpr int kBattleCreatures = 100;
 constexpr int kWizardArmies[] = {1, 2};
 
-int CreaturesInUse() {
-  int count = 0;
-  g_creatureArray.ForEachInUse([&](const CCreature&) { ++count; });
-  return count;
-}
-
-// The first creature type of the army other than its wizard's, 1 when it has none.
-int TroopType(int army) {
-  int type = 1;
-  g_creatureArray.ForEachInUse([&](const CCreature& c) {
-    if (type == 1 && c.army == army && !c.IsWizard()) type = c.typeNumber;
-  });
-  return type;
-}
-
-// Adds creatures to the two sides in turn near their wizards until the battle holds a hundred.
-void FillTheSides() {
-  for (int turn = 0; CreaturesInUse() < kBattleCreatures && turn < 4 * kBattleCreatures; ++turn) {
-    const int army = kWizardArmies[turn % 2];
-    const CCreature* wizard = g_armyTable.GetWizard(army);
-    CCreature* added = g_creatureArray.FindFree();
-    if (!wizard || !added) return;
-    const int type = TroopType(army);
-    CCreature probe;
-    probe.type = &g_creatureTypes[type];
-    probe.typeNumber = type;
-    probe.index = -1;
-    int x = wizard->cellX, y = wizard->cellY, level = wizard->level;
-    if (!g_map.FindFreePositionNear(-1, probe.MakeMoveQuery(), x, y, level)) continue;
-    added->Reset(added->index);
-    added->SetPosition(x, y, level, type);
-    added->InitFromType(type, army);
-  }
-}
-
 // Every spell available to both wizards' armies (what the spell decisions look up), the list a
 // wizard holds filled with the spells past the summonings first, and the mana to cast them.
 void TeachEverySpell() {
@@ -113,7 +78,7 @@ struct Bench {
     });
     if (!ready) return;
     g_aiTimeSystem = kNotionalTime;  // budget steps: the same work on every run
-    FillTheSides();
+    bench_window::FillTheSides(kBattleCreatures);
     TeachEverySpell();
     KeepOnlySpellDecisions();
   }

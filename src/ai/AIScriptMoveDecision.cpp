@@ -10,6 +10,7 @@
 #include "ai/AIUtilities.h"
 #include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureRoutes.h"
 #include "creatures/CreatureType.h"
 #include "creatures/Mapelem.h"
 #include "magic/Effect.h"
@@ -43,18 +44,6 @@ void CellBeside(const CCreature& other, const CCreature& mover, int& x, int& y, 
   x = CWrapCoord::WrapX(other.cellX >= mover.cellX ? other.cellX - 1 : other.cellX + 1);
   y = CWrapCoord::WrapY(other.cellY >= mover.cellY ? other.cellY - 1 : other.cellY + 1);
   level = other.level;
-}
-
-// The path node a creature at a cell enters the network from; -1 when none.
-int NodeNear(const CCreature& creature, int x, int y, int level) {
-  CLocationRequest location;
-  location.x = x;
-  location.y = y;
-  location.level = level;
-  location.mover.creature = creature.index;
-  location.mover.queryGiven = true;
-  location.mover.query = creature.MakeMoveQuery();
-  return g_pathNetwork.FindNearestReachableNode(location);
 }
 
 }  // namespace
@@ -158,8 +147,8 @@ bool CAIScriptMoveDecision::FindPlace(const CCreature& creature, Candidate& cand
 int CAIScriptMoveDecision::SearchRoute(const CCreature& creature, CAIBudget& budget) {
   if (route.NewSearchPending()) {
     startNode = creature.nodeRoute.goal[5] >= 0 ? creature.nodeRoute.goal[5]
-                                                : NodeNear(creature, creature.cellX, creature.cellY, creature.level);
-    goalNode = NodeNear(creature, working.x, working.y, working.level);
+                                                : EntryNode(creature, creature.cellX, creature.cellY, creature.level);
+    goalNode = EntryNode(creature, working.x, working.y, working.level);
   }
   int32_t expansions = TakeRouteExpansions(budget, allowance);
   const bool reached = route.Search(creature.index, startNode, goalNode, false, expansions);
