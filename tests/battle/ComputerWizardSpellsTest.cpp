@@ -22,6 +22,7 @@
 #include "ai/AIGroupNode.h"
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AISpellDecision.h"
+#include "ai/Brain.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleTrace.h"
@@ -356,11 +357,25 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
   static constexpr int kKey = 16;  // a grey key
   static constexpr int kFrames = 900;
 
+  // The walks run past the battle's experience flush: nothing is learnt here, so no learning
+  // file is written beside the data.
+  void SetUp() override {
+    ComputerWizardSpells::SetUp();
+    learning_ = g_brain.Learning();
+    g_brain.SetLearning(false);
+  }
+  void TearDown() override {
+    g_brain.Reset();
+    g_brain.SetLearning(learning_);
+    ComputerWizardSpells::TearDown();
+  }
+
   // The scene: Edric some way off; the script read and its command found and given the key.
   void Scene(int edricDx) {
     // The levelled ground lies under the moor's water and away from the nodes the map was
     // built with: nobody drowns on the way, and the nodes are laid again over the ground.
     g_map.waterLevel = 0;
+    g_brain.SetLearning(false);  // the battle's loading may have turned it on
     g_pathNetwork.GenerateNodes(1);
     g_pathNetwork.ComputeCellKeys();
     g_pathNetwork.RebuildLinks(1, 0);
@@ -415,6 +430,7 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
   }
 
   int edric_ = -1, command_ = -1;
+  bool learning_ = false;
 };
 
 TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedAgain) {
