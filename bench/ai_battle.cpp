@@ -40,42 +40,6 @@ namespace {
 
 constexpr int kBattleCreatures = 100;
 
-int CreaturesInUse() {
-  int count = 0;
-  g_creatureArray.ForEachInUse([&](const CCreature&) { ++count; });
-  return count;
-}
-
-// The first creature type of the army other than its wizard's, 1 when it has none.
-int TroopType(int army) {
-  int type = 1;
-  g_creatureArray.ForEachInUse([&](const CCreature& c) {
-    if (type == 1 && c.army == army && !c.IsWizard()) type = c.typeNumber;
-  });
-  return type;
-}
-
-// Adds creatures to the two sides in turn, each of a type its army has, at a free place near its
-// wizard, as deployment places them, until the battle holds a hundred.
-void FillTheSides() {
-  for (int turn = 0; CreaturesInUse() < kBattleCreatures && turn < 4 * kBattleCreatures; ++turn) {
-    const int army = 1 + turn % 2;
-    const CCreature* wizard = g_armyTable.GetWizard(army);
-    CCreature* added = g_creatureArray.FindFree();
-    if (!wizard || !added) return;
-    const int type = TroopType(army);
-    CCreature probe;
-    probe.type = &g_creatureTypes[type];
-    probe.typeNumber = type;
-    probe.index = -1;
-    int x = wizard->cellX, y = wizard->cellY, level = wizard->level;
-    if (!g_map.FindFreePositionNear(-1, probe.MakeMoveQuery(), x, y, level)) continue;
-    added->Reset(added->index);
-    added->SetPosition(x, y, level, type);
-    added->InitFromType(type, army);
-  }
-}
-
 struct Bench {
   Bench() {
     // The options the program starts with: the path-node network among them, without which no
@@ -88,7 +52,7 @@ struct Bench {
       // The battle must not end while it is measured.
       g_aiBattleTickLimit = 1 << 30;
     });
-    if (ready) FillTheSides();
+    if (ready) bench_window::FillTheSides(kBattleCreatures);
   }
   platform::WindowHandle window = nullptr;
   bool ready = false;
@@ -134,7 +98,7 @@ void RunFrames(benchmark::State& state, int activeAI) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["adopted"] = g_aiUnitController.nextDecisionId + g_aiSideController.nextDecisionId - firstDecision;
   state.counters["blows"] = static_cast<double>(blows);
-  state.counters["creatures"] = CreaturesInUse();
+  state.counters["creatures"] = bench_window::CreaturesInUse();
   state.counters["group types"] = static_cast<double>(groupTypes.types.size());
   for (int type : groupTypes.types) state.counters["t" + std::to_string(type)] = 1;
 }

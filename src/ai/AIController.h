@@ -119,6 +119,9 @@ class CAIController {
   std::deque<CAIGroupNode*> unitQueue;
   std::map<int, CAIDecision*> active;  // owned, by id
   int32_t nextDecisionId = 0;
+  // The budget steps the evaluations of all Update calls have charged (a measure; no rule
+  // reads it).
+  int64_t evaluationStepsSpent = 0;
   CAICreatureSnapshot snapshot[kAISlots];
   CAIPlayerMemory players[kArmyCount];
   int32_t newEnemyCount[kArmyCount] = {};

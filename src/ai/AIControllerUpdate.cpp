@@ -49,12 +49,14 @@ void CAIController::Update(int budget) {
     SwapSnapshot();  // the frozen world of the interrupted evaluation comes back
     liveView = 0;
   }
+  const int evaluationSteps = work.steps;
   if (windDown) {
     ReviewActiveDecisions();
   } else {
     if (refillPending || pendingGroups.empty()) pendingGroups = groups;
     RunGroupLoop(work);
   }
+  evaluationStepsSpent += evaluationSteps - work.steps;
   work.Start(budget - budget / 2);
   if (!liveView) {
     SwapSnapshot();

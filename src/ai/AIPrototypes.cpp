@@ -5,6 +5,7 @@ const int kAIPrototypeOrder[kAIPrototypeCount] = {
     32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 53, 54, 47, 48, 51, 57, 49, 50, 55, 56, 58, 59};
 
 #include "ai/AIManaReserveDecision.h"
+#include "ai/AIScriptMoveDecision.h"
 #include "ai/AISummonDecision.h"
 
 namespace {
@@ -32,7 +33,7 @@ CAIDecision* Prototype() {
 
 CAIDecision* const* Table() {
   static CAIDecision* const table[kAIPrototypeCount + 1] = {
-      Prototype<CAIPlaceholderDecision<5>>(),  Prototype<CAIPlaceholderDecision<6>>(),
+      Prototype<CAIScriptMoveDecision>(),      Prototype<CAIPlaceholderDecision<6>>(),
       Prototype<CAIPlaceholderDecision<7>>(),  Prototype<CAIPlaceholderDecision<8>>(),
       Prototype<CAIPlaceholderDecision<9>>(),  Prototype<CAIPlaceholderDecision<10>>(),
       Prototype<CAIPlaceholderDecision<11>>(), Prototype<CAIPlaceholderDecision<12>>(),

@@ -84,8 +84,7 @@ int CAIScriptSpellDecision::Execute() {
   CCreature* caster = Caster();
   if (!caster) return 1;
   if (!OnCastCell(*caster)) caster->WalkTo(best.castX, best.castY, best.castLevel);
-  const unsigned speed = static_cast<unsigned>(caster->stepSpeed);
-  const int walk = caster->animState == ANIM_WALK && caster->stepSpeed > 0 ? static_cast<int>(4608u / speed) : 0;
+  const int walk = WalkingDelayTerm(*caster);
   const int64_t delay = int64_t{std::max(bestWait, bestEvent.recordedWait)} + kExtraDelay + walk;
   return static_cast<int>(std::clamp<int64_t>(delay, 1, INT_MAX));
 }

@@ -294,8 +294,7 @@ int CAISpellDecision::StartApproach() {
   CCreature* caster = Caster();
   if (!caster) return groupWait;
   caster->WalkTo(best.castX, best.castY, best.castLevel);
-  const unsigned speed = static_cast<unsigned>(caster->stepSpeed);
-  const int walk = caster->animState == ANIM_WALK && caster->stepSpeed > 0 ? static_cast<int>(4608u / speed) : 0;
+  const int walk = WalkingDelayTerm(*caster);
   const int travel = SaturatingSum(std::max(best.routeCost, 0), walk);
   return groupWait >= travel ? groupWait : travel;
 }

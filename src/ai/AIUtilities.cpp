@@ -57,6 +57,11 @@ bool IAIWorld::ProjectileReaches(int x0, int y0, int z0, int x1, int y1, int z1,
 
 int RandomBits31() { return static_cast<int>(g_aiRandom.Next() & 0x7fffffffu); }
 
+int WalkingDelayTerm(const CCreature& creature) {
+  if (creature.animState != ANIM_WALK || creature.stepSpeed <= 0) return 0;
+  return static_cast<int>(4608u / static_cast<unsigned>(creature.stepSpeed));
+}
+
 float UniformRandom() { return static_cast<float>(RandomBits31()) / 2147483648.0f; }
 
 double ExponentialRandom(float mean) {

@@ -35,6 +35,9 @@ double ExponentialRandom(float mean);
 float UniformRandom();
 // 31 bits of g_aiRandom.
 int RandomBits31();
+// The walking term of a delay: a creature walking now needs 4608 / its step speed ticks more;
+// one standing still, none.
+int WalkingDelayTerm(const CCreature& creature);
 
 // The side's balance: (threat + 1) / (strength + 1) of its wizard, 0 without a wizard.
 float SideRatio(int army);

@@ -11,7 +11,6 @@
 #include "ai/AIController.h"
 #include "ai/AIDecision.h"
 #include "battle/BattleArmies.h"
-#include "battle/BattleComputerWizards.h"
 #include "battle/BattleWizards.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
@@ -116,7 +115,6 @@ void CBattleCreatures::StartAI() {
 
 void CBattleCreatures::UpdateAI(int controller, int budget) {
   if (CAIController* ai = AIController(controller)) ai->Update(budget);
-  if (controller == 1) RunComputerWizards(BattleState().gameTick);
 }
 
 bool CBattleCreatures::ArmyKeepsWizard(int army) {

@@ -297,6 +297,7 @@ void InstallBattle() {
   InstallBattleCasting();
   InstallScriptActions();
   InstallScriptAISpells();
+  InstallScriptAIMoves();
   InstallBattleSaveParts();
   InstallAIControllers();
 }

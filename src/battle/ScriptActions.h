@@ -25,6 +25,8 @@ extern CScriptActionRunner g_scriptActionRunner;
 void InstallScriptActions();
 // Lets the computer wizards' scripted spells read the script's command events.
 void InstallScriptAISpells();
+// Lets the computer player's scripted moves read and run the script's command events.
+void InstallScriptAIMoves();
 void UninstallScriptActions();
 
 namespace script_actions {

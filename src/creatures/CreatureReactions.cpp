@@ -10,6 +10,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureRoutes.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
@@ -421,18 +422,6 @@ bool DropToGround(const CCreature& c, int x, int y, int& z) {
   return g_map.FindGroundSupport(x, y, z, query) != 0;
 }
 
-// The path node through which the creature at a place enters the network, -1 none.
-int NetworkEntry(const CCreature& c, int x, int y, int z) {
-  CLocationRequest location;
-  location.x = x;
-  location.y = y;
-  location.level = z;
-  location.mover.creature = c.index;
-  location.mover.queryGiven = true;
-  location.mover.query = c.MakeMoveQuery();
-  return g_pathNetwork.FindNearestReachableNode(location);
-}
-
 // A place at a level where a creature lifted by the ground may be set down: free and with
 // room. A wizard must also be able to walk on from there: it needs ground under both its
 // old and its new place (it drops to it), a path node reachable from each, and a route over
@@ -443,7 +432,7 @@ bool LiftedPlace(const CCreature& c, int x, int y, int& z) {
   if (!c.IsWizard()) return true;
   int fromZ = c.level;
   if (!DropToGround(c, c.cellX, c.cellY, fromZ) || !DropToGround(c, x, y, z)) return false;
-  const int from = NetworkEntry(c, c.cellX, c.cellY, fromZ), to = NetworkEntry(c, x, y, z);
+  const int from = EntryNode(c, c.cellX, c.cellY, fromZ), to = EntryNode(c, x, y, z);
   return from >= 0 && to >= 0 && g_pathNetwork.SearchNodeRoute(from, to, c.MakeMoveQuery()) != 0;
 }
 

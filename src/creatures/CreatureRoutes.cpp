@@ -207,19 +207,6 @@ NodePoint AdjustedNode(const CCreature& creature, int node, int goalX, int goalY
   return p;
 }
 
-int EntryNode(const CCreature& creature, int x, int y, int z, int biasX, int biasY) {
-  CLocationRequest location;
-  location.x = x;
-  location.y = y;
-  location.level = z;
-  location.mover.creature = creature.index;
-  location.mover.queryGiven = true;
-  location.mover.query = creature.MakeMoveQuery();
-  location.biasX = biasX;
-  location.biasY = biasY;
-  return g_pathNetwork.FindNearestReachableNode(location);
-}
-
 int Link(int a, int b) { return g_pathNetwork.FindLink(a, b); }
 
 // Builds a fresh network route toward the goal: true when it became active.
@@ -269,6 +256,19 @@ bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
 }
 
 }  // namespace
+
+int EntryNode(const CCreature& creature, int x, int y, int z, int biasX, int biasY) {
+  CLocationRequest location;
+  location.x = x;
+  location.y = y;
+  location.level = z;
+  location.mover.creature = creature.index;
+  location.mover.queryGiven = true;
+  location.mover.query = creature.MakeMoveQuery();
+  location.biasX = biasX;
+  location.biasY = biasY;
+  return g_pathNetwork.FindNearestReachableNode(location);
+}
 
 // --- planning ---
 

@@ -25,6 +25,10 @@ inline constexpr int kBudget = 7;     // what the request may still spend
 inline constexpr int kPushTrial = 8;  // the search belongs to a push trial
 }  // namespace route_request
 
+// The path node through which the creature at a place enters the network (the nearest it can
+// reach, with a bias toward an offset), -1 none.
+int EntryNode(const CCreature& creature, int x, int y, int z, int biasX = 0, int biasY = 0);
+
 // Whether fire burns in the cell or, above level 1, in the cell under it. The fire mark shares
 // its bit with the map data's water field: on liquid terrain (a ford) or under the water
 // level the bit is water (CMap::FireBurnsIn).

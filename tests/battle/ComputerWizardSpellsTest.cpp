@@ -4,6 +4,9 @@
 // it, or walking far with its creatures, it casts the spell within a bound of frames (the
 // battle trace's cast lines, by decision type); the same seed played again gives the same
 // trace.
+// Then the campaign script's command that sends Ysbail to meet Edric, given an item to carry:
+// the creature-level controller walks her there, she gives the item on, and the event is armed
+// again; sent again and attacked on the way, she gives the event back, armed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +20,10 @@
 #include "PanelTestSupport.h"
 #include "ai/AIController.h"
 #include "ai/AIDecision.h"
+#include "ai/AIGroupNode.h"
+#include "ai/AIScriptMoveDecision.h"
 #include "ai/AISpellDecision.h"
+#include "ai/Brain.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleTrace.h"
@@ -46,6 +52,7 @@
 #include "map/MapPlacement.h"
 #include "map/MapUnits.h"
 #include "map/MapView.h"
+#include "map/PathNetwork.h"
 #include "net/NetBattle.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -356,6 +363,131 @@ TEST_F(ComputerWizardSpells, EachSpellIsCastWithinTheBoundAndOneSeedGivesOneTrac
   ASSERT_EQ(traces[0].size(), traces[1].size());
   for (size_t i = 0; i < traces[0].size(); ++i)
     EXPECT_EQ(traces[0][i], traces[1][i]) << "type " << cases[i].type << " played differently";
+}
+
+// The forged campaign script of the castle on the moor, its actors bound to the scene's
+// creatures: Ysbail (the computer wizard) is sent to meet Edric once flag 3 is set; here the
+// command also has her give Edric a key she carries, and every other event is left out.
+class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
+ protected:
+  static constexpr int kKey = 16;  // a grey key
+  static constexpr int kFrames = 900;
+
+  // The walks run past the battle's experience flush: nothing is learnt here, so no learning
+  // file is written beside the data.
+  void SetUp() override {
+    ComputerWizardSpells::SetUp();
+    learning_ = g_brain.Learning();
+    g_brain.SetLearning(false);
+  }
+  void TearDown() override {
+    g_brain.Reset();
+    g_brain.SetLearning(learning_);
+    ComputerWizardSpells::TearDown();
+  }
+
+  // The scene: Edric some way off; the script read and its command found and given the key.
+  void Scene(int edricDx) {
+    // The levelled ground lies under the moor's water and away from the nodes the map was
+    // built with: nobody drowns on the way, and the nodes are laid again over the ground.
+    g_map.waterLevel = 0;
+    g_brain.SetLearning(false);  // the battle's loading may have turned it on
+    g_pathNetwork.GenerateNodes(1);
+    g_pathNetwork.ComputeCellKeys();
+    g_pathNetwork.RebuildLinks(1, 0);
+    // Edric stands for a creature of her own side here: an enemy would fight her, and the
+    // command does not interrupt a fight.
+    edric_ = Place(kWalker, kCasterArmy, edricDx, 0);
+    LoadScriptEventsFrom(g_script, ScriptFileName("moorland", 1));
+    g_script.Prepare();
+    for (int r = 0; r < g_script.eventCount; ++r) {
+      CScriptEvent& e = g_script.Event(r);
+      if (e.inUse && e.type == kScriptCommand && std::strcmp(e.command.commandCharacter, "Ysbail") == 0)
+        command_ = r;
+      else
+        e.inUse = 0;
+    }
+    ASSERT_GE(command_, 0) << "the campaign script sends no one";
+    CScriptEvent& e = g_script.Event(command_);
+    e.command.giveArtefact = 1;
+    e.command.commandArtefact = kKey;
+    e.command.spellToCast = -1;  // the walk alone: the wizard's spells are the other tests'
+    for (const char* name : {"Ysbail", "Edric"}) ASSERT_NE(g_scriptActors.Register(name), nullptr);
+    Bind("Ysbail", Wizard());
+    Bind("Edric", edric_);
+    g_scriptActors.SetFlag(3, true);
+    C(Wizard()).AddEvent(kKey, 1, 2, 3, 4, 0);
+  }
+  void Bind(const char* name, int creature) {
+    ScriptActor* actor = g_scriptActors.FindByName(name);
+    actor->creature = creature;
+    actor->state = kActorAliveInBattle;
+  }
+  bool CarriesKey() {
+    for (int i = 0; i < kCreatureEvents; ++i) {
+      const CCreatureEvent* entry = C(Wizard()).GetEvent(i);
+      if (entry && entry->active && entry->kind == kKey) return true;
+    }
+    return false;
+  }
+  int ScriptedDecision() { return DecisionType(GetGroupDecision(C(Wizard()), 0)); }
+  int Distance() {
+    const CCreature &a = C(Wizard()), &b = C(edric_);
+    return MapWrappedDistance(a.cellX, a.cellY, a.level, b.cellX, b.cellY, b.level);
+  }
+  // Runs frames until the test holds or the bound passes; the frames run.
+  int RunUntil(const std::function<bool()>& done) {
+    int frame = 0;
+    for (; frame < kFrames && g_currentScreen == &battle_ && !done(); ++frame) {
+      const int tick = BattleState().gameTick;
+      for (int tries = 0; tries < 4 && BattleState().gameTick == tick; ++tries) battle_.Update();
+    }
+    return frame;
+  }
+
+  int edric_ = -1, command_ = -1;
+  bool learning_ = false;
+};
+
+TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedAgain) {
+  g_useNodeMap = 1;  // the walk's routes go over the path nodes
+  ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
+  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8); }});
+  ASSERT_FALSE(HasFailure());
+  const int startDistance = Distance();
+  bool walked = false;
+  const int frames = RunUntil([&] {
+    walked = walked || ScriptedDecision() == kAIScriptMoveDecisionType;
+    return !CarriesKey();
+  });
+  EXPECT_TRUE(walked) << "the creature level never took the command up";
+  ASSERT_LT(frames, kFrames) << "the key was never given";
+  EXPECT_LT(Distance(), startDistance) << "she gave it from afar";
+  // Given, not dropped: no key lies on the ground.
+  int x = 0, y = 0, z = 0;
+  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key was dropped";
+  // The command acted once: armed again, or finished with its one action spent.
+  EXPECT_NE(g_script.Event(command_).runState, kScriptRunning);
+}
+
+TEST_F(ScriptedMoveOnTheMoor, AttackedOnTheWayYsbailGivesTheCommandBack) {
+  g_useNodeMap = 1;  // the walk's routes go over the path nodes
+  ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
+  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(14); }});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(g_script.Event(command_).command.interrupt, 0) << "the forged command may interrupt a fight";
+  const int frames = RunUntil([&] { return g_script.Event(command_).runState == kScriptRunning; });
+  ASSERT_LT(frames, kFrames) << "the command never ran";
+  // A missile strikes her on the way: the command must not interrupt a fight.
+  C(Wizard()).combat.attacker = edric_ + 1;
+  C(Wizard()).combat.attackerMemory = 200;
+  RunUntil([&] { return g_script.Event(command_).runState != kScriptRunning; });
+  EXPECT_EQ(g_script.Event(command_).runState, kScriptArmed);
+  // While she is attacked the command is not taken up again.
+  int frame = 0;
+  RunUntil([&] { return ++frame > 60 || g_script.Event(command_).runState != kScriptArmed; });
+  EXPECT_EQ(g_script.Event(command_).runState, kScriptArmed);
+  EXPECT_TRUE(CarriesKey());
 }
 
 }  // namespace

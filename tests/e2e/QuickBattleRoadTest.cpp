@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,6 +232,54 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
     const forge::LayoutPoint portrait = forge::WidgetCentre(results, WidgetKind::kPictureBox, row, true);
     EXPECT_LT(count(portrait, 20, 20, dark), 400) << "row " << row << " shows an empty portrait circle";
   }
+}
+
+// The computer wizards of a quick battle are the computer player's: with the battle running
+// some 900 frames before Escape brings the results, the frame trace shows the side controller
+// at work for them (its groups and decisions) and their summonings cast by its summon
+// decision; the results come over the battle and Leave Battle goes back to the menu.
+TEST_F(QuickBattleRoad, TheComputerPlayerPlaysTheComputerWizardsToTheResults) {
+  std::string prefs = ReadText(dir_.File("cfg/prefs.cfg"));
+  const size_t rate = prefs.find("MaxFramesPerSec=");
+  ASSERT_NE(rate, std::string::npos);
+  prefs.replace(rate, prefs.find('\n', rate) - rate, "MaxFramesPerSec=200");
+  std::ofstream(dir_.File("cfg/prefs.cfg")) << prefs;
+  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
+                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
+                            results = forge::QuickBattleEndLayout();
+  constexpr int kResults = 1000;
+  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n1 seed 4242\n"
+                                        << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
+                                        << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
+                                        << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
+                                        << "81 click 754 51\n"  // Begin Battle
+                                        << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+                                        << kResults << " key ESCAPE\n"
+                                        << kResults + 10 << " png results.png\n"
+                                        << kResults + 14 << " click "
+                                        << Point(results, WidgetKind::kTextButton, 3, true) << "\n"
+                                        << kResults + 40 << " close\n";
+  const int status = std::system(
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
+              280)
+          .c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+  std::istringstream log(ReadText(dir_.File("screens.txt")));
+  int frame = 0, id = 0, battleFrame = -1, resultsFrame = -1;
+  while (log >> frame >> id) {
+    if (id == 2 && battleFrame < 0) battleFrame = frame;
+    if (id == 31 && resultsFrame < 0) resultsFrame = frame;
+  }
+  ASSERT_GT(battleFrame, 0) << ReadText(dir_.File("screens.txt"));
+  EXPECT_GT(resultsFrame, battleFrame) << "no results came up";
+  KeepPicture("results.png", "quick_battle_road_computer_player_results.png");
+
+  const std::string trace = ReadText(dir_.File("trace.txt"));
+  EXPECT_TRUE(std::regex_search(trace, std::regex(R"(ai1 groups [1-9]\d* decisions)")))
+      << "the side controller holds no group\n"
+      << trace.substr(0, 2000);
+  const std::regex summon(R"(frame \d+ aicast caster \d+ type 15 spell \d+)");
+  EXPECT_TRUE(std::regex_search(trace, summon)) << "no computer wizard summoned through the computer player";
 }
 
 // The road in a real window on the virtual X display.
