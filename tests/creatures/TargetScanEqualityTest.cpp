@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "ForgedMapScene.h"
 #include "core/Random.h"
@@ -155,6 +157,32 @@ class TargetScans : public ForgedMapScene {
     return false;
   }
 
+  // The plain reaction: every enemy seen, nearest first (slot order among equals), the first
+  // the reach walk reaches; -1 when there is none or the creature would neither flee from it
+  // nor go for it at that distance. `flees` says which of the two it does.
+  static int ReferenceReaction(CCreature& c, bool& flees) {
+    flees = false;
+    std::vector<std::pair<int, int>> enemies;  // distance, slot
+    for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+      CCreature* other = g_creatureArray.InUse(slot);
+      if (!other || other == &c || !other->IsAlive() || !c.IsEnemyOf(*other) || !c.ArmySees(*other)) continue;
+      enemies.emplace_back(MapWrappedDistance(c.cellX, c.cellY, c.level, other->cellX, other->cellY, other->level),
+                           slot);
+    }
+    std::sort(enemies.begin(), enemies.end());
+    int best = -1, bestDistance = 0;
+    for (const auto& [distance, slot] : enemies)
+      if (c.CanReach(*g_creatureArray.At(slot))) {
+        best = slot;
+        bestDistance = distance;
+        break;
+      }
+    if (best < 0) return -1;
+    const int b = c.type->FearHate_Matrix[g_creatureArray.At(best)->typeNumber] + c.combat.reactionModifier;
+    flees = b < 1;
+    return bestDistance <= (b < 1 ? -2 * b : 2 * b) ? best : -1;
+  }
+
   // Runs a scan and its reference from the same generator: the same answer and draws.
   template <class Scan, class Reference>
   static void ExpectSameChoice(CCreature& c, Scan scan, Reference reference, const char* what) {
@@ -183,6 +211,40 @@ TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
   // The scenes hold shots and contacts to choose from.
   EXPECT_GT(ranged, 20);
   EXPECT_GT(adjacent, 5);
+}
+
+// Each creature's reaction to the nearest enemy it can reach, with fear and hate shifted so
+// that enemies near and far are fled from, gone for or left alone: the reaction the plain
+// nearest-first walk over every enemy gives.
+TEST_F(TargetScans, ReactToTheEnemyThePlainNearestFirstWalkFinds) {
+  int fled = 0, attacked = 0, ignored = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(4000u + static_cast<uint32_t>(scene));
+    std::mt19937 draw(77u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      c.combat.reactionModifier = static_cast<int>(draw() % 25) - 12;
+      bool flees = false;
+      const int expected = ReferenceReaction(c, flees);
+      c.target = -1;
+      c.combat.fleeDistance = -1;
+      c.ReactToNearestEnemy();
+      ASSERT_EQ(c.target, expected) << "slot " << c.index;
+      if (expected < 0) {
+        EXPECT_EQ(c.combat.fleeDistance, -1) << "slot " << c.index;
+        ++ignored;
+      } else if (flees) {
+        EXPECT_GE(c.combat.fleeDistance, 10) << "slot " << c.index;
+        ++fled;
+      } else {
+        EXPECT_EQ(c.combat.fleeDistance, -1) << "slot " << c.index;
+        ++attacked;
+      }
+    });
+  }
+  // The scenes hold every kind of reaction.
+  EXPECT_GT(fled, 5);
+  EXPECT_GT(attacked, 5);
+  EXPECT_GT(ignored, 5);
 }
 
 // The reach test of every creature to every other of the scenes, as the plain walk answers.
