@@ -58,11 +58,19 @@ bool CCreature::PlanningGoal(int& x, int& y, int& z) {
         return true;
       }
       const CMoveQuery query = MakeMoveQuery();
+      // A place in contact lies within two cells of the cell the victim stands in or steps
+      // to (one cell for two small creatures); a search ring further from the start holds
+      // no such place, and the search need not go there.
+      int contactX, contactY, contactZ;
+      victim->StepDestination(contactX, contactY, contactZ);
+      const bool large = (type && type->TileSizeXY == 2) || (victim->type && victim->type->TileSizeXY == 2);
       const auto contactFrom = [&](int cx, int cy, int cz) {
         if (cz < 0 || cz >= g_map.levels) return false;
         cx = WrapX(cx);
         cy = WrapY(cy);
-        if (!g_map.FindFreePositionNear(index, query, cx, cy, cz)) return false;
+        const int rings =
+            (large ? 2 : 1) + std::max(std::abs(WrapDeltaX(cx, contactX)), std::abs(WrapDeltaY(cy, contactY)));
+        if (!g_map.FindFreePositionNear(index, query, cx, cy, cz, rings)) return false;
         if (!InHandToHandContact(*victim, cx, cy, cz)) return false;
         x = cx;
         y = cy;

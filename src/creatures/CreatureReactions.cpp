@@ -64,6 +64,14 @@ void ResetSightings(CCreature& c) {
     c.sightingCounters[a] = a == c.army || (own && own->SharesVisionWith(a)) ? kSightingFull : 0;
 }
 
+// Whether a creature reacts to the nearest enemy it can reach, at this distance: fear (below
+// 1) flees within twice its depth, hate goes for the enemy within twice its height.
+bool WouldActOn(const CCreature& c, const CCreature& enemy, int distance) {
+  if (!c.type || enemy.typeNumber < 0 || enemy.typeNumber >= kCreatureTypes) return false;
+  const int b = c.type->FearHate_Matrix[enemy.typeNumber] + c.combat.reactionModifier;
+  return distance <= (b < 1 ? -2 * b : 2 * b);
+}
+
 }  // namespace
 
 int CCreature::TryPushBack(int, CCreature& attacker) {
@@ -106,16 +114,23 @@ void CCreature::ReactToNearestEnemy() {
   });
   std::stable_sort(candidates, candidates + count,
                    [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  // The reach walk asks nothing of the generator, so it need not run where its answer
+  // changes nothing: when no candidate from here on is near enough to be fled from or gone
+  // for, whichever of them is the first reachable, the creature does nothing.
+  bool actsFrom[kCreatureCapacity + 1];
+  actsFrom[count] = false;
+  for (int i = count - 1; i >= 0; --i)
+    actsFrom[i] = actsFrom[i + 1] || WouldActOn(*this, *candidates[i].creature, candidates[i].distance);
   CCreature* enemy = nullptr;
   int nearest = 0;
-  for (int i = 0; i < count && !enemy; ++i) {
+  for (int i = 0; i < count && !enemy && actsFrom[i]; ++i) {
     if (!CanReach(*candidates[i].creature)) continue;
     enemy = candidates[i].creature;
     nearest = candidates[i].distance;
   }
-  if (!enemy || enemy->typeNumber < 0 || enemy->typeNumber >= kCreatureTypes) return;
+  if (!enemy || !WouldActOn(*this, *enemy, nearest)) return;
   const int b = type->FearHate_Matrix[enemy->typeNumber] + combat.reactionModifier;
-  if (b < 1 && nearest <= -2 * b) {
+  if (b < 1) {
     combat.fleeDistance = -2 * b + 10;
     ReleaseTracking();
     engagedWith = -1;
@@ -127,7 +142,7 @@ void CCreature::ReactToNearestEnemy() {
     if (heldKind || IsAirborneWithoutFlight()) return;
     behaviourSubState = 2;
     SetOrder(ORDER_BEHAVIOUR);
-  } else if (b >= 1 && nearest <= 2 * b) {
+  } else {
     AttackCreature(enemy->index);
   }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <utility>
 
 #include "core/Options.h"
@@ -54,12 +53,16 @@ std::vector<uint8_t> OpaquePixels(CSpriteFrame frame) {
   return opaque;
 }
 
-// The stack overflow case of the sort: std::sort on (key, index) pairs of the range.
-void SortLargerSideAnyhow(int32_t* k, int32_t* order, int from, int to) {
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  for (int i = from; i <= to; ++i) pairs.emplace_back(k[i], order[i]);
-  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (int i = from; i <= to; ++i) std::tie(k[i], order[i]) = pairs[static_cast<size_t>(i - from)];
+// The sort's words: a key above its entry's index, the key's sign bit flipped so that the
+// words compare as their keys do, and a swap moves key and index at once.
+uint64_t SortWord(int32_t key, int32_t index) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(key) ^ 0x80000000u) << 32) | static_cast<uint32_t>(index);
+}
+uint32_t KeyBits(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+
+// The stack overflow case of the sort: std::sort of the range's words by their keys.
+void SortLargerSideAnyhow(uint64_t* w, int from, int to) {
+  std::sort(w + from, w + to + 1, [](uint64_t a, uint64_t b) { return KeyBits(a) < KeyBits(b); });
 }
 
 int FloorDiv8(int v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
@@ -189,23 +192,25 @@ int CDrawList::Add(const DrawRequest& request) {
 
 namespace {
 
-// The partition's scans. The first i at or after `from` (up to last) whose key is above the
+// The partition's scans, on words whose keys are compared through bounds on the whole word:
+// a key at most the pivot's is a word at most `atMost`, a key at least the pivot's a word
+// at least `atLeast`. The first i at or after `from` (up to last) whose key is above the
 // pivot; last + 1 if none.
-int ScanUpPastPivot(const int32_t* k, int from, int last, int32_t pivot) {
+int ScanUpPastPivot(const uint64_t* w, int from, int last, uint64_t atMost) {
   int i = from;
-  while (i <= last && k[i] <= pivot) ++i;
+  while (i <= last && w[i] <= atMost) ++i;
   return i;
 }
 
 // The last j at or before `from` (down to first + 1) whose key is below the pivot; first if
 // none.
-int ScanDownPastPivot(const int32_t* k, int from, int first, int32_t pivot) {
+int ScanDownPastPivot(const uint64_t* w, int from, int first, uint64_t atLeast) {
   int j = from;
-  while (j > first && k[j] >= pivot) --j;
+  while (j > first && w[j] >= atLeast) --j;
   return j;
 }
 
-void QuickSortKeys(int32_t* k, int32_t* order, int n) {
+void QuickSortWords(uint64_t* w, int n) {
   // A range with what is known of its keys: none lies below `least` or above `greatest`.
   // A frame has long runs of equal keys, and a pivot that equals such a bound makes the
   // partition's scan on that side run over the whole range to its end: the bound gives
@@ -213,43 +218,40 @@ void QuickSortKeys(int32_t* k, int32_t* order, int n) {
   // nothing and only takes the pivot off the front.)
   struct Range {
     int first, last;
-    int32_t least, greatest;
-  };
-  auto swap = [&](int a, int b) {
-    std::swap(k[a], k[b]);
-    std::swap(order[a], order[b]);
+    uint32_t least, greatest;
   };
   constexpr int kStack = 30;
   Range stack[kStack];
   int depth = 0;
-  Range range{0, n - 1, INT32_MIN, INT32_MAX};
+  Range range{0, n - 1, 0, UINT32_MAX};
   for (;;) {
     while (range.last > range.first) {
       const int first = range.first, last = range.last;
-      swap(first, first + (last - first) / 2);
-      const int32_t pivot = k[first];
+      std::swap(w[first], w[first + (last - first) / 2]);
+      const uint32_t pivot = KeyBits(w[first]);
       if (pivot == range.least) {
         ++range.first;
         continue;
       }
-      int i = pivot == range.greatest ? last + 1 : ScanUpPastPivot(k, first + 1, last, pivot);
-      int j = ScanDownPastPivot(k, last, first, pivot);
+      const uint64_t atLeast = static_cast<uint64_t>(pivot) << 32, atMost = atLeast | UINT32_MAX;
+      int i = pivot == range.greatest ? last + 1 : ScanUpPastPivot(w, first + 1, last, atMost);
+      int j = ScanDownPastPivot(w, last, first, atLeast);
       if (j == first) {
         range.least = pivot;
         ++range.first;
         continue;
       }
       while (i < j) {
-        swap(i, j);
-        i = ScanUpPastPivot(k, i, last, pivot);
-        j = ScanDownPastPivot(k, j, first, pivot);
+        std::swap(w[i], w[j]);
+        i = ScanUpPastPivot(w, i, last, atMost);
+        j = ScanDownPastPivot(w, j, first, atLeast);
       }
-      swap(first, j);
+      std::swap(w[first], w[j]);
       Range larger{j + 1, last, pivot, range.greatest}, smaller{first, j - 1, range.least, pivot};
       if (j - first > last - j) std::swap(larger, smaller);
       if (depth == kStack) {
         // Cannot happen with 12000 entries; sort the larger side in place rather than lose it.
-        SortLargerSideAnyhow(k, order, larger.first, larger.last);
+        SortLargerSideAnyhow(w, larger.first, larger.last);
       } else if (larger.last > larger.first) {
         stack[depth++] = larger;
       }
@@ -269,13 +271,14 @@ void QuickSortKeys(int32_t* k, int32_t* order, int n) {
 // the 80-byte entries are then moved once each into the order found.
 void CDrawList::Sort() {
   if (count < 2) return;
-  sortKeys_.resize(static_cast<size_t>(count));
+  sortWords_.resize(static_cast<size_t>(count));
   sortOrder_.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    sortKeys_[static_cast<size_t>(i)] = entries_[static_cast<size_t>(i)].key;
-    sortOrder_[static_cast<size_t>(i)] = i;
-  }
-  QuickSortKeys(sortKeys_.data(), sortOrder_.data(), count);
+  for (int i = 0; i < count; ++i)
+    sortWords_[static_cast<size_t>(i)] = SortWord(entries_[static_cast<size_t>(i)].key, i);
+  QuickSortWords(sortWords_.data(), count);
+  for (int i = 0; i < count; ++i)
+    sortOrder_[static_cast<size_t>(i)] =
+        static_cast<int32_t>(static_cast<uint32_t>(sortWords_[static_cast<size_t>(i)]));
   MoveEntriesToOrder(sortOrder_.data(), count);
 }
 

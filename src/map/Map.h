@@ -235,8 +235,12 @@ class CMap {
   // Moves a route goal to a place the creature can occupy; 1 when its level was lowered.
   int AdjustRouteGoal(const CMoveQuery& query, int& x, int& y, int& level) const;
   // A free place for the creature in the rings 0-5 around a cell, in an order that depends
-  // only on the start cell: 1 and the place written back, or 0 and nothing changed.
-  int FindFreePositionNear(int creature, const CMoveQuery& query, int& x, int& y, int& level) const;
+  // only on the start cell: 1 and the place written back, or 0 and nothing changed. A caller
+  // that has no use for a place beyond ring `rings` stops the search there; the places of the
+  // rings within it come in the same order.
+  static constexpr int kFreePlaceRings = 5;
+  int FindFreePositionNear(int creature, const CMoveQuery& query, int& x, int& y, int& level,
+                           int rings = kFreePlaceRings) const;
   // 1 when a straight line of steps from start to end is allowed step by step.
   int TraceReach(int x0, int y0, int z0, int x1, int y1, int z1, const CMoveQuery& query) const;
   // One step from (x, y, level) along a straight line to the move's target: 1 when made.

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kManaSpriteKind = 19;
-constexpr int kFreePlaceRings = 5;
 
 using Cell3 = CellPos;
 
@@ -111,7 +110,7 @@ int RingCandidates(int x, int y, int n, int i, Cell3* out) {
 
 }  // namespace
 
-int CMap::FindFreePositionNear(int creature, const CMoveQuery& query, int& x, int& y, int& level) const {
+int CMap::FindFreePositionNear(int creature, const CMoveQuery& query, int& x, int& y, int& level, int rings) const {
   if (!cells) return 0;
   // The order of the candidates depends only on the start cell, so every machine of a
   // network battle finds the same place.
@@ -121,7 +120,7 @@ int CMap::FindFreePositionNear(int creature, const CMoveQuery& query, int& x, in
   CSeededDraws random(static_cast<uint32_t>(startX + startY * width + level * cellsPerLevel));
   bool remembered = false;
   Cell3 rememberedPlace{};
-  for (int n = 0; n <= kFreePlaceRings; ++n) {
+  for (int n = 0; n <= std::min(rings, kFreePlaceRings); ++n) {
     for (int i = 0; i <= n; ++i) {
       Cell3 candidates[8];
       int left = n == 0 ? (candidates[0] = {startX, startY, 0}, 1) : RingCandidates(startX, startY, n, i, candidates);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "ForgedMapScene.h"
 #include "core/Random.h"
@@ -155,6 +157,53 @@ class TargetScans : public ForgedMapScene {
     return false;
   }
 
+  // The plain reaction: every enemy seen, nearest first (slot order among equals), the first
+  // the reach walk reaches; -1 when there is none or the creature would neither flee from it
+  // nor go for it at that distance. `flees` says which of the two it does.
+  static int ReferenceReaction(CCreature& c, bool& flees) {
+    flees = false;
+    std::vector<std::pair<int, int>> enemies;  // distance, slot
+    for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+      CCreature* other = g_creatureArray.InUse(slot);
+      if (!other || other == &c || !other->IsAlive() || !c.IsEnemyOf(*other) || !c.ArmySees(*other)) continue;
+      enemies.emplace_back(MapWrappedDistance(c.cellX, c.cellY, c.level, other->cellX, other->cellY, other->level),
+                           slot);
+    }
+    std::sort(enemies.begin(), enemies.end());
+    int best = -1, bestDistance = 0;
+    for (const auto& [distance, slot] : enemies)
+      if (c.CanReach(*g_creatureArray.At(slot))) {
+        best = slot;
+        bestDistance = distance;
+        break;
+      }
+    if (best < 0) return -1;
+    const int b = c.type->FearHate_Matrix[g_creatureArray.At(best)->typeNumber] + c.combat.reactionModifier;
+    flees = b < 1;
+    return bestDistance <= (b < 1 ? -2 * b : 2 * b) ? best : -1;
+  }
+
+  // The plain goal of an attack on a victim in sight and out of contact: the first cell,
+  // from the one beside the victim toward the attacker and then its 26 neighbours, from whose
+  // whole free place search a place in contact comes; else the victim's own cell.
+  static void ReferenceAttackGoal(CCreature& c, const CCreature& victim, int& x, int& y, int& z) {
+    const CMoveQuery query = c.MakeMoveQuery();
+    const auto contactFrom = [&](int cx, int cy, int cz) {
+      if (cz < 0 || cz >= g_map.levels) return false;
+      cx = CWrapCoord::WrapX(cx);
+      cy = CWrapCoord::WrapY(cy);
+      if (!g_map.FindFreePositionNear(c.index, query, cx, cy, cz)) return false;
+      if (!c.InHandToHandContact(victim, cx, cy, cz)) return false;
+      x = cx, y = cy, z = cz;
+      return true;
+    };
+    const int dx = WrapDeltaX(victim.cellX, c.cellX), dy = WrapDeltaY(victim.cellY, c.cellY);
+    if (contactFrom(victim.cellX + (dx > 0) - (dx < 0), victim.cellY + (dy > 0) - (dy < 0), victim.level)) return;
+    for (const GridStep& d : kNeighbours26)
+      if (contactFrom(victim.cellX + d.dx, victim.cellY + d.dy, victim.level + d.dz)) return;
+    x = victim.cellX, y = victim.cellY, z = victim.level;
+  }
+
   // Runs a scan and its reference from the same generator: the same answer and draws.
   template <class Scan, class Reference>
   static void ExpectSameChoice(CCreature& c, Scan scan, Reference reference, const char* what) {
@@ -183,6 +232,65 @@ TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
   // The scenes hold shots and contacts to choose from.
   EXPECT_GT(ranged, 20);
   EXPECT_GT(adjacent, 5);
+}
+
+// Each creature's reaction to the nearest enemy it can reach, with fear and hate shifted so
+// that enemies near and far are fled from, gone for or left alone: the reaction the plain
+// nearest-first walk over every enemy gives.
+TEST_F(TargetScans, ReactToTheEnemyThePlainNearestFirstWalkFinds) {
+  int fled = 0, attacked = 0, ignored = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(4000u + static_cast<uint32_t>(scene));
+    std::mt19937 draw(77u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      c.combat.reactionModifier = static_cast<int>(draw() % 25) - 12;
+      bool flees = false;
+      const int expected = ReferenceReaction(c, flees);
+      c.target = -1;
+      c.combat.fleeDistance = -1;
+      c.ReactToNearestEnemy();
+      ASSERT_EQ(c.target, expected) << "slot " << c.index;
+      if (expected < 0) {
+        EXPECT_EQ(c.combat.fleeDistance, -1) << "slot " << c.index;
+        ++ignored;
+      } else if (flees) {
+        EXPECT_GE(c.combat.fleeDistance, 10) << "slot " << c.index;
+        ++fled;
+      } else {
+        EXPECT_EQ(c.combat.fleeDistance, -1) << "slot " << c.index;
+        ++attacked;
+      }
+    });
+  }
+  // The scenes hold every kind of reaction.
+  EXPECT_GT(fled, 5);
+  EXPECT_GT(attacked, 5);
+  EXPECT_GT(ignored, 5);
+}
+
+// The goal an attacker plans toward, for every pair of a scene out of contact and in sight,
+// as the plain goal with whole free place searches gives it.
+TEST_F(TargetScans, AttackGoalsAsTheWholeFreePlaceSearchesGiveThem) {
+  int asked = 0, besideVictim = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(5000u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      g_creatureArray.ForEachInUse([&](CCreature& victim) {
+        if (&c == &victim || !c.ArmySees(victim) || c.InHandToHandContact(victim, c.cellX, c.cellY, c.level)) return;
+        c.order = ORDER_ATTACK_CREATURE;
+        c.target = victim.index;
+        int x = -1, y = -1, z = -1, ex = -1, ey = -1, ez = -1;
+        ASSERT_TRUE(c.PlanningGoal(x, y, z));
+        ReferenceAttackGoal(c, victim, ex, ey, ez);
+        ASSERT_EQ(x, ex) << c.index << " at " << victim.index;
+        ASSERT_EQ(y, ey) << c.index << " at " << victim.index;
+        ASSERT_EQ(z, ez) << c.index << " at " << victim.index;
+        besideVictim += !(x == victim.cellX && y == victim.cellY);
+        ++asked;
+      });
+    });
+  }
+  EXPECT_GT(besideVictim, asked / 2);
 }
 
 // The reach test of every creature to every other of the scenes, as the plain walk answers.

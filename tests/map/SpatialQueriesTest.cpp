@@ -66,6 +66,30 @@ TEST_F(SpatialQueries, FreePlacesAreFoundInRingsAndTheSameOnEveryCall) {
   EXPECT_EQ(level, 0);
 }
 
+// A search stopped at a ring finds what the whole search finds when that lies within the
+// ring, and nothing (the position kept) when it lies beyond: the rings 0 to crowd - 1 full
+// around the start, each bound from 0 to 5.
+TEST_F(SpatialQueries, AFreePlaceSearchStoppedAtARingFindsTheWholeSearchesPlaceWithinIt) {
+  const CMoveQuery walker = CMoveQuery::MinimalWalker();
+  for (int crowd = 0; crowd <= 4; ++crowd) {
+    const int cx = 8 + 10 * (crowd % 4), cy = 8 + 20 * (crowd / 4);
+    for (int dy = 1 - crowd; dy < crowd; ++dy)
+      for (int dx = 1 - crowd; dx < crowd; ++dx) Occupy(cx + dx, cy + dy, 0);
+    int wholeX = cx, wholeY = cy, wholeLevel = 0;
+    ASSERT_EQ(g_map.FindFreePositionNear(1, walker, wholeX, wholeY, wholeLevel), 1) << "crowd " << crowd;
+    const int ring = Ring(cx, cy, wholeX, wholeY);
+    EXPECT_EQ(ring, crowd);
+    for (int rings = 0; rings <= CMap::kFreePlaceRings; ++rings) {
+      int x = cx, y = cy, level = 0;
+      const int found = g_map.FindFreePositionNear(1, walker, x, y, level, rings);
+      EXPECT_EQ(found, ring <= rings ? 1 : 0) << "crowd " << crowd << ", rings " << rings;
+      EXPECT_EQ(x, ring <= rings ? wholeX : cx) << "crowd " << crowd << ", rings " << rings;
+      EXPECT_EQ(y, ring <= rings ? wholeY : cy) << "crowd " << crowd << ", rings " << rings;
+      EXPECT_EQ(level, ring <= rings ? wholeLevel : 0);
+    }
+  }
+}
+
 TEST_F(SpatialQueries, GreedyAndStraightWalks) {
   const CMoveQuery walker = CMoveQuery::MinimalWalker();
   EXPECT_EQ(g_map.GreedyWalk(5, 5, 0, 5, 5, 0, walker), 1);  // standing on the goal
