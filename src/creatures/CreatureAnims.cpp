@@ -117,7 +117,13 @@ bool LoadCreatureTypeAnims(CCreatureType& type, int typeNumber, const char* anim
   CreatureAnimSetPtr& slot = g_creatureTypeAnims[typeNumber];
   // Each wizard placed brings its own look; creatures still playing the old set keep it.
   if (IsWizardType(typeNumber)) slot.reset();
-  if (slot && slot->sprite.IsLoaded()) return true;
+  if (slot && slot->sprite.IsLoaded()) {
+    // The set is kept between battles while the type's record may have been read again
+    // (cfg\creature.cfg clears the measured pace): the record takes its measures anew, so that
+    // a later battle moves its creatures as the first did.
+    ComputeMoveTables(type, typeNumber);
+    return true;
+  }
 
   auto set = std::make_shared<CCreatureAnimSet>();
   if (!set->animation.Load(animFile)) return false;

@@ -112,6 +112,15 @@ class ComputerWizardSpells : public PanelDisplay {
   }
   // The creature walks far across the levelled ground.
   void WalkFar(int slot) { C(slot).WalkTo(CWrapCoord::WrapX(cx_ + kFlat - 2), C(slot).cellY, 0); }
+  // A wall of stone across the levelled ground at dx, open only at the rows -1..1, as high as
+  // four levels.
+  void Wall(int dx) {
+    for (int dy = -kFlat; dy <= kFlat; ++dy) {
+      if (dy >= -1 && dy <= 1) continue;
+      for (int level = 0; level < 4; ++level)
+        g_map.CellAt(CWrapCoord::WrapX(cx_ + dx), CWrapCoord::WrapY(cy_ + dy), level).terrain = forge::terrain::kStone;
+    }
+  }
   // A command event of the script for the wizard: cast the spell at the centre of a named
   // area beside it, paid for.
   void ScriptCommand() {
@@ -331,6 +340,18 @@ TEST_F(ComputerWizardSpells, EachSpellIsCastWithinTheBoundAndOneSeedGivesOneTrac
       {47, 83, pressedFriend},
       {43, 78, pressedFriend},
       {48, 84, pressedFriend},
+      // A creature of the wizard's pressed by a crowd far enough from the wizard that its burst
+      // reaches the crowd and not the wizard.
+      {44, 79,
+       [](T& t) {
+         const int crowded = t.Place(kSturdy, kCasterArmy, 8, 0);
+         for (int dy : {-1, 0, 1}) t.C(t.Place(kWalker, kEnemyArmy, 9, dy)).AttackCreature(crowded);
+       }},
+      {17, 33,
+       [](T& t) {
+         t.Wall(4);
+         for (int dy : {-1, 0, 1}) t.Place(kWalker, kEnemyArmy, 8, dy);
+       }},
       {30, 60,
        [](T& t) {
          t.Place(kWalker, kCasterArmy, 2, 0);

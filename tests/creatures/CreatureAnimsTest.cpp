@@ -247,6 +247,33 @@ TEST_F(AnimFolder, LoadingMeasuresThePaceFromTheCycles) {
   EXPECT_GT(type.maxSpeed, 0);
 }
 
+// A battle loaded again reads the type records afresh while the anim sets stay loaded: the
+// records must get the same pace, attack times and top speed as the first time.
+TEST_F(AnimFolder, AKeptSetMeasuresATypeRecordReadAgain) {
+  Write("kept.ani", FullSet(32, 64));
+  g_creatureTypes[4].CanFly = 1;
+  g_creatureTypes[4].FireRate = 30;
+  ASSERT_TRUE(Load(4, "kept.ani"));
+  const CCreatureType first = g_creatureTypes[4];
+  ASSERT_GT(first.maxSpeed, 0);
+
+  g_creatureTypes[4] = CCreatureType{};  // as cfg\creature.cfg read again leaves it
+  g_creatureTypes[4].CanFly = 1;
+  g_creatureTypes[4].FireRate = 30;
+  const CCreatureAnimSet* kept = g_creatureTypeAnims[4].get();
+  ASSERT_TRUE(Load(4, "kept.ani", true));
+  EXPECT_EQ(g_creatureTypeAnims[4].get(), kept);  // not loaded again
+  const CCreatureType& again = g_creatureTypes[4];
+  EXPECT_EQ(again.maxSpeed, first.maxSpeed);
+  EXPECT_EQ(again.attackDuration, first.attackDuration);
+  EXPECT_EQ(again.rangedAttackDuration, first.rangedAttackDuration);
+  for (int j = 0; j < 12; ++j) {
+    EXPECT_EQ(again.walkAdvanceStraight[j], first.walkAdvanceStraight[j]) << j;
+    EXPECT_EQ(again.walkAdvanceDiagonal[j], first.walkAdvanceDiagonal[j]) << j;
+    EXPECT_EQ(again.flyAdvanceStraight[j], first.flyAdvanceStraight[j]) << j;
+  }
+}
+
 TEST_F(AnimFolder, UnevenTotalsSpreadOverTheTwelveFrames) {
   std::vector<Program> sequences = FullSet(32, 64);
   sequences[0] = Cycle(35);  // 210 units

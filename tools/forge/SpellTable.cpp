@@ -15,8 +15,8 @@ namespace {
 // Line-of-fire types.
 constexpr int kNone = 0, kStraight = 1, kThrow = 2;
 // AllowedTargets codes.
-constexpr int kPlace = 1, kHostile = 3, kOwnCreature = 4, kOwnSide = 8, kPlaceOrHostile = 9, kAnything = 12,
-              kGround = 13;
+constexpr int kPlace = 1, kHostile = 3, kOwnCreature = 4, kHostileOrOwn = 5, kOwnSide = 8, kPlaceOrHostile = 9,
+              kAnything = 12, kGround = 13;
 // The AI weights, by their place in SpellRow::ai.
 enum Ai {
   kAiFlying,
@@ -135,11 +135,14 @@ void Conditions(std::array<SpellRow, kSpells>& s) {
   SpellRow& bolts = Weigh(s[78] = Row("Arcane Bolts", kNeutral, 35, 10, 12, kStraight, kOwnSide), kAiOffensive, 5);
   bolts.Duration = 600;
   bolts.Damage = 8;  // tiles within which the bolts find a target
-  SpellRow& drain = Weigh(s[79] = Row("Death Song", kVrask, 40, 10, 12, kStraight, kHostile), kAiMissile, 3);
-  drain.Duration = 20;       // frames between the drained points of health
-  drain.Data1 = 10;          // a drained creature bursts with the health drained / this
-  drain.Damage = 30;         // ... at least this strong
-  drain.SpellStrength = 20;  // ... falling off by this
+  // Sung over a foe, or over a creature of the wizard's own that it means to spend: the
+  // computer player casts it only on its own.
+  SpellRow& drain = Weigh(s[79] = Row("Death Song", kVrask, 40, 10, 12, kStraight, kHostileOrOwn), kAiMissile, 3);
+  drain.Duration = 20;  // frames between the drained points of health
+  drain.Data1 = 10;     // a drained creature bursts with the health drained / this
+  drain.Damage = 30;    // ... at least this strong
+  // ... falling off by this a tile: the weakest burst still reaches two tiles about it.
+  drain.SpellStrength = 10;
   SpellRow& levitate = Weigh(s[80] = Row("Levitate", kNeutral, 20, 10, 12, kStraight, kAnything), kAiEvaders, 3);
   levitate.Duration = 3000;  // divided by the creature's magic resistance
   levitate.Data1 = 3;        // levels a creature that cannot fly is lifted
