@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "map/Doors.h"
 #include "map/Map.h"
 #include "map/MapView.h"
+#include "map/MapViewHooks.h"
 #include "map/PathNetwork.h"
 #include "map/RegionSettings.h"
 #include "map/TerrainType.h"
@@ -59,49 +61,80 @@ BandLook Look(const std::vector<uint16_t>& frame, const Band& band) {
   return look;
 }
 
-TEST(LightMapPicture, CellsSeenBeforeShowDimAndOnlyCellsNeverSeenPrintBlack) {
-  testing_support::ForgedDataCopy data;
-  ResetGlobalOptions();
-  ASSERT_EQ(ReadGlobalOptions(), 1) << "the forged options file";
+// A mixed army stood on a forged map by a stone wall, with the forged options read, and the
+// map view over it.
+class LightMapPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGlobalOptions();
+    ASSERT_EQ(ReadGlobalOptions(), 1) << "the forged options file";
+    std::vector<uint8_t> types;
+    ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", types));
+    ASSERT_TRUE(g_terrainTypes.Assign(types.data() + 16, types.size() - 16));
+    ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", 1, 4242), 1);
+    g_map.SetWaterLevel(g_regionSettings.waterLevel);
+    g_map.ResetLight();
+    cx_ = g_map.width / 2 + 7;
+    cy_ = g_map.height / 2 - 5;
+    view_ = std::make_unique<testing_support::MapViewCanvas>();  // its colour tables follow the options
+    ASSERT_TRUE(view_->ready);
+    g_prefs.isHighRes = 1;
+    ASSERT_TRUE(army_.Load());
+    army_.Place(g_map, cx_, cy_);
+    for (const auto& figure : army_.figures) cameraLevel_ = std::max(cameraLevel_, figure.level);
+  }
+  void TearDown() override {
+    army_.Remove(g_map);
+    view_.reset();
+    g_map.Clear();
+    g_pathNetwork.Clear();
+    g_terrainTypes.Clear();
+    FreeDoorsConfig();
+    ResetGlobalOptions();
+  }
+
+  // Every cell of a screen band, on every level, at the band's light.
+  void Light(const std::vector<Band>& bands) {
+    std::vector<int8_t>& shown = g_map.light[CMap::kLightShown];
+    for (int level = 0; level < g_map.levels; level += 2)
+      for (int y = 0; y < g_map.height; ++y)
+        for (int x = 0; x < g_map.width; ++x) {
+          const int across = std::clamp((x - cx_) - (y - cy_), -12, 12);
+          for (const Band& band : bands)
+            if (across >= band.firstAcross && across <= band.lastAcross)
+              shown[static_cast<size_t>(g_map.LightIndex(x, y, level))] = static_cast<int8_t>(band.light);
+        }
+  }
+
+  std::vector<uint16_t> Draw(IMapViewBattle* battle, int updates) {
+    MapViewHooksScope hooks(MapViewHooks{&army_, g_mapViewHooks.world, battle, g_mapViewHooks.commands});
+    view_->Attach(0);
+    g_mapView.SetCameraCell(cx_, cy_, cameraLevel_);
+    view_->surface.Fill(0);
+    for (int n = 0; n < updates; ++n) g_mapView.Update();
+    return view_->Pixels();
+  }
+
+  testing_support::ForgedDataCopy data_;
+  std::unique_ptr<testing_support::MapViewCanvas> view_;
+  testing_support::ArmyOnMap army_;
+  int cx_ = 0, cy_ = 0;  // the camera cell, in the middle of the army
+  int cameraLevel_ = 0;
+};
+
+TEST_F(LightMapPicture, CellsSeenBeforeShowDimAndOnlyCellsNeverSeenPrintBlack) {
   const int ambient = std::clamp(g_ambientLight, -127, 0);
   const std::vector<Band> bands = {{"in sight", 0, -12, -5},
                                    {"at the edge of sight", -60, -4, -1},
                                    {"seen before", ambient, 0, 3},
                                    {"never seen", -127, 4, 12}};
-  std::vector<uint8_t> types;
-  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", types));
-  ASSERT_TRUE(g_terrainTypes.Assign(types.data() + 16, types.size() - 16));
-  ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", 1, 4242), 1);
-  g_map.SetWaterLevel(g_regionSettings.waterLevel);
-  g_map.ResetLight();
-  const int cx = g_map.width / 2 + 7, cy = g_map.height / 2 - 5;
-  std::vector<int8_t>& shown = g_map.light[CMap::kLightShown];
-  for (int level = 0; level < g_map.levels; level += 2)
-    for (int y = 0; y < g_map.height; ++y)
-      for (int x = 0; x < g_map.width; ++x) {
-        const int across = std::clamp((x - cx) - (y - cy), -12, 12);
-        for (const Band& band : bands)
-          if (across >= band.firstAcross && across <= band.lastAcross)
-            shown[static_cast<size_t>(g_map.LightIndex(x, y, level))] = static_cast<int8_t>(band.light);
-      }
-  std::vector<uint16_t> frame;
-  {
-    testing_support::MapViewCanvas view;  // builds the colour tables with the options read
-    ASSERT_TRUE(view.ready);
-    g_prefs.isHighRes = 1;
-    testing_support::ArmyOnMap army;
-    ASSERT_TRUE(army.Load());
-    army.Place(g_map, cx, cy);
-    int cameraLevel = 0;
-    for (const auto& figure : army.figures) cameraLevel = std::max(cameraLevel, figure.level);
-    MapViewHooksScope hooks(MapViewHooks{&army, g_mapViewHooks.world, g_mapViewHooks.battle, g_mapViewHooks.commands});
-    frame = view.Draw(0, cx, cy, cameraLevel, 2);
-    const std::string path = testing_support::TestOutputDir() + "/light-map-bands.png";
-    EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, frame));
-    std::printf("light map picture: %s\n", path.c_str());
-    army.Remove(g_map);
-  }
+  Light(bands);
+  // Two frames: the water printer moves what the frame before left on the surface.
+  const std::vector<uint16_t> frame = Draw(g_mapViewHooks.battle, 2);
   ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight);
+  const std::string path = testing_support::TestOutputDir() + "/light-map-bands.png";
+  EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, frame));
+  std::printf("light map picture: %s\n", path.c_str());
   std::vector<BandLook> looks;
   for (const Band& band : bands) {
     looks.push_back(Look(frame, band));
@@ -116,12 +149,32 @@ TEST(LightMapPicture, CellsSeenBeforeShowDimAndOnlyCellsNeverSeenPrintBlack) {
     EXPECT_GT(looks[i].brightness, looks[i + 1].brightness + 10.0) << "no dimmer than the band with less light";
   }
   EXPECT_GT(looks.back().black, looks.back().pixels * 95 / 100) << "cells never seen show";
+}
 
-  g_map.Clear();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
-  ResetGlobalOptions();
+// The occlusion pass only leaves out what is covered: the figures by the wall, in every
+// light, look the same with it off, on its first frame and on the next ones.
+TEST_F(LightMapPicture, TheOcclusionPassLeavesFiguresByAWallAsTheyAre) {
+  Light({{"in sight", 0, -12, -3},
+         {"seen before", std::clamp(g_ambientLight, -127, 0), -2, 2},
+         {"never seen", -127, 3, 12}});
+  g_map.waterLevel = 0;  // the water printer reads pixels beside it; keep the pictures exact
+  struct Occlusion : IMapViewBattle {
+    int setting = 0;
+    int OcclusionSetting() override { return setting; }
+  } battle;
+  const std::vector<uint16_t> plain = Draw(&battle, 1);
+  battle.setting = 2;
+  g_map.backgroundDirty = 1;
+  const std::vector<uint16_t> first = Draw(&battle, 1);
+  const std::vector<uint16_t> next = Draw(&battle, 2);
+  EXPECT_EQ(first, plain);
+  EXPECT_EQ(next, plain);
+  std::vector<uint16_t> bare;
+  army_.Remove(g_map);
+  bare = Draw(&battle, 1);
+  size_t figurePixels = 0;
+  for (size_t i = 0; i < plain.size(); ++i) figurePixels += plain[i] != bare[i];
+  EXPECT_GT(figurePixels, 20u * 300u) << "the figures do not show";
 }
 
 }  // namespace
