@@ -18,9 +18,7 @@
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "map/PathNetwork.h"
-#include "map/RegionSettings.h"
 #include "map/TerrainType.h"
-#include "platform/Files.h"
 #include "support/ArmyOnMap.h"
 #include "support/MapViewCanvas.h"
 #include "support/Png.h"
@@ -68,12 +66,7 @@ class LightMapPicture : public ::testing::Test {
   void SetUp() override {
     ResetGlobalOptions();
     ASSERT_EQ(ReadGlobalOptions(), 1) << "the forged options file";
-    std::vector<uint8_t> types;
-    ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", types));
-    ASSERT_TRUE(g_terrainTypes.Assign(types.data() + 16, types.size() - 16));
-    ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", 1, 4242), 1);
-    g_map.SetWaterLevel(g_regionSettings.waterLevel);
-    g_map.ResetLight();
+    ASSERT_TRUE(testing_support::BuildForgedMoorland(1, 4242)) << "the forged moorland map";
     cx_ = g_map.width / 2 + 7;
     cy_ = g_map.height / 2 - 5;
     view_ = std::make_unique<testing_support::MapViewCanvas>();  // its colour tables follow the options
