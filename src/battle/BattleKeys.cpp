@@ -333,7 +333,7 @@ void OnDebugKey(int key) {
       ToggleTintPrinter();
       return;
     case 'O':
-      g_battleDebug.occlusion = g_battleDebug.occlusion ? 0 : 2;
+      g_battleDebug.occlusion = (g_battleDebug.occlusion + 1) % 3;  // 2, 0, 1, 2: on, off, on
       return;
     case 'D':
       g_battleDebug.displayToggle = !g_battleDebug.displayToggle;

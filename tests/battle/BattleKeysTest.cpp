@@ -346,6 +346,9 @@ TEST_F(BattleKeys, DigitsAndAltDigitsSelectGroupsAndAltFWritesTheEffectLog) {
   AltKey('N');
   AltKey('O');
   AltKey('D');
+  // The occlusion setting cycles 0, 1, 2: both non-zero settings run the pass.
+  EXPECT_EQ(g_battleDebug.occlusion, 1);
+  AltKey('O');
   EXPECT_EQ(g_battleDebug.occlusion, 2);
 }
 

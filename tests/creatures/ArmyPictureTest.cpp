@@ -15,9 +15,7 @@
 #include "map/Map.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
-#include "map/RegionSettings.h"
 #include "map/TerrainType.h"
-#include "platform/Files.h"
 #include "support/ArmyOnMap.h"
 #include "support/MapViewCanvas.h"
 #include "support/Png.h"
@@ -27,12 +25,7 @@ namespace {
 
 TEST(ArmyPicture, EveryTypeAndWizardLookOnAForgedMapInEveryRotation) {
   testing_support::ForgedDataCopy data;  // building the map writes its logs here
-  std::vector<uint8_t> types;
-  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", types));
-  ASSERT_TRUE(g_terrainTypes.Assign(types.data() + 16, types.size() - 16));
-  ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", 1, 4242), 1);
-  g_map.SetWaterLevel(g_regionSettings.waterLevel);
-  g_map.ResetLight();
+  ASSERT_TRUE(testing_support::BuildForgedMoorland(1, 4242)) << "the forged moorland map";
   std::fill(g_map.light[CMap::kLightShown].begin(), g_map.light[CMap::kLightShown].end(), int8_t{0});
   {
     testing_support::MapViewCanvas view;

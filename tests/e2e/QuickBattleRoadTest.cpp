@@ -7,9 +7,11 @@
 // display, worked with xdotool at the rectangles of the forged layouts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -102,7 +104,9 @@ class QuickBattleRoad : public e2e::ProgramRoad {
       EXPECT_EQ(w, width) << name;
       EXPECT_EQ(h, height) << name;
       EXPECT_GT(Spread(rgb), 2000.0) << name << " is blank";
-      if (!last.empty()) EXPECT_GT(Difference(rgb, last), 8.0) << name << " is like the frame before";
+      if (!last.empty()) {
+        EXPECT_GT(Difference(rgb, last), 8.0) << name << " is like the frame before";
+      }
       last = rgb;
       if (std::string(step) == "battle") {
         // The scanner's diamond in the top-right corner, outlined in gold.
@@ -121,7 +125,9 @@ class QuickBattleRoad : public e2e::ProgramRoad {
             const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
             black += p[0] < 8 && p[1] < 8 && p[2] < 8;
           }
-        if (width == 640) EXPECT_LT(black, all / 2) << name << " covers the map with an opaque panel";
+        if (width == 640) {
+          EXPECT_LT(black, all / 2) << name << " covers the map with an opaque panel";
+        }
       }
       if (std::string(step) == "spellbox") {
         // The drag changed the box, no more than that.
@@ -189,19 +195,40 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
                                         << "81 click 754 51\n"  // Begin Battle
                                         << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
                                         << "1420 png results.png\n1421 close\n";
-  const int status =
-      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=timed.txt", "/win", 280).c_str());
+  // The results (31) come over the battle (2) by themselves, once the minute is over. The
+  // minute is the clock's, which a loaded machine fills with fewer frames than 20 a second:
+  // the screen log, written as the screens come, is watched while the program runs.
+  const std::string command =
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=timed.txt", "/win", 280);
+  std::future<int> run = std::async(std::launch::async, [&command] { return std::system(command.c_str()); });
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point battleSeen{}, resultsSeen{};
+  int battleFrame = -1, resultsFrame = -1;
+  auto readLog = [&] {
+    std::string text = ReadText(dir_.File("screens.txt"));
+    text.erase(text.find_last_of('\n') + 1);  // the lines written whole so far
+    std::istringstream log(text);
+    int frame = 0, id = 0;
+    while (log >> frame >> id) {
+      if (id == 2 && battleFrame < 0) {
+        battleFrame = frame;
+        battleSeen = Clock::now();
+      }
+      if (id == 31 && resultsFrame < 0) {
+        resultsFrame = frame;
+        resultsSeen = Clock::now();
+      }
+    }
+  };
+  while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) readLog();
+  readLog();
+  const int status = run.get();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
-  // The results (31) come over the battle (2) by themselves, once the minute is over.
-  std::istringstream log(ReadText(dir_.File("screens.txt")));
-  int frame = 0, id = 0, battleFrame = -1, resultsFrame = -1;
-  while (log >> frame >> id) {
-    if (id == 2 && battleFrame < 0) battleFrame = frame;
-    if (id == 31 && resultsFrame < 0) resultsFrame = frame;
-  }
   ASSERT_GT(battleFrame, 0) << ReadText(dir_.File("screens.txt"));
   ASSERT_GT(resultsFrame, 0) << "the time limit never ended the battle";
-  EXPECT_GE(resultsFrame - battleFrame, 60 * 20 - 40) << "the battle ended before its minute";
+  // Seen up to a poll late each: a second of slack.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(resultsSeen - battleSeen).count(), 59000)
+      << "the battle ended before its minute, " << resultsFrame - battleFrame << " frames after it began";
 
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;

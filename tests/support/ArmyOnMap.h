@@ -24,8 +24,24 @@
 #include "map/MapCell.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
+#include "map/RegionSettings.h"
+#include "map/TerrainType.h"
+#include "platform/Files.h"
 
 namespace testing_support {
+
+// The forged moorland's terrain types and a battle map built from its sections from a seed,
+// with its water level and a fresh light map, read from the current folder (the forged data
+// or a copy of it). False when a file is missing or the map does not build.
+inline bool BuildForgedMoorland(int firstSection, int seed) {
+  std::vector<uint8_t> types;
+  if (!platform::ReadWholeFile("maps/moorland/terrain.ttd", types) || types.size() < 16) return false;
+  if (!g_terrainTypes.Assign(types.data() + 16, types.size() - 16)) return false;
+  if (g_map.Build("realms\\moorland\\moorland.cfg", firstSection, seed) != 1) return false;
+  g_map.SetWaterLevel(g_regionSettings.waterLevel);
+  g_map.ResetLight();
+  return true;
+}
 
 class ArmyOnMap : public IMapViewCreatures {
  public:

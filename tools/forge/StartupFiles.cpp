@@ -36,6 +36,15 @@ FORGE_STEP(OptionsFile) {
       // A positive ramp, so that the creatures' sight lights the map; with the built-in
       // -16 every light pattern is black.
       .Key("LightRamp", 16)
+      // The curves of the colour tables that shade by that light. With the built-in curves
+      // of 1 every light below about -10 prints black: the fading edge of sight, and the
+      // cells seen before (remembered at the ambient light), walls and creatures with them,
+      // would vanish into the black of the cells never seen. At 80 and 60 the ambient light
+      // leaves a third of a colour's brightness, mostly greyed, and the edge of sight fades.
+      .Key("LightCurve", 80)
+      .Key("ColourFactor", 60)
+      .Key("UWLightCurve", 80)
+      .Key("UWColourFactor", 60)
       .Key("IndicatorLightLevel", -64)
       .Key("CreatureDieTime", 400)
       .Key("RateOfDrowning", 5)
