@@ -95,11 +95,7 @@ bool CAIBesideEnemySpell::TakeCandidate(bool first) {
         !AcceptsCell(*caster, cell))
       continue;
     // The search and the cast aim at the cell, not at the enemy.
-    enemy = working.target;
-    working.target.Clear();
-    working.targetX = cell.x;
-    working.targetY = cell.y;
-    working.targetLevel = cell.z;
+    enemy = AimWorkingAt(cell);
     return true;
   }
 }

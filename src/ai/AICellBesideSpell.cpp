@@ -110,11 +110,7 @@ bool CAICellBesideSpell::TakeCandidate(bool first) {
     if (!WithinRange(g_spellDefs[Spell()].Range, caster->cellX, caster->cellY, caster->level, cell.x, cell.y, cell.z))
       continue;
     // The search and the cast aim at the cell, not at the creature.
-    candidate_ = working.target;
-    working.target.Clear();
-    working.targetX = cell.x;
-    working.targetY = cell.y;
-    working.targetLevel = cell.z;
+    candidate_ = AimWorkingAt(cell);
     return true;
   }
 }

@@ -38,11 +38,6 @@ constexpr MeasureTerm kHoldEnemies[] = {
 constexpr MeasureTerm kHoldWizard[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}};
 
-bool KnowsSpell(const CCreature& creature, int spell) {
-  const int count = std::clamp(creature.spellCount, 0, kCreatureSpells);
-  return std::find(creature.spells, creature.spells + count, spell) != creature.spells + count;
-}
-
 }  // namespace
 
 int64_t BoltHarmOn(const CCreature& creature, int64_t strength) {
@@ -146,8 +141,8 @@ int CAIHoldDecision::ExpectedGain(const CCreature& target) const {
     }
   }
   const CCreature* caster = Caster();
-  if (caster && hold.Data1 < missileDamage && missileDamage < target.health && KnowsSpell(*caster, kMissileSpell) &&
-      caster->GetManaWaitTime(kMissileSpell, 1) != INT_MAX)
+  if (caster && hold.Data1 < missileDamage && missileDamage < target.health &&
+      CreatureKnowsSpell(*caster, kMissileSpell) && caster->GetManaWaitTime(kMissileSpell, 1) != INT_MAX)
     gain = std::max(gain, target.health - missileDamage);
   return gain;
 }

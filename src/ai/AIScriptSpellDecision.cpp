@@ -16,10 +16,6 @@ IAIScriptSpells g_neutralScriptSpells;
 constexpr int kTargetCell = 2;
 constexpr int kTargetSelf = 3;
 
-bool KnowsSpell(const CCreature& creature, int spell) {
-  const int count = std::clamp(creature.spellCount, 0, kCreatureSpells);
-  return std::find(creature.spells, creature.spells + count, spell) != creature.spells + count;
-}
 }  // namespace
 
 constinit HookSlot<IAIScriptSpells> g_aiScriptSpells(&g_neutralScriptSpells);
@@ -37,7 +33,7 @@ void CAIScriptSpellDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int t
 }
 
 bool CAIScriptSpellDecision::Qualifies(CCreature& caster, const CAIScriptSpell& offer, int& wait) const {
-  if (offer.spell < 0 || offer.spell >= kSpellCount || !KnowsSpell(caster, offer.spell)) return false;
+  if (offer.spell < 0 || offer.spell >= kSpellCount || !CreatureKnowsSpell(caster, offer.spell)) return false;
   wait = offer.forced ? 0 : caster.GetManaWaitTime(offer.spell, 1);
   if (wait == INT_MAX) return false;
   return offer.targetKind == kTargetCell || offer.targetKind == kTargetSelf;

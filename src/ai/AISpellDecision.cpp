@@ -214,6 +214,15 @@ void CAISpellDecision::TakeCastCell() {
   working.castX = CWrapCoord::WrapX(inLevel % g_map.width);
 }
 
+CAICreatureRef CAISpellDecision::AimWorkingAt(CAICell cell) {
+  const CAICreatureRef creature = working.target;
+  working.target.Clear();
+  working.targetX = cell.x;
+  working.targetY = cell.y;
+  working.targetLevel = cell.z;
+  return creature;
+}
+
 bool CAISpellDecision::FindCastPosition(CAIBudget& budget, int tick) {
   if (!ready) return false;
   auto next = [&](bool first) {

@@ -104,6 +104,9 @@ class CAISpellDecision : public CAIDecision {
   void SetTargetCells(std::vector<CAICell> cells);
   // Puts the first (first set) or the next candidate into `working`; false when none is left.
   virtual bool TakeCandidate(bool first);
+  // The working candidate aims at a cell rather than at its creature: the cell becomes the
+  // target and the creature is handed back.
+  CAICreatureRef AimWorkingAt(CAICell cell);
 
   // --- Evaluate ---
   // The member's terms for the working candidate, folded into a certainty and its weight.
