@@ -124,7 +124,10 @@ void Conditions(std::array<SpellRow, kSpells>& s) {
   Weigh(s[74] = Row("Iron Skin", kLaw, 25, 10, 12, kStraight, kOwnSide), kAiDefensive, 6).Duration = 600;
   SpellRow& repel = Weigh(s[76] = Row("Repel", kLaw, 30, 10, 10, kStraight, kPlace), kAiAntiBravery, 5);
   repel.SpellStrength = 60;
-  repel.Duration = 5;
+  repel.Duration = 5;  // tiles from the spell's cell within which creatures are pushed away
+  // Nothing it does hurts; the computer player judges its reach as Damage / Duration cells,
+  // which this makes the 5 tiles it pushes within.
+  repel.Damage = 25;
   repel.Data1 = 4;
   repel.DoBRCheck = true;
   SpellRow& terror = Weigh(s[77] = Row("Terror", kVrask, 40, 10, 10, kStraight, kPlaceOrHostile), kAiAntiBravery, 6);
