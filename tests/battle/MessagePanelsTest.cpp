@@ -51,6 +51,10 @@ class MessagePanels : public PanelDisplay {
  protected:
   void SetUp() override {
     PanelDisplay::SetUp();
+    // A battle test before may leave a panel loaded with a message waiting.
+    g_messagePanel.Release();
+    g_messageScroll.Release();
+    g_spotIcons.Release();
     ASSERT_TRUE(font_.LoadImage(TwentyPixelFont(), 0));
   }
   void TearDown() override {

@@ -31,6 +31,9 @@ class TimerPanels : public PanelDisplay {
  protected:
   void SetUp() override {
     PanelDisplay::SetUp();
+    // A battle test before may leave the panels loaded, the dial among them.
+    g_timerPanel.Release();
+    g_controlLimitPanel.Release();
     LoadSharedFontsAndButtons();
   }
   void TearDown() override {
