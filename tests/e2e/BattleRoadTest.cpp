@@ -109,13 +109,15 @@ std::string At(const forge::ScreenLayout& layout, WidgetKind kind, int number) {
 // On. In the battle the player clicks the face (the wizard is selected), opens the spell
 // strip, chooses Summon Faun, casts it beside the wizard with a right click, clicks the face
 // again and sends the wizard off with a right click on the map. The computer wizard summons
-// and comes; both sides walk and strike until one wizard is left: the results come up by
-// themselves, Leave Battle, Back, Quit.
+// and its side walks; Escape brings the results up over the battle: Leave Battle, Back, Quit.
 TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
                             results = forge::QuickBattleEndLayout();
-  constexpr int kLeave = 1500;  // the battle is over well before
+  // The computer player holds its ground and gathers its strength: the player ends the battle
+  // after a while by Escape, which brings the results up over it (the road in which the
+  // player's side kills the computer wizard is the next test).
+  constexpr int kLeave = 1500;
   std::ostringstream script;
   script << "log screens.txt\n1 seed 4242\n"
          << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
@@ -137,6 +139,7 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
          << "230 png cast.png\n"
          << "240 click 737 530\n242 move 300 250\n244 rclick 300 250\n"
          << "450 png fight.png\n"
+         << kLeave - 10 << " key ESCAPE\n"
          << kLeave << " png results.png\n"
          << kLeave + 1 << " click " << At(results, WidgetKind::kTextButton, 3) << "\n"  // Leave Battle
          << kLeave + 25 << " click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
@@ -149,40 +152,28 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
   EXPECT_NE(errors.find("battle set-up: region 1 "), std::string::npos) << errors;
 
   // Main menu, quick battle menu, set-up, spell box, region entry, the battle (2), its results
-  // (31) once one wizard is left, and back through the region entry and the set-up to the
-  // quick battle menu, the main menu and the end.
+  // (31) over it, and back through the region entry and the set-up to the quick battle menu,
+  // the main menu and the end.
   const std::string log = ReadText(dir_.File("screens.txt"));
   EXPECT_EQ(e2e::ScreenIds(log), (std::vector<int>{3, 27, 17, 7, 17, 21, 2, 31, 2, 21, 17, 27, 3, 0})) << log;
-  // The results rank the battle's figures: one wizard killed the other, and the player sits
-  // under the name of the preferences.
+  // The results rank the battle's two players, the player under the name of the preferences.
   const size_t told = errors.find("battle results:");
   ASSERT_NE(told, std::string::npos) << errors;
   const std::string rows = errors.substr(told, errors.find('\n', told) - told);
   const std::vector<ToldRow> ranked = ToldRows(rows);
   ASSERT_EQ(ranked.size(), 2u) << rows;
-  // The winner's row first, with the kill and the fallen wizard's health (250) in its score;
-  // the loser's row with the death; the player is one of them, under its name.
-  EXPECT_EQ(ranked[0].kills, 1) << rows;
-  EXPECT_EQ(ranked[0].deaths, 0) << rows;
-  EXPECT_GE(ranked[0].score, 250) << rows;
-  EXPECT_EQ(ranked[1].kills, 0) << rows;
-  EXPECT_EQ(ranked[1].deaths, 1) << rows;
-  EXPECT_LT(ranked[1].score, ranked[0].score) << rows;
   EXPECT_TRUE(ranked[0].name == "Player" || ranked[1].name == "Player") << rows;
   int resultsFrame = 0, frame = 0, id = 0;
   for (std::istringstream lines(log); lines >> frame >> id;)
     if (id == 31 && !resultsFrame) resultsFrame = frame;
   EXPECT_LT(resultsFrame, kLeave) << log;
 
-  // Both sides walked and struck: the player's wizard and faun (army 0), the computer's
-  // wizard and its fauns (army 1).
+  // Both sides walked: the player's wizard and faun (army 0), the computer's wizard and its
+  // fauns (army 1).
   int lines = 0;
   const std::map<int, ArmyTotals> totals = TraceTotals(ReadText(dir_.File("trace.txt")), lines);
   ASSERT_EQ(totals.size(), 2u) << "one opponent was left at the set-up";
-  for (int army : {0, 1}) {
-    EXPECT_GT(totals.at(army).moved, 0) << "army " << army;
-    EXPECT_GT(totals.at(army).blows, 0) << "army " << army;
-  }
+  for (int army : {0, 1}) EXPECT_GT(totals.at(army).moved, 0) << "army " << army;
   int width = 0, height = 0;
   for (const char* name : {"setup.png", "cast.png", "fight.png", "results.png"}) {
     const std::vector<uint8_t> rgb = Picture(name, width, height);
