@@ -213,6 +213,7 @@ TEST_F(AIBattleEndSpells, DISABLED_OverAHandfulOfSeedsEveryFamilyOfSpellDecision
 }
 
 TEST_F(AIBattleEndSpells, ASeedPlaysTheSameInTwoProcessesAndInItsPlayback) {
+  LimitTicks(800);  // three runs of the battle: long enough for the wizards' first casts
   const std::string first = Battle(4242, "log", "first.txt");
   ASSERT_NO_FATAL_FAILURE(CheckBattle(4242, first));
   EXPECT_EQ(Battle(4242, "", "second.txt"), first) << "a second process played differently";
