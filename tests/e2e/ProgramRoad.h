@@ -63,12 +63,14 @@ inline std::string Point(const forge::ScreenLayout& layout, forge::WidgetKind ki
   return std::to_string(at.x) + " " + std::to_string(at.y);
 }
 
-// The video of the programs a road leads by script: a window on the virtual X display when
-// VRASK_X_DISPLAY names one (each program follows its own script, not the X input, so several
-// share the display), else none. The X libraries' allocations, left when the video system
-// shuts down, are no leaks of the program: the headless runs check those.
+// The video of the programs a road leads by script: a window on the virtual X display for
+// scripted programs (VRASK_SCRIPTED_X_DISPLAY, else VRASK_X_DISPLAY) when there is one (each
+// program follows its own script, not the X input, so several share the display), else none.
+// The X libraries' allocations, left when the video system shuts down, are no leaks of the
+// program: the headless runs check those.
 inline std::string ScriptedRoadVideo() {
-  const char* display = std::getenv("VRASK_X_DISPLAY");
+  const char* display = std::getenv("VRASK_SCRIPTED_X_DISPLAY");
+  if (!display || !*display) display = std::getenv("VRASK_X_DISPLAY");
   if (!display || !*display) return "SDL_VIDEODRIVER=dummy";
   return std::string("DISPLAY=") + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
 }
