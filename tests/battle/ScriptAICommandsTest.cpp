@@ -2,6 +2,9 @@
 // events of a wizard's actor that name a spell, their target, their value and whether they
 // force the cast; and the command events of an actor that name a place, with the place, the
 // waits, the item and how the actor is to go.
+#include <initializer_list>
+#include <string>
+
 #include "ScriptTestWorld.h"
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AIScriptSpellDecision.h"
@@ -16,25 +19,31 @@ class ScriptAICommands : public ScriptWorld {
     ScriptWorld::SetUp();
     InstallScriptAISpells();
     InstallScriptAIMoves();
+    wizard = AddCreature(24, 1, 5, 5);
+    UseArmy(1, "Morvane", wizard);
+    AddArea("Pyre", 10, 10, 0, 12, 12, 0);
   }
   void TearDown() override {
     g_aiScriptSpells.Install(nullptr);
     g_aiScriptMoves.Install(nullptr);
     ScriptWorld::TearDown();
   }
+  // Loads command events of the wizard's actor, one for each set of further keys.
+  void LoadCommands(std::initializer_list<const char*> keys) {
+    std::string text;
+    int section = 1;
+    for (const char* k : keys)
+      text += Event(section++, std::string("EventType=COMMAND\nCommandCharacter=Morvane\n") + k);
+    Load(text);
+  }
+  int wizard = -1;  // army 1's wizard, whose actor is Morvane; the area Pyre lies at 10-12
 };
 using ScriptAISpells = ScriptAICommands;
 using ScriptAIMoves = ScriptAICommands;
 
 TEST_F(ScriptAISpells, TheCommandEventsOfTheWizardsActorOfferTheirSpells) {
-  const int wizard = AddCreature(24, 1, 5, 5);
-  UseArmy(1, "Morvane", wizard);
-  AddArea("Pyre", 10, 10, 0, 12, 12, 0);
-  Load(Event(1,
-             "EventType=COMMAND\nCommandCharacter=Morvane\nSpellToCast=71\nSpellTarget=LOCATION\n"
-             "TargetLocation=Pyre\nManaBoost=True\nRating=75") +
-       Event(2, "EventType=COMMAND\nCommandCharacter=Morvane\nSpellToCast=71\nSpellTarget=SELF\nPrePause=30") +
-       Event(3, "EventType=COMMAND\nCommandCharacter=Morvane\nDestinationType=LOCATION\nDestinationLocation=Pyre"));
+  LoadCommands({"SpellToCast=71\nSpellTarget=LOCATION\nTargetLocation=Pyre\nManaBoost=True\nRating=75",
+                "SpellToCast=71\nSpellTarget=SELF\nPrePause=30", "DestinationType=LOCATION\nDestinationLocation=Pyre"});
   ASSERT_EQ(g_aiScriptSpells->EventCount(), 3);
   CAIScriptSpell offer;
   ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer));
@@ -64,16 +73,11 @@ TEST_F(ScriptAISpells, TheCommandEventsOfTheWizardsActorOfferTheirSpells) {
 }
 
 TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) {
-  const int wizard = AddCreature(24, 1, 5, 5);
-  UseArmy(1, "Morvane", wizard);
-  AddArea("Pyre", 10, 10, 0, 12, 12, 0);
-  Load(Event(1,
-             "EventType=COMMAND\nCommandCharacter=Morvane\nDestinationType=LOCATION\nDestinationLocation=Pyre\n"
-             "SafeRoute=True\nDropArtefact=True\nCommandArtefact=17\nPrePause=30\nPostPause=60\nRating=75") +
-       Event(2,
-             "EventType=COMMAND\nCommandCharacter=Morvane\nDestinationType=LOCATION\nDestinationLocation=Pyre\n"
-             "Interrupt=True") +
-       Event(3, "EventType=COMMAND\nCommandCharacter=Morvane\nDestinationType=LOCATION\nDestinationLocation=Nowhere"));
+  LoadCommands(
+      {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSafeRoute=True\nDropArtefact=True\n"
+       "CommandArtefact=17\nPrePause=30\nPostPause=60\nRating=75",
+       "DestinationType=LOCATION\nDestinationLocation=Pyre\nInterrupt=True",
+       "DestinationType=LOCATION\nDestinationLocation=Nowhere"});
   ASSERT_EQ(g_aiScriptMoves->EventCount(), 3);
   EXPECT_TRUE(g_aiScriptMoves->IsActor(C(wizard)));
   CAIScriptMoveEvent move;
