@@ -40,26 +40,8 @@ namespace {
 
 constexpr int kBattleCreatures = 100;
 
-struct Bench {
-  Bench() {
-    // The options the program starts with: the path-node network among them, without which no
-    // group decision is ever prepared.
-    LoadForgedOptions();
-    window = bench_window::Open();
-    ready = bench_window::LoadDirectBattle(CBattleSetup{1, 11, 11, 1, 1, 0}, [] {
-      g_directAI = 1;
-      g_noLightSources = 1;
-      // The battle must not end while it is measured.
-      g_aiBattleTickLimit = 1 << 30;
-    });
-    if (ready) bench_window::FillTheSides(kBattleCreatures);
-  }
-  platform::WindowHandle window = nullptr;
-  bool ready = false;
-};
-
-Bench& TheBench() {
-  static Bench bench;
+bench_window::UnattendedBattle& TheBench() {
+  static bench_window::UnattendedBattle bench(kBattleCreatures);
   return bench;
 }
 

@@ -1,16 +1,17 @@
-// The side controller's spell decisions in the unattended battle ("directAI") as the program
-// runs it headless: both wizards knowing every spell they can hold, with the mana for them,
+// The side controller's spell decisions in the unattended battle ("directAI"), its frames not
+// drawn: both wizards knowing every spell they can hold, with the mana for them,
 // and the sides filled up to a hundred creatures; the side controller keeps only its spell
 // decisions, so a frame's evaluation is theirs.
 // - Frame: the battle frame with the computer players at the forged "AI_timelimit", counted in
 //   budget steps; "steps/frame" the evaluation steps the side controller charged a frame,
 //   "casts" the spells its decisions cast.
 // - FullEvaluation: the same decisions uncapped: one whole evaluation of each wizard's group
-//   with a budget that never runs out; "steps" what one evaluation costs.
-// Both against the same battle's frame without the computer players ([DEBUG] ActiveAI FALSE),
-// run first.
+//   (both in one iteration) with a budget that never runs out, after every 30 more frames of
+//   the battle; "steps" what one evaluation costs.
+// Both against the same battle's frame without the computer players ([DEBUG] ActiveAI FALSE).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -67,23 +68,16 @@ void KeepOnlySpellDecisions() {
   }
 }
 
+// The battle with both wizards knowing every spell and the side controller keeping its spell
+// decisions alone.
 struct Bench {
-  Bench() {
-    LoadForgedOptions();
-    window = bench_window::Open();
-    ready = bench_window::LoadDirectBattle(CBattleSetup{1, 11, 11, 1, 1, 0}, [] {
-      g_directAI = 1;
-      g_noLightSources = 1;
-      g_aiBattleTickLimit = 1 << 30;  // the battle must not end while it is measured
-    });
-    if (!ready) return;
+  Bench() : battle(kBattleCreatures) {
+    if (!battle.ready) return;
     g_aiTimeSystem = kNotionalTime;  // budget steps: the same work on every run
-    bench_window::FillTheSides(kBattleCreatures);
     TeachEverySpell();
     KeepOnlySpellDecisions();
   }
-  platform::WindowHandle window = nullptr;
-  bool ready = false;
+  bench_window::UnattendedBattle battle;
 };
 
 Bench& TheBench() {
@@ -92,7 +86,7 @@ Bench& TheBench() {
 }
 
 bool Ready(benchmark::State& state) {
-  if (TheBench().ready) return true;
+  if (TheBench().battle.ready) return true;
   state.SkipWithError("the battle did not load");
   return false;
 }
@@ -136,27 +130,40 @@ std::vector<CAIGroupNode*> WizardGroups() {
 void BM_Baseline_FrameWithoutAI(benchmark::State& state) { RunFrames(state, 0); }
 void BM_SpellDecisionsFrame(benchmark::State& state) { RunFrames(state, 1); }
 
+// What one evaluation costs changes as the battle goes on (from about 90 to 200 steps as the
+// armies close), so each is taken after another stretch of the battle's frames with the
+// computer players, not timed: the figure is the mean over the battle's course, whichever
+// benchmark runs before it.
 void BM_SpellDecisionsFullEvaluation(benchmark::State& state) {
+  constexpr int kFramesBetween = 30;
   if (!Ready(state)) return;
-  const std::vector<CAIGroupNode*> groups = WizardGroups();
-  if (groups.empty()) {
-    state.SkipWithError("no wizard has a group");
-    return;
-  }
+  const int saved = g_activeAI;
+  g_activeAI = 1;
   int64_t spent = 0;
+  int64_t evaluations = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    for (int frame = 0; frame < kFramesBetween && !g_aiOnlyEnd; ++frame) g_battle->Update();
+    TakeAICastNotes();
+    const std::vector<CAIGroupNode*> groups = WizardGroups();
+    state.ResumeTiming();
+    if (g_aiOnlyEnd || groups.empty()) {
+      state.SkipWithError(g_aiOnlyEnd ? "the battle ended" : "no wizard has a group");
+      break;
+    }
     for (CAIGroupNode* group : groups) {
       CAIBudget budget;
       budget.Start(INT_MAX / 2);
       const int given = budget.steps;
       g_aiSideController.EvaluateGroup(group, budget);
       spent += given - budget.steps;
+      ++evaluations;
     }
   }
+  g_activeAI = saved;
   TakeAICastNotes();
-  const double evaluations = static_cast<double>(state.iterations()) * static_cast<double>(groups.size());
-  state.counters["steps"] = evaluations > 0 ? static_cast<double>(spent) / evaluations : 0.0;
-  state.counters["groups"] = static_cast<double>(groups.size());
+  state.counters["steps"] = evaluations > 0 ? static_cast<double>(spent) / static_cast<double>(evaluations) : 0.0;
+  state.counters["groups"] = static_cast<double>(evaluations) / std::max<double>(state.iterations(), 1);
 }
 
 // Without, then with the computer players: the armies close over the frames of both.

@@ -1,11 +1,13 @@
 #pragma once
 // The direct battle the frame benches run, loaded from the forged data's copy into the bench
-// window as the program would load it, and the filling of its two sides with creatures.
+// window as the program would load it, the filling of its two sides with creatures, and the
+// unattended battle of the computer players' benches.
 
 #include <functional>
 
 #include "battle/Battle.h"
 #include "battle/BattleSystems.h"
+#include "core/BattleLimits.h"
 #include "core/GameSettings.h"
 #include "core/Main.h"
 #include "creatures/Armies.h"
@@ -15,6 +17,7 @@
 #include "map/Map.h"
 #include "net/NetBattle.h"
 #include "support/BenchData.h"
+#include "support/BenchWindow.h"
 #include "ui/Screen.h"
 
 namespace bench_window {
@@ -71,5 +74,25 @@ inline void FillTheSides(int creatures) {
     added->InitFromType(type, army);
   }
 }
+
+// The unattended battle ("directAI") the computer players' benches measure, its frames not
+// drawn: the options the program starts with (the path-node network among
+// them, without which no group decision is ever prepared), the direct battle of map seed 11
+// with both sides left to the computer players and no light sources, no tick limit to end it
+// while it is measured, and the sides filled up to `creatures`.
+struct UnattendedBattle {
+  explicit UnattendedBattle(int creatures) {
+    LoadForgedOptions();
+    window = Open();
+    ready = LoadDirectBattle(CBattleSetup{1, 11, 11, 1, 1, 0}, [] {
+      g_directAI = 1;
+      g_noLightSources = 1;
+      g_aiBattleTickLimit = 1 << 30;
+    });
+    if (ready) FillTheSides(creatures);
+  }
+  platform::WindowHandle window = nullptr;
+  bool ready = false;
+};
 
 }  // namespace bench_window

@@ -11,9 +11,7 @@ bool CAICollectManaDecision::GroupApplies(CAIGroupNode* node) const { return Gro
 
 bool CAICollectManaDecision::MayCarry(const CCreature& member) const { return member.IsWizard() && !member.illusion; }
 
-void CAICollectManaDecision::AppendInputs(int) {
-  AppendCarrierInputs(*work.candidate->creature);
-}
+void CAICollectManaDecision::AppendInputs(int) { AppendCarrierInputs(*work.candidate->creature); }
 
 bool CAICollectManaDecision::Step(CAIPlayerMemory*, int, CAIBudget& budget) {
   budget.steps -= kStepCharge;
@@ -31,11 +29,12 @@ bool CAICollectManaDecision::Step(CAIPlayerMemory*, int, CAIBudget& budget) {
   while (CCreature* member = GroupNextMember(group, cursor)) {
     if (member == wizard) {
       const CAIDecision* sideDecision = GetGroupDecision(*member, 1);
-      if ((sideDecision && sideDecision->type != kAIManaReserveDecisionType) || member->motion.routeWait) continue;
+      if ((sideDecision && sideDecision->type != kAIManaReserveDecisionType) || UnderForcedDestination(*member))
+        continue;
       member->EnsureWalkTo(keptPlace.x, keptPlace.y, keptPlace.z, 0);
       continue;
     }
-    if ((!member->IsWizard() && member->IsInCombat()) || member->motion.routeWait) continue;
+    if ((!member->IsWizard() && member->IsInCombat()) || UnderForcedDestination(*member)) continue;
     if (WalksNear(*member, *wizard)) continue;
     member->WalkTo(wizard->cellX, wizard->cellY, wizard->level);
   }

@@ -110,7 +110,7 @@ bool CAIEvadeDecision::Step(CAIPlayerMemory*, int, CAIBudget& budget) {
     // A troop in combat flees too: only another side-level plan or a wait for a way holds it.
     const CAIDecision* sideDecision = GetGroupDecision(*member, 1);
     if (sideDecision && sideDecision->type != kAIManaReserveDecisionType) continue;
-    if (member->motion.routeWait) continue;
+    if (UnderForcedDestination(*member)) continue;
     member->aiDangerRoute = 1;
     member->EnsureWalkTo(keptPlace.x, keptPlace.y, keptPlace.z, 0);
   }

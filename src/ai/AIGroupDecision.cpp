@@ -204,7 +204,7 @@ bool LeftAlone(const CCreature& member) {
   const CAIDecision* sideDecision = GetGroupDecision(member, 1);
   if (sideDecision && sideDecision->type != kAIManaReserveDecisionType) return true;
   if (!member.IsWizard() && member.IsInCombat()) return true;
-  return member.motion.routeWait != 0;
+  return UnderForcedDestination(member);
 }
 
 void HoldMember(CCreature& member) {

@@ -167,6 +167,12 @@ int CAIScriptMoveDecision::Execute() {
   CCreature* creature = best.creature.GetAlive();
   if (!creature) return 1;
   const CAIScriptMoveEvent& event = best.event;
+  // An event that asks for a safe route (its SafeRoute key) marks its actor as the cautious
+  // engagements mark their creatures: its routes over the path nodes then weigh the danger of
+  // every node. A creature under a forced destination (another walk of the computer player,
+  // its route not planned yet) takes the place as that destination by the walk ordered here
+  // or after the wait: its route-wait flag stays with the new walk until the route is planned.
+  if (event.safeRoute) creature->aiDangerRoute = 1;
   if (event.wait <= 0) WalkToPlace(*creature);
   g_aiScriptMoves->Start(event.record);
   int64_t delay = event.duration > 0 ? event.duration : (event.spell >= 0 ? kSpellStay : 0);
@@ -226,7 +232,7 @@ bool CAIScriptMoveDecision::KeepWalking(CCreature& creature, int tick) {
   // only holds its mana.
   const int sideType = DecisionType(GetGroupDecision(creature, 1));
   const bool sideAllows = !creature.IsWizard() || sideType < 0 || sideType == kAIManaReserveDecisionType;
-  if (!walksThere && sideAllows) WalkToPlace(creature);
+  if (!walksThere && sideAllows && !UnderForcedDestination(creature)) WalkToPlace(creature);
   return false;
 }
 
@@ -279,7 +285,7 @@ void CAIScriptMoveDecision::HandOnItem(CCreature& creature) {
 void CAIScriptMoveDecision::GatherFollowers(const CCreature& actor) {
   const int cursor = GroupFirstMember(group);
   while (CCreature* member = GroupNextMember(group, cursor)) {
-    if (member == &actor || (!member->IsWizard() && member->IsInCombat())) continue;
+    if (member == &actor || UnderForcedDestination(*member) || (!member->IsWizard() && member->IsInCombat())) continue;
     if (WithinCells(*member, actor.cellX, actor.cellY, actor.level, kFollowerReach)) continue;
     member->WalkTo(actor.cellX, actor.cellY, actor.level);
   }

@@ -5,8 +5,9 @@
 // path nodes to the event's place: the travel time decides how long the decision runs. While
 // it runs it keeps the actor walking (after the event's wait), follows a moving actor the
 // event names as its place, hands the event's item on at the place, and keeps the group's
-// other creatures near the actor. An event that must not interrupt a fight is given back,
-// armed, as soon as its actor fights or is attacked.
+// other creatures near the actor; a creature another of the computer player's walks holds
+// (UnderForcedDestination) is left to that walk. An event that must not interrupt a fight is
+// given back, armed, as soon as its actor fights or is attacked.
 //
 // The decision reads the script through a hook: the AI knows events only as the script offers
 // them to it.
@@ -43,6 +44,7 @@ struct CAIScriptMoveEvent {
   int32_t duration = 0;                            // ticks to stay at the place, -1 none
   int32_t wait = 0;                                // ticks to wait before leaving
   uint8_t unengagedOnly = 0;                       // given back while the actor fights
+  uint8_t safeRoute = 0;                           // the actor goes by routes that shun danger
   uint8_t drop = 0, give = 0;                      // what happens to the item at the place
   int32_t itemKind = -1;
 };

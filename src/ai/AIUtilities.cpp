@@ -62,6 +62,8 @@ int WalkingDelayTerm(const CCreature& creature) {
   return static_cast<int>(4608u / static_cast<unsigned>(creature.stepSpeed));
 }
 
+bool UnderForcedDestination(const CCreature& creature) { return creature.motion.routeWait != 0; }
+
 float UniformRandom() { return static_cast<float>(RandomBits31()) / 2147483648.0f; }
 
 double ExponentialRandom(float mean) {

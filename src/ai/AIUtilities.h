@@ -38,6 +38,10 @@ int RandomBits31();
 // The walking term of a delay: a creature walking now needs 4608 / its step speed ticks more;
 // one standing still, none.
 int WalkingDelayTerm(const CCreature& creature);
+// Whether another of the computer player's walks holds the creature to its destination: the
+// route-wait flag a decision raises as it sends the creature stands until that walk's route is
+// planned. The decisions that send creatures on, or gather them, leave such a creature alone.
+bool UnderForcedDestination(const CCreature& creature);
 
 // The side's balance: (threat + 1) / (strength + 1) of its wizard, 0 without a wizard.
 float SideRatio(int army);

@@ -62,6 +62,7 @@ class CScriptAIMoves final : public IAIScriptMoves {
     out.duration = e.postPause;
     out.wait = e.prePause;
     out.unengagedOnly = command.interrupt == 0;
+    out.safeRoute = command.safeRoute != 0;
     out.drop = command.dropArtefact != 0;
     out.give = command.giveArtefact != 0;
     out.itemKind = command.commandArtefact;

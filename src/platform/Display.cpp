@@ -33,6 +33,10 @@ struct DisplayState {
   bool fullScreen = false;
   int width = 0;
   int height = 0;
+  // The window of the dummy video driver is seen by no one: a frame stays in the primary
+  // surface (where shots are taken from) and is not converted for it, which would cost a
+  // headless battle a quarter of its frame.
+  bool unseen = false;
 };
 
 DisplayState g_display;
@@ -116,7 +120,7 @@ void ShowTexture() {
 }
 
 void RedrawWindow(WindowHandle window) {
-  if (window == g_display.window && g_display.renderer) ShowTexture();
+  if (window == g_display.window && g_display.renderer && !g_display.unseen) ShowTexture();
 }
 
 void WindowClosing(WindowHandle window) {
@@ -168,7 +172,11 @@ DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int h
     SDL_DestroyRenderer(renderer);
     return kErrOutOfMemory;
   }
-  g_display = DisplayState{window, renderer, texture, fullScreen, width, height};
+  // The driver saves what it is shown when asked to: then it is shown every frame.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen =
+      driver && SDL_strcasecmp(driver, "dummy") == 0 && !SDL_GetHintBoolean("SDL_VIDEO_DUMMY_SAVE_FRAMES", SDL_FALSE);
+  g_display = DisplayState{window, renderer, texture, fullScreen, width, height, unseen};
   detail::g_redrawWindow = RedrawWindow;
   detail::g_windowClosing = WindowClosing;
   return kDisplayOk;
@@ -331,8 +339,10 @@ DisplayResult GetBlitStatus(Surface* surface) {
 void PresentPrimary() {
   if (!g_display.renderer || !g_primary || !g_primaryChanged.exchange(false)) return;
   if (g_primary->width != g_display.width || g_primary->height != g_display.height) return;
-  SDL_UpdateTexture(g_display.texture, nullptr, g_primary->pixels.data(), g_primary->pitch);
-  ShowTexture();
+  if (!g_display.unseen) {
+    SDL_UpdateTexture(g_display.texture, nullptr, g_primary->pixels.data(), g_primary->pitch);
+    ShowTexture();
+  }
   detail::CountPresentedFrame();
 }
 

@@ -239,6 +239,60 @@ TEST_F(ScriptMove, AfterItsWaitTheActorWalksDropsItsItemAtThePlaceAndTheEventIsA
   EXPECT_EQ(script.rearmed.size(), 1u) << "armed once";
 }
 
+// An event that asks for a safe route marks its actor, so that its routes over the path nodes
+// weigh the danger of each node, whether it leaves at once or after its wait; one that does not
+// leaves the actor unmarked.
+TEST_F(ScriptMove, AnEventAskingForASafeRouteSendsItsActorByRoutesThatShunDanger) {
+  for (const int wait : {0, 5}) {
+    for (const uint8_t safe : {uint8_t{0}, uint8_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "wait " << wait << " safe route " << int{safe});
+      script.events.clear(), script.states.clear(), script.actors.clear();
+      actor->aiDangerRoute = 0;
+      CAIScriptMoveEvent e = ToArea(30);
+      e.wait = wait;
+      e.safeRoute = safe;
+      script.Add(e, actor->index);
+      CAIScriptMoveDecision d;
+      ASSERT_EQ(ScoreAll(d, top).size(), 1u);
+      d.Execute();
+      EXPECT_EQ(actor->aiDangerRoute, safe);
+    }
+  }
+}
+
+// Every 20th tick an actor whose walk went elsewhere is sent on to the place, and the group's
+// others more than 5 cells from it are called to it; a creature that another walk of the
+// computer player holds (its route not planned yet) is left to that walk.
+TEST_F(ScriptMove, TheActorIsSentOnAndTheOthersCalledUnlessAnotherWalkHoldsThem) {
+  CCreature& near = Place(kSoldier, kArmy, 9, kRow);
+  CCreature& straggler = Place(kSoldier, kArmy, 16, kRow + 2);
+  CCreature& held = Place(kSoldier, kArmy, 18, kRow + 2);
+  top = Top({actor, &near, &straggler, &held});
+  script.Add(ToArea(30), actor->index);
+  CAIScriptMoveDecision d;
+  ASSERT_EQ(ScoreAll(d, top).size(), 1u);
+  d.Execute();
+  held.WalkTo(18, kRow + 6, 0);
+  held.motion.routeWait = 1;
+  near.WalkTo(9, kRow + 1, 0);
+  actor->WalkTo(6, kRow + 4, 0);
+  CAIBudget none;
+  EXPECT_TRUE(d.Step(nullptr, 19, none));
+  EXPECT_EQ(actor->orderState.goalY, kRow + 4) << "looked at every 20th tick only";
+  EXPECT_TRUE(d.Step(nullptr, 20, none));
+  EXPECT_EQ(actor->orderState.goalX, d.Chosen().x);
+  EXPECT_EQ(actor->orderState.goalY, d.Chosen().y);
+  EXPECT_EQ(straggler.orderState.goalX, actor->cellX);
+  EXPECT_EQ(straggler.orderState.goalY, actor->cellY);
+  EXPECT_EQ(near.orderState.goalY, kRow + 1) << "within 5 cells of the actor";
+  EXPECT_EQ(held.orderState.goalY, kRow + 6);
+
+  actor->WalkTo(6, kRow + 4, 0);
+  actor->motion.routeWait = 1;
+  EXPECT_TRUE(d.Step(nullptr, 40, none));
+  EXPECT_EQ(actor->orderState.goalY, kRow + 4);
+}
+
 TEST_F(ScriptMove, AnUnengagedOnlyEventIsGivenBackWhenItsActorIsAttacked) {
   CAIScriptMoveEvent e = ToArea(30);
   e.unengagedOnly = 1;

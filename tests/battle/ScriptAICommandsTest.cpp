@@ -1,0 +1,109 @@
+// What the computer player's scripted spells and moves read of the battle script: the command
+// events of a wizard's actor that name a spell, their target, their value and whether they
+// force the cast; and the command events of an actor that name a place, with the place, the
+// waits, the item and how the actor is to go.
+#include <initializer_list>
+#include <string>
+
+#include "ScriptTestWorld.h"
+#include "ai/AIScriptMoveDecision.h"
+#include "ai/AIScriptSpellDecision.h"
+#include "battle/ScriptActions.h"
+
+namespace script_test {
+namespace {
+
+class ScriptAICommands : public ScriptWorld {
+ protected:
+  void SetUp() override {
+    ScriptWorld::SetUp();
+    InstallScriptAISpells();
+    InstallScriptAIMoves();
+    wizard = AddCreature(24, 1, 5, 5);
+    UseArmy(1, "Morvane", wizard);
+    AddArea("Pyre", 10, 10, 0, 12, 12, 0);
+  }
+  void TearDown() override {
+    g_aiScriptSpells.Install(nullptr);
+    g_aiScriptMoves.Install(nullptr);
+    ScriptWorld::TearDown();
+  }
+  // Loads command events of the wizard's actor, one for each set of further keys.
+  void LoadCommands(std::initializer_list<const char*> keys) {
+    std::string text;
+    int section = 1;
+    for (const char* k : keys)
+      text += Event(section++, std::string("EventType=COMMAND\nCommandCharacter=Morvane\n") + k);
+    Load(text);
+  }
+  int wizard = -1;  // army 1's wizard, whose actor is Morvane; the area Pyre lies at 10-12
+};
+using ScriptAISpells = ScriptAICommands;
+using ScriptAIMoves = ScriptAICommands;
+
+TEST_F(ScriptAISpells, TheCommandEventsOfTheWizardsActorOfferTheirSpells) {
+  LoadCommands({"SpellToCast=71\nSpellTarget=LOCATION\nTargetLocation=Pyre\nManaBoost=True\nRating=75",
+                "SpellToCast=71\nSpellTarget=SELF\nPrePause=30", "DestinationType=LOCATION\nDestinationLocation=Pyre"});
+  ASSERT_EQ(g_aiScriptSpells->EventCount(), 3);
+  CAIScriptSpell offer;
+  ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer));
+  EXPECT_EQ(offer.record, 0);
+  EXPECT_EQ(offer.spell, 71);
+  EXPECT_EQ(offer.targetKind, 2);
+  EXPECT_EQ(offer.targetX, 11);
+  EXPECT_EQ(offer.targetY, 11);
+  EXPECT_TRUE(offer.forced);
+  EXPECT_FLOAT_EQ(offer.value, 0.5f);
+  EXPECT_EQ(offer.recordedWait, 0);
+  ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(1, C(wizard), offer));
+  EXPECT_EQ(offer.targetKind, 3);
+  EXPECT_FALSE(offer.forced);
+  // The event's own wait is its pre-pause as the script gives it, however much of it a
+  // firing has counted down.
+  g_script.Event(1).prePauseLeft = 4;
+  ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(1, C(wizard), offer));
+  EXPECT_EQ(offer.recordedWait, 30);
+  // No spell named: nothing offered; nor to another creature; nor once retired.
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(2, C(wizard), offer));
+  const int other = AddCreature(24, 2, 20, 20);
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(1, C(other), offer));
+  g_script.Event(1).runState = kScriptRetired;
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(1, C(wizard), offer));
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(7, C(wizard), offer));  // no such record
+}
+
+TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) {
+  LoadCommands(
+      {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSafeRoute=True\nDropArtefact=True\n"
+       "CommandArtefact=17\nPrePause=30\nPostPause=60\nRating=75",
+       "DestinationType=LOCATION\nDestinationLocation=Pyre\nInterrupt=True",
+       "DestinationType=LOCATION\nDestinationLocation=Nowhere"});
+  ASSERT_EQ(g_aiScriptMoves->EventCount(), 3);
+  EXPECT_TRUE(g_aiScriptMoves->IsActor(C(wizard)));
+  CAIScriptMoveEvent move;
+  ASSERT_TRUE(g_aiScriptMoves->OfferedMove(0, C(wizard), move));
+  EXPECT_EQ(move.record, 0);
+  EXPECT_EQ(move.placeKind, kAIPlaceArea);
+  EXPECT_EQ(move.placeX, 11);
+  EXPECT_EQ(move.placeY, 11);
+  EXPECT_EQ(move.placeLevel, 0);
+  EXPECT_EQ(move.safeRoute, 1);
+  EXPECT_EQ(move.unengagedOnly, 1);
+  EXPECT_EQ(move.drop, 1);
+  EXPECT_EQ(move.give, 0);
+  EXPECT_EQ(move.itemKind, 17);
+  EXPECT_EQ(move.wait, 30);
+  EXPECT_EQ(move.duration, 60);
+  EXPECT_FLOAT_EQ(move.value, 0.5f);
+  ASSERT_TRUE(g_aiScriptMoves->OfferedMove(1, C(wizard), move));
+  EXPECT_EQ(move.safeRoute, 0);
+  EXPECT_EQ(move.unengagedOnly, 0) << "it may interrupt a fight";
+  EXPECT_EQ(move.drop, 0);
+  // An area the map does not have is no place; nor is an event offered to another creature.
+  EXPECT_FALSE(g_aiScriptMoves->OfferedMove(2, C(wizard), move));
+  const int other = AddCreature(24, 2, 20, 20);
+  EXPECT_FALSE(g_aiScriptMoves->OfferedMove(1, C(other), move));
+}
+
+}  // namespace
+}  // namespace script_test
