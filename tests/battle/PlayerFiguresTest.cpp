@@ -91,6 +91,32 @@ TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
   EXPECT_EQ(g_playerSlots[0].kills + g_playerSlots[0].score + g_playerSlots[1].deaths, 0);
 }
 
+// A wizard that dies of no one's blow (drowned, fallen, burnt, poisoned: harm with no army
+// behind it) has died all the same: its slot counts the death and loses the life, and nobody
+// takes a kill. The end of a timed battle, which takes every creature at once, counts nothing.
+TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
+  g_gameMode = kGameModeQuickBattle;
+  BuildWorld(7);
+  const int rival = Place(0, 1, 11, 10);
+  g_armyTable.armies[1].wizardCreature = rival;
+  C(rival).TakeDamage(100000, -1, -1, -1);  // a fall's deadly wound
+  ASSERT_LE(C(rival).health, 0);
+  EXPECT_EQ(g_playerSlots[1].deaths, 1);
+  EXPECT_EQ(g_playerSlots[1].lives, 0);
+  EXPECT_EQ(g_playerSlots[1].score, 0);
+  for (const CPlayerSlot& slot : g_playerSlots) EXPECT_EQ(slot.kills, 0);
+  ResultsRow rows[kPlayerSlotCount];
+  ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows), 3);
+  EXPECT_EQ(rows[1].name, "Morgana");  // equal scores keep the slots' order
+  EXPECT_EQ(rows[1].deaths, 1);
+
+  g_creatureArray.KillAll();
+  ASSERT_LE(C(wizard_).health, 0);
+  EXPECT_EQ(g_playerSlots[0].deaths, 0);
+  EXPECT_EQ(g_playerSlots[0].lives, 1);
+  EXPECT_EQ(g_playerSlots[1].deaths, 1);
+}
+
 // Outside quick and network battles nobody keeps figures.
 TEST_F(PlayerFigures, ACampaignBattleKeepsNoFigures) {
   g_gameMode = kGameModeCampaign;
