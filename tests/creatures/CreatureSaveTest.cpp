@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "creatures/CreatureAnims.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureType.h"
 #include "creatures/WizardTable.h"
 #include "map/Map.h"
 #include "support/SavedBlock.h"
@@ -153,6 +155,34 @@ TEST_F(CreatureSaveTest, ABattleInProgressComesBackByteForByte) {
   for (int frame = 24; frame < 28; ++frame) {
     battle.frame = frame;
     g_creatureArray.ForEachInUse([](CCreature& c) { c.Update(); });
+  }
+}
+
+// A saved game loaded after the type records were read again (the menus read cfg\creature.cfg
+// anew) while the animation sets stayed loaded from an earlier battle: the loaded creatures'
+// types take their pace, attack times and top speed from the sets again, so that the battle
+// moves as it did when it was saved.
+TEST_F(CreatureSaveTest, ALoadMeasuresTypeRecordsReadAgainBesideKeptAnimSets) {
+  constexpr int kType = 3;
+  Place(kType, 1, 10, 10);
+  const CCreatureType measured = g_creatureTypes[kType];
+  ASSERT_GT(measured.maxSpeed, 0);
+  const std::vector<uint8_t> saved = Saved();
+  const CCreatureAnimSet* kept = g_creatureTypeAnims[kType].get();
+  ASSERT_NE(kept, nullptr);
+
+  g_creatureArray.ReleaseAll();
+  LoadCreatureTypes();
+  ASSERT_EQ(g_creatureTypes[kType].maxSpeed, 0);  // read again: nothing measured yet
+  ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
+  EXPECT_EQ(g_creatureTypeAnims[kType].get(), kept);  // not loaded again
+  const CCreatureType& again = g_creatureTypes[kType];
+  EXPECT_EQ(again.maxSpeed, measured.maxSpeed);
+  EXPECT_EQ(again.attackDuration, measured.attackDuration);
+  EXPECT_EQ(again.rangedAttackDuration, measured.rangedAttackDuration);
+  for (int j = 0; j < 12; ++j) {
+    EXPECT_EQ(again.walkAdvanceStraight[j], measured.walkAdvanceStraight[j]) << j;
+    EXPECT_EQ(again.walkAdvanceDiagonal[j], measured.walkAdvanceDiagonal[j]) << j;
   }
 }
 
