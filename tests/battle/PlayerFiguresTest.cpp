@@ -99,6 +99,10 @@ TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
   BuildWorld(7);
   const int rival = Place(0, 1, 11, 10);
   g_armyTable.armies[1].wizardCreature = rival;
+  C(rival).ownMaxHealth = 30;
+  C(rival).health = 30;
+  C(wizard_).ownMaxHealth = 30;
+  C(wizard_).health = 30;
   C(rival).TakeDamage(100000, -1, -1, -1);  // a fall's deadly wound
   ASSERT_LE(C(rival).health, 0);
   EXPECT_EQ(g_playerSlots[1].deaths, 1);

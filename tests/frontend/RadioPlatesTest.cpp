@@ -12,6 +12,7 @@
 #include "frontend/BattleOptions.h"
 #include "frontend/LobbyChat.h"
 #include "frontend/MultiplayerSession.h"
+#include "graphics/PixelFormat.h"
 
 using namespace frontend_test;
 
@@ -23,7 +24,9 @@ class RadioPlates : public FrontEnd {
   // and the ink are dark.
   bool OnParchment(int x, int y) const {
     const uint16_t pixel = pixels_[static_cast<size_t>(y) * g_backBuffer.width + x];
-    return ((pixel >> 11) & 31) * 8 >= 170 && ((pixel >> 5) & 63) * 4 >= 160;
+    const int red = ((pixel >> (g_is555 ? 10 : 11)) & 31) * 8;
+    const int green = g_is555 ? ((pixel >> 5) & 31) * 8 : ((pixel >> 5) & 63) * 4;
+    return red >= 170 && green >= 160;
   }
   std::vector<uint16_t> pixels_;
 };
@@ -43,6 +46,7 @@ TEST_F(RadioPlates, EachDotStandsInsideItsPlateAndApartFromItsCaption) {
     Open(s.screen);
     Frames(1);
     pixels_ = graphics_test::Pixels(g_backBuffer);
+    ASSERT_EQ(g_backBuffer.width, 800);  // the layouts' own rectangles
     int radios = 0;
     for (const forge::Widget& w : s.layout.Widgets()) {
       if (w.kind != forge::WidgetKind::kRadioButton) continue;
