@@ -29,6 +29,14 @@ class PlayerFigures : public BattleFrameWorld {
     ResetPlayerSlots();
     BattleFrameWorld::TearDown();
   }
+  // The rival's wizard, army 1's, beside the player's wizard and weak enough to fall.
+  int PlaceRival() {
+    const int rival = Place(0, 1, 11, 10);
+    g_armyTable.armies[1].wizardCreature = rival;
+    C(rival).ownMaxHealth = 30;
+    C(rival).health = 30;
+    return rival;
+  }
 };
 
 TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
@@ -51,12 +59,9 @@ TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
 TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
   g_gameMode = kGameModeQuickBattle;
   BuildWorld(7);
-  // The rival's wizard stands beside the player's wizard, weak enough to fall to its blows;
-  // Tam (slot 2, no army here) scored before, so the ranking has something to sort.
-  const int rival = Place(0, 1, 11, 10);
-  g_armyTable.armies[1].wizardCreature = rival;
-  C(rival).ownMaxHealth = 30;
-  C(rival).health = 30;
+  // The rival's wizard falls to the player's wizard's blows; Tam (slot 2, no army here) scored
+  // before, so the ranking has something to sort.
+  const int rival = PlaceRival();
   for (int army = 0; army < 8; ++army) C(rival).sightingCounters[army] = 30;
   g_playerSlots[2].score = 10;
   const int maxHealth = C(rival).GetMaxHealth();
@@ -97,10 +102,7 @@ TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
 TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
   g_gameMode = kGameModeQuickBattle;
   BuildWorld(7);
-  const int rival = Place(0, 1, 11, 10);
-  g_armyTable.armies[1].wizardCreature = rival;
-  C(rival).ownMaxHealth = 30;
-  C(rival).health = 30;
+  const int rival = PlaceRival();
   C(wizard_).ownMaxHealth = 30;
   C(wizard_).health = 30;
   C(rival).TakeDamage(100000, -1, -1, -1);  // a fall's deadly wound

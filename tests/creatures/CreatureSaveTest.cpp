@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "TypeMeasures.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureType.h"
@@ -176,14 +177,7 @@ TEST_F(CreatureSaveTest, ALoadMeasuresTypeRecordsReadAgainBesideKeptAnimSets) {
   ASSERT_EQ(g_creatureTypes[kType].maxSpeed, 0);  // read again: nothing measured yet
   ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
   EXPECT_EQ(g_creatureTypeAnims[kType].get(), kept);  // not loaded again
-  const CCreatureType& again = g_creatureTypes[kType];
-  EXPECT_EQ(again.maxSpeed, measured.maxSpeed);
-  EXPECT_EQ(again.attackDuration, measured.attackDuration);
-  EXPECT_EQ(again.rangedAttackDuration, measured.rangedAttackDuration);
-  for (int j = 0; j < 12; ++j) {
-    EXPECT_EQ(again.walkAdvanceStraight[j], measured.walkAdvanceStraight[j]) << j;
-    EXPECT_EQ(again.walkAdvanceDiagonal[j], measured.walkAdvanceDiagonal[j]) << j;
-  }
+  creature_test::ExpectSameMeasures(g_creatureTypes[kType], measured);
 }
 
 // The state the rules keep in named fields rides in the block's unnamed words: a loaded pool
