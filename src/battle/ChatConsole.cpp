@@ -84,8 +84,7 @@ int CChatConsole::SlotX(int slot) const { return slot * ((surface.width - 32) / 
 
 int CChatConsole::LineWidth(const char* text) const {
   if (!textFont || !textFont->IsLoaded() || !text[0]) return 0;
-  const int measured = textFont->MeasureText(text, {0, 0, 4096, 4 * textFont->GetLineHeight()}, kTextLeft);
-  return measured + LastGlyphOverhang(*textFont);
+  return textFont->MeasureText(text, {0, 0, 4096, 4 * textFont->GetLineHeight()}, kTextLeft);
 }
 
 void CChatConsole::Repaint() {

@@ -268,12 +268,9 @@ int CGrimoirePage::Print(CFont* with, const std::string& text, int x, int y, uin
   const TextRect rect{flags & kTextRight ? area_.left : x, y, right < 0 ? area_.right : right, area_.bottom};
   TextPoint pen{x, y};
   with->PrintTextAt(text.c_str(), rect, x, red < 0 ? textRed : red, textGreen, textBlue, flags, &pen);
-  // The pen stands where the last glyph was placed; a run that goes on later starts past that
-  // glyph's right edge (a blank leaves the pen where the next glyph belongs).
-  const char last = text.back();
-  if (last == ' ' || last == '\n') return pen.x;
-  const CSpriteFrame glyph = with->Glyph(last);
-  return pen.x + (glyph ? std::max(0, glyph.Width() - glyph.HotspotX()) : 0);
+  // The pen stops where the run's ink ends (past a blank that ends it): a run that goes on
+  // later starts there.
+  return pen.x;
 }
 
 bool CGrimoirePage::AddText(const char* heading) {
@@ -351,8 +348,7 @@ void CGrimoirePage::DrawText() {
     // Blanks that open a run after something printed on the line: the font would drop them at
     // the start of its layout.
     while (penX_ > area_.left && !line_.empty() && line_[0] == ' ') {
-      const CSpriteFrame a = with->Glyph('a');  // a blank is as wide as an 'a'
-      penX_ += (a ? std::max(0, a.Width() - a.HotspotX()) : 0) + with->spacing;
+      penX_ += with->MeasureText(" ", TextRect{0, 0, 1 << 20, line}, kTextLeft);
       line_.erase(0, 1);
     }
     if (line_.empty()) break;

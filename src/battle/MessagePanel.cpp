@@ -1,7 +1,6 @@
 #include "battle/MessagePanel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "battle/MessageScroll.h"
@@ -64,11 +63,10 @@ void CMessagePanel::PrintLine(const char* text, int line, int frames) {
     SurfacePrinting printing(&surface, band);
     if (printing) {
       const TextRect rect{0, top, kMessagePanelWidth, top + lineHeight_};
-      // The pen stands where the last glyph is printed; its ink reaches its width further.
+      // The pen stops where the printed ink ends.
       TextPoint pen;
       font_->PrintText(text, rect, 255, 220, 40, kTextLeft, &pen);
-      const CSpriteFrame last = *text ? font_->Glyph(text[std::strlen(text) - 1]) : CSpriteFrame{};
-      width = std::min(pen.x + (last.data ? last.Width() : 0), kMessagePanelWidth);
+      width = std::min(pen.x, kMessagePanelWidth);
     }
   }
   Line& l = lines_[static_cast<size_t>(line)];

@@ -1,7 +1,6 @@
 #include "battle/TooltipManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/ErrorBox.h"
 #include "core/Preferences.h"
@@ -28,18 +27,6 @@ constexpr uint16_t kTealIn555 = 264, kTealIn565 = 520;
 CTooltipControlHooks g_tooltipControlHooks;
 
 }  // namespace
-
-int LastGlyphOverhang(const CFont& font) {
-  int widest = 0;
-  for (int line = 0; line < font.LineCount(); ++line) {
-    const char* start = font.LineStart(line);
-    int length = font.LineLength(line);
-    while (length > 0 && std::isspace(static_cast<unsigned char>(start[length - 1]))) --length;
-    const CSpriteFrame glyph = length > 0 ? font.Glyph(start[length - 1]) : CSpriteFrame();
-    if (glyph) widest = std::max(widest, glyph.Width());
-  }
-  return widest;
-}
 
 void InstallTooltipControlHooks() { g_controlHooks.Install(&g_tooltipControlHooks); }
 
@@ -102,8 +89,7 @@ void CTooltipManager::ShowForControl(const char* text) {
   if (flag || !text || !text[0] || !font || !font->IsLoaded()) return;
   const uint8_t flags = kTextCentre | kTextWordWrap;
   const TextRect layout{0, 0, maxWidth, kTooltipMaxLines * lineHeight * 4};
-  const int measured = font->MeasureText(text, layout, flags), overhang = LastGlyphOverhang(*font);
-  const int width = std::min(measured + overhang + kPadding, maxWidth);
+  const int width = std::min(font->MeasureText(text, layout, flags) + kPadding, maxWidth);
   const int lines = std::clamp(font->LineCount(), 1, kTooltipMaxLines);
   const int height = lines * lineHeight + 4;
   boxWidth = width;
@@ -113,8 +99,7 @@ void CTooltipManager::ShowForControl(const char* text) {
   {
     SurfacePrinting printing(&surface, boxRect);
     // Only the first eight lines fit: the rectangle ends below the last of them.
-    // Centred as measured, the last glyph standing out by the overhang.
-    if (printing) font->PrintText(text, {0, 2, width - overhang, 2 + lines * lineHeight}, 255, 244, 214, flags);
+    if (printing) font->PrintText(text, {0, 2, width, 2 + lines * lineHeight}, 255, 244, 214, flags);
   }
   const uint32_t now = platform::TickCount();
   const bool quick = hiddenAfterShowing_ && now - timeStamp <= static_cast<uint32_t>(g_prefs.tooltipQuickDelay);

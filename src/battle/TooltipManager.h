@@ -94,11 +94,6 @@ class CTooltipManager : public CInterfacePanel {
 
 extern CTooltipManager g_tooltipManager;
 
-// A measured line ends where the pen stands before its last character: this is how far the
-// widest of the last glyphs of the font's last layout reaches beyond that, so that a box or a
-// caret after the text clears it.
-int LastGlyphOverhang(const CFont& font);
-
 // The controls' hooks: their tooltips by number from the manager's table, the click sound
 // through the sound manager.
 class CTooltipControlHooks : public IControlHooks {

@@ -86,7 +86,9 @@ void CCreatureArray::ReleaseAll() {
 }
 
 void CCreatureArray::KillAll() {
+  killingAll_ = true;
   ForEachInUse([](CCreature& creature) { creature.AdjustHealth(-kArmyWipeDamage, -1, nullptr, 1); });
+  killingAll_ = false;
 }
 
 void CCreatureArray::ReleaseAnimObjects() {

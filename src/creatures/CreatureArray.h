@@ -57,7 +57,10 @@ class CCreatureArray {
 
   // --- battle start and end ---
   void ReleaseAll();
+  // Every creature in use takes a deadly wound from nobody (a timed battle's end).
   void KillAll();
+  // True while KillAll runs: the wizards it takes die in nobody's figures.
+  bool KillingAll() const { return killingAll_; }
   // Releases every record's attached objects (start of each battle frame, battle exit).
   void ReleaseAnimObjects();
   void InitMarkerAnim1();
@@ -113,6 +116,9 @@ class CCreatureArray {
   int32_t phase20 = 0;
   int32_t visibilityPhase = 0;
   int32_t phase90 = 0;
+
+ private:
+  bool killingAll_ = false;
 };
 
 extern CCreatureArray g_creatureArray;

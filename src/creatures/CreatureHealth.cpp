@@ -68,17 +68,24 @@ int CCreature::AdjustHealth(int amount, int attackerArmy, int* out, int flag) {
       if (CArmy* attacker = g_armyTable.GetArmy(attackerArmy)) attacker->AddGrievance(damage, army);
       if (IsWizard()) g_creatureBattle->AddScore(attackerArmy, damage);
     }
-    if (!survived && attackerArmy != -1) {
-      if (IsWizard() && !illusion) {
-        const int gameType = g_creatureBattle->GameType();
-        if (gameType == 1 || gameType == 2) {
+    // A wizard drowned, fallen, burnt, poisoned or buried by the ground has died as surely as
+    // one slain: its death and lost life count though nobody takes the kill. (A timed battle's
+    // end takes every creature at once, and those deaths are nobody's doing.)
+    if (!survived && IsWizard() && !illusion && (attackerArmy != -1 || !g_creatureArray.KillingAll())) {
+      const int gameType = g_creatureBattle->GameType();
+      if (gameType == 1 || gameType == 2) {
+        if (attackerArmy != -1) {
           g_creatureBattle->AddKills(attackerArmy, 1);
           g_creatureBattle->AddScore(attackerArmy, GetMaxHealth());
-          g_creatureBattle->AddDeaths(army, 1);
-          if (g_creatureBattle->LivesLeft(army) != 1)
-            g_creatureBattle->ScheduleWizardReturn(army, g_creatureBattle->FrameCounter() + kWizardReturnDelay);
-          g_creatureBattle->LoseLife(army);
         }
+        g_creatureBattle->AddDeaths(army, 1);
+        if (g_creatureBattle->LivesLeft(army) != 1)
+          g_creatureBattle->ScheduleWizardReturn(army, g_creatureBattle->FrameCounter() + kWizardReturnDelay);
+        g_creatureBattle->LoseLife(army);
+      }
+    }
+    if (!survived && attackerArmy != -1) {
+      if (IsWizard() && !illusion) {
         // A wizard's army falls with it.
         const int fallenArmy = army;
         g_creatureArray.ForEachInUse([fallenArmy](CCreature& member) {

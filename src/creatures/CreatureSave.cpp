@@ -218,12 +218,12 @@ auto MarkRow(C& c) {
   auto& s = c.orderState;
   auto& m = c.motion;
   auto& b = c.behaviour;
-  return std::array{&s.engaged,          &s.inContact,    &s.castSuppressed,  &s.goalChanged,
-                    &s.walkingInContact, &s.earthBound,   &s.lineMove,        &s.fallFlag,
-                    &s.traceDraw,        &s.looksChanged, &s.dissolveSpawned, &s.levitationOverlay,
-                    &s.drainState,       &m.walkRestart,  &m.continuing,      &m.avoid,
-                    &m.pushed,           &m.bargeMark,    &b.itemDetour,      &b.stay,
-                    &b.threatSeen,       &s.flying,       &c.combat.raised,   &c.combat.illusionFading,
+  return std::array{&s.engaged,          &s.inContact,      &s.castSuppressed,  &s.goalChanged,
+                    &s.walkingInContact, &s.earthBound,     &s.lineMove,        &s.fallFlag,
+                    &s.traceDraw,        &s.looksChanged,   &s.dissolveSpawned, &s.levitationOverlay,
+                    &s.drainState,       &m.walkRestart,    &m.continuing,      &m.avoid,
+                    &m.pushed,           &m.bargeMark,      &b.itemDetour,      &b.stay,
+                    &b.threatSeen,       &s.flying,         &c.combat.raised,   &c.combat.illusionFading,
                     &c.teleportInAir,    &c.mayCastOnAllies};
 }
 // The last bit came later: a battle saved before it reads with the bit clear, the state such
@@ -338,11 +338,11 @@ bool GetAttached(SaveStream& in, CAttachedAnim& anim, bool asByte, std::initiali
 }
 
 // The anim set of the creature's type ready (for a wizard type from the name read): false,
-// after the load-game box, when it cannot be loaded.
+// after the load-game box, when it cannot be loaded. A set kept from an earlier battle is not
+// loaded again, but the type's record, which may have been read again since, is measured
+// against it anew.
 bool ReadyAnims(int typeNumber, const char* wizardAnim) {
   const char* file = IsWizardType(typeNumber) ? wizardAnim : ChooseCreatureAnimFile(typeNumber, 0);
-  const bool ready = IsWizardType(typeNumber) ? false : g_creatureTypeAnims[typeNumber] != nullptr;
-  if (ready) return true;
   if (file && *file && LoadCreatureTypeAnims(g_creatureTypes[typeNumber], typeNumber, file)) return true;
   platform::ShowMessageBox("Unable to load creature anim file", "LOAD GAME ERROR", WarningBoxFlags());
   return false;

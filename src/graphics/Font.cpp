@@ -132,23 +132,14 @@ void CFont::SetAlignment(uint8_t& flags, uint8_t bit) {
   flags |= bit;
 }
 
-int CFont::LastGlyphExtent() const {
-  int extent = 0;
-  for (int b = 0; b < bandCount_; ++b) extent = std::max(extent, bandEdges_[b]);
-  return extent;
-}
-
-void CFont::StoreLine(const char* first, int count, int width, int extent, const TextRect& rect, int startX,
-                      uint8_t flags) {
+void CFont::StoreLine(const char* first, int count, int inkWidth, const TextRect& rect, int startX, uint8_t flags) {
   Line& line = lines_[lineCount_++];
   line.first = first;
   line.count = count;
-  // A glyph is printed where the advances bring the pen, and reaches right of that place:
-  // placed by its advances alone, a right-aligned line's last glyph would stand past the edge.
   if (flags & kTextCentre)
-    line.x = rect.left + (rect.right - rect.left) / 2 - width / 2;
+    line.x = rect.left + (rect.right - rect.left) / 2 - inkWidth / 2;
   else if (flags & kTextRight)
-    line.x = rect.right - width - extent;
+    line.x = rect.right - inkWidth;
   else
     line.x = lineCount_ == 1 ? startX : rect.left;
 }
@@ -156,31 +147,33 @@ void CFont::StoreLine(const char* first, int count, int width, int extent, const
 int CFont::Layout(const char* text, const TextRect& rect, int startX, uint8_t flags, int* lastWidth) {
   lineCount_ = 0;
   int widest = 0, width = 0;
+  int inkWidth = 0;  // the width up to the line's last character other than a blank
   const char* lineStart = text;
   const char* breakAfter = nullptr;  // just past the last blank of the line
-  int widthAtBreak = 0;
+  int widthAtBreak = 0, inkAtBreak = 0;
   const bool wrap = (flags & kTextWordWrap) != 0;
   ResetBands();
   auto lineLeft = [&] { return lineCount_ == 0 ? startX : rect.left; };
-  // Only a printed glyph reaches past its place: a line that ends with a blank ends where
-  // the blank stands.
-  auto endLine = [&](const char* end, int lineWidth) {
-    const char* last = end;
-    while (last > lineStart && last[-1] == '\n') --last;
-    const int extent = last > lineStart && Prints(last[-1]) ? LastGlyphExtent() : 0;
-    StoreLine(lineStart, static_cast<int>(end - lineStart), lineWidth, extent, rect, startX, flags);
+  // The blanks a line ends with take room but show nothing: a centred or right-aligned line is
+  // placed by its other characters, so that wrapped lines stand flush.
+  auto endLine = [&](const char* end, int lineWidth, int lineInk) {
+    StoreLine(lineStart, static_cast<int>(end - lineStart), lineInk, rect, startX, flags);
     widest = std::max(widest, lineWidth);
     *lastWidth = lineWidth;
     lineStart = end;
     breakAfter = nullptr;
-    width = 0;
+    width = inkWidth = 0;
     ResetBands();
+  };
+  auto take = [&](char c, int advance) {
+    width += advance;
+    if (!IsBlank(c)) inkWidth = width;
   };
   const char* p = text;
   while (*p && lineCount_ < kMaxLines) {
     const char c = *p;
     if (c == '\n') {
-      endLine(p + 1, width);
+      endLine(p + 1, width, inkWidth);
       p = lineStart;
       continue;
     }
@@ -189,26 +182,33 @@ int CFont::Layout(const char* text, const TextRect& rect, int startX, uint8_t fl
     const int advance = GetCharWidth(c, true);
     if (wrap && p != lineStart && lineLeft() + width + advance > rect.right) {
       if (breakAfter) {
-        endLine(breakAfter, widthAtBreak);
+        endLine(breakAfter, widthAtBreak, inkAtBreak);
         p = lineStart;  // measure what follows the blank again, on the new line
         continue;
       }
       // No blank on the line: the word runs on to its end and overflows.
       std::copy(std::begin(saved), std::end(saved), bandEdges_);
-      while (*p && !IsBlank(*p) && *p != '\n') width += GetCharWidth(*p++, true);
-      if (IsBlank(*p)) width += GetCharWidth(*p++, true);
-      endLine(p, width);
+      while (*p && !IsBlank(*p) && *p != '\n') {
+        const char next = *p++;
+        take(next, GetCharWidth(next, true));
+      }
+      if (IsBlank(*p)) {
+        const char blank = *p++;
+        take(blank, GetCharWidth(blank, true));
+      }
+      endLine(p, width, inkWidth);
       continue;
     }
-    width += advance;
+    take(c, advance);
     ++p;
     if (IsBlank(c)) {
       breakAfter = p;
       widthAtBreak = width;
+      inkAtBreak = inkWidth;
     }
   }
   // The line under way; once 256 lines are stored the rest of the text is ignored.
-  if (lineCount_ < kMaxLines && (p != lineStart || lineCount_ == 0)) endLine(p, width);
+  if (lineCount_ < kMaxLines && (p != lineStart || lineCount_ == 0)) endLine(p, width, inkWidth);
   return widest;
 }
 

@@ -3,7 +3,8 @@
 // pixels are coverage levels 0..63, with a band table giving each glyph's left and right
 // edge in each horizontal band, so that glyphs close up where their shapes allow. Text is
 // measured, wrapped and aligned in a rectangle and printed through PrintFontGlyph into the
-// print target.
+// print target. A glyph's edges and hotspot put it left of the place where the pen stops
+// after its advance: the sum of a line's advances is where its ink ends.
 //
 // File (int32 fields): 0 unread, 4 total size, 8 layout (2 or 3), 12 glyph count G
 // (characters 33 .. 32 + G), 16 band count B (at most 32), 20 top offset, 24 second
@@ -50,8 +51,9 @@ class CFont {
   bool LoadImage(std::vector<uint8_t> image, int shadeLevels);
   void Free();
 
-  // The advance of one character (as the pen moves before printing it); with record, the
-  // character's right edges become the band edges the next character is measured against.
+  // The advance of one character: the pen moves by it and the glyph is printed there, ending
+  // at the pen. With record, the character's right edges become the band edges the next
+  // character is measured against.
   int GetCharWidth(char c, bool record);
   // Sets one alignment bit in flags (clearing the others of left, right and centre), or
   // another flag bit.
@@ -96,11 +98,9 @@ class CFont {
   void ResetBands();
   // Fills the line table; answers the width of the widest line.
   int Layout(const char* text, const TextRect& rect, int startX, uint8_t flags, int* lastWidth);
-  // width is the sum of the line's advances (where its last glyph stands); extent is how far
-  // that glyph reaches past its place, so that right-aligned text ends at the edge.
-  void StoreLine(const char* first, int count, int width, int extent, const TextRect& rect, int startX, uint8_t flags);
-  // How far the last glyph recorded reaches right of its place (its widest band edge).
-  int LastGlyphExtent() const;
+  // inkWidth is the sum of the line's advances up to its last character other than a blank:
+  // where its last glyph ends.
+  void StoreLine(const char* first, int count, int inkWidth, const TextRect& rect, int startX, uint8_t flags);
 
   std::vector<uint8_t> image_;
   const uint8_t* palette_ = nullptr;

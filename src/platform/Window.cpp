@@ -173,13 +173,34 @@ SDL_Keycode SdlKeyOf(int virtualKey) {
   return SDLK_UNKNOWN;
 }
 
+// Shift and Ctrl (each side apart) as they stood at the event being translated, kept from the
+// key events translated before it. SDL's own state is the one after every event already
+// pumped: a quick Shift+click whose Shift is let go within the same frame would lose it, and
+// a simulated key never changes it.
+Uint16 g_modifiersAtEvent = KMOD_NONE;
+
+// The modifier bit of a Shift or Ctrl key, 0 for other keys.
+Uint16 ModifierOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+      return KMOD_LSHIFT;
+    case SDLK_RSHIFT:
+      return KMOD_RSHIFT;
+    case SDLK_LCTRL:
+      return KMOD_LCTRL;
+    case SDLK_RCTRL:
+      return KMOD_RCTRL;
+    default:
+      return KMOD_NONE;
+  }
+}
+
 uintptr_t MouseFlags(Uint32 buttons) {
   uintptr_t flags = 0;
   if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
   if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
-  SDL_Keymod mods = SDL_GetModState();
-  if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
-  if (mods & KMOD_CTRL) flags |= MK_CONTROL;
+  if (g_modifiersAtEvent & KMOD_SHIFT) flags |= MK_SHIFT;
+  if (g_modifiersAtEvent & KMOD_CTRL) flags |= MK_CONTROL;
   return flags;
 }
 
@@ -197,6 +218,8 @@ intptr_t KeyParam(const SDL_KeyboardEvent& key, bool down) {
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
+  const Uint16 modifier = ModifierOf(key.keysym.sym);
+  g_modifiersAtEvent = static_cast<Uint16>(down ? (g_modifiersAtEvent | modifier) : (g_modifiersAtEvent & ~modifier));
   int vk = VirtualKeyOf(key.keysym.sym);
   if (vk == 0) return;
   NoteKeyMessage(vk, down);
@@ -284,10 +307,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       Enqueue(window, WM_CLOSE, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // Keys held down before the window had the keyboard sent no event of their own.
+      g_modifiersAtEvent |= static_cast<Uint16>(SDL_GetModState() & (KMOD_SHIFT | KMOD_CTRL));
       Enqueue(window, WM_ACTIVATEAPP, 1, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       ReleaseKeysHeldByMessages();  // their key-up messages go to another window
+      g_modifiersAtEvent = KMOD_NONE;
       Enqueue(window, WM_ACTIVATEAPP, 0, 0);
       break;
     case SDL_WINDOWEVENT_EXPOSED:

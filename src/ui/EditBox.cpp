@@ -75,9 +75,7 @@ void CEditBox::Draw() {
       end.x = inner.left;
       font->PrintText(shown.c_str(), TextRect{inner.left, inner.top, inner.right, inner.bottom}, 0, 0, 0, kEditFlags,
                       &end);
-      // The font moves its pen past a character before drawing it, so the last character's
-      // ink reaches its width beyond the pen: the caret stands after that.
-      textEnd = end.x + (caption.empty() ? 0 : font->GetCharWidth(shown.back(), false));
+      textEnd = end.x;
       blank = font->GetCharWidth(' ', false);
     }
   }

@@ -2,6 +2,8 @@
 // evaluation of a group and the end of decisions, with scripted decisions.
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "AIControllerWorld.h"
 #include "ai/AIUtilities.h"
@@ -580,6 +582,67 @@ TEST_F(AIControllerTest, TheGameCreditsRunningDecisions) {
   g_aiUnitController.FreeContents();
   g_aiUnitController.Reset();
   UninstallAIControllers();
+}
+
+// A controller started for another battle of the same process, after the last one was cut off
+// in the middle of a group's evaluation and of the side sweeps, runs it exactly as a fresh
+// controller does: every cursor its start leaves standing is set again before it is read.
+TEST_F(AIControllerTest, ASecondBattleOfTheProcessRunsAsTheFirst) {
+  DecisionScript merge, walk;
+  merge.scores = {0.2f, -0.4f, 0.6f};
+  merge.stepCost = 2;
+  walk.scores = {0.5f, 0.1f};
+  walk.stepCost = 3;
+  walk.delay = 6;
+  // A battle of three computer wizards and their creatures, the creatures placed by the seed.
+  auto battle = [&](uint32_t seed) {
+    for (int slot = 0; slot < g_creatureArray.Capacity(); ++slot) g_creatureArray.At(slot)->Reset(slot);
+    g_armyTable.ResetAll();
+    for (int a = 0; a < kArmyCount; ++a) g_armyTable.armies[a].SetRelationToAll(0);
+    for (int army = 1; army <= 3; ++army) ArmyWithWizard(army, army, 8 * army, 6 * army);
+    for (int slot = 4; slot < 16; ++slot) {
+      CCreature& c = Creature(slot, 1 + slot % 3, static_cast<int>((seed * slot * 7) % 60), (seed + slot * 5) % 44);
+      for (int army = 1; army <= 3; ++army) c.sightingCounters[army] = 30;
+    }
+    g_aiRandom.Seed(seed);
+    for (CAIController* ai : {unit.get(), side.get()}) {
+      ai->Start();
+      UseScripts(*ai, {&merge, &walk});
+    }
+  };
+  // What each controller holds after each frame.
+  auto run = [&](int frames, int budget) {
+    std::vector<std::string> trace;
+    for (int frame = 0; frame < frames; ++frame) {
+      std::string line;
+      for (CAIController* ai : {unit.get(), side.get()}) {
+        ai->Update(budget);
+        line += std::to_string(ai->queueStage) + " " + std::to_string(ai->evalStage) + " " +
+                std::to_string(ai->strengthIndex) + " " + std::to_string(ai->groups.size()) + " |";
+        for (const auto& [id, decision] : ai->active)
+          line +=
+              " " + std::to_string(id) + ":" + std::to_string(decision->type) + "@" + std::to_string(decision->endTick);
+        line += " |";
+      }
+      trace.push_back(line);
+    }
+    return trace;
+  };
+  battle(5);
+  const std::vector<std::string> first = run(80, 12);
+
+  auto fresh = [&] {
+    unit = std::make_unique<CAIController>(CAIController::kUnitMode);
+    side = std::make_unique<CAIController>(CAIController::kSideMode);
+  };
+  fresh();
+  battle(11);
+  run(23, 12);                     // another battle, left in the middle of things
+  ASSERT_NE(unit->queueStage, 0);  // its world frozen in the snapshot
+  ASSERT_NE(unit->evalStage, 0);
+  ASSERT_NE(side->strengthIndex, 0);
+  battle(5);
+  EXPECT_EQ(run(80, 12), first);
 }
 
 }  // namespace

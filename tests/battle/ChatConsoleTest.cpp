@@ -117,7 +117,7 @@ TEST_F(Console, ACharacterThatWouldOverflowTheWidthIsRefused) {
   EXPECT_EQ(line.size() + 1, typed.size());  // all but the last were taken
   EXPECT_LT(line.size(), 63u);
   auto extent = [](const std::string& text) {
-    return g_bodyFont.MeasureText(text.c_str(), {0, 0, 4096, 200}, kTextLeft) + LastGlyphOverhang(g_bodyFont);
+    return g_bodyFont.MeasureText(text.c_str(), {0, 0, 4096, 200}, kTextLeft);
   };
   EXPECT_LE(extent(line), 400 - 32);
   EXPECT_GT(extent(line + "W"), 400 - 32);

@@ -29,6 +29,14 @@ class PlayerFigures : public BattleFrameWorld {
     ResetPlayerSlots();
     BattleFrameWorld::TearDown();
   }
+  // The rival's wizard, army 1's, beside the player's wizard and weak enough to fall.
+  int PlaceRival() {
+    const int rival = Place(0, 1, 11, 10);
+    g_armyTable.armies[1].wizardCreature = rival;
+    C(rival).ownMaxHealth = 30;
+    C(rival).health = 30;
+    return rival;
+  }
 };
 
 TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
@@ -51,12 +59,9 @@ TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
 TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
   g_gameMode = kGameModeQuickBattle;
   BuildWorld(7);
-  // The rival's wizard stands beside the player's wizard, weak enough to fall to its blows;
-  // Tam (slot 2, no army here) scored before, so the ranking has something to sort.
-  const int rival = Place(0, 1, 11, 10);
-  g_armyTable.armies[1].wizardCreature = rival;
-  C(rival).ownMaxHealth = 30;
-  C(rival).health = 30;
+  // The rival's wizard falls to the player's wizard's blows; Tam (slot 2, no army here) scored
+  // before, so the ranking has something to sort.
+  const int rival = PlaceRival();
   for (int army = 0; army < 8; ++army) C(rival).sightingCounters[army] = 30;
   g_playerSlots[2].score = 10;
   const int maxHealth = C(rival).GetMaxHealth();
@@ -89,6 +94,33 @@ TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
   // A new battle starts the figures again.
   ClearPlayerSlotFigures();
   EXPECT_EQ(g_playerSlots[0].kills + g_playerSlots[0].score + g_playerSlots[1].deaths, 0);
+}
+
+// A wizard that dies of no one's blow (drowned, fallen, burnt, poisoned: harm with no army
+// behind it) has died all the same: its slot counts the death and loses the life, and nobody
+// takes a kill. The end of a timed battle, which takes every creature at once, counts nothing.
+TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
+  g_gameMode = kGameModeQuickBattle;
+  BuildWorld(7);
+  const int rival = PlaceRival();
+  C(wizard_).ownMaxHealth = 30;
+  C(wizard_).health = 30;
+  C(rival).TakeDamage(100000, -1, -1, -1);  // a fall's deadly wound
+  ASSERT_LE(C(rival).health, 0);
+  EXPECT_EQ(g_playerSlots[1].deaths, 1);
+  EXPECT_EQ(g_playerSlots[1].lives, 0);
+  EXPECT_EQ(g_playerSlots[1].score, 0);
+  for (const CPlayerSlot& slot : g_playerSlots) EXPECT_EQ(slot.kills, 0);
+  ResultsRow rows[kPlayerSlotCount];
+  ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows), 3);
+  EXPECT_EQ(rows[1].name, "Morgana");  // equal scores keep the slots' order
+  EXPECT_EQ(rows[1].deaths, 1);
+
+  g_creatureArray.KillAll();
+  ASSERT_LE(C(wizard_).health, 0);
+  EXPECT_EQ(g_playerSlots[0].deaths, 0);
+  EXPECT_EQ(g_playerSlots[0].lives, 1);
+  EXPECT_EQ(g_playerSlots[1].deaths, 1);
 }
 
 // Outside quick and network battles nobody keeps figures.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TypeMeasures.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
 #include "creatures/CreatureAnims.h"
@@ -263,15 +264,7 @@ TEST_F(AnimFolder, AKeptSetMeasuresATypeRecordReadAgain) {
   const CCreatureAnimSet* kept = g_creatureTypeAnims[4].get();
   ASSERT_TRUE(Load(4, "kept.ani", true));
   EXPECT_EQ(g_creatureTypeAnims[4].get(), kept);  // not loaded again
-  const CCreatureType& again = g_creatureTypes[4];
-  EXPECT_EQ(again.maxSpeed, first.maxSpeed);
-  EXPECT_EQ(again.attackDuration, first.attackDuration);
-  EXPECT_EQ(again.rangedAttackDuration, first.rangedAttackDuration);
-  for (int j = 0; j < 12; ++j) {
-    EXPECT_EQ(again.walkAdvanceStraight[j], first.walkAdvanceStraight[j]) << j;
-    EXPECT_EQ(again.walkAdvanceDiagonal[j], first.walkAdvanceDiagonal[j]) << j;
-    EXPECT_EQ(again.flyAdvanceStraight[j], first.flyAdvanceStraight[j]) << j;
-  }
+  creature_test::ExpectSameMeasures(g_creatureTypes[4], first);
 }
 
 TEST_F(AnimFolder, UnevenTotalsSpreadOverTheTwelveFrames) {

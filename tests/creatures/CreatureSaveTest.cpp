@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "TypeMeasures.h"
+#include "creatures/CreatureAnims.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureType.h"
 #include "creatures/WizardTable.h"
 #include "map/Map.h"
 #include "support/SavedBlock.h"
@@ -154,6 +157,27 @@ TEST_F(CreatureSaveTest, ABattleInProgressComesBackByteForByte) {
     battle.frame = frame;
     g_creatureArray.ForEachInUse([](CCreature& c) { c.Update(); });
   }
+}
+
+// A saved game loaded after the type records were read again (the menus read cfg\creature.cfg
+// anew) while the animation sets stayed loaded from an earlier battle: the loaded creatures'
+// types take their pace, attack times and top speed from the sets again, so that the battle
+// moves as it did when it was saved.
+TEST_F(CreatureSaveTest, ALoadMeasuresTypeRecordsReadAgainBesideKeptAnimSets) {
+  constexpr int kType = 3;
+  Place(kType, 1, 10, 10);
+  const CCreatureType measured = g_creatureTypes[kType];
+  ASSERT_GT(measured.maxSpeed, 0);
+  const std::vector<uint8_t> saved = Saved();
+  const CCreatureAnimSet* kept = g_creatureTypeAnims[kType].get();
+  ASSERT_NE(kept, nullptr);
+
+  g_creatureArray.ReleaseAll();
+  LoadCreatureTypes();
+  ASSERT_EQ(g_creatureTypes[kType].maxSpeed, 0);  // read again: nothing measured yet
+  ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
+  EXPECT_EQ(g_creatureTypeAnims[kType].get(), kept);  // not loaded again
+  creature_test::ExpectSameMeasures(g_creatureTypes[kType], measured);
 }
 
 // The state the rules keep in named fields rides in the block's unnamed words: a loaded pool

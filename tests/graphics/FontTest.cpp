@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GraphicsFixtures.h"
 #include "core/Bytes.h"
@@ -67,7 +70,9 @@ TEST(Font, CharacterAdvancesFollowTheBands) {
   ASSERT_TRUE(box.loaded);
   CFont& font = box.font;
   EXPECT_EQ(font.GetLineHeight(), 10);
-  EXPECT_EQ(font.GetCharWidth('x', true), 0);  // the first of a line: no edges yet
+  // A glyph hangs left of its pen: the first of a line advances by its whole width, as does
+  // the next, measured from the first one's right edges.
+  EXPECT_EQ(font.GetCharWidth('x', true), 4);
   EXPECT_EQ(font.GetCharWidth('x', true), 4);
   EXPECT_EQ(font.GetCharWidth('\n', true), 0);
   EXPECT_EQ(font.GetCharWidth(static_cast<char>(200), true), 0);
@@ -77,12 +82,13 @@ TEST(Font, CharacterAdvancesFollowTheBands) {
   // A space and an underscore take the room of an 'a'.
   EXPECT_EQ(font.MeasureText("x x", kWide, 0), font.MeasureText("xax", kWide, 0));
   EXPECT_EQ(font.MeasureText("x_x", kWide, 0), font.MeasureText("xax", kWide, 0));
-  EXPECT_EQ(font.MeasureText("xax", kWide, 0), 4 + 6);
-  // 'r' overhangs '.' in the upper band only: the '.' closes up under it.
-  EXPECT_EQ(font.MeasureText("r.", kWide, 0), 4);
-  EXPECT_LT(font.MeasureText("r.", kWide, 0), 6);
+  EXPECT_EQ(font.MeasureText("xax", kWide, 0), 4 + 6 + 4);
+  // 'r' overhangs '.' in the upper band only: the '.' closes up under it, inside the 'r''s
+  // width.
+  EXPECT_EQ(font.MeasureText("r.", kWide, 0), 6);
+  EXPECT_LT(font.MeasureText("r.", kWide, 0), font.MeasureText("r", kWide, 0) + font.MeasureText(".", kWide, 0));
   font.spacing = 2;
-  EXPECT_EQ(font.MeasureText("xax", kWide, 0), 2 + 6 + 8);
+  EXPECT_EQ(font.MeasureText("xax", kWide, 0), 6 + 8 + 6);
 }
 
 TEST(Font, WrappingKeepsLongWordsWholeAndCountsLines) {
@@ -152,30 +158,33 @@ TEST(Font, PrintsGlyphsAtTheirPlacesInASurface) {
   std::vector<uint16_t> pixels = PrintIntoSurface(font, "I_I", TextRect{2, 3, 38, 20}, kTextLeft, &end, &width);
   // Glyphs stand on the baseline 8 rows below the top: rows 3..10.
   EXPECT_EQ(WhiteColumns(pixels, 2), std::string(40, '.'));
-  // 'I' at 2; '_' takes the room of an 'a' (6) after the 'I' (3): the next 'I' at 11.
+  // 'I' at 2; '_' takes the room of an 'a' (6) after the 'I' (3): the next 'I' at 11, and the
+  // pen stops where its ink ends.
   EXPECT_EQ(WhiteColumns(pixels, 3), "..###......###..........................");
   EXPECT_EQ(WhiteColumns(pixels, 10), "..###......###..........................");
   EXPECT_EQ(WhiteColumns(pixels, 11), std::string(40, '.'));
-  EXPECT_EQ(width, 3 + 6);
-  EXPECT_EQ(end.x, 2 + 9);
+  EXPECT_EQ(width, 3 + 6 + 3);
+  EXPECT_EQ(end.x, 2 + 12);
   EXPECT_EQ(end.y, 11);
 
   pixels = PrintIntoSurface(font, "I I\nII", TextRect{0, 0, 40, 24}, kTextRight, nullptr, &width);
-  // Right: a line ends where its last glyph does, at the right edge: its advances (9, then
-  // 3) and the last 'I' (3) put the lines at 28 and 34, and every glyph is printed.
+  // Right: a line ends where its last glyph does, at the right edge: its advances (12, then
+  // 6) put the lines at 28 and 34, and every glyph is printed.
   EXPECT_EQ(WhiteColumns(pixels, 0).substr(26), "..###......###");
   EXPECT_EQ(WhiteColumns(pixels, 9), std::string(40, '.'));
   EXPECT_EQ(WhiteColumns(pixels, 10).substr(26), "........######");
-  EXPECT_EQ(width, 3);  // the answer is still the last line's advances
-  // A line that ends with a blank ends where the blank stands: right after the 'I'.
-  pixels = PrintIntoSurface(font, "I ", TextRect{0, 0, 40, 24}, kTextRight);
+  EXPECT_EQ(width, 6);  // the last line's advances
+  // The blanks a line ends with show nothing and take no place at the edge, though they
+  // count in the width.
+  pixels = PrintIntoSurface(font, "I ", TextRect{0, 0, 40, 24}, kTextRight, nullptr, &width);
   EXPECT_EQ(WhiteColumns(pixels, 0).substr(26), "...........###");
+  EXPECT_EQ(width, 3 + 6);
 
   font.spacing = 2;
   pixels = PrintIntoSurface(font, "II", TextRect{0, 0, 40, 24}, kTextCentre | kTextCentreVertically);
-  // Width 2 + 5 = 7: the line starts at 20 - 3 = 17, the glyphs at 19 and 24; one line of
-  // 10 in 24 rows moves down by 7.
-  EXPECT_EQ(WhiteColumns(pixels, 7), "...................###..###.............");
+  // Width 5 + 5 = 10: the line starts at 20 - 5 = 15, the glyphs (each after its spacing of
+  // 2) at 17 and 22; one line of 10 in 24 rows moves down by 7.
+  EXPECT_EQ(WhiteColumns(pixels, 7), ".................###..###...............");
   EXPECT_EQ(WhiteColumns(pixels, 6), std::string(40, '.'));
 }
 
@@ -186,7 +195,7 @@ TEST(Font, Layout2KeepsItsPaletteAndBuildsTables) {
   ASSERT_NE(glyph.tables, nullptr);
   EXPECT_EQ(glyph.tables->Table(0)[0], PackColour(200, 100, 50));
   EXPECT_EQ(box.font.Glyph(' ').data, nullptr);
-  EXPECT_EQ(box.font.MeasureText("xax", kWide, 0), 10);
+  EXPECT_EQ(box.font.MeasureText("xax", kWide, 0), 14);
 }
 
 TEST(Font, MalformedFilesAreRefused) {
@@ -237,6 +246,59 @@ TEST(Font, ForgedFontsLoad) {
     EXPECT_GT(font.GetLineHeight(), 8);
     font.spacing = 2;
     EXPECT_GT(font.MeasureText("Realms of Vrask", kWide, 0), font.MeasureText("Realms", kWide, 0));
+  }
+}
+
+// Printed in black on white, where every inked pixel shows: for each line of the layout, the
+// first and one past the last column that the text changed in the line's rows.
+std::vector<std::pair<int, int>> InkColumns(CFont& font, const char* text, const TextRect& rect, uint8_t flags) {
+  constexpr int kWidth = 400, kHeight = 240;
+  std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0xFFFF);
+  SetSpriteTarget(pixels.data(), kWidth, kHeight);
+  SetSpriteClipRect(0, 0, kWidth, kHeight);
+  font.PrintText(text, rect, 0, 0, 0, flags);
+  SetSpriteTarget(nullptr, 0, 0);
+  std::vector<std::pair<int, int>> lines(static_cast<size_t>(font.LineCount()), {kWidth, 0});
+  for (int y = 0; y < kHeight; ++y) {
+    const int line = (y - rect.top) / font.GetLineHeight();
+    for (int x = 0; x < kWidth; ++x)
+      if (pixels[static_cast<size_t>(y) * kWidth + x] != 0xFFFF && line >= 0 && line < font.LineCount()) {
+        auto& columns = lines[static_cast<size_t>(line)];
+        columns = {std::min(columns.first, x), std::max(columns.second, x + 1)};
+      }
+  }
+  return lines;
+}
+
+// Left, centred and right-aligned text stands where the font's own measure puts it: its ink
+// ends at the measured width from the line's start, never a glyph further right; and the
+// lines of wrapped right-aligned text all end at the edge.
+TEST(Font, ForgedTextStandsWhereItsMeasureSays) {
+  const TextRect rect{40, 10, 360, 50};
+  for (const char* name : kForgedFonts) {
+    CFont font;
+    ASSERT_TRUE(font.Load((testing_support::ForgedDataDir() + "/sprites/" + name).c_str(), 2)) << name;
+    for (int spacing : {1, 2}) {
+      font.spacing = spacing;
+      for (const char* text : {"W", "Leave Battle", "kills 0 deaths 0", "Merlin.", "(yes)"}) {
+        SCOPED_TRACE(std::string(name) + " \"" + text + "\" spacing " + std::to_string(spacing));
+        const int width = font.MeasureText(text, rect, kTextLeft);
+        ASSERT_GT(width, 0);
+        const auto left = InkColumns(font, text, rect, kTextLeft);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_GE(left[0].first, rect.left);
+        EXPECT_EQ(left[0].second, rect.left + width);
+        EXPECT_EQ(InkColumns(font, text, rect, kTextRight)[0].second, rect.right);
+        EXPECT_EQ(InkColumns(font, text, rect, kTextCentre)[0].second,
+                  rect.left + (rect.right - rect.left) / 2 - width / 2 + width);
+      }
+      SCOPED_TRACE(name);
+      const TextRect narrow{40, 10, 160, 230};
+      const auto wrapped = InkColumns(font, "Meet other wizards and set up a battle", narrow,
+                                      static_cast<uint8_t>(kTextRight | kTextWordWrap));
+      ASSERT_GE(wrapped.size(), 2u);
+      for (const auto& line : wrapped) EXPECT_EQ(line.second, narrow.right);
+    }
   }
 }
 

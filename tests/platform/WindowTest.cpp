@@ -121,6 +121,39 @@ TEST_F(Windows, MouseAndFocusBecomeTheirMessages) {
   EXPECT_EQ(got[3].wParam, 0u);
 }
 
+// A click carries Shift and Ctrl as they stood when it came, though the keys changed again
+// before the window took its messages (a quick Shift+click within one frame, or a scripted hold).
+TEST_F(Windows, AClickCarriesTheModifiersHeldAtItsTime) {
+  SimulateKey(VK_SHIFT, true);
+  SimulateMouseButton(true, true, 5, 5);
+  SimulateMouseButton(true, false, 5, 5);
+  SimulateKey(VK_CONTROL, true);
+  SimulateKey(VK_SHIFT, false);
+  SimulateMouseButton(false, true, 6, 6);
+  SimulateKey(VK_CONTROL, false);
+  SimulateMouseMove(7, 7);
+  std::vector<Message> clicks;
+  for (const Message& m : Drain())
+    if (m.message != WM_KEYDOWN && m.message != WM_KEYUP) clicks.push_back(m);
+  ASSERT_EQ(clicks.size(), 4u);
+  EXPECT_EQ(clicks[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(clicks[0].wParam, static_cast<uintptr_t>(MK_LBUTTON | MK_SHIFT));
+  EXPECT_EQ(clicks[1].message, WM_LBUTTONUP);
+  EXPECT_EQ(clicks[1].wParam, static_cast<uintptr_t>(MK_SHIFT));
+  EXPECT_EQ(clicks[2].message, WM_RBUTTONDOWN);
+  EXPECT_EQ(clicks[2].wParam, static_cast<uintptr_t>(MK_RBUTTON | MK_CONTROL));
+  EXPECT_EQ(clicks[3].message, WM_MOUSEMOVE);
+  EXPECT_EQ(clicks[3].wParam, static_cast<uintptr_t>(MK_RBUTTON));
+  // Losing the focus lets go of them with the keys.
+  SimulateKey(VK_SHIFT, true);
+  SimulateFocus(false);
+  SimulateMouseButton(false, false, 6, 6);
+  const std::vector<Message> after = Drain();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back().message, WM_RBUTTONUP);
+  EXPECT_EQ(after.back().wParam, 0u);
+}
+
 TEST_F(Windows, APointerDraggedPastTheEdgeGivesTheNearestClientPixel) {
   struct Case {
     int x, y;

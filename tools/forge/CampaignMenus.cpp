@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/InkPlates.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 
@@ -60,8 +61,8 @@ void Plaques(Painting& p, const ScreenLayout& layout) {
       // A mid tone: the controls print in black, and the list lights its chosen line.
       p.Panel(l - 4, t - 4, r + 4, b + 4, 6, Rgb(196, 176, 136), 1.0f, Rgb(196, 150, 60), 1.5f);
     else if (w.kind == WidgetKind::kRadioButton)
-      // The radio buttons' captions print in black too.
-      p.Panel(l - 2, t - 1, r, b + 1, 4, Rgb(222, 206, 166), 1.0f, kPlaqueRim, 1.0f);
+      // The radio buttons' captions print in black too; the dot stands inside the rim.
+      p.Panel(l - kRadioDotInset, t - 1, r, b + 1, 4, Rgb(222, 206, 166), 1.0f, kPlaqueRim, 1.0f);
   }
 }
 
@@ -90,7 +91,8 @@ ScreenLayout BattleOptionsLayout() {
   const int column[12] = {0, 1, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1};
   for (int i = 0; i < 12; ++i) {
     const int left = 290 + 150 * column[i], top = 120 + 56 * row[i];
-    Widget& radio = layout.Add(WidgetKind::kRadioButton, i + 1, {left, top, left + 140, top + 26});
+    // The plate starts 2 pixels left of the column.
+    Widget& radio = layout.Add(WidgetKind::kRadioButton, i + 1, {left + kRadioDotInset - 2, top, left + 140, top + 26});
     radio.text = radios[i];
   }
   return layout;

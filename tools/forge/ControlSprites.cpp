@@ -66,8 +66,10 @@ FORGE_STEP(SpritesScrollBar) {
   ctx.WriteFile("sprites\\scrollbar.spr", file.Bytes());
 }
 
+// A dot of 16 pixels and a clear margin right of it: the button prints its caption after the
+// frame's width, which leaves a gap between the dot and the text.
 Canvas Radio(const InterfacePalette& p, bool selected, bool focused) {
-  Canvas c(16, 16);
+  Canvas c(21, 16);
   c.FillEllipse(0, 0, 16, 16, (focused ? p.gold : p.stone) + (focused ? 18 : 4));
   c.FillEllipse(2, 2, 12, 12, p.stone + 20);
   if (selected) c.ShadeEllipse(4, 4, 8, 8, p.red + 4, 12);

@@ -7,13 +7,19 @@
 
 namespace forge {
 
-std::vector<std::array<int32_t, 2>> GlyphBands(const FontGlyph& glyph, const FontSpec& spec) {
-  const int height = std::max(1, spec.topOffset + spec.secondMetric);
+int GlyphHotspotX(const FontGlyph& glyph) {
   const Canvas& c = glyph.canvas;
   int inkRight = 0;
   for (int y = 0; y < c.Height(); ++y)
     for (int x = 0; x < c.Width(); ++x)
       if (c.Opaque(x, y)) inkRight = std::max(inkRight, x + 1);
+  return inkRight;
+}
+
+std::vector<std::array<int32_t, 2>> GlyphBands(const FontGlyph& glyph, const FontSpec& spec) {
+  const int height = std::max(1, spec.topOffset + spec.secondMetric);
+  const Canvas& c = glyph.canvas;
+  const int inkRight = GlyphHotspotX(glyph);
   std::vector<std::array<int32_t, 2>> bands(static_cast<size_t>(spec.bands), {inkRight, 0});
   for (int y = 0; y < c.Height(); ++y) {
     const int lineRow = spec.topOffset - glyph.hotspotY + y;
@@ -25,6 +31,10 @@ std::vector<std::array<int32_t, 2>> GlyphBands(const FontGlyph& glyph, const Fon
       edge[0] = std::min(edge[0], x);
       edge[1] = std::max(edge[1], x + 1);
     }
+  }
+  for (auto& edge : bands) {
+    edge[0] -= inkRight;
+    edge[1] -= inkRight;
   }
   return bands;
 }
@@ -48,7 +58,8 @@ std::vector<uint8_t> WriteFont(const FontSpec& spec) {
       out.I32(band[1]);
     }
   std::vector<std::vector<uint8_t>> frames;
-  for (const FontGlyph& glyph : spec.glyphs) frames.push_back(EncodeFrame(glyph.canvas, 0, glyph.hotspotY, 0));
+  for (const FontGlyph& glyph : spec.glyphs)
+    frames.push_back(EncodeFrame(glyph.canvas, GlyphHotspotX(glyph), glyph.hotspotY, 0));
   int32_t offset = 0;
   for (const auto& frame : frames) {
     out.I32(offset);

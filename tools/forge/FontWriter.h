@@ -12,7 +12,7 @@ namespace forge {
 
 struct FontGlyph {
   Canvas canvas;     // coverage 0..63, transparent where no ink
-  int hotspotY = 0;  // rows of the glyph above the baseline; the pen's x is its left edge
+  int hotspotY = 0;  // rows of the glyph above the baseline
 };
 
 struct FontSpec {
@@ -25,9 +25,15 @@ struct FontSpec {
   std::vector<FontGlyph> glyphs;  // characters from 33
 };
 
+// The reader moves its pen by a character's advance and then prints the glyph there, and the
+// advance is measured from the previous glyph's right edges: so a glyph hangs left of its
+// pen, its hotspot one past its last ink column, and the pen after a line stands where the
+// line's ink ends. Its band edges are columns counted from that hotspot.
+int GlyphHotspotX(const FontGlyph& glyph);
+
 // Each band of the line (topOffset + secondMetric rows split in bands): the glyph's first
-// ink column and one past its last; a band without ink takes (ink width, 0), so that it
-// never holds the next glyph off.
+// ink column and one past its last, from the hotspot; a band without ink takes (0, minus the
+// ink width), so that it never holds the next glyph off.
 std::vector<std::array<int32_t, 2>> GlyphBands(const FontGlyph& glyph, const FontSpec& spec);
 
 std::vector<uint8_t> WriteFont(const FontSpec& spec);

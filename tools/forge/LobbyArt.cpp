@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/InkPlates.h"
 #include "forge/LobbyLayouts.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
@@ -47,15 +48,6 @@ Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char*
   return button;
 }
 
-void PaintPlates(Painting& p, const ScreenLayout& layout) {
-  for (const Widget& w : layout.Widgets())
-    if (w.kind == WidgetKind::kTextButton || w.kind == WidgetKind::kEditBox || w.kind == WidgetKind::kListBox ||
-        w.kind == WidgetKind::kRadioButton)
-      p.Panel(static_cast<float>(w.rect800.left), static_cast<float>(w.rect800.top),
-              static_cast<float>(w.rect800.right), static_cast<float>(w.rect800.bottom), 4, Rgb(236, 222, 184), 1.0f,
-              Rgb(120, 84, 36), 1.5f);
-}
-
 Painting LobbySky(const char* title, uint32_t seed) {
   Painting p;
   p.VerticalGradient(0, 600, {{0.0f, Rgb(10, 22, 40)}, {0.55f, Rgb(26, 40, 66)}, {1.0f, Rgb(58, 40, 52)}});
@@ -72,7 +64,7 @@ Painting LoginBackground(const ScreenLayout& layout) {
   p.Panel(210, 150, 590, 440, 12, kGlass, 0.72f, kRim, 2.0f);
   p.Text("Meet other wizards and set up a battle", kHintFont, 17, 400, 186, kCream, kGoldText, kInk, 1.0f, 1.5f);
   p.Text("Enter logs in, Escape returns to the menu", kHintFont, 15, 400, 412, kCream, kCream, kInk, 1.0f, 1.5f);
-  PaintPlates(p, layout);
+  PaintInkPlates(p, layout);
   return p;
 }
 
@@ -82,9 +74,8 @@ Painting ChatBackground(const ScreenLayout& layout) {
   p.Panel(kListLeft - 8.0f, 58, kListRight + 8.0f, 514, 10, kGlass, 0.72f, kRim, 2.0f);
   // The console itself, darker than its frame.
   p.Panel(kConsoleLeft, 90, kConsoleRight, 470, 4, Rgb(4, 4, 12), 0.85f, Rgb(90, 70, 40), 1.0f);
-  p.Text("Players here", kHintFont, 15, (kListLeft + kListRight) / 2.0f, 325, kGoldText, kGoldText, kInk, 1.0f,
-         1.5f);
-  PaintPlates(p, layout);
+  p.Text("Players here", kHintFont, 15, (kListLeft + kListRight) / 2.0f, 325, kGoldText, kGoldText, kInk, 1.0f, 1.5f);
+  PaintInkPlates(p, layout);
   return p;
 }
 
@@ -116,11 +107,12 @@ ScreenLayout LobbyChatLayout() {
   AddButton(layout, 10, {0, 0, 1, 1}, "");
   AddButton(layout, 11, {0, 0, 1, 1}, "");
   AddButton(layout, 12, ButtonAt(0, 4), "Create Game");
-  layout.Add(WidgetKind::kRadioButton, 1, {kListLeft, 64, kListRight, 90}).text = "Chat channels";
-  layout.Add(WidgetKind::kRadioButton, 2, {kListLeft, 96, kListRight, 122}).text = "Games";
+  // The radio buttons' plates line up with the lists below them.
+  layout.Add(WidgetKind::kRadioButton, 1, {kListLeft + kRadioDotInset, 64, kListRight, 90}).text = "Chat channels";
+  layout.Add(WidgetKind::kRadioButton, 2, {kListLeft + kRadioDotInset, 96, kListRight, 122}).text = "Games";
   layout.Add(WidgetKind::kEditBox, 1, {kConsoleLeft, 478, kConsoleRight - 100, 510}).text = "";
-  layout.Add(WidgetKind::kMessageListBox, 1, {kConsoleLeft + 4, 94, kConsoleRight - 4, 466}).colours = {
-      {244, 232, 200}, {255, 220, 40}};
+  layout.Add(WidgetKind::kMessageListBox, 1, {kConsoleLeft + 4, 94, kConsoleRight - 4, 466}).colours = {{244, 232, 200},
+                                                                                                        {255, 220, 40}};
   layout.Add(WidgetKind::kListBox, 1, {kListLeft, 130, kListRight, 306});
   layout.Add(WidgetKind::kListBox, 2, {kListLeft, 332, kListRight, 506});
   AddLabel(layout, 1, {kConsoleLeft, 62, kConsoleRight, 86}, "Channel:", "LEFT", kGoldText);

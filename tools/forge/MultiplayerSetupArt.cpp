@@ -5,6 +5,7 @@
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/InkPlates.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
@@ -48,26 +49,13 @@ Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char*
 void AddConnectionChoice(ScreenLayout& layout, int top) {
   const char* connections[3] = {"Local network", "Internet", "Direct"};
   for (int r = 0; r < 3; ++r)
-    layout.Add(WidgetKind::kRadioButton, r + 1, {300, top + 36 * r, 560, top + 30 + 36 * r}).text = connections[r];
+    layout.Add(WidgetKind::kRadioButton, r + 1, {300 + kRadioDotInset, top + 36 * r, 560, top + 30 + 36 * r}).text =
+        connections[r];
 }
 
 // The two sides' own buttons stand on one strip: the host's map and Start buttons side by side,
 // the joining side's Ready across the whole of it, so that neither side shows an empty plate.
 const LayoutRect kSideButtons{420, 500, 780, 536};
-
-void PaintPlate(Painting& p, LayoutRect rect) {
-  p.Panel(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
-          static_cast<float>(rect.bottom), 4, Rgb(236, 222, 184), 1.0f, Rgb(120, 84, 36), 1.5f);
-}
-
-// Parchment under the widgets whose text is dark ink: buttons, edit boxes, lists and the
-// captions of radio buttons.
-void PaintPlates(Painting& p, const ScreenLayout& layout) {
-  for (const Widget& w : layout.Widgets())
-    if (w.kind == WidgetKind::kTextButton || w.kind == WidgetKind::kEditBox || w.kind == WidgetKind::kListBox ||
-        w.kind == WidgetKind::kRadioButton)
-      PaintPlate(p, w.rect800);
-}
 
 Painting NightSky(const char* title, uint32_t seed) {
   Painting p;
@@ -93,19 +81,18 @@ Painting SetupBackground() {
             1.0f);
   }
   // The players' names are dark ink (red once ready) on parchment.
-  for (int row = 0; row < 4; ++row)
-    p.Panel(156, kRowTop[row] + 2.0f, 349, kRowTop[row] + 30.0f, 4, Rgb(236, 222, 184), 1.0f, Rgb(120, 84, 36), 1.5f);
+  for (int row = 0; row < 4; ++row) PaintInkPlate(p, {156, kRowTop[row] + 2, 349, kRowTop[row] + 30});
   // Plates under the set-up's own text buttons and edit box, and the strip of the hosting and
   // joining parts, which stand on the same picture.
-  PaintPlates(p, MultiplayerSetupLayout());
-  PaintPlate(p, kSideButtons);
+  PaintInkPlates(p, MultiplayerSetupLayout());
+  PaintInkPlate(p, kSideButtons);
   return p;
 }
 
 Painting SessionBackground(const char* title, const ScreenLayout& layout, uint32_t seed) {
   Painting p = NightSky(title, seed);
   p.Panel(200, 120, 600, 520, 12, Rgb(12, 10, 24), 0.72f, Rgb(196, 150, 60), 2.0f);
-  PaintPlates(p, layout);
+  PaintInkPlates(p, layout);
   return p;
 }
 
