@@ -229,7 +229,8 @@ struct RecordingRedeploy : IWizardRedeploy {
 TEST(WizardReturn, AReturnFiresOnItsFrameAndNeverOnAPastOne) {
   RecordingRedeploy redeploy;
   HookScope<IWizardRedeploy> scope(g_wizardRedeploy, redeploy);
-  g_armyTable.ResetAll();
+  g_armyTable.ResetAll();  // keeps the names an earlier battle gave the armies
+  for (CArmy& army : g_armyTable.armies) army.name[0] = '\0';
   std::snprintf(g_armyTable.armies[2].name, sizeof g_armyTable.armies[2].name, "%s", "Morgana");
   ResetPlayerSlots();
   g_playerSlots[1].SetName("Morgana");
