@@ -167,6 +167,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(1, "Edric",
                      "The castle of Ysbail stands before us on the moor. Her guards will not let us pass "
                      "freely, but the wandering folk of the stones may yet ride with us.")
+                  .Text("Portrait", "Wizard portrait")
                   .Int("TimeElapsed", 1)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 0)
                   .Int("DialogueIndex", 1));
@@ -217,6 +218,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   // 7-8: both sides stand: flag 2, and the captain speaks while he lives.
   s.push_back(ScriptEventKeys(7, kFlag).Int("Complete1", 3).Int("Complete2", 6).Flag("AllComplete").Int("SetFlag", 2));
   s.push_back(Speech(8, "Captain Bran", "I will keep your back, my lord. Should I fall, our cause falls with me.")
+                  .Text("Portrait", "Hero portrait")
                   .Int("FlagSet", 2)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 1)
                   .Int("PostPause", 20));
@@ -258,6 +260,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(14, "", "The wandering folk of the moor will ride with you, wizard.")
                   .Int("Complete1", 13)
                   .Text("SpeakerName", "Wanderer")
+                  .Text("Portrait", "Elf portrait")
                   .Text("SpeechLocation", "Standing Stones")
                   .Flag("Disembodied"));
   s.push_back(ScriptEventKeys(15, kExperience)
@@ -288,6 +291,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(18, "", "A portal opens by the standing stone. Go through it, Edric, before it closes!")
                   .Int("Complete1", 17)
                   .Text("SpeakerName", "Herald")
+                  .Text("Portrait", "Hero portrait")
                   .Text("SpeechLocation", "Portal Stone")
                   .Flag("Illuminate"));
   s.push_back(ScriptEventKeys(19, kExperience)
