@@ -58,13 +58,13 @@
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
 #include "map/RegionSettings.h"
-#include "ui/Flatwin.h"
-#include "ui/SpeechCtrl.h"
 #include "net/NetBattle.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "support/TestSupport.h"
+#include "ui/Flatwin.h"
 #include "ui/Screen.h"
+#include "ui/SpeechCtrl.h"
 
 using namespace panel_test;
 
@@ -628,7 +628,8 @@ TEST_P(EveryCampaignRegion, TheOpeningIsSpokenAndTheScriptsWizardsArrive) {
   std::vector<std::string> wizards;
   for (int r = 0; r < g_script.eventCount; ++r) {
     const CScriptEvent& e = g_script.Event(r);
-    if (e.inUse && e.type == kScriptDeployment && e.deployment.wizard) wizards.push_back(e.deployment.deployedCharacter);
+    if (e.inUse && e.type == kScriptDeployment && e.deployment.wizard)
+      wizards.push_back(e.deployment.deployedCharacter);
   }
   ASSERT_FALSE(wizards.empty());
   ASSERT_EQ(g_script.Event(0).type, kScriptDialogue);

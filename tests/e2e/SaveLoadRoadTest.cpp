@@ -46,13 +46,15 @@ class SaveLoadRoad : public e2e::ProgramRoad {
     std::ofstream(dir_.File("cfg/prefs.cfg")) << "[VIDEO]\nIsHighRes=TRUE\nMaxFramesPerSec=100\n";
     std::ofstream(dir_.File("road.txt")) << road;
     const int status = std::system(
-        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240).c_str());
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240)
+            .c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   }
   // The data folder as forged again: what a run wrote (the saved games, the traces) is gone, so
   // that each run starts alike.
   void FreshData() {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      std::filesystem::remove_all(entry.path());
     std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
   }
   // The computer players switched off in the options file: a loaded battle starts its

@@ -35,12 +35,11 @@ ScriptEventKeys Speech(int section, const char* speaker, const char* text) {
 
 // What the later regions' scripts name: the values of the reader's keyword lists, creature
 // types, spells, object kinds, a terrain type and sounds.
-constexpr int kAliveInBattle = 1, kDeadInBattle = 2, kAliveInCampaign = 3, kExitedFromBattle = 4,
-              kDeadInCampaign = 5;
+constexpr int kAliveInBattle = 1, kDeadInBattle = 2, kAliveInCampaign = 3, kExitedFromBattle = 4, kDeadInCampaign = 5;
 constexpr int kAtCharacter = 1, kAtLocation = 2, kAtArtefact = 3, kAtPortal = 5;  // places of several lists
-constexpr int kPortalAtLocation = 1, kPortalAtCharacter = 2;                        // the portal's own list
-constexpr int kByCharacter = 1, kByCreature = 6, kActiveCreature = 7;               // triggers and trap targets
-constexpr int kPossessed = 2, kLyingAt = 4, kPickedUp = 6;                          // artefact states
+constexpr int kPortalAtLocation = 1, kPortalAtCharacter = 2;                      // the portal's own list
+constexpr int kByCharacter = 1, kByCreature = 6, kActiveCreature = 7;             // triggers and trap targets
+constexpr int kPossessed = 2, kLyingAt = 4, kPickedUp = 6;                        // artefact states
 constexpr int kLord = 1, kKing = 2, kSword = 1, kWalking = 1;
 constexpr int kDestruction = 1, kCreation = 3;
 constexpr int kRivalFirst = 24, kRivalThird = 26;  // two enemy wizards of one battle never share a type
@@ -116,7 +115,9 @@ ScriptEventKeys When(ScriptEventKeys e, const char* character, int status) {
 
 // The event is set off by a creature of Edric's army in a place.
 ScriptEventKeys WhenEdricsCreatureIn(ScriptEventKeys e, const char* place) {
-  e.Keyword("TriggerTarget", k::kTriggerTarget, kByCreature).Text("TriggerLocation", place).Text("TriggerArmy", "Edric");
+  e.Keyword("TriggerTarget", k::kTriggerTarget, kByCreature)
+      .Text("TriggerLocation", place)
+      .Text("TriggerArmy", "Edric");
   return e;
 }
 
@@ -374,16 +375,16 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
                   .Text("PortalCharacter", "Cadoc")
                   .Int("PortalCountDown", 60)
                   .Int("Sound", kRiseSound));
-  s.push_back(Said(16, "Cadoc", kWizardFace,
-                   "You have my hill, Edric, but not my head. Look for me where the ground is soft.")
-                  .Int("Complete1", 15)
-                  .Keyword("SpeakerStatus", k::kCharacterStatus, kExitedFromBattle));
+  s.push_back(
+      Said(16, "Cadoc", kWizardFace, "You have my hill, Edric, but not my head. Look for me where the ground is soft.")
+          .Int("Complete1", 15)
+          .Keyword("SpeakerStatus", k::kCharacterStatus, kExitedFromBattle));
   s.push_back(FlagAfter(17, 15, 14));
-  s.push_back(ExperienceAt(Award(18, 200, "Cadoc is driven from his keep."), "Keep Hall")
-                  .Int("Complete1", 15)
-                  .Flag("Centre"));
+  s.push_back(
+      ExperienceAt(Award(18, 200, "Cadoc is driven from his keep."), "Keep Hall").Int("Complete1", 15).Flag("Centre"));
   // 19-20: Breccan's fall, and Edric on the hill.
-  s.push_back(When(ExperienceOf(Award(19, 150, "Breccan of the fells is slain."), "Breccan"), "Breccan", kDeadInBattle));
+  s.push_back(
+      When(ExperienceOf(Award(19, 150, "Breccan of the fells is slain."), "Breccan"), "Breccan", kDeadInBattle));
   s.push_back(WhenEdricIn(ExperienceOf(Award(20, 100, "You stand on Cadoc's hill."), "Edric"), "Keep Hall"));
   return s;
 }
@@ -448,8 +449,8 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                   .Int("NumberOfActions", 2)
                   .Int("PostPause", 100));
   // 16-18: Morvane's fall (flag 20).
-  s.push_back(
-      When(ExperienceAt(Award(16, 250, "Morvane is overthrown on the great moor."), "Sheepfold"), "Morvane", kDeadInBattle));
+  s.push_back(When(ExperienceAt(Award(16, 250, "Morvane is overthrown on the great moor."), "Sheepfold"), "Morvane",
+                   kDeadInBattle));
   s.push_back(When(Said(17, "Old Hob", kElfFace,
                         "The moor is quiet again. Tread softly at the barrows, wizard: the old kings sleep lightly."),
                    "Morvane", kDeadInBattle));
@@ -522,8 +523,8 @@ std::vector<ScriptEventKeys> BarrowsScript() {
   s.push_back(When(ExperienceAt(Award(15, 250, "Morvane lies among the barrows she opened."), "Barrow Mound"),
                    "Morvane", kDeadInBattle)
                   .Flag("Centre"));
-  s.push_back(When(ExperienceOf(Award(16, 150, "The barrow king sleeps again."), "Barrow King"), "Barrow King",
-                   kDeadInBattle));
+  s.push_back(
+      When(ExperienceOf(Award(16, 150, "The barrow king sleeps again."), "Barrow King"), "Barrow King", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(17, kFlag), "Gwyndor", kExitedFromBattle).Int("SetFlag", 26));
   // 18: Edric on the mound of the old kings.
   s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where the old kings lie."), "Edric"), "Barrow Mound"));
@@ -591,8 +592,8 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
                   .Int("Complete1", 10)
                   .Text("FriendlyArmy", "WANDERING")
                   .Text("DiplomacyArmy", "Edric"));
-  s.push_back(Said(12, "Fell Troll", kTrollFace, "Gold is gold. Trolls fight for the blue wizard now.")
-                  .Int("Complete1", 11));
+  s.push_back(
+      Said(12, "Fell Troll", kTrollFace, "Gold is gold. Trolls fight for the blue wizard now.").Int("Complete1", 11));
   // 13-14: thunder on Edric's creatures in the ford; Tarran's word on his gold.
   s.push_back(When(WhenEdricsCreatureIn(SpellTrap(13, kThunderclap), "Fell Ford"), "Tarran", kAliveInBattle)
                   .Text("SourceLocation", "North Bank")
@@ -634,8 +635,10 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
                   .Text("DiplomacyArmy", "Gwyndor")
                   .Text("ViewArmy", "WANDERING")
                   .Flag("CanView"));
-  s.push_back(
-      ScriptEventKeys(8, kDiplomacy).Int("FlagSet", 36).Text("FriendlyArmy", "WANDERING").Text("DiplomacyArmy", "Cadoc"));
+  s.push_back(ScriptEventKeys(8, kDiplomacy)
+                  .Int("FlagSet", 36)
+                  .Text("FriendlyArmy", "WANDERING")
+                  .Text("DiplomacyArmy", "Cadoc"));
   // 9-10: Old Hob, if he walked with Edric on the moor.
   s.push_back(When(HelperBeside(9, "Old Hob", "Edric", kFaun, "Edric"), "Old Hob", kAliveInCampaign)
                   .Int("FlagSet", 21)
@@ -644,7 +647,10 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
   s.push_back(Said(10, "Old Hob", kElfFace, "I said I knew the paths, wizard. Keep to the reeds and follow me.")
                   .Int("Complete1", 9));
   // 11-13: a while after, a causeway rises over the pool.
-  s.push_back(TerrainTrap(11, "Causeway", kCreation).Int("Complete1", 3).Int("PrePause", 400).Int("CreatedTerrain", kBridgeDeck));
+  s.push_back(TerrainTrap(11, "Causeway", kCreation)
+                  .Int("Complete1", 3)
+                  .Int("PrePause", 400)
+                  .Int("CreatedTerrain", kBridgeDeck));
   s.push_back(Said(12, "Gwyndor", kWizardFace, "A road across the black water, for my creatures and not for yours.")
                   .Int("Complete1", 11));
   s.push_back(ExperienceAt(Award(13, 50, "A causeway has risen across Sallow Pool."), "Causeway")
@@ -652,7 +658,8 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
                   .Flag("Change")
                   .Flag("Centre"));
   // 14: the marsh's cold on Edric's creatures on the shore.
-  s.push_back(WhenEdricsCreatureIn(SpellTrap(14, kFreeze), "Pool Shore").Int("NumberOfActions", 3).Int("PostPause", 100));
+  s.push_back(
+      WhenEdricsCreatureIn(SpellTrap(14, kFreeze), "Pool Shore").Int("NumberOfActions", 3).Int("PostPause", 100));
   // 15-17: the wizards' falls (flag 38 for Cadoc's).
   s.push_back(
       When(ExperienceAt(Award(15, 200, "Cadoc will not slip away again."), "Troll Hollow"), "Cadoc", kDeadInBattle));
@@ -664,17 +671,18 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
 
 // Region 7, the high crags, the moorland's last region: Gwyndor carries his rune stone to the
 // foot of the crag's stair and drops it there, and the crag's dragon wakes beside it; then he
-// casts at Edric. Once the dragon is awake, stones rain on Edric's creatures on the stair. When Gwyndor falls a messenger
-// brings word from the lowlands. Flags 42-47.
+// casts at Edric. Once the dragon is awake, stones rain on Edric's creatures on the stair. When Gwyndor falls a
+// messenger brings word from the lowlands. Flags 42-47.
 std::vector<ScriptEventKeys> HighCragsScript() {
   std::vector<ScriptEventKeys> s;
   // 1-3: the opening words (Gwyndor's escape at the barrows remembered), then flag 42.
   s.push_back(Opening(1,
                       "The high crags, and Gwyndor's last hold. Beyond them the moorland ends. We finish it "
                       "here."));
-  s.push_back(Said(2, "Edric", kWizardFace, "He slipped away from us at the barrows. There is nowhere left for him to go.")
-                  .Int("Complete1", 1)
-                  .Int("FlagSet", 26));
+  s.push_back(
+      Said(2, "Edric", kWizardFace, "He slipped away from us at the barrows. There is nowhere left for him to go.")
+          .Int("Complete1", 1)
+          .Int("FlagSet", 26));
   s.push_back(FlagAfter(3, 1, 42));
   // 4-6: Gwyndor at the crag's foot with his rune stone, which he carries to the stair.
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Crag Foot")
@@ -741,8 +749,8 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Text("SpeechLocation", "Crag Foot")
                   .Flag("HeraldWait"));
   s.push_back(When(ScriptEventKeys(14, kFlag), "Gwyndor", kDeadInBattle).Int("SetFlag", 44));
-  s.push_back(WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag of the moorland."), "Edric"),
-                          "Crag Top"));
+  s.push_back(
+      WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag of the moorland."), "Edric"), "Crag Top"));
   return s;
 }
 
@@ -767,10 +775,10 @@ namespace {
 
 FORGE_STEP(CampaignScripts) {
   for (const CampaignScript& script : MoorlandCampaignScripts())
-    ctx.WriteText(CampaignScriptPath(script.region),
-                  ScriptFileText(std::string(script.title) + ": the battle script of region " +
-                                     std::to_string(script.region),
-                                 script.events()));
+    ctx.WriteText(
+        CampaignScriptPath(script.region),
+        ScriptFileText(std::string(script.title) + ": the battle script of region " + std::to_string(script.region),
+                       script.events()));
 }
 
 }  // namespace
