@@ -77,6 +77,21 @@ ScriptEventKeys FlagAfter(int section, int event, int flag) {
   return e;
 }
 
+// Events 1-2: Edric's opening words, then the region's first flag.
+void OpeningWords(std::vector<ScriptEventKeys>& s, const char* text, int flag) {
+  s.push_back(Opening(1, text));
+  s.push_back(FlagAfter(2, 1, flag));
+}
+
+// Events 1-3: Edric's opening words; more of them, in the same box, when an earlier battle set
+// the flag it remembers; then the region's first flag.
+void OpeningRemembering(std::vector<ScriptEventKeys>& s, const char* opening, int memory, const char* remembered,
+                        int flag) {
+  s.push_back(Opening(1, opening));
+  s.push_back(Said(2, "Edric", kWizardFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
+  s.push_back(FlagAfter(3, 1, flag));
+}
+
 // An enemy wizard brought in at the centre of a place, from the region's wizard files.
 ScriptEventKeys WizardAt(int section, const char* name, int type, const char* place) {
   ScriptEventKeys e(section, kDeployment);
@@ -319,10 +334,10 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
 std::vector<ScriptEventKeys> CadocsKeepScript() {
   std::vector<ScriptEventKeys> s;
   // 1-2: the opening words, then flag 12.
-  s.push_back(Opening(1,
-                      "Cadoc's keep stands on its hill, and Breccan of the fells has come down to hold it with "
-                      "him. Take the hill and the keep is ours."));
-  s.push_back(FlagAfter(2, 1, 12));
+  OpeningWords(s,
+               "Cadoc's keep stands on its hill, and Breccan of the fells has come down to hold it with "
+               "him. Take the hill and the keep is ours.",
+               12);
   // 3-5: Cadoc before his tower's door with a troll at his side; Breccan at the postern with
   // the key of the tower.
   s.push_back(WizardAt(3, "Cadoc", kRivalFirst, "Tower Door").Int("FlagSet", 12).Flag("Guard").Int("Aggression", 3));
@@ -395,10 +410,10 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
 std::vector<ScriptEventKeys> GreatMoorScript() {
   std::vector<ScriptEventKeys> s;
   // 1-2: the opening words, then flag 18.
-  s.push_back(Opening(1,
-                      "The great moor runs empty to the sky. Morvane hunts here, and the old shepherd in the hut "
-                      "will not see morning without us."));
-  s.push_back(FlagAfter(2, 1, 18));
+  OpeningWords(s,
+               "The great moor runs empty to the sky. Morvane hunts here, and the old shepherd in the hut "
+               "will not see morning without us.",
+               18);
   // 3-6: Morvane at the fold with her redcap chief; the shepherd shut in his hut calls out.
   s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Sheepfold").Int("FlagSet", 18).Int("Aggression", 4));
   s.push_back(ScriptEventKeys(4, kDeployment)
@@ -464,10 +479,10 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
 std::vector<ScriptEventKeys> BarrowsScript() {
   std::vector<ScriptEventKeys> s;
   // 1-2: the opening words, then flag 24.
-  s.push_back(Opening(1,
-                      "These are the barrows of the old kings of the moor. Morvane means to wake them, and Gwyndor "
-                      "has come down from the crags to watch her do it."));
-  s.push_back(FlagAfter(2, 1, 24));
+  OpeningWords(s,
+               "These are the barrows of the old kings of the moor. Morvane means to wake them, and Gwyndor "
+               "has come down from the crags to watch her do it.",
+               24);
   // 3-6: the two wizards; Morvane sets out for the graves.
   s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Barrow Gate").Int("FlagSet", 24));
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Grave Watch").Int("FlagSet", 24));
@@ -538,10 +553,10 @@ std::vector<ScriptEventKeys> BarrowsScript() {
 std::vector<ScriptEventKeys> NorthernFellsScript() {
   std::vector<ScriptEventKeys> s;
   // 1-2: the opening words, then flag 30.
-  s.push_back(Opening(1,
-                      "The ford below the northern fells is Tarran's road south. The fell trolls keep the stones "
-                      "beside it, and they fight for whoever pays them."));
-  s.push_back(FlagAfter(2, 1, 30));
+  OpeningWords(s,
+               "The ford below the northern fells is Tarran's road south. The fell trolls keep the stones "
+               "beside it, and they fight for whoever pays them.",
+               30);
   // 3-5: Tarran on the north bank with his gold; the troll at the stones names its price.
   s.push_back(WizardAt(3, "Tarran", kWizardKind, "North Bank").Int("FlagSet", 30).Int("Artefact1", kGoldCoin));
   s.push_back(ScriptEventKeys(4, kDeployment)
@@ -614,15 +629,13 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
 std::vector<ScriptEventKeys> SallowMarshScript() {
   std::vector<ScriptEventKeys> s;
   // 1-3: the opening words (Cadoc's escape remembered), then flag 36.
-  s.push_back(Opening(1,
-                      "Sallow Marsh: black water and no firm ground. Gwyndor's creatures know the dry paths here, "
-                      "and we do not."));
-  s.push_back(Said(2, "Edric", kWizardFace,
-                   "And Cadoc is with him, who slipped away from his keep through a portal. There will be no "
-                   "portal for him here.")
-                  .Int("Complete1", 1)
-                  .Int("FlagSet", 14));
-  s.push_back(FlagAfter(3, 1, 36));
+  OpeningRemembering(s,
+                     "Sallow Marsh: black water and no firm ground. Gwyndor's creatures know the dry paths "
+                     "here, and we do not.",
+                     14,
+                     "And Cadoc is with him, who slipped away from his keep through a portal. There will be no "
+                     "portal for him here.",
+                     36);
   // 4-8: the two wizards, Cadoc still weak from his keep; the marsh folk serve them both and
   // are Gwyndor's eyes.
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Marsh Edge").Int("FlagSet", 36));
@@ -671,19 +684,13 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
 
 // Region 7, the high crags, the moorland's last region: Gwyndor carries his rune stone to the
 // foot of the crag's stair and drops it there, and the crag's dragon wakes beside it; then he
-// casts at Edric. Once the dragon is awake, stones rain on Edric's creatures on the stair. When Gwyndor falls a
-// messenger brings word from the lowlands. Flags 42-47.
+// casts at Edric. Once the dragon is awake, stones rain on Edric's creatures on the stair.
+// When Gwyndor falls a messenger brings word from the lowlands. Flags 42-47.
 std::vector<ScriptEventKeys> HighCragsScript() {
   std::vector<ScriptEventKeys> s;
   // 1-3: the opening words (Gwyndor's escape at the barrows remembered), then flag 42.
-  s.push_back(Opening(1,
-                      "The high crags, and Gwyndor's last hold. Beyond them the moorland ends. We finish it "
-                      "here."));
-  s.push_back(
-      Said(2, "Edric", kWizardFace, "He slipped away from us at the barrows. There is nowhere left for him to go.")
-          .Int("Complete1", 1)
-          .Int("FlagSet", 26));
-  s.push_back(FlagAfter(3, 1, 42));
+  OpeningRemembering(s, "The high crags, and Gwyndor's last hold. Beyond them the moorland ends. We finish it here.",
+                     26, "He slipped away from us at the barrows. There is nowhere left for him to go.", 42);
   // 4-6: Gwyndor at the crag's foot with his rune stone, which he carries to the stair.
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Crag Foot")
                   .Int("FlagSet", 42)
