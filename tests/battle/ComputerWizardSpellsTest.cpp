@@ -167,6 +167,12 @@ class ComputerWizardSpells : public PanelDisplay {
     InstallEffectCreatures();
   }
   void TearDown() override {
+    // The computer players let go of this battle's creatures, whose slots the next test's
+    // creatures take: a controller still holding groups of them would go on deciding for those.
+    for (CAIController* controller : {&g_aiUnitController, &g_aiSideController}) {
+      controller->FreeContents();
+      controller->Reset();
+    }
     CloseBattleTrace();
     EndNetBattle();
     g_effectWorld.Install(nullptr);
@@ -530,8 +536,12 @@ class CampaignScriptBattle : public ComputerWizardSpells {
     learning_ = g_brain.Learning();
     g_brain.SetLearning(false);
     g_gameMode = kGameModeCampaign;
+    // A campaign begun afresh: no flag of an earlier battle is set.
+    g_scriptActors.Clear();
+    wizards_.assign(std::begin(g_wizardTable.records), std::end(g_wizardTable.records));
   }
   void TearDown() override {
+    std::copy(wizards_.begin(), wizards_.end(), g_wizardTable.records);
     g_mapObjects.LoadTypes("no objects.cfg");
     g_speechCtrl.Clear();
     g_brain.Reset();
@@ -567,6 +577,7 @@ class CampaignScriptBattle : public ComputerWizardSpells {
   }
 
   bool learning_ = false;
+  std::vector<CWizard> wizards_;  // the wizard table before the battle
 };
 
 TEST_F(CampaignScriptBattle, OnTheFellsTarranIsSentWithHisGoldToTheTrollsStonesAndBuysThem) {
