@@ -204,11 +204,27 @@ void Speak(CScript& script, int record, const MapPoint& point) {
     g_speechBattle->HideInterface(d.tutorialSpell);
 }
 
+// Another event's speech is under way: its event still waits for the box to be clicked away.
+bool AnotherSpeechUnderWay(const CScript& script, int record) {
+  if (!g_speechCtrl.IsActive() || g_speechCtrl.request.callback != &script.speechCallback) return false;
+  const int speaking = g_speechCtrl.request.argument;
+  return speaking != record && script.IsRecord(speaking) && script.Event(speaking).type == kScriptDialogue &&
+         script.Event(speaking).runState == kScriptRunning;
+}
+
 void RunDialogue(CScript& script, int record) {
   CScriptEvent& e = script.Event(record);
   const ScriptDialoguePart& d = e.dialogue;
   if (!g_armyTable.GetWizard(g_localArmy)) {
     script.RearmEvent(record);
+    return;
+  }
+  // A second speech would take the first one's box over, and the first event would wait for
+  // an answer that never comes (nor would the events that wait for it). This one waits its
+  // turn: armed again without spending an action, it speaks on a later occasion, or as the
+  // next speech of the same box when the first is clicked away.
+  if (AnotherSpeechUnderWay(script, record)) {
+    e.runState = kScriptArmed;
     return;
   }
   MapPoint point = FindSpeaker(e);

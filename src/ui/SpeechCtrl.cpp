@@ -217,6 +217,9 @@ void CSpeechCtrl::AdaptSpeed() {
 }
 
 void CSpeechCtrl::ShowBox() {
+  // The layouts are read again when a screen has let them go since the speaker's screen read
+  // them: the realm view frees them when it is suspended under the battle it has just loaded.
+  LoadSpeechBoxConfig();
   // The box stands at the anchor worked out when the speech began.
   box = std::make_unique<CSpeechBox>();
   if (!box->Show(request, anchorX, anchorY)) {

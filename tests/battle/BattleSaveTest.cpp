@@ -145,6 +145,10 @@ class BattleSave : public PanelDisplay {
     ClearWizardSites();
     ResetScreenStack();
     GetNamedList()->Clear();
+    // A campaign battle's script leaves its events, characters and flags (the next campaign
+    // battle of another test would start with them set).
+    g_script.Clear();
+    g_scriptActors.Clear();
     std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
     std::memcpy(g_realmName, savedName_, sizeof savedName_);
     g_gameMode = 0;

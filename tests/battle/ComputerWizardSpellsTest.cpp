@@ -6,7 +6,10 @@
 // trace.
 // Then the campaign script's command that sends Ysbail to meet Edric, given an item to carry:
 // the creature-level controller walks her there, she gives the item on, and the event is armed
-// again; sent again and attacked on the way, she gives the event back, armed.
+// again; sent again and attacked on the way, she gives the event back, armed. Last, the battle
+// of the northern fells played from its own script: Tarran is brought in with his gold, the
+// creature-level controller takes up the command that sends him to the troll's stones, he
+// drops the gold there and the trolls are his.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,6 +41,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureType.h"
+#include "creatures/MapObject.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "forge/TerrainTypes.h"
@@ -53,11 +57,14 @@
 #include "map/MapUnits.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
 #include "net/NetBattle.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "support/TestSupport.h"
+#include "ui/Flatwin.h"
 #include "ui/Screen.h"
+#include "ui/SpeechCtrl.h"
 
 using namespace panel_test;
 
@@ -160,6 +167,12 @@ class ComputerWizardSpells : public PanelDisplay {
     InstallEffectCreatures();
   }
   void TearDown() override {
+    // The computer players let go of this battle's creatures, whose slots the next test's
+    // creatures take: a controller still holding groups of them would go on deciding for those.
+    for (CAIController* controller : {&g_aiUnitController, &g_aiSideController}) {
+      controller->FreeContents();
+      controller->Reset();
+    }
     CloseBattleTrace();
     EndNetBattle();
     g_effectWorld.Install(nullptr);
@@ -510,5 +523,143 @@ TEST_F(ScriptedMoveOnTheMoor, AttackedOnTheWayYsbailGivesTheCommandBack) {
   EXPECT_EQ(g_script.Event(command_).runState, kScriptArmed);
   EXPECT_TRUE(CarriesKey());
 }
+
+// A campaign region's battle as its script plays it, with nothing arranged: the speeches are
+// clicked away as a player would, and the computer players decide at the pace the game gives
+// them.
+class CampaignScriptBattle : public ComputerWizardSpells {
+ protected:
+  static constexpr int kFrames = 1500;
+
+  void SetUp() override {
+    ComputerWizardSpells::SetUp();
+    learning_ = g_brain.Learning();
+    g_brain.SetLearning(false);
+    g_gameMode = kGameModeCampaign;
+    // A campaign begun afresh: no flag of an earlier battle is set.
+    g_scriptActors.Clear();
+    wizards_.assign(std::begin(g_wizardTable.records), std::end(g_wizardTable.records));
+  }
+  void TearDown() override {
+    std::copy(wizards_.begin(), wizards_.end(), g_wizardTable.records);
+    g_mapObjects.LoadTypes("no objects.cfg");
+    g_speechCtrl.Clear();
+    g_brain.Reset();
+    g_brain.SetLearning(learning_);
+    ComputerWizardSpells::TearDown();
+  }
+  void Load(int region) {
+    g_battleSetup = CBattleSetup{region, kSeed, kSeed, 1, 1, 0};
+    g_useNodeMap = 1;
+    // The world objects' types, which the game reads at start-up: what is dropped lies on the map.
+    ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
+    g_brain.SetLearning(false);  // the battle's loading may have turned it on
+    // The region's own water: nothing here is levelled.
+    g_map.waterLevel = g_regionSettings.waterLevel;
+    g_aiTimeLimit = 10;
+  }
+  // The creature of a script character, null while it is not in the battle.
+  CCreature* Actor(const char* name) {
+    const ScriptActor* actor = g_scriptActors.FindByName(name);
+    return actor && actor->state == kActorAliveInBattle ? g_creatureArray.InUse(actor->creature) : nullptr;
+  }
+  int Record(int section) const { return section - 1; }
+  // Runs frames until the test holds or the bound passes; the frames run.
+  int RunUntil(const std::function<bool()>& done) {
+    int frame = 0;
+    for (; frame < kFrames && g_currentScreen == &battle_ && !done(); ++frame) {
+      if (g_speechCtrl.IsWaiting()) g_speechCtrl.OnMouse(MF_LEFT_DOWN, CMouseEvent{});
+      const int tick = BattleState().gameTick;
+      for (int tries = 0; tries < 4 && BattleState().gameTick == tick; ++tries) battle_.Update();
+    }
+    return frame;
+  }
+
+  bool learning_ = false;
+  std::vector<CWizard> wizards_;  // the wizard table before the battle
+};
+
+TEST_F(CampaignScriptBattle, OnTheFellsTarranIsSentWithHisGoldToTheTrollsStonesAndBuysThem) {
+  ASSERT_NO_FATAL_FAILURE(Load(5));
+  constexpr int kGold = 23, kCommand = 6, kBought = 7;
+  ASSERT_EQ(g_script.Event(Record(kCommand)).type, kScriptCommand);
+  ASSERT_STREQ(g_script.Event(Record(kCommand)).command.commandCharacter, "Tarran");
+  // The opening words, then Tarran and the troll are brought in, and the troll names its price.
+  RunUntil([&] { return Actor("Tarran") && g_script.Event(Record(5)).runState == kScriptRetired; });
+  CCreature* tarran = Actor("Tarran");
+  ASSERT_NE(tarran, nullptr) << "Tarran was never brought in";
+  ASSERT_NE(Actor("Fell Troll"), nullptr);
+  bool carried = false;
+  for (int i = 0; i < kCreatureEvents; ++i) {
+    const CCreatureEvent* entry = tarran->GetEvent(i);
+    carried = carried || (entry && entry->active && entry->kind == kGold);
+  }
+  EXPECT_TRUE(carried) << "Tarran came without his gold";
+
+  const int frames = RunUntil([&] { return DecisionType(GetGroupDecision(*tarran, 0)) == kAIScriptMoveDecisionType; });
+  ASSERT_LT(frames, kFrames) << "the creature level never took the command up";
+  EXPECT_EQ(g_script.Event(Record(kCommand)).runState, kScriptRunning);
+
+  // He walks to the stones and drops the gold there: the trolls are his.
+  RunUntil([&] { return g_script.Event(Record(kBought)).runState == kScriptRetired || !Actor("Tarran"); });
+  int x = 0, y = 0, z = 0;
+  ASSERT_TRUE(FindMapObjectPosition(kGold, x, y, z)) << "the gold was never dropped";
+  EXPECT_TRUE(g_script.IsPointInNamedArea("Troll Stones", x, y, z));
+  EXPECT_EQ(g_script.Event(Record(kBought)).runState, kScriptRetired);
+  const CArmy* wanderers = g_armyTable.FindByName("WANDERING");
+  const CArmy* tarrans = g_armyTable.FindByName("Tarran");
+  ASSERT_TRUE(wanderers && tarrans);
+  EXPECT_TRUE(wanderers->IsAlliedWith(tarrans->index)) << "the trolls are not Tarran's friends";
+}
+
+// At his keep, Cadoc falls: a portal takes him away instead, and the campaign remembers it (the
+// marsh's script meets him again).
+TEST_F(CampaignScriptBattle, AtHisKeepCadocFallsAndAPortalTakesHimAway) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  constexpr int kPortal = 15, kRemembered = 14;
+  ASSERT_EQ(g_script.Event(Record(kPortal)).type, kScriptPortal);
+  RunUntil([&] { return Actor("Cadoc") != nullptr; });
+  CCreature* cadoc = Actor("Cadoc");
+  ASSERT_NE(cadoc, nullptr) << "Cadoc was never brought in";
+  EXPECT_FALSE(g_scriptActors.FlagSet(kRemembered));
+  cadoc->AdjustHealth(-cadoc->health, 0, nullptr, 1);
+  RunUntil([&] { return g_scriptActors.FlagSet(kRemembered); });
+  EXPECT_EQ(g_script.Event(Record(kPortal)).runState, kScriptRetired);
+  EXPECT_EQ(g_scriptActors.FindByName("Cadoc")->state, kActorExited) << "Cadoc died in his keep";
+  EXPECT_TRUE(g_scriptActors.FlagSet(kRemembered));
+}
+
+// Every region's battle from its own script: the opening is spoken, and every wizard the script
+// brings in arrives and stands in the battle.
+class EveryCampaignRegion : public CampaignScriptBattle, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryCampaignRegion, TheOpeningIsSpokenAndTheScriptsWizardsArrive) {
+  ASSERT_NO_FATAL_FAILURE(Load(GetParam()));
+  std::vector<std::string> wizards;
+  for (int r = 0; r < g_script.eventCount; ++r) {
+    const CScriptEvent& e = g_script.Event(r);
+    if (e.inUse && e.type == kScriptDeployment && e.deployment.wizard)
+      wizards.push_back(e.deployment.deployedCharacter);
+  }
+  ASSERT_FALSE(wizards.empty());
+  ASSERT_EQ(g_script.Event(0).type, kScriptDialogue);
+  const int frames = RunUntil([&] {
+    for (const std::string& name : wizards)
+      if (!Actor(name.c_str())) return false;
+    return g_script.Event(0).runState == kScriptRetired;
+  });
+  EXPECT_LT(frames, kFrames);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRetired) << "the opening was never spoken";
+  for (const std::string& name : wizards) {
+    const CCreature* wizard = Actor(name.c_str());
+    ASSERT_NE(wizard, nullptr) << name << " never came";
+    EXPECT_TRUE(wizard->IsWizard()) << name;
+    EXPECT_EQ(g_armyTable.GetArmy(wizard->army), g_armyTable.FindByName(name.c_str())) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryCampaignRegion, testing::Range(1, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
 }  // namespace

@@ -327,6 +327,27 @@ TEST_F(ScriptScenes, AnAwardOf1000FloatsNoNumberButIsWrittenAndListed) {
   EXPECT_EQ(GetNamedList()->SumValues(), 1250);
 }
 
+// Two speeches due in the same tick: the second waits, armed, while the first is on the
+// screen, and follows in the same box once the first is clicked away; neither is lost.
+TEST_F(ScriptScenes, ASpeechDueWhileAnotherIsOnTheScreenWaitsItsTurn) {
+  Load(Event(1, "EventType=DIALOGUE\nSpeakerName=Edric\nSpeech=The castle stands before us.") +
+       Event(2, "EventType=DIALOGUE\nSpeakerName=Bran\nSpeech=I will keep your back."));
+  g_script.FireEvent(kOccasionTick, -1, -1, 0, -1, -1);
+  EXPECT_EQ(g_speechCtrl.request.argument, 0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRunning);
+  EXPECT_EQ(g_script.Event(1).runState, kScriptArmed) << "the second speech took the first one's box";
+  g_script.FireEvent(kOccasionTick, -1, -1, 0, -1, -1);
+  EXPECT_EQ(g_speechCtrl.request.argument, 0);
+  // The first clicked away: the second speaks in the same box.
+  g_script.OnSpeechFinished(0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRetired);
+  EXPECT_EQ(g_script.Event(1).runState, kScriptRunning);
+  EXPECT_EQ(g_speechCtrl.request.argument, 1);
+  EXPECT_EQ(g_speechCtrl.request.text, "I will keep your back.");
+  g_script.OnSpeechFinished(1);
+  EXPECT_EQ(g_script.Event(1).runState, kScriptRetired);
+}
+
 TEST_F(ScriptScenes, TheMessengerAppearsWalksToAMarkedNodeAndSpeaks) {
   g_pathNetwork.GenerateNodes(1);
   g_pathNetwork.ComputeCellKeys();

@@ -1,13 +1,19 @@
-// The forged campaign script of the moorland's region 1: every event type, read back as the
-// forge wrote it, every place it names on the forged map with its trigger cells marked, and a
-// battle of the region loaded in-process whose ticks fire the script's opening in order
-// through its flag chain, and whose player's wizard at the gate sets off its trigger.
+// The forged campaign scripts of the moorland's seven regions: each read back as the forge
+// wrote it, together every event type, only the forged portraits and wizards; each region's
+// battle loaded in-process on maps of several seeds, its script checked by the game's own
+// checker without a word, every place it names on the map with its trigger cells marked. Then
+// region 1's battle, whose ticks fire the script's opening in order through its flag chain,
+// and whose player's wizard at the gate sets off its trigger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "PanelTestSupport.h"
@@ -24,10 +30,12 @@
 #include "creatures/CreatureType.h"
 #include "creatures/Mapelem.h"
 #include "forge/ScriptWriter.h"
+#include "forge/SpeechBoxes.h"
 #include "graphics/BattleFacing.h"
 #include "map/Map.h"
 #include "map/MapView.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "support/TestSupport.h"
 #include "ui/Screen.h"
@@ -74,19 +82,65 @@ std::vector<const char*> PlacesOf(const CScriptEvent& e) {
   return names;
 }
 
-TEST(ScriptCampaign, TheForgedScriptHoldsEveryTypeAndReadsBackAsWritten) {
-  CScript script;
-  LoadScriptEventsFrom(script, testing_support::ForgedDataDir() + "/realms/moorland/moorlandScript1.cfg");
-  const std::vector<forge::ScriptEventKeys> written = forge::MoorlandCastleScript();
-  ASSERT_EQ(script.eventCount, static_cast<int>(written.size()));
+// The names the script gives in a key of its events, as written.
+std::vector<std::string> KeyValues(const std::string& text, const std::string& key) {
+  std::vector<std::string> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind(key + "=", 0) == 0) values.push_back(line.substr(key.size() + 1));
+  return values;
+}
+
+TEST(ScriptCampaign, EveryRegionsScriptReadsBackAsWrittenAndTogetherTheyHoldEveryType) {
+  const std::vector<forge::CampaignScript>& scripts = forge::MoorlandCampaignScripts();
+  ASSERT_EQ(scripts.size(), 7u);
+  const std::vector<std::string> portraits = forge::ForgedPortraitNames();
   std::set<int> types;
-  for (const forge::ScriptEventKeys& event : written) {
-    const CScriptEvent& e = script.Event(event.Section() - 1);
-    EXPECT_EQ(e.inUse, 1) << event.Section();
-    EXPECT_EQ(e.type, event.Type()) << event.Section();
-    types.insert(e.type);
+  int commands = 0;
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    const forge::CampaignScript& forged = scripts[i];
+    SCOPED_TRACE("region " + std::to_string(forged.region));
+    EXPECT_EQ(forged.region, static_cast<int>(i) + 1);
+    const std::string file = testing_support::ForgedDataDir() + "/" + forge::CampaignScriptPath(forged.region);
+    std::string path = file;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    CScript script;
+    LoadScriptEventsFrom(script, path);
+    const std::vector<forge::ScriptEventKeys> written = forged.events();
+    ASSERT_EQ(script.eventCount, static_cast<int>(written.size()));
+    std::set<std::string> commanded;
+    for (const forge::ScriptEventKeys& event : written) {
+      const CScriptEvent& e = script.Event(event.Section() - 1);
+      EXPECT_EQ(e.inUse, 1) << event.Section();
+      EXPECT_EQ(e.type, event.Type()) << event.Section();
+      types.insert(e.type);
+      if (e.type == kScriptCommand) commanded.insert(e.command.commandCharacter);
+    }
+    commands += !commanded.empty();
+    // Every face a speech shows is a forged portrait, and every wizard the script brings in
+    // has a wizard file of the region (the summoning finds it by its name).
+    const std::string text = testing_support::ReadText(path);
+    for (const std::string& portrait : KeyValues(text, "Portrait"))
+      EXPECT_NE(std::find(portraits.begin(), portraits.end(), portrait), portraits.end()) << portrait;
+    for (int r = 0; r < script.eventCount; ++r) {
+      const CScriptEvent& e = script.Event(r);
+      if (e.type != kScriptDeployment || !e.deployment.wizard) continue;
+      bool found = false;
+      for (int n = 1; n <= 9 && !found; ++n) {
+        const std::string wizard = testing_support::ForgedDataDir() + "/wizards/moorland" +
+                                   std::to_string(forged.region) + std::to_string(n) + ".wzd";
+        found = platform::ReadProfileString("GENERAL", "Name", "", wizard) == e.deployment.deployedCharacter;
+      }
+      EXPECT_TRUE(found) << e.deployment.deployedCharacter << " has no wizard file";
+    }
   }
   EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 8, 9}));
+  EXPECT_GE(commands, 2) << "regions whose computer wizards are given commands";
+
+  // Region 1's script, field by field where its reading matters.
+  CScript script;
+  LoadScriptEventsFrom(script, testing_support::ForgedDataDir() + "/realms/moorland/moorlandScript1.cfg");
   EXPECT_FLOAT_EQ(script.Event(15).command.threshold, 0.6f);
   EXPECT_EQ(script.Event(11).trap.trapSpell, 71);
   EXPECT_EQ(script.Event(11).triggerTarget, 6);
@@ -101,7 +155,9 @@ struct CallerScreen : CScreen {
   int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
 };
 
-class CastleBattle : public PanelDisplay {
+// A campaign region's battle of the forged moorland, loaded in-process as the game loads it;
+// region 1's on the map of seed 777 unless a test chooses another.
+class RegionBattle : public PanelDisplay {
  protected:
   void SetUp() override {
     PanelDisplay::SetUp();
@@ -118,7 +174,7 @@ class CastleBattle : public PanelDisplay {
     platform::FlushProfileCache();
     g_scriptActors.Clear();
     g_gameMode = kGameModeCampaign;
-    g_battleSetup = CBattleSetup{1, 777, 777, 1, 1, 0};
+    Choose(1, 777);
     // The creature types and the wizard's look, as the front end has them before a battle.
     ASSERT_EQ(ReadCreatureConfig("cfg/creature.cfg", "cfg/hth.cfg", g_creatureTypes), 1);
     std::snprintf(g_wizardAnimFileName, sizeof g_wizardAnimFileName, "%s", g_wizardAnimFiles[0][1]);
@@ -145,6 +201,7 @@ class CastleBattle : public PanelDisplay {
     data_.reset();
     PanelDisplay::TearDown();
   }
+  static void Choose(int region, int seed) { g_battleSetup = CBattleSetup{region, seed, seed, 1, 1, 0}; }
   void Tick() {
     ++BattleState().gameTick;
     BattleSystems().ScriptTick();
@@ -160,23 +217,41 @@ class CastleBattle : public PanelDisplay {
   HookScope<IScriptActions> actionsScope_{g_scriptActions, actions_};
 };
 
-TEST_F(CastleBattle, TheScriptNamesOnlyPlacesOfTheMapAndMarksItsTriggerCells) {
+// Every region, on the maps of two seeds: the battle loads with the checker on and not a word
+// from it, every place the script names lies on the map (the fixed section's), the cells of
+// every place that sets an event off are marked, the player's wizard is the character named
+// like its army, and the enemy wizards wait to be brought in.
+class EveryRegionBattle : public RegionBattle, public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(EveryRegionBattle, ItsScriptLoadsWithoutAWordFromTheCheckerAndNamesOnlyPlacesOfTheMap) {
+  const auto [region, seed] = GetParam();
+  Choose(region, seed);
   testing_support::BoxRecorder boxes;
-  ASSERT_TRUE(LoadBattle(battle_));
-  EXPECT_EQ(boxes.Count(), 0u);
-  ASSERT_GT(g_script.eventCount, 0);
+  const int validating = g_validateScripts;
+  g_validateScripts = 1;
+  const bool loaded = LoadBattle(battle_);
+  g_validateScripts = validating;
+  ASSERT_TRUE(loaded);
+  for (const platform::MessageBoxCall& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+  ASSERT_EQ(g_script.eventCount, static_cast<int>(forge::MoorlandCampaignScripts()[region - 1].events().size()));
+
   int places = 0;
-  for (int r = 0; r < g_script.eventCount; ++r)
-    for (const char* place : PlacesOf(g_script.Event(r))) {
+  std::set<std::string> triggers;
+  for (int r = 0; r < g_script.eventCount; ++r) {
+    const CScriptEvent& e = g_script.Event(r);
+    for (const char* place : PlacesOf(e)) {
       if (!*place) continue;
       ++places;
       int x, y, z;
       EXPECT_TRUE(GetAreaCentreByName(place, x, y, z)) << place;
     }
-  EXPECT_GE(places, 10);
-  for (const char* trigger : {"Moor Road", "Standing Stones", "Castle Gate"}) {
+    if (e.triggerLocation[0]) triggers.insert(e.triggerLocation);
+  }
+  EXPECT_GE(places, 5);
+  EXPECT_FALSE(triggers.empty());
+  for (const std::string& trigger : triggers) {
     int cells = 0, marked = 0;
-    ForEachNamedAreaCell(trigger, [&](int x, int y, int z) {
+    ForEachNamedAreaCell(trigger.c_str(), [&](int x, int y, int z) {
       ++cells;
       marked += (g_map.CellAt(x, y, z).shape & shape_bits::kScriptTrigger) != 0;
       return true;
@@ -184,24 +259,29 @@ TEST_F(CastleBattle, TheScriptNamesOnlyPlacesOfTheMapAndMarksItsTriggerCells) {
     EXPECT_GT(cells, 0) << trigger;
     EXPECT_EQ(marked, cells) << trigger;
   }
-  // The player's wizard is the character named like its army.
+  // The player's wizard is the character named like its army; the enemy wizards are still to
+  // come.
   const ScriptActor* edric = g_scriptActors.FindByName("Edric");
   ASSERT_NE(edric, nullptr);
   EXPECT_EQ(edric->state, kActorAliveInBattle);
   EXPECT_EQ(edric->creature, g_armyTable.FindByName("Edric")->wizardCreature);
-  EXPECT_EQ(g_scriptActors.FindByName("Ysbail")->state, kActorAliveInCampaign);
+  for (int r = 0; r < g_script.eventCount; ++r) {
+    const CScriptEvent& e = g_script.Event(r);
+    if (e.type != kScriptDeployment || !e.deployment.wizard) continue;
+    ASSERT_NE(g_scriptActors.FindByName(e.deployment.deployedCharacter), nullptr);
+    EXPECT_EQ(g_scriptActors.FindByName(e.deployment.deployedCharacter)->state, kActorAliveInCampaign);
+    EXPECT_NE(g_armyTable.FindByName(e.deployment.deployedArmy), nullptr) << e.deployment.deployedArmy;
+  }
 }
 
-TEST_F(CastleBattle, TheForgedScriptPassesTheValidator) {
-  ASSERT_TRUE(LoadBattle(battle_));
-  ASSERT_GT(g_script.eventCount, 20);
-  // The script speaks of the realm's armies of its region.
-  const std::string realm = platform::CurrentDirectory() + "/realms/moorland/moorland.cfg";
-  ASSERT_TRUE(g_armyTable.InitFromRealmFile(realm.c_str(), 1));
-  testing_support::BoxRecorder boxes;
-  ValidateScriptEvents(g_script);
-  for (const platform::MessageBoxCall& box : boxes.Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
-}
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionBattle,
+                         testing::Combine(testing::Range(1, 8), testing::Values(777, 4242)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                           return "Region" + std::to_string(std::get<0>(info.param)) + "Seed" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+using CastleBattle = RegionBattle;
 
 TEST_F(CastleBattle, TheOpeningFiresInOrderThroughItsFlagChain) {
   ASSERT_TRUE(LoadBattle(battle_));

@@ -1,8 +1,9 @@
 // The campaign's road in the real program. Led by a script: New Campaign opens the realm
 // view, which opens the first region's entry at once (its guardian waits there); Go On enters
-// the battle, which the script decides as won; the end screen's Continue returns to the realm
-// view with the guardian's region taken; the tutorial's boxes are clicked away, a neighbour's
-// region is opened and marched on, the marker walks, the battle there is lost, and the marker
+// the battle, which opens with its script's words in a speech box and which the script decides
+// as won; the end screen's Continue returns to the realm view with the guardian's region taken;
+// the tutorial's boxes are clicked away, a neighbour's region is opened and marched on, the
+// marker walks, the battle there opens with its own script's words and is lost, and the marker
 // walks back. The screens come in order at both resolutions, and one seed gives one set-up
 // record. Then the same in a real window on the virtual X display, worked with xdotool.
 #include <gtest/gtest.h>
@@ -134,7 +135,14 @@ class CampaignRoad : public e2e::ProgramRoad {
     EXPECT_GT(PixelsLike(hover, gold), 200) << "no lit border";
     const std::vector<uint8_t> walk = Frame(tag + "_walk.png", width, height);
     EXPECT_GT(PixelsLike(walk, yellow), 20) << "the roads of the region walked from";
-    for (const char* step : {"main", "region1", "battle", "won", "region2", "battle2", "lost", "back", "home"})
+    // Each battle opens with its region's script: the parchment of a speech box over the map.
+    auto parchment = [](const uint8_t* p) {
+      return p[0] > 220 && p[1] > 195 && p[1] < 230 && p[2] > 150 && p[2] < 195 && p[0] > p[2] + 40;
+    };
+    for (const char* battle : {"_battle.png", "_battle2.png"})
+      EXPECT_GT(PixelsLike(Frame(tag + battle, width, height), parchment), width * height / 20)
+          << battle << ": no speech box";
+    for (const char* step : {"main", "region1", "won", "region2", "lost", "back", "home"})
       Frame(tag + "_" + step + ".png", width, height);
   }
 };

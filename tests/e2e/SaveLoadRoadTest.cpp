@@ -46,13 +46,15 @@ class SaveLoadRoad : public e2e::ProgramRoad {
     std::ofstream(dir_.File("cfg/prefs.cfg")) << "[VIDEO]\nIsHighRes=TRUE\nMaxFramesPerSec=100\n";
     std::ofstream(dir_.File("road.txt")) << road;
     const int status = std::system(
-        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240).c_str());
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240)
+            .c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   }
   // The data folder as forged again: what a run wrote (the saved games, the traces) is gone, so
   // that each run starts alike.
   void FreshData() {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      std::filesystem::remove_all(entry.path());
     std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
   }
   // The computer players switched off in the options file: a loaded battle starts its
@@ -65,6 +67,9 @@ class SaveLoadRoad : public e2e::ProgramRoad {
     options.insert(at + 8, "ActiveAI=FALSE\n");
     std::ofstream(dir_.File("cfg/vrask.cfg")) << options;
   }
+  // The first region's battle, its screen up at frame 40, opens with two speeches that wait for
+  // a click each: they are clicked away on the scanner, where a click only moves the view.
+  static std::string ClickAwayTheOpeningWords() { return "60 click 710 45\n85 click 710 45\n"; }
   std::vector<uint8_t> Frame(const std::string& name, int width, int height) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
@@ -165,16 +170,16 @@ TEST_F(SaveLoadRoad, TheOptionsSwitchTheResolutionUnderARunningBattle) {
   road << "log screens.txt\n1 seed 4242\n"
        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << "70 png battle_800.png\n"
-       << "71 key ESCAPE\n"
-       << "80 click " << Point(mini, WidgetKind::kTextButton, 3, true) << "\n"  // Options
-       << "100 click " << Point(options, WidgetKind::kRadioButton, 2, true) << "\n"
-       << "104 click " << Point(options, WidgetKind::kRadioButton, 11, true) << "\n"  // above the panel
-       << "108 click " << Point(options, WidgetKind::kTextButton, 1, true) << "\n"
-       << "150 png battle_640.png\n"
-       << "151 battle won\n"
-       << "290 png won_640.png\n"
-       << "291 close\n";
+       << ClickAwayTheOpeningWords() << "100 png battle_800.png\n"
+       << "101 key ESCAPE\n"
+       << "110 click " << Point(mini, WidgetKind::kTextButton, 3, true) << "\n"  // Options
+       << "130 click " << Point(options, WidgetKind::kRadioButton, 2, true) << "\n"
+       << "134 click " << Point(options, WidgetKind::kRadioButton, 11, true) << "\n"  // above the panel
+       << "138 click " << Point(options, WidgetKind::kTextButton, 1, true) << "\n"
+       << "180 png battle_640.png\n"
+       << "181 battle won\n"
+       << "320 png won_640.png\n"
+       << "321 close\n";
   Run(road.str());
   const std::string log = ReadText(dir_.File("screens.txt"));
   EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 20, 10, 2, 6})) << log;
@@ -212,20 +217,20 @@ TEST_F(SaveLoadRoad, ABattleSavedWithF2GoesOnWhenLoaded) {
   road << "log screens.txt\n1 seed 4242\n"
        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << "70 key F2\n"
-       << "85 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n";
-  int frame = 90;
+       << ClickAwayTheOpeningWords() << "100 key F2\n"
+       << "115 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n";
+  int frame = 120;
   for (char c : std::string("fight")) road << frame++ << " key " << c << "\n";
-  road << "100 key RETURN\n"
-       << "130 png battle_saved.png\n"
-       << "131 key ESCAPE\n"
-       << "145 click " << Point(mini, WidgetKind::kTextButton, 4, true) << "\n"  // Quit: the battle is lost
-       << "330 click " << Point(lost, WidgetKind::kTextButton, 1, true) << "\n"
-       << "400 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
-       << "425 png load_fight.png\n"
-       << "426 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
-       << "480 png battle_loaded.png\n"
-       << "481 close\n";
+  road << "130 key RETURN\n"
+       << "160 png battle_saved.png\n"
+       << "161 key ESCAPE\n"
+       << "175 click " << Point(mini, WidgetKind::kTextButton, 4, true) << "\n"  // Quit: the battle is lost
+       << "360 click " << Point(lost, WidgetKind::kTextButton, 1, true) << "\n"
+       << "430 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
+       << "455 png load_fight.png\n"
+       << "456 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+       << "510 png battle_loaded.png\n"
+       << "511 close\n";
   Run(road.str());
   const std::string log = ReadText(dir_.File("screens.txt"));
   // The save screen (16) over the battle, the mini menu (20), the defeat (6), the main menu
@@ -262,20 +267,21 @@ TEST_F(SaveLoadRoad, ABattleLoadedByAnotherRunGoesOnAsOneNeverSaved) {
   std::ostringstream start;
   start << "log screens.txt\n1 seed 4242\n"
         << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n";
+        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+        << ClickAwayTheOpeningWords();
   // Never saved.
   WithoutComputerPlayers();
-  Run(start.str() + "400 close\n", "VRASK_BATTLE_TRACE=trace.txt");
+  Run(start.str() + "430 close\n", "VRASK_BATTLE_TRACE=trace.txt");
   const std::map<int, std::string> never = TraceByTick(ReadText(dir_.File("trace.txt")));
   // Saved with F2 on the way.
   FreshData();
   WithoutComputerPlayers();
   std::ostringstream saving;
-  saving << start.str() << "90 key F2\n"
-         << "105 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n"
-         << "110 key k\n"
-         << "111 key RETURN\n"
-         << "400 close\n";
+  saving << start.str() << "120 key F2\n"
+         << "135 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n"
+         << "140 key k\n"
+         << "141 key RETURN\n"
+         << "430 close\n";
   Run(saving.str(), "VRASK_BATTLE_TRACE=trace.txt");
   ASSERT_TRUE(std::filesystem::exists(dir_.File("Save/k.sav")));
   const std::map<int, std::string> saved = TraceByTick(ReadText(dir_.File("trace.txt")));

@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
+#include "ui/SpeechBox.h"
 #include "ui/SpeechCtrl.h"
 
 namespace map_test {
@@ -70,6 +71,18 @@ class SpeechCtrlTest : public MapTest {
   Callback callback;
   testing_support::ForgedDataCopy data_;
 };
+
+// A campaign's realm view lets the layouts go when it is suspended under the battle it has
+// just loaded: the battle's speeches still get their boxes.
+TEST_F(SpeechCtrlTest, LayoutsLetGoAfterTheBattleReadThemAreReadAgainForTheBox) {
+  FreeSpeechBoxConfig();
+  g_mapView.SetCameraCell(20, 20, 0);
+  g_speechCtrl.Say(At(21, 20, 0), true, true);
+  TicksToBox();
+  ASSERT_NE(g_speechCtrl.Box(), nullptr);
+  EXPECT_TRUE(g_speechCtrl.Box()->IsShown());
+  EXPECT_TRUE(callback.calls.empty()) << "the speech ended as if its box had been clicked away";
+}
 
 // From the camera near the map's right edge to a speaker in its left half the short way is
 // across the seam: x only ever grows (wrapping once), and the speaker ends up in view.

@@ -1,11 +1,17 @@
-// The campaign's battle scripts. Region 1 of the moorland is the castle on the moor: Edric
-// comes up the moor road to the castle of the enemy wizard Ysbail, who is brought in with her
-// guards once the opening words are spoken, while Captain Bran joins Edric (his fall loses the
-// battle). The east wall falls after a while, lightning strikes those who walk the moor road,
-// the wandering folk at the standing stones turn to Edric's side, Ysbail is sent to meet him,
-// and when she is dead a portal opens by the castle for Edric to leave through. Flags chain the
-// opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3, and the
-// chain ends with flag 5. (Region 0, where direct starts begin, has no script.)
+// The campaign's battle scripts, one for each region of the moorland (region 0, where direct
+// starts begin, has none). Each region's story is told around the places of the section its
+// map holds at a fixed square, and each keeps to its own campaign flags (region r from 6 r on;
+// region 1 from 1), since the flags and the named characters last the whole campaign: a
+// captain who lives on, a shepherd who walks with Edric, a wizard who slips away through a
+// portal are met again in later regions.
+//
+// Region 1 is the castle on the moor: Edric comes up the moor road to the castle of the enemy
+// wizard Ysbail, who is brought in with her guards once the opening words are spoken, while
+// Captain Bran joins Edric (his fall loses the battle). The east wall falls after a while,
+// lightning strikes those who walk the moor road, the wandering folk at the standing stones
+// turn to Edric's side, Ysbail is sent to meet him, and when she is dead a portal opens by the
+// castle for Edric to leave through. Flags chain the opening: the speech sets flag 1, the
+// deployments flag 2, the fallen wall flag 3, and the chain ends with flag 5.
 #include "forge/Forge.h"
 #include "forge/ScriptWriter.h"
 
@@ -27,6 +33,148 @@ ScriptEventKeys Speech(int section, const char* speaker, const char* text) {
   return e;
 }
 
+// What the later regions' scripts name: the values of the reader's keyword lists, creature
+// types, spells, object kinds, a terrain type and sounds.
+constexpr int kAliveInBattle = 1, kDeadInBattle = 2, kAliveInCampaign = 3, kExitedFromBattle = 4, kDeadInCampaign = 5;
+constexpr int kAtCharacter = 1, kAtLocation = 2, kAtArtefact = 3, kAtPortal = 5;  // places of several lists
+constexpr int kPortalAtLocation = 1, kPortalAtCharacter = 2;                      // the portal's own list
+constexpr int kByCharacter = 1, kByCreature = 6, kActiveCreature = 7;             // triggers and trap targets
+constexpr int kPossessed = 2, kLyingAt = 4, kPickedUp = 6;                        // artefact states
+constexpr int kLord = 1, kKing = 2, kSword = 1, kWalking = 1;
+constexpr int kDestruction = 1, kCreation = 3;
+constexpr int kRivalFirst = 24, kRivalThird = 26;  // two enemy wizards of one battle never share a type
+constexpr int kRedcap = 10, kSkeleton = 11, kDragon = 18, kFaun = 19, kTroll = 21;
+constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, kFrostBreath = 68, kChainLightning = 87,
+              kThunderclap = 89;
+constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kFirstMagicItem = 97;
+constexpr int kBridgeDeck = 8;
+constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
+
+constexpr const char* kWizardFace = "Wizard portrait";
+constexpr const char* kHeroFace = "Hero portrait";
+constexpr const char* kElfFace = "Elf portrait";
+constexpr const char* kTrollFace = "Troll portrait";
+constexpr const char* kVampireFace = "Vampire portrait";
+
+// A character's words, with the face shown beside them.
+ScriptEventKeys Said(int section, const char* speaker, const char* portrait, const char* text) {
+  ScriptEventKeys e = Speech(section, speaker, text);
+  e.Text("Portrait", portrait);
+  return e;
+}
+
+// Edric's opening words at the battle's first tick.
+ScriptEventKeys Opening(int section, const char* text) {
+  ScriptEventKeys e = Said(section, "Edric", kWizardFace, text);
+  e.Int("TimeElapsed", 1);
+  return e;
+}
+
+// A campaign flag set once the event before has run.
+ScriptEventKeys FlagAfter(int section, int event, int flag) {
+  ScriptEventKeys e(section, kFlag);
+  e.Int("Complete1", event).Int("SetFlag", flag);
+  return e;
+}
+
+// Events 1-2: Edric's opening words, then the region's first flag.
+void OpeningWords(std::vector<ScriptEventKeys>& s, const char* text, int flag) {
+  s.push_back(Opening(1, text));
+  s.push_back(FlagAfter(2, 1, flag));
+}
+
+// Events 1-3: Edric's opening words; more of them, in the same box, when an earlier battle set
+// the flag it remembers; then the region's first flag.
+void OpeningRemembering(std::vector<ScriptEventKeys>& s, const char* opening, int memory, const char* remembered,
+                        int flag) {
+  s.push_back(Opening(1, opening));
+  s.push_back(Said(2, "Edric", kWizardFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
+  s.push_back(FlagAfter(3, 1, flag));
+}
+
+// An enemy wizard brought in at the centre of a place, from the region's wizard files.
+ScriptEventKeys WizardAt(int section, const char* name, int type, const char* place) {
+  ScriptEventKeys e(section, kDeployment);
+  e.Text("DeployedCharacter", name)
+      .Text("DeployedArmy", name)
+      .Flag("Wizard")
+      .Int("CreatureType", type)
+      .Keyword("DeploymentType", k::kDeploymentType, kAtLocation)
+      .Text("DeploymentLocation", place)
+      .Int("Sound", kArrivalSound);
+  return e;
+}
+
+// A creature of an army brought in for this battle alone, beside a character.
+ScriptEventKeys HelperBeside(int section, const char* name, const char* army, int type, const char* beside) {
+  ScriptEventKeys e(section, kDeployment);
+  e.Text("DeployedCharacter", name)
+      .Text("DeployedArmy", army)
+      .Int("CreatureType", type)
+      .Keyword("DeploymentType", k::kDeploymentType, kAtCharacter)
+      .Text("DeployNextToCharacter", beside);
+  return e;
+}
+
+ScriptEventKeys Award(int section, int points, const char* text) {
+  ScriptEventKeys e(section, kExperience);
+  e.Int("ExperiencePoints", points).Text("ExperienceText", text);
+  return e;
+}
+
+// The event waits for a character to be in a state.
+ScriptEventKeys When(ScriptEventKeys e, const char* character, int status) {
+  e.Text("DependentCharacter", character).Keyword("DependentCharacterStatus", k::kCharacterStatus, status);
+  return e;
+}
+
+// The event is set off by a creature of Edric's army in a place.
+ScriptEventKeys WhenEdricsCreatureIn(ScriptEventKeys e, const char* place) {
+  e.Keyword("TriggerTarget", k::kTriggerTarget, kByCreature)
+      .Text("TriggerLocation", place)
+      .Text("TriggerArmy", "Edric");
+  return e;
+}
+
+// The event is set off by Edric himself in a place.
+ScriptEventKeys WhenEdricIn(ScriptEventKeys e, const char* place) {
+  e.Keyword("TriggerTarget", k::kTriggerTarget, kByCharacter)
+      .Text("TriggerCharacter", "Edric")
+      .Text("TriggerLocation", place);
+  return e;
+}
+
+// A spell cast from a trap at the creature that set it off.
+ScriptEventKeys SpellTrap(int section, int spell) {
+  ScriptEventKeys e(section, kTrap);
+  e.Int("TrapSpell", spell).Keyword("TrapTarget", k::kTrapTarget, kActiveCreature);
+  return e;
+}
+
+// The ground of a place changed.
+ScriptEventKeys TerrainTrap(int section, const char* place, int terrainEvent) {
+  ScriptEventKeys e(section, kTrap);
+  e.Text("TrapTargetLocation", place).Keyword("TerrainEvent", k::kTerrainEvent, terrainEvent).Int("Sound", kFallSound);
+  return e;
+}
+
+ScriptEventKeys ExperienceAt(ScriptEventKeys e, const char* place) {
+  e.Keyword("ExperienceType", k::kExperienceType, kAtLocation).Text("ExperienceLocation", place);
+  return e;
+}
+
+ScriptEventKeys ExperienceOf(ScriptEventKeys e, const char* character) {
+  e.Keyword("ExperienceType", k::kExperienceType, kAtCharacter).Text("ExperienceCharacter", character);
+  return e;
+}
+
+// A command to a computer wizard's character, taken up as its computer player rates it.
+ScriptEventKeys Command(int section, const char* character, int rating = 90) {
+  ScriptEventKeys e(section, kCommand);
+  e.Text("CommandCharacter", character).Int("Threshold", 80).Int("Rating", rating);
+  return e;
+}
+
 }  // namespace
 
 std::vector<ScriptEventKeys> MoorlandCastleScript() {
@@ -35,6 +183,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(1, "Edric",
                      "The castle of Ysbail stands before us on the moor. Her guards will not let us pass "
                      "freely, but the wandering folk of the stones may yet ride with us.")
+                  .Text("Portrait", "Wizard portrait")
                   .Int("TimeElapsed", 1)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 0)
                   .Int("DialogueIndex", 1));
@@ -85,6 +234,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   // 7-8: both sides stand: flag 2, and the captain speaks while he lives.
   s.push_back(ScriptEventKeys(7, kFlag).Int("Complete1", 3).Int("Complete2", 6).Flag("AllComplete").Int("SetFlag", 2));
   s.push_back(Speech(8, "Captain Bran", "I will keep your back, my lord. Should I fall, our cause falls with me.")
+                  .Text("Portrait", "Hero portrait")
                   .Int("FlagSet", 2)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 1)
                   .Int("PostPause", 20));
@@ -126,6 +276,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(14, "", "The wandering folk of the moor will ride with you, wizard.")
                   .Int("Complete1", 13)
                   .Text("SpeakerName", "Wanderer")
+                  .Text("Portrait", "Elf portrait")
                   .Text("SpeechLocation", "Standing Stones")
                   .Flag("Disembodied"));
   s.push_back(ScriptEventKeys(15, kExperience)
@@ -156,6 +307,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(18, "", "A portal opens by the standing stone. Go through it, Edric, before it closes!")
                   .Int("Complete1", 17)
                   .Text("SpeakerName", "Herald")
+                  .Text("Portrait", "Hero portrait")
                   .Text("SpeechLocation", "Portal Stone")
                   .Flag("Illuminate"));
   s.push_back(ScriptEventKeys(19, kExperience)
@@ -174,11 +326,466 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   return s;
 }
 
+// Region 2, the keep of Cadoc: Cadoc holds the hill of his tower with Breccan of the fells,
+// who brings him the tower's key. Captain Bran comes back if he lived through the moor, or
+// Edric remembers him. Frost falls from the tower on those who climb the slope; when Cadoc is
+// nearly beaten Breccan turns on him, and when he falls a portal takes him away (he is met
+// again in the marsh, flag 14). Flags 12-17.
+std::vector<ScriptEventKeys> CadocsKeepScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-2: the opening words, then flag 12.
+  OpeningWords(s,
+               "Cadoc's keep stands on its hill, and Breccan of the fells has come down to hold it with "
+               "him. Take the hill and the keep is ours.",
+               12);
+  // 3-5: Cadoc before his tower's door with a troll at his side; Breccan at the postern with
+  // the key of the tower.
+  s.push_back(WizardAt(3, "Cadoc", kRivalFirst, "Tower Door").Int("FlagSet", 12).Flag("Guard").Int("Aggression", 3));
+  s.push_back(WizardAt(4, "Breccan", kRivalThird, "Keep Postern").Int("FlagSet", 12).Int("Artefact1", kIronKey));
+  s.push_back(HelperBeside(5, "Tower Guard", "Cadoc", kTroll, "Cadoc")
+                  .Int("Complete1", 3)
+                  .Keyword("Rank", k::kRank, kLord)
+                  .Flag("Guard")
+                  .Flag("Temporary"));
+  // 6-8: Captain Bran, alive since the moor, at Edric's side; or his memory.
+  s.push_back(When(HelperBeside(6, "Captain Bran", "Edric", kHero, "Edric"), "Captain Bran", kAliveInCampaign)
+                  .Int("FlagSet", 12)
+                  .Keyword("Equipment", k::kEquipment, kSword)
+                  .Int("InitialHealth", 100));
+  s.push_back(Said(7, "Captain Bran", kHeroFace,
+                   "The moor did not finish me, my lord. Show me the hill and I will be the first up it.")
+                  .Int("Complete1", 6));
+  s.push_back(When(Said(8, "Edric", kWizardFace,
+                        "Bran fell on the moor so that we could come this far. We take this hill for him."),
+                   "Captain Bran", kDeadInCampaign)
+                  .Int("FlagSet", 12));
+  // 9-10: Breccan carries the key up to Cadoc and sets it down by him.
+  s.push_back(Command(9, "Breccan")
+                  .Int("Complete1", 3)
+                  .Int("Complete2", 4)
+                  .Flag("AllComplete")
+                  .Int("InComplete1", 10)
+                  .Keyword("DestinationType", k::kDestinationType, kAtCharacter)
+                  .Text("DestinationCharacter", "Cadoc")
+                  .Flag("GiveArtefact")
+                  .Int("CommandArtefact", kIronKey));
+  s.push_back(Said(10, "Cadoc", kWizardFace, "The key of my tower is home again. Let them climb.").Int("Complete1", 9));
+  // 11-12: frost from the tower on Edric's creatures on the slope, while Cadoc lives.
+  s.push_back(When(WhenEdricsCreatureIn(SpellTrap(11, kFrostBreath), "Keep Slope"), "Cadoc", kAliveInBattle)
+                  .Int("NumberOfActions", 3)
+                  .Int("PostPause", 80)
+                  .Text("SourceLocation", "Keep Tower"));
+  s.push_back(WhenEdricsCreatureIn(
+      Said(12, "Cadoc", kWizardFace, "Climb, then. My tower has frost enough for every one of you."), "Keep Slope"));
+  // 13-14: Cadoc nearly beaten, Breccan turns on him.
+  s.push_back(When(ScriptEventKeys(13, kDiplomacy), "Cadoc", kAliveInBattle)
+                  .Int("MaximumHealth", 30)
+                  .Text("HostileArmy", "Breccan")
+                  .Text("DiplomacyArmy", "Cadoc"));
+  s.push_back(Said(14, "Breccan", kWizardFace, "Your hill is lost, Cadoc. The fells owe you nothing more.")
+                  .Int("Complete1", 13));
+  // 15-18: Cadoc falls and a portal takes him; flag 14 remembers it.
+  s.push_back(When(ScriptEventKeys(15, kPortal), "Cadoc", kDeadInBattle)
+                  .Keyword("PortalPosition", k::kPortalPosition, kPortalAtCharacter)
+                  .Text("PortalCharacter", "Cadoc")
+                  .Int("PortalCountDown", 60)
+                  .Int("Sound", kRiseSound));
+  s.push_back(
+      Said(16, "Cadoc", kWizardFace, "You have my hill, Edric, but not my head. Look for me where the ground is soft.")
+          .Int("Complete1", 15)
+          .Keyword("SpeakerStatus", k::kCharacterStatus, kExitedFromBattle));
+  s.push_back(FlagAfter(17, 15, 14));
+  s.push_back(
+      ExperienceAt(Award(18, 200, "Cadoc is driven from his keep."), "Keep Hall").Int("Complete1", 15).Flag("Centre"));
+  // 19-20: Breccan's fall, and Edric on the hill.
+  s.push_back(
+      When(ExperienceOf(Award(19, 150, "Breccan of the fells is slain."), "Breccan"), "Breccan", kDeadInBattle));
+  s.push_back(WhenEdricIn(ExperienceOf(Award(20, 100, "You stand on Cadoc's hill."), "Edric"), "Keep Hall"));
+  return s;
+}
+
+// Region 3, the great moor: Morvane and her redcaps raid the shepherd's hut. Old Hob, the
+// shepherd, holds out inside and walks with Edric once Edric reaches his door (flag 21); Morvane
+// loses patience and goes to burn the hut, and her pits wait on the moor track. Flags 18-23.
+std::vector<ScriptEventKeys> GreatMoorScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-2: the opening words, then flag 18.
+  OpeningWords(s,
+               "The great moor runs empty to the sky. Morvane hunts here, and the old shepherd in the hut "
+               "will not see morning without us.",
+               18);
+  // 3-6: Morvane at the fold with her redcap chief; the shepherd shut in his hut calls out.
+  s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Sheepfold").Int("FlagSet", 18).Int("Aggression", 4));
+  s.push_back(ScriptEventKeys(4, kDeployment)
+                  .Int("FlagSet", 18)
+                  .Text("DeployedCharacter", "Old Hob")
+                  .Text("DeployedArmy", "WANDERING")
+                  .Int("CreatureType", kFaun)
+                  .Keyword("DeploymentType", k::kDeploymentType, kAtLocation)
+                  .Text("DeploymentLocation", "Hut")
+                  .Flag("Guard")
+                  .Int("InitialHealth", 60));
+  s.push_back(HelperBeside(5, "Redcap Chief", "Morvane", kRedcap, "Morvane")
+                  .Int("Complete1", 3)
+                  .Keyword("Rank", k::kRank, kLord)
+                  .Int("BloodLust", 300)
+                  .Flag("Temporary"));
+  s.push_back(Said(6, "Old Hob", kElfFace,
+                   "Wizard! Morvane's redcaps are at my door and my flock is scattered over the moor. Come to "
+                   "my door and I will open it.")
+                  .Int("Complete1", 4)
+                  .Flag("Illuminate"));
+  // 7-11: Edric at the door: the shepherd joins him, takes heart, and is worth experience.
+  s.push_back(When(WhenEdricIn(ScriptEventKeys(7, kDiplomacy), "Hut Door"), "Old Hob", kAliveInBattle)
+                  .Text("NewArmy", "Edric")
+                  .Text("DiplomacyCharacter", "Old Hob"));
+  s.push_back(Said(8, "Old Hob", kElfFace, "I know every path across this moor. I will walk them with you.")
+                  .Int("Complete1", 7));
+  s.push_back(FlagAfter(9, 7, 21));
+  s.push_back(ScriptEventKeys(10, kTrap)
+                  .Int("Complete1", 7)
+                  .Text("TrapTargetCharacter", "Old Hob")
+                  .Keyword("Promotion", k::kRank, kLord));
+  s.push_back(ExperienceOf(Award(11, 100, "The shepherd of the moor walks with you."), "Old Hob").Int("Complete1", 7));
+  // 12-14: after a while Morvane goes to burn the hut.
+  s.push_back(ScriptEventKeys(12, kFlag).Int("FlagSet", 18).Int("TimeElapsed", 500).Int("SetFlag", 19));
+  s.push_back(Said(13, "Morvane", kWizardFace, "Keep your shepherd, Edric. I will have his roof.").Int("FlagSet", 19));
+  s.push_back(Command(14, "Morvane")
+                  .Int("FlagSet", 19)
+                  .Keyword("DestinationType", k::kDestinationType, kAtLocation)
+                  .Text("DestinationLocation", "Hut Door")
+                  .Int("SpellToCast", kFireball)
+                  .Keyword("SpellTarget", k::kSpellTarget, kAtLocation)
+                  .Text("TargetLocation", "Hut")
+                  .Flag("ManaBoost"));
+  // 15: pits open under Edric's walkers on the moor track while Morvane lives.
+  s.push_back(When(WhenEdricsCreatureIn(SpellTrap(15, kPitTrap), "Moor Track"), "Morvane", kAliveInBattle)
+                  .Keyword("MovementState", k::kMovementState, kWalking)
+                  .Int("NumberOfActions", 2)
+                  .Int("PostPause", 100));
+  // 16-18: Morvane's fall (flag 20).
+  s.push_back(When(ExperienceAt(Award(16, 250, "Morvane is overthrown on the great moor."), "Sheepfold"), "Morvane",
+                   kDeadInBattle));
+  s.push_back(When(Said(17, "Old Hob", kElfFace,
+                        "The moor is quiet again. Tread softly at the barrows, wizard: the old kings sleep lightly."),
+                   "Morvane", kDeadInBattle));
+  s.push_back(When(ScriptEventKeys(18, kFlag), "Morvane", kDeadInBattle).Int("SetFlag", 20));
+  return s;
+}
+
+// Region 4, the barrows: Morvane walks to the graves of the old kings and they break open; the
+// barrow king rises for her, and goes his own way when she falls. Gwyndor watches, and when
+// Morvane is dead he leaves through a portal (flag 26) to wait on the crags. Flags 24-29.
+std::vector<ScriptEventKeys> BarrowsScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-2: the opening words, then flag 24.
+  OpeningWords(s,
+               "These are the barrows of the old kings of the moor. Morvane means to wake them, and Gwyndor "
+               "has come down from the crags to watch her do it.",
+               24);
+  // 3-6: the two wizards; Morvane sets out for the graves.
+  s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Barrow Gate").Int("FlagSet", 24));
+  s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Grave Watch").Int("FlagSet", 24));
+  s.push_back(Said(5, "Morvane", kWizardFace, "Sleep no longer, kings of the moor. Your graves are open to me.")
+                  .Int("Complete1", 3));
+  s.push_back(Command(6, "Morvane", 95)
+                  .Int("Complete1", 5)
+                  .Int("InComplete1", 7)
+                  .Int("PostPause", 60)
+                  .Flag("Interrupt")
+                  .Keyword("DestinationType", k::kDestinationType, kAtLocation)
+                  .Text("DestinationLocation", "Barrow Graves"));
+  // 7-10: Morvane at the graves: they break open and the barrow king rises on his mound.
+  s.push_back(When(TerrainTrap(7, "Barrow Graves", kDestruction), "Morvane", kAliveInBattle)
+                  .Text("DependentLocation", "Barrow Graves"));
+  s.push_back(ScriptEventKeys(8, kDeployment)
+                  .Int("Complete1", 7)
+                  .Text("DeployedCharacter", "Barrow King")
+                  .Text("DeployedArmy", "Morvane")
+                  .Int("CreatureType", kSkeleton)
+                  .Keyword("DeploymentType", k::kDeploymentType, kAtLocation)
+                  .Text("DeploymentLocation", "Barrow Mound")
+                  .Keyword("Rank", k::kRank, kKing)
+                  .Flag("Undead")
+                  .Int("IronSkin", 400)
+                  .Flag("Temporary")
+                  .Int("Sound", kArrivalSound));
+  s.push_back(Said(9, "Barrow King", kVampireFace,
+                   "Who wakes the king under the hill? I will have the living for it, every one.")
+                  .Int("Complete1", 8));
+  s.push_back(ExperienceAt(Award(10, 50, "The barrow graves lie open."), "Barrow Graves")
+                  .Text("ChangedLocation", "Barrow Graves")
+                  .Flag("Change"));
+  // 11-14: Morvane's fall frees the king; Gwyndor leaves through a portal.
+  s.push_back(When(ScriptEventKeys(11, kDiplomacy), "Morvane", kDeadInBattle)
+                  .Text("NewArmy", "WANDERING")
+                  .Text("DiplomacyCharacter", "Barrow King"));
+  s.push_back(When(Said(12, "Gwyndor", kWizardFace,
+                        "Morvane was a fool to wake the dead. I am no fool, Edric. Come and find me on the high "
+                        "crags."),
+                   "Morvane", kDeadInBattle));
+  s.push_back(ScriptEventKeys(13, kPortal)
+                  .Int("Complete1", 12)
+                  .Keyword("PortalPosition", k::kPortalPosition, kPortalAtLocation)
+                  .Text("PortalLocation", "Grave Watch")
+                  .Int("PortalCountDown", 400)
+                  .Int("Sound", kRiseSound));
+  s.push_back(Command(14, "Gwyndor", 100)
+                  .Int("Complete1", 13)
+                  .Flag("Interrupt")
+                  .Keyword("DestinationType", k::kDestinationType, kAtPortal));
+  // 15-17: the awards, and flag 26 when Gwyndor got away.
+  s.push_back(When(ExperienceAt(Award(15, 250, "Morvane lies among the barrows she opened."), "Barrow Mound"),
+                   "Morvane", kDeadInBattle)
+                  .Flag("Centre"));
+  s.push_back(
+      When(ExperienceOf(Award(16, 150, "The barrow king sleeps again."), "Barrow King"), "Barrow King", kDeadInBattle));
+  s.push_back(When(ScriptEventKeys(17, kFlag), "Gwyndor", kExitedFromBattle).Int("SetFlag", 26));
+  // 18: Edric on the mound of the old kings.
+  s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where the old kings lie."), "Edric"), "Barrow Mound"));
+  return s;
+}
+
+// Region 5, the northern fells: Tarran holds the ford, and the fell troll at the stones beside
+// it fights for whoever pays. Tarran carries his gold to the stones and drops it there; a
+// creature of Edric's that picks the gold up first buys the trolls for Edric instead. Thunder
+// falls on those who cross the ford while Tarran lives. Flags 30-35.
+std::vector<ScriptEventKeys> NorthernFellsScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-2: the opening words, then flag 30.
+  OpeningWords(s,
+               "The ford below the northern fells is Tarran's road south. The fell trolls keep the stones "
+               "beside it, and they fight for whoever pays them.",
+               30);
+  // 3-5: Tarran on the north bank with his gold; the troll at the stones names its price.
+  s.push_back(WizardAt(3, "Tarran", kWizardKind, "North Bank").Int("FlagSet", 30).Int("Artefact1", kGoldCoin));
+  s.push_back(ScriptEventKeys(4, kDeployment)
+                  .Int("FlagSet", 30)
+                  .Text("DeployedCharacter", "Fell Troll")
+                  .Text("DeployedArmy", "WANDERING")
+                  .Int("CreatureType", kTroll)
+                  .Keyword("DeploymentType", k::kDeploymentType, kAtLocation)
+                  .Text("DeploymentLocation", "Troll Stones")
+                  .Flag("Guard")
+                  .Int("WanderRange", 4)
+                  .Flag("Temporary"));
+  s.push_back(Said(5, "Fell Troll", kTrollFace, "Gold at the stones buys troll arms. No gold, no friends.")
+                  .Int("Complete1", 4));
+  // 6-8: Tarran drops his gold at the stones, and the trolls are his.
+  s.push_back(Command(6, "Tarran")
+                  .Int("Complete1", 3)
+                  .Int("Complete2", 5)
+                  .Flag("AllComplete")
+                  .Int("InComplete1", 7)
+                  .Int("InComplete2", 10)
+                  .Flag("AllInComplete")
+                  .Flag("Interrupt")
+                  .Keyword("DestinationType", k::kDestinationType, kAtLocation)
+                  .Text("DestinationLocation", "Troll Stones")
+                  .Flag("DropArtefact")
+                  .Int("CommandArtefact", kGoldCoin));
+  s.push_back(ScriptEventKeys(7, kDiplomacy)
+                  .Int("InComplete1", 10)
+                  .Int("DependentArtefact", kGoldCoin)
+                  .Keyword("ArtefactStatus", k::kArtefactStatus, kLyingAt)
+                  .Text("ArtefactLocation", "Troll Stones")
+                  .Text("FriendlyArmy", "WANDERING")
+                  .Text("DiplomacyArmy", "Tarran"));
+  s.push_back(Said(8, "Fell Troll", kTrollFace, "Tarran pays. Trolls fight for Tarran.").Int("Complete1", 7));
+  s.push_back(ScriptEventKeys(9, kTrap)
+                  .Int("Complete1", 7)
+                  .Text("TrapTargetCharacter", "Fell Troll")
+                  .Keyword("Promotion", k::kRank, kKing));
+  // 10-12: or Edric's creature picks the gold up first, and the trolls are Edric's.
+  s.push_back(Award(10, 100, "You hold Tarran's gold.")
+                  .Int("InComplete1", 7)
+                  .Int("DependentArtefact", kGoldCoin)
+                  .Keyword("ArtefactStatus", k::kArtefactStatus, kPickedUp)
+                  .Int("ArtefactNumber", 1)
+                  .Text("PossessingArmy", "Edric"));
+  s.push_back(ScriptEventKeys(11, kDiplomacy)
+                  .Int("Complete1", 10)
+                  .Text("FriendlyArmy", "WANDERING")
+                  .Text("DiplomacyArmy", "Edric"));
+  s.push_back(
+      Said(12, "Fell Troll", kTrollFace, "Gold is gold. Trolls fight for the blue wizard now.").Int("Complete1", 11));
+  // 13-14: thunder on Edric's creatures in the ford; Tarran's word on his gold.
+  s.push_back(When(WhenEdricsCreatureIn(SpellTrap(13, kThunderclap), "Fell Ford"), "Tarran", kAliveInBattle)
+                  .Text("SourceLocation", "North Bank")
+                  .Int("NumberOfActions", 2)
+                  .Int("PostPause", 150));
+  s.push_back(Said(14, "Tarran", kWizardFace, "There, trolls: gold on your stones. Now earn it.").Int("Complete1", 6));
+  // 15-16: Tarran's fall (flag 32) is worth a magic item.
+  s.push_back(When(ExperienceAt(Award(15, 250, "Tarran's road south is closed."), "Fell Ford"), "Tarran", kDeadInBattle)
+                  .Int("ItemGained", kFirstMagicItem + 3));
+  s.push_back(When(ScriptEventKeys(16, kFlag), "Tarran", kDeadInBattle).Int("SetFlag", 32));
+  return s;
+}
+
+// Region 6, Sallow Marsh: Gwyndor with Cadoc, who got away from his keep (flag 14). The marsh
+// folk are Gwyndor's eyes, a causeway rises over the pool for his creatures, and the marsh's
+// cold takes Edric's on the shore. Old Hob, if he walked with Edric on the moor (flag 21),
+// knows the way. Flags 36-41.
+std::vector<ScriptEventKeys> SallowMarshScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-3: the opening words (Cadoc's escape remembered), then flag 36.
+  OpeningRemembering(s,
+                     "Sallow Marsh: black water and no firm ground. Gwyndor's creatures know the dry paths "
+                     "here, and we do not.",
+                     14,
+                     "And Cadoc is with him, who slipped away from his keep through a portal. There will be no "
+                     "portal for him here.",
+                     36);
+  // 4-8: the two wizards, Cadoc still weak from his keep; the marsh folk serve them both and
+  // are Gwyndor's eyes.
+  s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Marsh Edge").Int("FlagSet", 36));
+  s.push_back(WizardAt(5, "Cadoc", kRivalFirst, "Troll Hollow").Int("FlagSet", 36).Int("InitialHealth", 70));
+  s.push_back(Said(6, "Cadoc", kWizardFace, "You took my hill, Edric. The marsh will take the rest of you.")
+                  .Int("Complete1", 5));
+  s.push_back(ScriptEventKeys(7, kDiplomacy)
+                  .Int("FlagSet", 36)
+                  .Text("FriendlyArmy", "WANDERING")
+                  .Text("DiplomacyArmy", "Gwyndor")
+                  .Text("ViewArmy", "WANDERING")
+                  .Flag("CanView"));
+  s.push_back(ScriptEventKeys(8, kDiplomacy)
+                  .Int("FlagSet", 36)
+                  .Text("FriendlyArmy", "WANDERING")
+                  .Text("DiplomacyArmy", "Cadoc"));
+  // 9-10: Old Hob, if he walked with Edric on the moor.
+  s.push_back(When(HelperBeside(9, "Old Hob", "Edric", kFaun, "Edric"), "Old Hob", kAliveInCampaign)
+                  .Int("FlagSet", 21)
+                  .Int("Complete1", 3)
+                  .Int("InitialHealth", 100));
+  s.push_back(Said(10, "Old Hob", kElfFace, "I said I knew the paths, wizard. Keep to the reeds and follow me.")
+                  .Int("Complete1", 9));
+  // 11-13: a while after, a causeway rises over the pool.
+  s.push_back(TerrainTrap(11, "Causeway", kCreation)
+                  .Int("Complete1", 3)
+                  .Int("PrePause", 400)
+                  .Int("CreatedTerrain", kBridgeDeck));
+  s.push_back(Said(12, "Gwyndor", kWizardFace, "A road across the black water, for my creatures and not for yours.")
+                  .Int("Complete1", 11));
+  s.push_back(ExperienceAt(Award(13, 50, "A causeway has risen across Sallow Pool."), "Causeway")
+                  .Text("ChangedLocation", "Causeway")
+                  .Flag("Change")
+                  .Flag("Centre"));
+  // 14: the marsh's cold on Edric's creatures on the shore.
+  s.push_back(
+      WhenEdricsCreatureIn(SpellTrap(14, kFreeze), "Pool Shore").Int("NumberOfActions", 3).Int("PostPause", 100));
+  // 15-17: the wizards' falls (flag 38 for Cadoc's).
+  s.push_back(
+      When(ExperienceAt(Award(15, 200, "Cadoc will not slip away again."), "Troll Hollow"), "Cadoc", kDeadInBattle));
+  s.push_back(When(ExperienceAt(Award(16, 300, "Gwyndor is drowned in his own marsh."), "Sallow Pool"), "Gwyndor",
+                   kDeadInBattle));
+  s.push_back(When(ScriptEventKeys(17, kFlag), "Cadoc", kDeadInBattle).Int("SetFlag", 38));
+  return s;
+}
+
+// Region 7, the high crags, the moorland's last region: Gwyndor carries his rune stone to the
+// foot of the crag's stair and drops it there, and the crag's dragon wakes beside it; then he
+// casts at Edric. Once the dragon is awake, stones rain on Edric's creatures on the stair.
+// When Gwyndor falls a messenger brings word from the lowlands. Flags 42-47.
+std::vector<ScriptEventKeys> HighCragsScript() {
+  std::vector<ScriptEventKeys> s;
+  // 1-3: the opening words (Gwyndor's escape at the barrows remembered), then flag 42.
+  OpeningRemembering(s, "The high crags, and Gwyndor's last hold. Beyond them the moorland ends. We finish it here.",
+                     26, "He slipped away from us at the barrows. There is nowhere left for him to go.", 42);
+  // 4-6: Gwyndor at the crag's foot with his rune stone, which he carries to the stair.
+  s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Crag Foot")
+                  .Int("FlagSet", 42)
+                  .Int("Artefact1", kRuneStone)
+                  .Int("InitialMana", 100));
+  s.push_back(Said(5, "Gwyndor", kWizardFace,
+                   "Climb if you like, Edric. When my rune stone lies at the foot of the stair, the crag will "
+                   "answer me.")
+                  .Int("Complete1", 4)
+                  .Text("DependentCharacter", "Gwyndor")
+                  .Int("CharactersArtefact", kRuneStone)
+                  .Keyword("DependentArtefactStatus", k::kArtefactStatus, kPossessed));
+  s.push_back(Command(6, "Gwyndor", 95)
+                  .Int("Complete1", 5)
+                  .Int("InComplete1", 7)
+                  .Flag("Interrupt")
+                  .Keyword("DestinationType", k::kDestinationType, kAtLocation)
+                  .Text("DestinationLocation", "Crag Stair")
+                  .Flag("DropArtefact")
+                  .Int("CommandArtefact", kRuneStone));
+  // 7-10: the stone at the stair wakes the dragon beside it; stones rain on Edric's creatures
+  // climbing the stair, and Gwyndor turns his lightning on Edric.
+  s.push_back(ScriptEventKeys(7, kDeployment)
+                  .Int("DependentArtefact", kRuneStone)
+                  .Keyword("ArtefactStatus", k::kArtefactStatus, kLyingAt)
+                  .Text("ArtefactLocation", "Crag Stair")
+                  .Text("DeployedCharacter", "Crag Dragon")
+                  .Text("DeployedArmy", "Gwyndor")
+                  .Int("CreatureType", kDragon)
+                  .Keyword("DeploymentType", k::kDeploymentType, kAtArtefact)
+                  .Int("DeployNextToArtefact", kRuneStone)
+                  .Flag("Temporary")
+                  .Int("Sound", kArrivalSound));
+  s.push_back(Said(8, "Gwyndor", kWizardFace, "The crag answers! Burn them, old wyrm.").Int("Complete1", 7));
+  s.push_back(WhenEdricsCreatureIn(ScriptEventKeys(9, kTrap), "Crag Stair")
+                  .Int("Complete1", 7)
+                  .Int("NumberOfActions", 2)
+                  .Int("PostPause", 200)
+                  .Int("TrapSpell", kMeteorShower)
+                  .Keyword("TrapTarget", k::kTrapTarget, kAtLocation)
+                  .Text("TrapTargetLocation", "Crag Stair")
+                  .Text("SourceLocation", "Crag Top"));
+  s.push_back(Command(10, "Gwyndor", 85)
+                  .Int("Complete1", 7)
+                  .Int("NumberOfActions", 2)
+                  .Int("SpellToCast", kChainLightning)
+                  .Keyword("SpellTarget", k::kSpellTarget, kAtCharacter)
+                  .Text("TargetCharacter", "Edric")
+                  .Flag("ManaBoost"));
+  // 11: the rune stone taken by Edric's creatures.
+  s.push_back(Award(11, 150, "The rune stone of the crags is yours.")
+                  .Int("DependentArtefact", kRuneStone)
+                  .Keyword("ArtefactStatus", k::kArtefactStatus, kPickedUp)
+                  .Int("ArtefactNumber", 1)
+                  .Text("PossessingArmy", "Edric"));
+  // 12-15: Gwyndor's fall, word from the lowlands (flag 44), and Edric on the crag.
+  s.push_back(When(ExperienceAt(Award(12, 400, "Gwyndor has fallen. The moorland is yours."), "Crag Top"), "Gwyndor",
+                   kDeadInBattle)
+                  .Flag("Centre"));
+  s.push_back(When(Said(13, "Herald", kHeroFace,
+                        "Word from the lowlands, my lord: every banner on the moor flies blue tonight."),
+                   "Gwyndor", kDeadInBattle)
+                  .Text("SpeechLocation", "Crag Foot")
+                  .Flag("HeraldWait"));
+  s.push_back(When(ScriptEventKeys(14, kFlag), "Gwyndor", kDeadInBattle).Int("SetFlag", 44));
+  s.push_back(
+      WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag of the moorland."), "Edric"), "Crag Top"));
+  return s;
+}
+
+const std::vector<CampaignScript>& MoorlandCampaignScripts() {
+  static const std::vector<CampaignScript> scripts = {
+      {1, "The castle on the moor", MoorlandCastleScript},
+      {2, "The keep of Cadoc", CadocsKeepScript},
+      {3, "The shepherd's hut on the great moor", GreatMoorScript},
+      {4, "The barrows of the old kings", BarrowsScript},
+      {5, "The ford below the northern fells", NorthernFellsScript},
+      {6, "The causeway of Sallow Marsh", SallowMarshScript},
+      {7, "Gwyndor's last hold on the high crags", HighCragsScript},
+  };
+  return scripts;
+}
+
+std::string CampaignScriptPath(int region) {
+  return "realms\\moorland\\moorlandScript" + std::to_string(region) + ".cfg";
+}
+
 namespace {
 
 FORGE_STEP(CampaignScripts) {
-  ctx.WriteText("realms\\moorland\\moorlandScript1.cfg",
-                ScriptFileText("The castle on the moor: the battle script of region 1", MoorlandCastleScript()));
+  for (const CampaignScript& script : MoorlandCampaignScripts())
+    ctx.WriteText(
+        CampaignScriptPath(script.region),
+        ScriptFileText(std::string(script.title) + ": the battle script of region " + std::to_string(script.region),
+                       script.events()));
 }
 
 }  // namespace

@@ -272,10 +272,17 @@ SectionCanvas Hills() {
   Hill(c, 7, 7, 12, 12, kGroundLevel + 2);
   // A row of graves below the hill, where the vampire keeps its dead.
   for (int y = 6; y <= 12; y += 2) c.Ground(17, y, kGroundLevel, t::kGrave);
-  c.placements = {Item(10, 10, 5, kObject, kRegionOfPower, 100, 1), Item(3, 16, 3, kEnemySite, 0, 100, kEnemy),
-                  Item(16, 3, 3, kCreature, kVampire, 80, kEnemy), Item(2, 2, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(1, 18, kLoaf),  Food(3, 1, kHealingPotion)};
-  c.events = {Area(4, 4, 4, 15, 15, 5, "Hill Top")};
+  c.placements = {Item(10, 10, 5, kObject, kRegionOfPower, 100, 1),
+                  Item(3, 16, 3, kEnemySite, 0, 100, kEnemy),
+                  Item(16, 3, 3, kCreature, kVampire, 80, kEnemy),
+                  Item(2, 2, 3, kMultiplayerSite, 0, 100, 0),
+                  Food(1, 18, kLoaf),
+                  Food(3, 1, kHealingPotion)};
+  // The hill is a barrow of the old kings: its top, the mound on it, the row of graves below,
+  // the ground by the enemy's site and the corner where the vampire watches.
+  c.events = {Area(4, 4, 4, 15, 15, 5, "Hill Top"), Area(7, 7, 5, 12, 12, 5, "Barrow Mound"),
+              Area(16, 5, 3, 18, 13, 4, "Barrow Graves"), Area(0, 14, 3, 5, 19, 4, "Barrow Gate"),
+              Area(14, 0, 3, 19, 4, 4, "Grave Watch")};
   return c;
 }
 
@@ -292,6 +299,11 @@ SectionCanvas Lake() {
     }
   c.placements = {Item(2, 2, 3, kFriendlySite, 0, 100, kPlayer), Item(17, 17, 3, kCreature, kTroll, 50, kWandering),
                   Item(17, 2, 3, kArtifactZone, 0, 100, 0), Food(2, 5, kCheese)};
+  // The marsh's places: the pool, a line across it where a causeway may rise, its south shore,
+  // the hollow where the troll lives, the reeds by the friendly site and the marsh's far edge.
+  c.events = {Area(5, 5, 2, 14, 14, 3, "Sallow Pool"), Area(9, 4, 3, 10, 15, 3, "Causeway"),
+              Area(7, 15, 3, 12, 16, 4, "Pool Shore"), Area(15, 15, 3, 19, 19, 4, "Troll Hollow"),
+              Area(0, 0, 3, 4, 4, 4, "Reed Bank"),     Area(15, 0, 3, 19, 4, 4, "Marsh Edge")};
   return c;
 }
 
@@ -307,9 +319,13 @@ SectionCanvas Hut() {
   PlacementItem chest = Item(10, 10, 3, kObject, kChest, 100, 0);
   chest[7] = kGreatHealingPotion;
   chest[8] = kUnlocked;
-  c.placements = {chest,          Item(16, 3, 3, kEnemySite, 0, 100, kEnemy), Item(3, 3, 3, kMultiplayerSite, 0, 100, 0),
+  c.placements = {chest, Item(16, 3, 3, kEnemySite, 0, 100, kEnemy), Item(3, 3, 3, kMultiplayerSite, 0, 100, 0),
                   Food(17, 1, kLegOfMeat), Food(1, 4, kApple)};
-  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut")};
+  // The shepherd's hut on the open moor: its room, the ground before its door, the fold by the
+  // enemy's site, the track along the south edge and the cairn in the north-west corner.
+  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut"), Area(8, 14, 3, 11, 16, 4, "Hut Door"),
+              Area(14, 1, 3, 19, 6, 4, "Sheepfold"), Area(0, 17, 3, 19, 19, 4, "Moor Track"),
+              Area(0, 0, 3, 4, 4, 4, "Cairn")};
   return c;
 }
 
@@ -321,6 +337,10 @@ SectionCanvas Cliff() {
   for (int step = 0; step < 3; ++step)
     for (int y = 9; y <= 10; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
   c.placements = {Item(10, 10, 7, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
+  // A crag: its top, the stair up its west side, the ground at its east foot and the hollow
+  // where the bones lie.
+  c.events = {Area(5, 5, 7, 14, 14, 8, "Crag Top"), Area(1, 9, 3, 4, 10, 6, "Crag Stair"),
+              Area(15, 8, 3, 19, 11, 4, "Crag Foot"), Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
   return c;
 }
 
@@ -367,10 +387,14 @@ SectionCanvas Castle() {
   WallRing(c, 5, 4, 34, 15, 4);
   c.Door(19, 15, t::kIronDoor, 3);
   c.Door(20, 15, t::kIronDoor, 3);
-  c.placements = {Item(20, 9, 3, kObject, kRegionOfPower, 100, 2), Item(12, 9, 3, kFriendlySite, 0, 100, kPlayer),
-                  Item(28, 9, 3, kCreature, kVampire, 90, kEnemy),    Item(2, 17, 3, kEnemySite, 0, 100, kEnemy),
-                  Item(25, 10, 3, kCreature, kHero, 90, kPlayer),     Item(37, 17, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(10, 12, kCheese),                              Food(4, 18, kLegOfMeat),
+  c.placements = {Item(20, 9, 3, kObject, kRegionOfPower, 100, 2),
+                  Item(12, 9, 3, kFriendlySite, 0, 100, kPlayer),
+                  Item(28, 9, 3, kCreature, kVampire, 90, kEnemy),
+                  Item(2, 17, 3, kEnemySite, 0, 100, kEnemy),
+                  Item(25, 10, 3, kCreature, kHero, 90, kPlayer),
+                  Item(37, 17, 3, kMultiplayerSite, 0, 100, 0),
+                  Food(10, 12, kCheese),
+                  Food(4, 18, kLegOfMeat),
                   Food(35, 18, kHealingPotion)};
   // The places the campaign's castle battle names: the hall within the walls, the ground
   // before the gate, the east wall that falls, the road in from the moor, the stones where
@@ -394,12 +418,21 @@ SectionCanvas Keep() {
       if (x == 17 || x == 22 || y == 17 || y == 22)
         for (int i = 0; i < 3; ++i) c.At(x, y, base + i).terrain = i == 2 ? t::kStoneTop : t::kStone;
   for (int i = 0; i < 3; ++i) c.At(19, 22, base + i).terrain = t::kDoor;
-  c.placements = {Item(14, 14, 5, kObject, kRegionOfPower, 100, 1), Item(4, 4, 3, kFriendlySite, 0, 100, kPlayer),
-                  Item(35, 35, 3, kEnemySite, 0, 100, kEnemy),           Item(30, 6, 3, kCreature, kGriffin, 70, kPlayer),
-                  Item(33, 8, 3, kCreature, kSkeleton, 70, kEnemy),      Item(35, 4, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(6, 3, kLoaf),                                     Food(37, 35, kApple),
+  c.placements = {Item(14, 14, 5, kObject, kRegionOfPower, 100, 1),
+                  Item(4, 4, 3, kFriendlySite, 0, 100, kPlayer),
+                  Item(35, 35, 3, kEnemySite, 0, 100, kEnemy),
+                  Item(30, 6, 3, kCreature, kGriffin, 70, kPlayer),
+                  Item(33, 8, 3, kCreature, kSkeleton, 70, kEnemy),
+                  Item(35, 4, 3, kMultiplayerSite, 0, 100, 0),
+                  Food(6, 3, kLoaf),
+                  Food(37, 35, kApple),
                   Food(37, 6, kCheese)};
-  c.events = {Area(12, 12, 5, 27, 27, 7, "Keep Hall")};
+  // The keep's places: the hill top with the tower, the tower's room, the ground before its
+  // door, the road in by the friendly site, the slope below the hill top's south edge and the
+  // postern corner by the enemy's site.
+  c.events = {Area(12, 12, 5, 27, 27, 7, "Keep Hall"),  Area(18, 18, 5, 21, 21, 6, "Keep Tower"),
+              Area(18, 23, 5, 21, 25, 6, "Tower Door"), Area(1, 1, 3, 7, 7, 4, "Keep Road"),
+              Area(8, 28, 4, 31, 31, 5, "Keep Slope"),  Area(32, 32, 3, 38, 38, 4, "Keep Postern")};
   return c;
 }
 
@@ -413,6 +446,10 @@ SectionCanvas Ford() {
     }
   c.placements = {Item(5, 5, 3, kCreature, kTroll, 50, kWandering), Item(14, 15, 3, kObject, kArtifact, 60, 0),
                   Item(4, 15, 3, kArtifactZone, 0, 100, 0)};
+  // The ford of the fells: the crossing, the stones where the troll keeps, and the banks on
+  // either side.
+  c.events = {Area(0, 9, 2, 19, 10, 3, "Fell Ford"), Area(2, 2, 3, 7, 7, 4, "Troll Stones"),
+              Area(9, 2, 3, 17, 7, 4, "North Bank"), Area(2, 12, 3, 17, 17, 4, "South Bank")};
   return c;
 }
 

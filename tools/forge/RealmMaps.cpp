@@ -13,15 +13,18 @@ namespace {
 
 using forge::RegionMap;
 
+// Each campaign region has one section at a fixed square, whose places its battle script
+// names: the castle on the moor, Cadoc's keep, the shepherd's hut on the great moor, a barrow
+// hill, the ford of the fells, the marsh's pool and a crag.
 const RegionMap kRegions[] = {
     {3, 3, "", "(1,4)(2,2)(3,2)(4,1)(5,1)(12,1)", 3, "NORTHEAST"},
     {4, 4, "(9,0,1,1)", "(1,6)(2,3)(3,2)(4,2)(5,2)(12,2)", 4, "WEST"},
     {5, 5, "(10,1,0,0)", "(1,8)(2,4)(3,3)(4,3)(5,2)(12,3)(9,1)", 6, "SOUTH"},
-    {5, 3, "", "(1,6)(2,3)(6,4)(7,4)(8,4)(3,2)", 4, "EAST"},
-    {3, 4, "", "(1,5)(6,3)(8,3)(12,2)(4,2)", 3, "NORTHWEST"},
-    {4, 3, "", "(1,6)(2,2)(7,3)(8,3)(12,2)(5,1)", 4, "SOUTHWEST"},
-    {4, 4, "", "(1,7)(2,3)(3,2)(6,3)(9,1)(12,2)", 4, "NORTH"},
-    {5, 4, "", "(1,8)(2,4)(4,3)(5,2)(7,3)(12,2)", 5, "EAST"},
+    {5, 3, "(4,0,2,1)", "(1,6)(2,3)(6,4)(7,4)(8,4)(3,2)", 4, "EAST"},
+    {3, 4, "(2,0,1,1)", "(1,5)(6,3)(8,3)(12,2)(4,2)", 3, "NORTHWEST"},
+    {4, 3, "(12,0,0,0)", "(1,6)(2,2)(7,3)(8,3)(12,2)(5,1)", 4, "SOUTHWEST"},
+    {4, 4, "(3,0,2,2)", "(1,9)(2,3)(6,3)(9,1)(12,2)", 4, "NORTH"},
+    {5, 4, "(5,0,0,0)", "(1,8)(2,4)(4,3)(5,2)(7,3)(12,2)", 5, "EAST"},
 };
 
 // The armies of a campaign region, in record order: the wanderers, the player's army (named

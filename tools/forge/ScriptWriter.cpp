@@ -5,30 +5,30 @@
 
 namespace forge {
 
-ScriptEventKeys& ScriptEventKeys::Int(std::string_view key, int value) {
-  keys_.emplace_back(key, std::to_string(value));
+ScriptEventKeys& ScriptEventKeys::Add(std::string_view key, std::string_view value) {
+  // The reader takes a key's first value: a second one would be written and never read.
+  for (const auto& [given, unused] : keys_)
+    if (given == key) throw std::invalid_argument("script key given twice: " + std::string(key));
+  keys_.emplace_back(key, value);
   return *this;
 }
 
-ScriptEventKeys& ScriptEventKeys::Flag(std::string_view key) {
-  keys_.emplace_back(key, "True");
-  return *this;
-}
+ScriptEventKeys& ScriptEventKeys::Int(std::string_view key, int value) { return Add(key, std::to_string(value)); }
+
+ScriptEventKeys& ScriptEventKeys::Flag(std::string_view key) { return Add(key, "True"); }
 
 ScriptEventKeys& ScriptEventKeys::Text(std::string_view key, std::string_view value) {
   // The reader cuts every value at ';', and names and texts at their field's size.
   const size_t limit = key == "Speech" || key == "ExperienceText" ? 255 : 31;
   if (value.find(';') != std::string_view::npos || value.size() > limit)
     throw std::invalid_argument("script value does not fit: " + std::string(value));
-  keys_.emplace_back(key, value);
-  return *this;
+  return Add(key, value);
 }
 
 ScriptEventKeys& ScriptEventKeys::Keyword(std::string_view key, script_keywords::List list, int value) {
   const char* word = script_keywords::WordOf(list, value);
   if (!word) throw std::invalid_argument("no keyword for " + std::string(key));
-  keys_.emplace_back(key, word);
-  return *this;
+  return Add(key, word);
 }
 
 void ScriptEventKeys::WriteTo(IniText& ini) const {

@@ -31,6 +31,8 @@ class ScriptEventKeys {
   void WriteTo(IniText& ini) const;
 
  private:
+  ScriptEventKeys& Add(std::string_view key, std::string_view value);
+
   int section_;
   int type_;
   std::vector<std::pair<std::string, std::string>> keys_;
@@ -41,5 +43,16 @@ std::string ScriptFileText(std::string_view comment, const std::vector<ScriptEve
 
 // The campaign's script of the moorland's region 1, the castle on the moor: its events.
 std::vector<ScriptEventKeys> MoorlandCastleScript();
+
+// A campaign region's battle script: the region, its title and its events.
+struct CampaignScript {
+  int region;
+  const char* title;
+  std::vector<ScriptEventKeys> (*events)();
+};
+// The scripts of the moorland's campaign regions, 1 to 7 in order.
+const std::vector<CampaignScript>& MoorlandCampaignScripts();
+// Where a region's script lies in the data (below the data folder).
+std::string CampaignScriptPath(int region);
 
 }  // namespace forge
