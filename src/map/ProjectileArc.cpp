@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
 
 #include "map/LineWalker.h"
 #include "map/MapHooks.h"
@@ -38,47 +37,56 @@ class ArcPlanner {
         targetCell_(CellIndexOf(x0 + dx, y0 + dy, z1)),
         flight_(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy)),
         top_(kUnitsPerLevel * g_map.levels - 1),
-        blocked_(static_cast<size_t>(top_ + 1), 0) {}
+        ax_(std::abs(dx)),
+        ay_(std::abs(dy)),
+        inverseX_(dx ? 1.0 / ax_ : 0.0),
+        inverseY_(dy ? 1.0 / ay_ : 0.0) {
+    std::fill(blocked_, blocked_ + top_ + 1, 0);
+  }
 
-  // Walks the columns between start and target, nearer boundary first.
+  // Walks the columns between start and target, nearer boundary first. Where a column is
+  // left is kept as an exact fraction of the flight, so that the walk steps in whole numbers
+  // and only the boundaries of columns that block an arc are worked out as distances.
   void MarkObstacles() {
-    const int grain = fine_ ? kFineGrain : kCoarseGrain;
+    const int grain = fine_ ? kFineGrain : kCoarseGrain, perTile = kUnitsPerTile / grain;
     int cx = FloorDiv(x0_, grain), cy = FloorDiv(y0_, grain);
-    int stepX = dx_ > 0 ? 1 : dx_ < 0 ? -1 : 0, stepY = dy_ > 0 ? 1 : dy_ < 0 ? -1 : 0;
-    double s = 0;
+    const int stepX = dx_ > 0 ? 1 : dx_ < 0 ? -1 : 0, stepY = dy_ > 0 ? 1 : dy_ < 0 ? -1 : 0;
+    const int growX = stepX ? grain : 0, growY = stepY ? grain : 0;
+    Fraction s{0, 1};
     int columns = std::abs(dx_) / grain + std::abs(dy_) / grain + 4;
-    // A crossing depends only on its own axis's column, so only the axis stepped is worked
-    // out again; so is the chord, whose start is where the last column's ended.
-    double sx = Crossing(stepX, cx, grain, x0_, dx_), sy = Crossing(stepY, cy, grain, y0_, dy_);
-    double chordEnd = Chord(0.0);
-    bool chordKnown = true;  // chordEnd is the chord where this column starts
-    int tileX = INT_MIN, tileY = INT_MIN;
-    bool tileUnderFlight = false;
-    while (s < 1.0 && columns-- > 0) {
-      const double exit = std::min({sx, sy, 1.0});
-      const double a1 = s * flight_, a2 = exit * flight_;
-      if (FloorDiv(cx * grain, kUnitsPerTile) != tileX || FloorDiv(cy * grain, kUnitsPerTile) != tileY) {
-        tileX = FloorDiv(cx * grain, kUnitsPerTile);
-        tileY = FloorDiv(cy * grain, kUnitsPerTile);
-        tileUnderFlight = TileLiesUnderFlight(tileX, tileY, stepX, stepY, a1);
+    Fraction fx = AxisCrossing(stepX, cx, grain, x0_, dx_), fy = AxisCrossing(stepY, cy, grain, y0_, dy_);
+    // The columns of the tile being walked.
+    int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
+    bool carried = false;  // enter_ is where the column starts: the last column was marked
+    while (s.n < s.d && columns-- > 0) {
+      if (cx < firstX || cx > lastX || cy < firstY || cy > lastY) {
+        const int tileX = FloorDiv(cx, perTile), tileY = FloorDiv(cy, perTile);
+        firstX = tileX * perTile;
+        lastX = firstX + perTile - 1;
+        firstY = tileY * perTile;
+        lastY = firstY + perTile - 1;
+        if (TileLiesUnderFlight(tileX, tileY, stepX, stepY, s)) {
+          // Nothing in the tile is marked: the walk goes on from the first column past it.
+          if (!LeaveTile(grain, stepX, stepY, tileX, tileY, cx, cy, fx, fy, s, columns)) return;
+          carried = false;
+          continue;
+        }
+        if (!carried) enter_->Place(s);
+        carried = true;
       }
-      if (tileUnderFlight) {
-        chordKnown = false;
-      } else {
-        const double chordStart = chordKnown ? chordEnd : Chord(a1);
-        chordEnd = Chord(a2);
-        chordKnown = true;
-        chordLow_ = std::min(chordStart, chordEnd);
-        MarkColumn(cx * grain, cy * grain, a1, a2);
-      }
+      // Ties step x first.
+      const bool alongX = !fy.Below(fx);
+      Fraction exit{alongX ? fx.n : fy.n, alongX ? fx.d : fy.d};
+      if (!exit.Below(Fraction{1, 1})) exit = Fraction{1, 1};
+      leave_->Place(exit);
+      chordLow_ = std::min(ChordNear(ShareNear(s)), ChordNear(ShareNear(exit)));
+      MarkColumn(cx - firstX, cy - firstY);
       s = exit;
-      if (sx <= sy) {
-        cx += stepX;
-        sx = Crossing(stepX, cx, grain, x0_, dx_);
-      } else {
-        cy += stepY;
-        sy = Crossing(stepY, cy, grain, y0_, dy_);
-      }
+      std::swap(enter_, leave_);
+      cx += alongX ? stepX : 0;
+      fx.n += alongX ? growX : 0;
+      cy += alongX ? 0 : stepY;
+      fy.n += alongX ? 0 : growY;
     }
   }
 
@@ -96,12 +104,14 @@ class ArcPlanner {
   // Notes the apex heights the launch speed can reach. No other height is ever taken, so the
   // obstacles mark only those, and a shot that reaches none needs no obstacles marked at all.
   // The lowest is the first found from the bottom up, the highest the first from the top
-  // down; the heights between them need no asking here.
+  // down; the heights between them need no asking here. An arc whose apex is not above the
+  // middle of the straight line does not curve down and is never reached: the search for the
+  // lowest starts above those.
   void LimitToReach(double speed, double gravity) {
     double horizontal, slope;
     lowestReachable_ = top_ + 1;
     highestReachable_ = -1;
-    for (int apex = 0; apex <= top_; ++apex)
+    for (int apex = std::max(0, FloorDiv(z0_ + z1_, 2) + 1); apex <= top_; ++apex)
       if (Reachable(apex, speed, gravity, horizontal, slope)) {
         lowestReachable_ = apex;
         break;
@@ -116,47 +126,134 @@ class ArcPlanner {
   int LowestReachable() const { return lowestReachable_; }
   int HighestReachable() const { return highestReachable_; }
 
-  bool IsBlocked(int apex) const { return blocked_[static_cast<size_t>(apex)] != 0; }
+  bool IsBlocked(int apex) const { return blocked_[apex] != 0; }
   double Flight() const { return flight_; }
 
  private:
-  // The fraction of the flight at which the next boundary of the axis is crossed.
-  static double Crossing(int step, int cell, int grain, int origin, int delta) {
-    if (step == 0) return 2.0;
-    int boundary = step > 0 ? (cell + 1) * grain : cell * grain;
-    return static_cast<double>(boundary - origin) / delta;
+  // A share of the flight, n / d with d > 0: whole numbers of map units, so two of them
+  // compare exactly, and as the quotients the walk once divided out compared (such small
+  // whole numbers never round to the same quotient unless equal, nor to reversed ones).
+  struct Fraction {
+    int64_t n, d;
+    bool Below(const Fraction& other) const { return n * other.d < other.n * d; }
+    // The quotient as the walk divided it out.
+    double Value() const { return static_cast<double>(n) / static_cast<double>(d); }
+  };
+
+  // A boundary between two columns, the share s of the flight along it, with its distance a
+  // from the start and the parts of the three-point interpolation through it that do not
+  // depend on the height, worked out when first asked.
+  struct Edge {
+    void Place(const Fraction& at) {
+      share = at;
+      known = 0;
+    }
+    Fraction share{0, 1};
+    int known = 0;  // 1: a, 2: a and the parts
+    double a = 0;
+    double start = 0, slope = 0, end = 0;
+  };
+
+  // The share of the flight at which the far boundary of the axis's column is crossed; twice
+  // the flight for an axis not stepped.
+  static Fraction AxisCrossing(int step, int cell, int grain, int origin, int delta) {
+    if (step == 0) return Fraction{2, 1};
+    return Fraction{Ahead(step, cell, grain, origin), std::abs(static_cast<int64_t>(delta))};
+  }
+  // How far past the origin, along the step, the column's far boundary lies.
+  static int64_t Ahead(int step, int cell, int grain, int origin) {
+    return step > 0 ? static_cast<int64_t>(cell + 1) * grain - origin : origin - static_cast<int64_t>(cell) * grain;
   }
 
-  // The height of the straight line from start to target at a point of the flight (the
-  // ends beyond the flight).
-  double Chord(double a) const {
-    const double at = std::clamp(a, 0.0, flight_);
-    return flight_ > 0 ? z0_ + (z1_ - z0_) * at / flight_ : z0_;
+  // Moves the walk from a column of an unmarked tile to the first column past the tile, as
+  // stepping column by column would leave it (the crossings, the columns spent, the share
+  // reached; ties step x first). False when the walk ends inside the tile.
+  bool LeaveTile(int grain, int stepX, int stepY, int tileX, int tileY, int& cx, int& cy, Fraction& fx, Fraction& fy,
+                 Fraction& s, int& columns) const {
+    const int perTile = kUnitsPerTile / grain;
+    const int lastX = stepX > 0 ? (tileX + 1) * perTile - 1 : tileX * perTile;
+    const int lastY = stepY > 0 ? (tileY + 1) * perTile - 1 : tileY * perTile;
+    const Fraction exitX = AxisCrossing(stepX, lastX, grain, x0_, dx_);
+    const Fraction exitY = AxisCrossing(stepY, lastY, grain, y0_, dy_);
+    const Fraction whole{1, 1};
+    if (!exitX.Below(whole) && !exitY.Below(whole)) return false;
+    int steps;
+    if (!exitY.Below(exitX)) {
+      // Out through x: y has stepped past every crossing before it.
+      int64_t k = 0;
+      const int64_t behind = exitX.n * fy.d - fy.n * exitX.d;
+      if (stepY && behind > 0) k = (behind + grain * exitX.d - 1) / (grain * exitX.d);
+      steps = (lastX - cx) * stepX + 1 + static_cast<int>(k);
+      s = exitX;
+      cx = lastX + stepX;
+      cy += stepY * static_cast<int>(k);
+    } else {
+      // Out through y: x has stepped past every crossing before it and those level with it.
+      int64_t k = 0;
+      const int64_t behind = exitY.n * fx.d - fx.n * exitY.d;
+      if (stepX && behind >= 0) k = behind / (grain * exitY.d) + 1;
+      steps = (lastY - cy) * stepY + 1 + static_cast<int>(k);
+      s = exitY;
+      cy = lastY + stepY;
+      cx += stepX * static_cast<int>(k);
+    }
+    // This column's step is already counted.
+    if (columns < steps - 1) return false;
+    columns -= steps - 1;
+    fx = AxisCrossing(stepX, cx, grain, x0_, dx_);
+    fy = AxisCrossing(stepY, cy, grain, y0_, dy_);
+    return true;
   }
+
+  // A share of the flight to within a rounding or two, without a division.
+  double ShareNear(const Fraction& share) const {
+    if (share.d == 1) return static_cast<double>(share.n);
+    return static_cast<double>(share.n) * (share.d == ax_ ? inverseX_ : inverseY_);
+  }
+  // The height of the straight line from start to target at a share of the flight (the ends
+  // beyond it), near enough: it only tells which obstacles lie so far under the line that
+  // they can block no arc a launch reaches (see Block), and that margin is far wider.
+  double ChordNear(double share) const { return z0_ + (z1_ - z0_) * std::clamp(share, 0.0, 1.0); }
 
   // The apex height of the parabola through the start, (a, z) and the target; a point at or
   // beyond either end blocks all arcs above it or none.
-  double ApexThrough(double a, double z) const {
+  double ApexThrough(Edge& edge, double z) const {
+    if (!edge.known) {
+      edge.a = edge.share.Value() * flight_;
+      edge.known = 1;
+    }
+    const double a = edge.a;
     if (a <= 0) return z > z0_ ? top_ : -1;
     if (a >= flight_) return z > z1_ ? top_ : -1;
-    double b = flight_, m = b / 2;
-    return (m - a) * (m - b) / (a * b) * z0_ + m * (m - b) / (a * (a - b)) * z + m * (m - a) / (b * (b - a)) * z1_;
+    if (edge.known == 1) {
+      double b = flight_, m = b / 2;
+      edge.start = (m - a) * (m - b) / (a * b) * z0_;
+      edge.slope = m * (m - b) / (a * (a - b));
+      edge.end = m * (m - a) / (b * (b - a)) * z1_;
+      edge.known = 2;
+    }
+    return edge.start + edge.slope * z + edge.end;
   }
 
-  void Block(double a1, double a2, int zb, int zt) {
+  // Blocks the arcs that meet heights zb..zt of the column being marked.
+  void Block(int zb, int zt) {
     zt += kMargin;
     // An obstacle well under the straight line from start to target meets only arcs that sag
     // below that line: their apexes lie under the middle of the line, and no launch reaches
     // those. (Most of what a flight passes over is such ground.)
     if (zt + kUnderLine <= chordLow_) return;
-    double corners[4] = {ApexThrough(a1, zb), ApexThrough(a1, zt), ApexThrough(a2, zb), ApexThrough(a2, zt)};
+    double corners[4] = {ApexThrough(*enter_, zb), ApexThrough(*enter_, zt), ApexThrough(*leave_, zb),
+                         ApexThrough(*leave_, zt)};
     double low = *std::min_element(corners, corners + 4), high = *std::max_element(corners, corners + 4);
     if (high < 0 || low > top_) return;
-    int from = static_cast<int>(std::floor(std::max(low, 0.0)));
-    int to = static_cast<int>(std::ceil(std::min(high, static_cast<double>(top_))));
+    // Both ends are at least 0 here, where truncation is the floor.
+    const double lowest = std::max(low, 0.0), highest = std::min(high, static_cast<double>(top_));
+    int from = static_cast<int>(lowest);
+    int to = static_cast<int>(highest);
+    if (to < highest) ++to;
     from = std::max(from, lowestReachable_);
     to = std::min(to, highestReachable_);
-    for (int apex = from; apex <= to; ++apex) blocked_[static_cast<size_t>(apex)] = 1;
+    if (from <= to) std::fill(blocked_ + from, blocked_ + to + 1, 1);
   }
 
   static int CellIndexOf(int x, int y, int z) {
@@ -165,53 +262,80 @@ class ArcPlanner {
     return g_map.CellIndex(CWrapCoord::WrapUnitsX(x) / kUnitsPerTile, CWrapCoord::WrapUnitsY(y) / kUnitsPerTile, level);
   }
 
-  // Every obstacle in the column whose corner is at (px, py) units. The cells the shooter
-  // and the target stand in are their own ground, not obstacles.
-  void MarkColumn(int px, int py, double a1, double a2) {
-    int x = CWrapCoord::WrapUnitsX(px), y = CWrapCoord::WrapUnitsY(py);
-    int tileX = x / kUnitsPerTile, tileY = y / kUnitsPerTile;
-    int vx = (x / 4) % 8, vy = (y / 4) % 8;
+  // Every obstacle in the column (vx, vy) of the tile last found (in fine columns of four
+  // units; 0 for whole tiles), between the boundaries enter_ and leave_. The cells the shooter
+  // and the target stand in are their own ground, not obstacles. The order of the marks does
+  // not matter: each adds heights to those blocked.
+  void MarkColumn(int vx, int vy) {
+    const int grain = fine_ ? kFineGrain : kCoarseGrain;
+    const int x = columnTileX_ * kUnitsPerTile + vx * grain, y = columnTileY_ * kUnitsPerTile + vy * grain;
+    for (int n = 0; n < creatureCount_; ++n) MarkCreature(n, x, y);
     // Water and terrain of a level that lies wholly under this height block no arc a launch
-    // can reach (see Block).
+    // can reach (see Block); nor does any level below such a level.
     const double under = chordLow_ - kUnderLine - kMargin;
-    // A fine flight crosses eight columns of every tile; the levels of the tile that hold
-    // anything are found once for all of them.
-    if (tileX != columnTileX_ || tileY != columnTileY_) FindSolidLevels(tileX, tileY);
-    for (int level : solidLevels_) {
-      const CMapCell& cell = g_map.CellAt(tileX, tileY, level);
-      int index = g_map.CellIndex(tileX, tileY, level);
-      if (index == startCell_ || index == targetCell_) {
-        MarkCreature(cell, x, y, level, a1, a2);
-        continue;
-      }
-      int floor = kUnitsPerLevel * level;
-      MarkCreature(cell, x, y, level, a1, a2);
-      if (floor + kUnitsPerLevel - 1 <= under) continue;
-      if (cell.IsDeepWater()) Block(a1, a2, floor, floor + kUnitsPerLevel - 1);
-      if (cell.terrain == 0 || cell.IsOpenDoorway()) continue;
-      const CTerrainType& type = TerrainOf(cell);
+    for (int n = solidCount_ - 1; n >= 0; --n) {
+      const SolidLevel& solid = solidLevels_[n];
+      const int floor = kUnitsPerLevel * solid.level;
+      if (floor + kUnitsPerLevel - 1 <= under) break;
+      if (solid.own) continue;
+      if (solid.water) Block(floor, floor + kUnitsPerLevel - 1);
+      if (!solid.terrain) continue;
       if (!fine_) {
-        Block(a1, a2, floor, floor + kUnitsPerLevel - 1);
+        Block(floor, floor + kUnitsPerLevel - 1);
         continue;
       }
+      const uint8_t* mask = solid.terrain->solidMask + vy;
+      const int bit = 0x80 >> vx;
       for (int q = 0; q < 4; ++q)
-        if (type.TestVoxel(vx, vy, q)) Block(a1, a2, floor + 4 * q, floor + 4 * q + 3);
+        if (mask[8 * q] & bit) Block(floor + 4 * q, floor + 4 * q + 3);
     }
   }
 
-  // The levels of a tile with a creature that may block, deep water or closed terrain: in
-  // every other cell of the column MarkColumn has nothing to mark.
+  // A level of a tile with deep water or closed terrain.
+  struct SolidLevel {
+    int level;
+    bool own;  // the shooter's or the target's cell: their ground, not an obstacle
+    bool water;
+    const CTerrainType* terrain;  // closed terrain, else null
+  };
+  // The creatures of a tile that may block: a creature fills a cell of each level its body
+  // reaches, and marks the same heights from each, so it is listed once. A cell whose
+  // creature has no body to ask blocks its whole level.
+  struct TileCreature {
+    int occupant;
+    int level;  // of its lowest cell in the tile
+    bool bodyKnown;
+  };
+  static constexpr int kBodiesKept = 8;  // more creatures in one tile are asked again per column
+
+  // The levels of a tile with a creature that may block, and those with deep water or closed
+  // terrain: in every other cell of the column MarkColumn has nothing to mark.
   void FindSolidLevels(int tileX, int tileY) {
     columnTileX_ = tileX;
     columnTileY_ = tileY;
-    solidLevels_.clear();
-    tileHoldsCreature_ = false;
-    for (int level = 0; level < g_map.levels; ++level) {
-      const CMapCell& cell = g_map.CellAt(tileX, tileY, level);
-      const bool creature = MayHoldBlockingCreature(cell);
-      tileHoldsCreature_ = tileHoldsCreature_ || creature;
-      if (creature || cell.IsDeepWater() || (cell.terrain != 0 && !cell.IsOpenDoorway())) solidLevels_.push_back(level);
+    solidCount_ = 0;
+    creatureCount_ = 0;
+    const int stride = g_map.cellsPerLevel, levels = g_map.levels;
+    const CMapCell* cell = &g_map.CellAt(tileX, tileY, 0);
+    const int index = g_map.CellIndex(tileX, tileY, 0);
+    for (int level = 0; level < levels; ++level, cell += stride) {
+      if (cell->terrain == 0 && cell->occupant == kNoLink && !cell->IsDeepWater()) continue;
+      if (MayHoldBlockingCreature(*cell)) NoteCreature(cell->occupant, level);
+      const bool water = cell->IsDeepWater(), closed = cell->terrain != 0 && !cell->IsOpenDoorway();
+      if (!water && !closed) continue;
+      const int number = index + level * stride;
+      solidLevels_[solidCount_++] =
+          SolidLevel{level, number == startCell_ || number == targetCell_, water, closed ? &TerrainOf(*cell) : nullptr};
     }
+  }
+
+  void NoteCreature(int occupant, int level) {
+    for (int n = 0; n < creatureCount_; ++n)
+      if (creatures_[n].occupant == occupant && creatures_[n].bodyKnown) return;
+    CreatureBody body;
+    const bool known = g_mapHooks.creatures->GetBody(occupant, body);
+    if (known && creatureCount_ < kBodiesKept) bodies_[creatureCount_] = body;
+    creatures_[creatureCount_++] = TileCreature{occupant, level, known};
   }
 
   // Whether every column the flight crosses in a tile (unwrapped tile numbers; the flight
@@ -219,16 +343,16 @@ class ArcPlanner {
   // wholly under the straight line, by the margin MarkColumn skips such levels with. The
   // chord is monotonic along the flight, so its lower end over the tile's columns is at the
   // entry or at the exit; no column ends past the first crossing of the tile's boundaries.
-  bool TileLiesUnderFlight(int tileX, int tileY, int stepX, int stepY, double a1) {
+  bool TileLiesUnderFlight(int tileX, int tileY, int stepX, int stepY, const Fraction& entry) {
     const int wrappedX = CWrapCoord::WrapUnitsX(tileX * kUnitsPerTile) / kUnitsPerTile;
     const int wrappedY = CWrapCoord::WrapUnitsY(tileY * kUnitsPerTile) / kUnitsPerTile;
     if (wrappedX != columnTileX_ || wrappedY != columnTileY_) FindSolidLevels(wrappedX, wrappedY);
-    if (tileHoldsCreature_) return false;
-    if (solidLevels_.empty()) return true;
-    const double exit = std::min(
-        {Crossing(stepX, tileX, kUnitsPerTile, x0_, dx_), Crossing(stepY, tileY, kUnitsPerTile, y0_, dy_), 1.0});
-    const double under = std::min(Chord(a1), Chord(exit * flight_)) - kUnderLine - kMargin;
-    const int floor = kUnitsPerLevel * solidLevels_.back();
+    if (creatureCount_ > 0) return false;
+    if (solidCount_ == 0) return true;
+    const double exit = std::min({ShareNear(AxisCrossing(stepX, tileX, kUnitsPerTile, x0_, dx_)),
+                                  ShareNear(AxisCrossing(stepY, tileY, kUnitsPerTile, y0_, dy_)), 1.0});
+    const double under = std::min(ChordNear(ShareNear(entry)), ChordNear(exit)) - kUnderLine - kMargin;
+    const int floor = kUnitsPerLevel * solidLevels_[solidCount_ - 1].level;
     return floor + kUnitsPerLevel - 1 <= under;
   }
 
@@ -237,19 +361,20 @@ class ArcPlanner {
     return occupant != kNoLink && (cell.state & state_bits::kOccupancy) && occupant != target_ && occupant != shooter_;
   }
 
-  void MarkCreature(const CMapCell& cell, int x, int y, int level, double a1, double a2) {
-    if (!MayHoldBlockingCreature(cell)) return;
-    const int occupant = cell.occupant;
-    CreatureBody body;
-    if (!g_mapHooks.creatures->GetBody(occupant, body)) {
-      Block(a1, a2, kUnitsPerLevel * level, kUnitsPerLevel * level + kUnitsPerLevel - 1);
+  void MarkCreature(int n, int x, int y) {
+    const TileCreature& creature = creatures_[n];
+    if (!creature.bodyKnown) {
+      Block(kUnitsPerLevel * creature.level, kUnitsPerLevel * creature.level + kUnitsPerLevel - 1);
       return;
     }
+    CreatureBody asked;
+    if (n >= kBodiesKept) g_mapHooks.creatures->GetBody(creature.occupant, asked);
+    const CreatureBody& body = n < kBodiesKept ? bodies_[n] : asked;
     int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
     if (fine_ &&
         !body.shape.Contains(WrappedDelta(x + 2, body.cornerX, width), WrappedDelta(y + 2, body.cornerY, height), 0))
       return;
-    Block(a1, a2, body.floorZ, body.floorZ + kUnitsPerLevel * body.shape.height - 1);
+    Block(body.floorZ, body.floorZ + kUnitsPerLevel * body.shape.height - 1);
   }
 
   int x0_, y0_, z0_, z1_, dx_, dy_;
@@ -258,11 +383,19 @@ class ArcPlanner {
   int startCell_, targetCell_;
   double flight_;
   int top_;
-  std::vector<uint8_t> blocked_;
+  int64_t ax_, ay_;  // the flight's extent along each axis, units
+  double inverseX_, inverseY_;
+  uint8_t blocked_[kUnitsPerLevel * CMap::kMaxLevels];
   double chordLow_ = 0;  // the lower end of the straight line over the column being marked
+  Edge edges_[2];
+  Edge* enter_ = &edges_[0];  // the boundaries of the column being marked
+  Edge* leave_ = &edges_[1];
   int columnTileX_ = -1, columnTileY_ = -1;
-  bool tileHoldsCreature_ = false;
-  std::vector<int> solidLevels_;
+  SolidLevel solidLevels_[CMap::kMaxLevels];  // lowest first
+  int solidCount_ = 0;
+  TileCreature creatures_[CMap::kMaxLevels];
+  int creatureCount_ = 0;
+  CreatureBody bodies_[kBodiesKept];  // of the first creatures listed
   // The reachable apex heights lie within these (all of them until LimitToReach says).
   int lowestReachable_ = 0, highestReachable_ = top_;
 };
