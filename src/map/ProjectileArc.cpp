@@ -49,6 +49,8 @@ class ArcPlanner {
   // and only the boundaries of columns that block an arc are worked out as distances.
   void MarkObstacles() {
     const int grain = fine_ ? kFineGrain : kCoarseGrain, perTile = kUnitsPerTile / grain;
+    const int tileShift = fine_ ? 3 : 0;  // columns to tiles, rounding down
+    static_assert(kUnitsPerTile / kFineGrain == 1 << 3 && kUnitsPerTile / kCoarseGrain == 1);
     int cx = FloorDiv(x0_, grain), cy = FloorDiv(y0_, grain);
     const int stepX = dx_ > 0 ? 1 : dx_ < 0 ? -1 : 0, stepY = dy_ > 0 ? 1 : dy_ < 0 ? -1 : 0;
     const int growX = stepX ? grain : 0, growY = stepY ? grain : 0;
@@ -60,7 +62,7 @@ class ArcPlanner {
     bool carried = false;  // enter_ is where the column starts: the last column was marked
     while (s.n < s.d && columns-- > 0) {
       if (cx < firstX || cx > lastX || cy < firstY || cy > lastY) {
-        const int tileX = FloorDiv(cx, perTile), tileY = FloorDiv(cy, perTile);
+        const int tileX = cx >> tileShift, tileY = cy >> tileShift;
         firstX = tileX * perTile;
         lastX = firstX + perTile - 1;
         firstY = tileY * perTile;
@@ -165,6 +167,9 @@ class ArcPlanner {
     return step > 0 ? static_cast<int64_t>(cell + 1) * grain - origin : origin - static_cast<int64_t>(cell) * grain;
   }
 
+  // The quotient of two whole numbers of a flight's extent (each within 32 bits), cheaply.
+  static int64_t SmallQuotient(int64_t n, int64_t d) { return static_cast<uint32_t>(n) / static_cast<uint32_t>(d); }
+
   // Moves the walk from a column of an unmarked tile to the first column past the tile, as
   // stepping column by column would leave it (the crossings, the columns spent, the share
   // reached; ties step x first). False when the walk ends inside the tile.
@@ -182,7 +187,7 @@ class ArcPlanner {
       // Out through x: y has stepped past every crossing before it.
       int64_t k = 0;
       const int64_t behind = exitX.n * fy.d - fy.n * exitX.d;
-      if (stepY && behind > 0) k = (behind + grain * exitX.d - 1) / (grain * exitX.d);
+      if (stepY && behind > 0) k = SmallQuotient(behind + grain * exitX.d - 1, grain * exitX.d);
       steps = (lastX - cx) * stepX + 1 + static_cast<int>(k);
       s = exitX;
       cx = lastX + stepX;
@@ -191,7 +196,7 @@ class ArcPlanner {
       // Out through y: x has stepped past every crossing before it and those level with it.
       int64_t k = 0;
       const int64_t behind = exitY.n * fx.d - fx.n * exitY.d;
-      if (stepX && behind >= 0) k = behind / (grain * exitY.d) + 1;
+      if (stepX && behind >= 0) k = SmallQuotient(behind, grain * exitY.d) + 1;
       steps = (lastY - cy) * stepY + 1 + static_cast<int>(k);
       s = exitY;
       cy = lastY + stepY;
@@ -270,14 +275,15 @@ class ArcPlanner {
     const int grain = fine_ ? kFineGrain : kCoarseGrain;
     const int x = columnTileX_ * kUnitsPerTile + vx * grain, y = columnTileY_ * kUnitsPerTile + vy * grain;
     for (int n = 0; n < creatureCount_; ++n) MarkCreature(n, x, y);
-    // Water and terrain of a level that lies wholly under this height block no arc a launch
-    // can reach (see Block); nor does any level below such a level.
-    const double under = chordLow_ - kUnderLine - kMargin;
-    for (int n = solidCount_ - 1; n >= 0; --n) {
+    if (tileTop_ + kMargin + kUnderLine <= chordLow_) return;
+    // Water and terrain of a level that lies wholly under the line by the margin of Block
+    // block no arc a launch can reach; nor does any level below such a level.
+    if (solidCount_ < 0) ListSolidLevels();
+    for (int n = 0; n < solidCount_; ++n) {
       const SolidLevel& solid = solidLevels_[n];
+      if (solid.own || solid.top == kNothing) continue;
+      if (solid.top + kMargin + kUnderLine <= chordLow_) break;
       const int floor = kUnitsPerLevel * solid.level;
-      if (floor + kUnitsPerLevel - 1 <= under) break;
-      if (solid.own) continue;
       if (solid.water) Block(floor, floor + kUnitsPerLevel - 1);
       if (!solid.terrain) continue;
       if (!fine_) {
@@ -297,7 +303,9 @@ class ArcPlanner {
     bool own;  // the shooter's or the target's cell: their ground, not an obstacle
     bool water;
     const CTerrainType* terrain;  // closed terrain, else null
+    int top;                      // the highest height it may block in the tile, kNothing for none
   };
+  static constexpr int kNothing = INT_MIN / 2;
   // The creatures of a tile that may block: a creature fills a cell of each level its body
   // reaches, and marks the same heights from each, so it is listed once. A cell whose
   // creature has no body to ask blocks its whole level.
@@ -308,25 +316,59 @@ class ArcPlanner {
   };
   static constexpr int kBodiesKept = 8;  // more creatures in one tile are asked again per column
 
-  // The levels of a tile with a creature that may block, and those with deep water or closed
-  // terrain: in every other cell of the column MarkColumn has nothing to mark.
-  void FindSolidLevels(int tileX, int tileY) {
+  // A tile's creatures that may block, and the highest height its water and terrain may
+  // block: a tile without such creatures whose water and terrain lie well under the line
+  // marks nothing (see TileLiesUnderFlight). Its levels of water and terrain are listed only
+  // when a column of it is marked.
+  void ScanTile(int tileX, int tileY) {
     columnTileX_ = tileX;
     columnTileY_ = tileY;
-    solidCount_ = 0;
     creatureCount_ = 0;
+    solidCount_ = -1;
+    highestSolid_ = -1;
     const int stride = g_map.cellsPerLevel, levels = g_map.levels;
     const CMapCell* cell = &g_map.CellAt(tileX, tileY, 0);
-    const int index = g_map.CellIndex(tileX, tileY, 0);
     for (int level = 0; level < levels; ++level, cell += stride) {
-      if (cell->terrain == 0 && cell->occupant == kNoLink && !cell->IsDeepWater()) continue;
-      if (MayHoldBlockingCreature(*cell)) NoteCreature(cell->occupant, level);
-      const bool water = cell->IsDeepWater(), closed = cell->terrain != 0 && !cell->IsOpenDoorway();
-      if (!water && !closed) continue;
-      const int number = index + level * stride;
-      solidLevels_[solidCount_++] =
-          SolidLevel{level, number == startCell_ || number == targetCell_, water, closed ? &TerrainOf(*cell) : nullptr};
+      if (cell->occupant != kNoLink && MayHoldBlockingCreature(*cell)) NoteCreature(cell->occupant, level);
+      if (IsSolid(*cell)) highestSolid_ = level;
     }
+    tileTop_ = kNothing;
+    for (int level = highestSolid_; level >= 0 && tileTop_ == kNothing; --level) {
+      const CMapCell& solid = g_map.CellAt(tileX, tileY, level);
+      if (IsSolid(solid) && !IsOwnCell(tileX, tileY, level)) tileTop_ = TopOf(solid, level);
+    }
+  }
+
+  // The tile's levels of water and terrain, highest first.
+  void ListSolidLevels() {
+    solidCount_ = 0;
+    for (int level = highestSolid_; level >= 0; --level) {
+      const CMapCell& cell = g_map.CellAt(columnTileX_, columnTileY_, level);
+      if (!IsSolid(cell)) continue;
+      const bool closed = cell.terrain != 0 && !cell.IsOpenDoorway();
+      solidLevels_[solidCount_++] = SolidLevel{level, IsOwnCell(columnTileX_, columnTileY_, level), cell.IsDeepWater(),
+                                               closed ? &TerrainOf(cell) : nullptr, TopOf(cell, level)};
+    }
+  }
+
+  static bool IsSolid(const CMapCell& cell) {
+    return cell.IsDeepWater() || (cell.terrain != 0 && !cell.IsOpenDoorway());
+  }
+  bool IsOwnCell(int tileX, int tileY, int level) const {
+    const int number = g_map.CellIndex(tileX, tileY, level);
+    return number == startCell_ || number == targetCell_;
+  }
+
+  // The highest height a cell of water or terrain may block: its whole level, or in a fine
+  // walk the top of its highest quarter level with a solid voxel; kNothing without one.
+  int TopOf(const CMapCell& cell, int level) const {
+    const int floor = kUnitsPerLevel * level;
+    if (cell.IsDeepWater() || !fine_) return floor + kUnitsPerLevel - 1;
+    const uint8_t* mask = TerrainOf(cell).solidMask;
+    for (int q = 3; q >= 0; --q)
+      for (int row = 0; row < 8; ++row)
+        if (mask[8 * q + row]) return floor + 4 * q + 3;
+    return kNothing;
   }
 
   void NoteCreature(int occupant, int level) {
@@ -346,14 +388,11 @@ class ArcPlanner {
   bool TileLiesUnderFlight(int tileX, int tileY, int stepX, int stepY, const Fraction& entry) {
     const int wrappedX = CWrapCoord::WrapUnitsX(tileX * kUnitsPerTile) / kUnitsPerTile;
     const int wrappedY = CWrapCoord::WrapUnitsY(tileY * kUnitsPerTile) / kUnitsPerTile;
-    if (wrappedX != columnTileX_ || wrappedY != columnTileY_) FindSolidLevels(wrappedX, wrappedY);
+    if (wrappedX != columnTileX_ || wrappedY != columnTileY_) ScanTile(wrappedX, wrappedY);
     if (creatureCount_ > 0) return false;
-    if (solidCount_ == 0) return true;
     const double exit = std::min({ShareNear(AxisCrossing(stepX, tileX, kUnitsPerTile, x0_, dx_)),
                                   ShareNear(AxisCrossing(stepY, tileY, kUnitsPerTile, y0_, dy_)), 1.0});
-    const double under = std::min(ChordNear(ShareNear(entry)), ChordNear(exit)) - kUnderLine - kMargin;
-    const int floor = kUnitsPerLevel * solidLevels_[solidCount_ - 1].level;
-    return floor + kUnitsPerLevel - 1 <= under;
+    return tileTop_ + kMargin + kUnderLine <= std::min(ChordNear(ShareNear(entry)), ChordNear(exit));
   }
 
   bool MayHoldBlockingCreature(const CMapCell& cell) const {
@@ -367,10 +406,17 @@ class ArcPlanner {
       Block(kUnitsPerLevel * creature.level, kUnitsPerLevel * creature.level + kUnitsPerLevel - 1);
       return;
     }
-    CreatureBody asked;
-    if (n >= kBodiesKept) g_mapHooks.creatures->GetBody(creature.occupant, asked);
-    const CreatureBody& body = n < kBodiesKept ? bodies_[n] : asked;
-    int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
+    if (n < kBodiesKept) {
+      MarkBody(bodies_[n], x, y);
+      return;
+    }
+    CreatureBody body;
+    g_mapHooks.creatures->GetBody(creature.occupant, body);
+    MarkBody(body, x, y);
+  }
+
+  void MarkBody(const CreatureBody& body, int x, int y) {
+    const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
     if (fine_ &&
         !body.shape.Contains(WrappedDelta(x + 2, body.cornerX, width), WrappedDelta(y + 2, body.cornerY, height), 0))
       return;
@@ -391,8 +437,10 @@ class ArcPlanner {
   Edge* enter_ = &edges_[0];  // the boundaries of the column being marked
   Edge* leave_ = &edges_[1];
   int columnTileX_ = -1, columnTileY_ = -1;
-  SolidLevel solidLevels_[CMap::kMaxLevels];  // lowest first
-  int solidCount_ = 0;
+  SolidLevel solidLevels_[CMap::kMaxLevels];  // highest first
+  int solidCount_ = -1;                       // -1 until listed
+  int highestSolid_ = -1;                     // the tile's highest level of water or terrain
+  int tileTop_ = kNothing;                    // the highest height the tile's water and terrain may block
   TileCreature creatures_[CMap::kMaxLevels];
   int creatureCount_ = 0;
   CreatureBody bodies_[kBodiesKept];  // of the first creatures listed
