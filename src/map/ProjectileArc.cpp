@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "map/LineWalker.h"
 #include "map/MapHooks.h"
@@ -40,9 +41,7 @@ class ArcPlanner {
         ax_(std::abs(dx)),
         ay_(std::abs(dy)),
         inverseX_(dx ? 1.0 / ax_ : 0.0),
-        inverseY_(dy ? 1.0 / ay_ : 0.0) {
-    std::fill(blocked_, blocked_ + top_ + 1, 0);
-  }
+        inverseY_(dy ? 1.0 / ay_ : 0.0) {}
 
   // Walks the columns between start and target, nearer boundary first. Where a column is
   // left is kept as an exact fraction of the flight, so that the walk steps in whole numbers
@@ -73,15 +72,21 @@ class ArcPlanner {
           carried = false;
           continue;
         }
-        if (!carried) enter_->Place(s);
+        if (!carried) {
+          enter_->Place(s);
+          enter_->near = ShareNear(s);
+        }
         carried = true;
       }
       // Ties step x first.
       const bool alongX = !fy.Below(fx);
       Fraction exit{alongX ? fx.n : fy.n, alongX ? fx.d : fy.d};
-      if (!exit.Below(Fraction{1, 1})) exit = Fraction{1, 1};
+      const bool ends = !exit.Below(Fraction{1, 1});
+      if (ends) exit = Fraction{1, 1};
       leave_->Place(exit);
-      chordLow_ = std::min(ChordNear(ShareNear(s)), ChordNear(ShareNear(exit)));
+      const double exitNear = ends ? 1.0 : alongX ? exit.n * inverseX_ : exit.n * inverseY_;
+      chordLow_ = std::min(ChordNear(enter_->near), ChordNear(exitNear));
+      leave_->near = exitNear;
       MarkColumn(cx - firstX, cy - firstY);
       s = exit;
       std::swap(enter_, leave_);
@@ -128,7 +133,7 @@ class ArcPlanner {
   int LowestReachable() const { return lowestReachable_; }
   int HighestReachable() const { return highestReachable_; }
 
-  bool IsBlocked(int apex) const { return blocked_[apex] != 0; }
+  bool IsBlocked(int apex) const { return (blocked_[apex >> 6] >> (apex & 63)) & 1; }
   double Flight() const { return flight_; }
 
  private:
@@ -148,10 +153,11 @@ class ArcPlanner {
   struct Edge {
     void Place(const Fraction& at) {
       share = at;
-      known = 0;
+      known = false;
     }
     Fraction share{0, 1};
-    int known = 0;  // 1: a, 2: a and the parts
+    double near = 0;  // the share to within a rounding or two
+    bool known = false;
     double a = 0;
     double start = 0, slope = 0, end = 0;
   };
@@ -222,21 +228,22 @@ class ArcPlanner {
 
   // The apex height of the parabola through the start, (a, z) and the target; a point at or
   // beyond either end blocks all arcs above it or none.
-  double ApexThrough(Edge& edge, double z) const {
-    if (!edge.known) {
-      edge.a = edge.share.Value() * flight_;
-      edge.known = 1;
-    }
+  // The distance along the flight of an edge, and the parts of the interpolation through it.
+  void Prepare(Edge& edge) const {
+    if (edge.known) return;
+    const double a = edge.share.Value() * flight_;
+    edge.a = a;
+    edge.known = true;
+    if (a <= 0 || a >= flight_) return;
+    double b = flight_, m = b / 2;
+    edge.start = (m - a) * (m - b) / (a * b) * z0_;
+    edge.slope = m * (m - b) / (a * (a - b));
+    edge.end = m * (m - a) / (b * (b - a)) * z1_;
+  }
+  double ApexThrough(const Edge& edge, double z) const {
     const double a = edge.a;
     if (a <= 0) return z > z0_ ? top_ : -1;
     if (a >= flight_) return z > z1_ ? top_ : -1;
-    if (edge.known == 1) {
-      double b = flight_, m = b / 2;
-      edge.start = (m - a) * (m - b) / (a * b) * z0_;
-      edge.slope = m * (m - b) / (a * (a - b));
-      edge.end = m * (m - a) / (b * (b - a)) * z1_;
-      edge.known = 2;
-    }
     return edge.start + edge.slope * z + edge.end;
   }
 
@@ -247,9 +254,12 @@ class ArcPlanner {
     // below that line: their apexes lie under the middle of the line, and no launch reaches
     // those. (Most of what a flight passes over is such ground.)
     if (zt + kUnderLine <= chordLow_) return;
-    double corners[4] = {ApexThrough(*enter_, zb), ApexThrough(*enter_, zt), ApexThrough(*leave_, zb),
-                         ApexThrough(*leave_, zt)};
-    double low = *std::min_element(corners, corners + 4), high = *std::max_element(corners, corners + 4);
+    Prepare(*enter_);
+    Prepare(*leave_);
+    const double corners[4] = {ApexThrough(*enter_, zb), ApexThrough(*enter_, zt), ApexThrough(*leave_, zb),
+                               ApexThrough(*leave_, zt)};
+    const double low = std::min(std::min(corners[0], corners[1]), std::min(corners[2], corners[3]));
+    const double high = std::max(std::max(corners[0], corners[1]), std::max(corners[2], corners[3]));
     if (high < 0 || low > top_) return;
     // Both ends are at least 0 here, where truncation is the floor.
     const double lowest = std::max(low, 0.0), highest = std::min(high, static_cast<double>(top_));
@@ -258,7 +268,12 @@ class ArcPlanner {
     if (to < highest) ++to;
     from = std::max(from, lowestReachable_);
     to = std::min(to, highestReachable_);
-    if (from <= to) std::fill(blocked_ + from, blocked_ + to + 1, 1);
+    for (int word = from >> 6; from <= to; ++word) {
+      const int last = std::min(to, word * 64 + 63);
+      const int bits = last - from + 1;
+      blocked_[word] |= (bits == 64 ? ~uint64_t{0} : ((uint64_t{1} << bits) - 1)) << (from & 63);
+      from = last + 1;
+    }
   }
 
   static int CellIndexOf(int x, int y, int z) {
@@ -272,9 +287,7 @@ class ArcPlanner {
   // and the target stand in are their own ground, not obstacles. The order of the marks does
   // not matter: each adds heights to those blocked.
   void MarkColumn(int vx, int vy) {
-    const int grain = fine_ ? kFineGrain : kCoarseGrain;
-    const int x = columnTileX_ * kUnitsPerTile + vx * grain, y = columnTileY_ * kUnitsPerTile + vy * grain;
-    for (int n = 0; n < creatureCount_; ++n) MarkCreature(n, x, y);
+    for (int n = 0; n < creatureCount_; ++n) MarkCreature(n, vx, vy);
     if (tileTop_ + kMargin + kUnderLine <= chordLow_) return;
     // Water and terrain of a level that lies wholly under the line by the margin of Block
     // block no arc a launch can reach; nor does any level below such a level.
@@ -313,6 +326,7 @@ class ArcPlanner {
     int occupant;
     int level;  // of its lowest cell in the tile
     bool bodyKnown;
+    int fromX, fromY;  // the middle of the tile's first fine column from the body's corner, units
   };
   static constexpr int kBodiesKept = 8;  // more creatures in one tile are asked again per column
 
@@ -374,10 +388,21 @@ class ArcPlanner {
   void NoteCreature(int occupant, int level) {
     for (int n = 0; n < creatureCount_; ++n)
       if (creatures_[n].occupant == occupant && creatures_[n].bodyKnown) return;
-    CreatureBody body;
-    const bool known = g_mapHooks.creatures->GetBody(occupant, body);
-    if (known && creatureCount_ < kBodiesKept) bodies_[creatureCount_] = body;
-    creatures_[creatureCount_++] = TileCreature{occupant, level, known};
+    TileCreature& creature = creatures_[creatureCount_];
+    creature = TileCreature{occupant, level, false, 0, 0};
+    if (creatureCount_ < kBodiesKept) {
+      CreatureBody& body = bodies_[creatureCount_].emplace();
+      creature.bodyKnown = g_mapHooks.creatures->GetBody(occupant, body);
+      // Where the tile's first column (its middle) lies from the body's corner: the other
+      // columns lie whole columns further on, the wrap never between them and the body.
+      const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
+      creature.fromX = WrappedDelta(columnTileX_ * kUnitsPerTile + 2, body.cornerX, width);
+      creature.fromY = WrappedDelta(columnTileY_ * kUnitsPerTile + 2, body.cornerY, height);
+    } else {
+      CreatureBody body;
+      creature.bodyKnown = g_mapHooks.creatures->GetBody(occupant, body);
+    }
+    ++creatureCount_;
   }
 
   // Whether every column the flight crosses in a tile (unwrapped tile numbers; the flight
@@ -400,27 +425,25 @@ class ArcPlanner {
     return occupant != kNoLink && (cell.state & state_bits::kOccupancy) && occupant != target_ && occupant != shooter_;
   }
 
-  void MarkCreature(int n, int x, int y) {
+  void MarkCreature(int n, int vx, int vy) {
     const TileCreature& creature = creatures_[n];
     if (!creature.bodyKnown) {
       Block(kUnitsPerLevel * creature.level, kUnitsPerLevel * creature.level + kUnitsPerLevel - 1);
       return;
     }
     if (n < kBodiesKept) {
-      MarkBody(bodies_[n], x, y);
+      const CreatureBody& body = *bodies_[n];
+      if (!fine_ || body.shape.Contains(creature.fromX + kFineGrain * vx, creature.fromY + kFineGrain * vy, 0))
+        Block(body.floorZ, body.floorZ + kUnitsPerLevel * body.shape.height - 1);
       return;
     }
     CreatureBody body;
     g_mapHooks.creatures->GetBody(creature.occupant, body);
-    MarkBody(body, x, y);
-  }
-
-  void MarkBody(const CreatureBody& body, int x, int y) {
     const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
-    if (fine_ &&
-        !body.shape.Contains(WrappedDelta(x + 2, body.cornerX, width), WrappedDelta(y + 2, body.cornerY, height), 0))
-      return;
-    Block(body.floorZ, body.floorZ + kUnitsPerLevel * body.shape.height - 1);
+    const int x = columnTileX_ * kUnitsPerTile + kFineGrain * vx, y = columnTileY_ * kUnitsPerTile + kFineGrain * vy;
+    if (!fine_ ||
+        body.shape.Contains(WrappedDelta(x + 2, body.cornerX, width), WrappedDelta(y + 2, body.cornerY, height), 0))
+      Block(body.floorZ, body.floorZ + kUnitsPerLevel * body.shape.height - 1);
   }
 
   int x0_, y0_, z0_, z1_, dx_, dy_;
@@ -431,7 +454,7 @@ class ArcPlanner {
   int top_;
   int64_t ax_, ay_;  // the flight's extent along each axis, units
   double inverseX_, inverseY_;
-  uint8_t blocked_[kUnitsPerLevel * CMap::kMaxLevels];
+  uint64_t blocked_[kUnitsPerLevel * CMap::kMaxLevels / 64] = {};  // a bit per apex height
   double chordLow_ = 0;  // the lower end of the straight line over the column being marked
   Edge edges_[2];
   Edge* enter_ = &edges_[0];  // the boundaries of the column being marked
@@ -443,7 +466,7 @@ class ArcPlanner {
   int tileTop_ = kNothing;                    // the highest height the tile's water and terrain may block
   TileCreature creatures_[CMap::kMaxLevels];
   int creatureCount_ = 0;
-  CreatureBody bodies_[kBodiesKept];  // of the first creatures listed
+  std::optional<CreatureBody> bodies_[kBodiesKept];  // of the first creatures listed
   // The reachable apex heights lie within these (all of them until LimitToReach says).
   int lowestReachable_ = 0, highestReachable_ = top_;
 };
