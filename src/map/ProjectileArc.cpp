@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "map/LineWalker.h"
@@ -22,9 +23,30 @@ constexpr int kUnderLine = 2;
 
 int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
+// Below every height: nothing to block.
+constexpr int kNothing = INT_MIN / 2;
+
+// Deep water or closed terrain: a cell that may block an arc.
+bool IsSolid(const CMapCell& cell) { return cell.IsDeepWater() || (cell.terrain != 0 && !cell.IsOpenDoorway()); }
+
+// The highest height a cell of water or terrain may block: its whole level, or in a fine
+// walk the top of its highest quarter level with a solid voxel; kNothing without one.
+int TopOf(const CMapCell& cell, int level, bool fine) {
+  const int floor = kUnitsPerLevel * level;
+  if (cell.IsDeepWater() || !fine) return floor + kUnitsPerLevel - 1;
+  const uint8_t* mask = TerrainOf(cell).solidMask;
+  for (int q = 3; q >= 0; --q) {
+    uint64_t rows;
+    std::memcpy(&rows, mask + 8 * q, sizeof rows);
+    if (rows) return floor + 4 * q + 3;
+  }
+  return kNothing;
+}
+
 class ArcPlanner {
  public:
-  ArcPlanner(int x0, int y0, int z0, int dx, int dy, int z1, int shooter, int target, bool fine)
+  ArcPlanner(int x0, int y0, int z0, int dx, int dy, int z1, int shooter, int target, bool fine,
+             CProjectileTiles* tiles)
       : x0_(x0),
         y0_(y0),
         z0_(z0),
@@ -41,7 +63,12 @@ class ArcPlanner {
         ax_(std::abs(dx)),
         ay_(std::abs(dy)),
         inverseX_(dx ? 1.0 / ax_ : 0.0),
-        inverseY_(dy ? 1.0 / ay_ : 0.0) {}
+        inverseY_(dy ? 1.0 / ay_ : 0.0),
+        tiles_(tiles),
+        startTileX_(CWrapCoord::WrapUnitsX(x0) / kUnitsPerTile),
+        startTileY_(CWrapCoord::WrapUnitsY(y0) / kUnitsPerTile),
+        targetTileX_(CWrapCoord::WrapUnitsX(x0 + dx) / kUnitsPerTile),
+        targetTileY_(CWrapCoord::WrapUnitsY(y0 + dy) / kUnitsPerTile) {}
 
   // Walks the columns between start and target, nearer boundary first. Where a column is
   // left is kept as an exact fraction of the flight, so that the walk steps in whole numbers
@@ -318,7 +345,6 @@ class ArcPlanner {
     const CTerrainType* terrain;  // closed terrain, else null
     int top;                      // the highest height it may block in the tile, kNothing for none
   };
-  static constexpr int kNothing = INT_MIN / 2;
   // The creatures of a tile that may block: a creature fills a cell of each level its body
   // reaches, and marks the same heights from each, so it is listed once. A cell whose
   // creature has no body to ask blocks its whole level.
@@ -339,17 +365,34 @@ class ArcPlanner {
     columnTileY_ = tileY;
     creatureCount_ = 0;
     solidCount_ = -1;
+    // The tiles the shooter and the target stand in have their own ground; the others are
+    // the same for every trace.
+    const bool ownGround = tileX == startTileX_ && tileY == startTileY_;
+    const bool targetGround = tileX == targetTileX_ && tileY == targetTileY_;
+    if (tiles_ && !ownGround && !targetGround) {
+      const CProjectileTiles::Tile& tile = tiles_->At(tileX, tileY);
+      if (tile.cells >= 0) {
+        for (int n = 0; n < tile.cells; ++n)
+          if (tile.occupant[n] != target_ && tile.occupant[n] != shooter_)
+            NoteCreature(tile.occupant[n], tile.level[n]);
+        highestSolid_ = tile.highestSolid;
+        tileTop_ = highestSolid_ < 0 ? kNothing
+                   : fine_           ? tile.fineTop
+                                     : kUnitsPerLevel * highestSolid_ + kUnitsPerLevel - 1;
+        return;
+      }
+    }
     highestSolid_ = -1;
     const int stride = g_map.cellsPerLevel, levels = g_map.levels;
     const CMapCell* cell = &g_map.CellAt(tileX, tileY, 0);
     for (int level = 0; level < levels; ++level, cell += stride) {
       if (cell->occupant != kNoLink && MayHoldBlockingCreature(*cell)) NoteCreature(cell->occupant, level);
-      if (IsSolid(*cell)) highestSolid_ = level;
+      highestSolid_ = IsSolid(*cell) ? level : highestSolid_;
     }
     tileTop_ = kNothing;
     for (int level = highestSolid_; level >= 0 && tileTop_ == kNothing; --level) {
       const CMapCell& solid = g_map.CellAt(tileX, tileY, level);
-      if (IsSolid(solid) && !IsOwnCell(tileX, tileY, level)) tileTop_ = TopOf(solid, level);
+      if (IsSolid(solid) && !IsOwnCell(tileX, tileY, level)) tileTop_ = TopOf(solid, level, fine_);
     }
   }
 
@@ -361,28 +404,13 @@ class ArcPlanner {
       if (!IsSolid(cell)) continue;
       const bool closed = cell.terrain != 0 && !cell.IsOpenDoorway();
       solidLevels_[solidCount_++] = SolidLevel{level, IsOwnCell(columnTileX_, columnTileY_, level), cell.IsDeepWater(),
-                                               closed ? &TerrainOf(cell) : nullptr, TopOf(cell, level)};
+                                               closed ? &TerrainOf(cell) : nullptr, TopOf(cell, level, fine_)};
     }
   }
 
-  static bool IsSolid(const CMapCell& cell) {
-    return cell.IsDeepWater() || (cell.terrain != 0 && !cell.IsOpenDoorway());
-  }
   bool IsOwnCell(int tileX, int tileY, int level) const {
     const int number = g_map.CellIndex(tileX, tileY, level);
     return number == startCell_ || number == targetCell_;
-  }
-
-  // The highest height a cell of water or terrain may block: its whole level, or in a fine
-  // walk the top of its highest quarter level with a solid voxel; kNothing without one.
-  int TopOf(const CMapCell& cell, int level) const {
-    const int floor = kUnitsPerLevel * level;
-    if (cell.IsDeepWater() || !fine_) return floor + kUnitsPerLevel - 1;
-    const uint8_t* mask = TerrainOf(cell).solidMask;
-    for (int q = 3; q >= 0; --q)
-      for (int row = 0; row < 8; ++row)
-        if (mask[8 * q + row]) return floor + 4 * q + 3;
-    return kNothing;
   }
 
   void NoteCreature(int occupant, int level) {
@@ -454,6 +482,8 @@ class ArcPlanner {
   int top_;
   int64_t ax_, ay_;  // the flight's extent along each axis, units
   double inverseX_, inverseY_;
+  CProjectileTiles* tiles_;  // tiles read for earlier traces, or null
+  int startTileX_, startTileY_, targetTileX_, targetTileY_;
   uint64_t blocked_[kUnitsPerLevel * CMap::kMaxLevels / 64] = {};  // a bit per apex height
   double chordLow_ = 0;  // the lower end of the straight line over the column being marked
   Edge edges_[2];
@@ -502,8 +532,34 @@ int VerticalShot(int x, int y, int zLow, int zHigh, int shooter, int target, boo
 
 }  // namespace
 
+const CProjectileTiles::Tile& CProjectileTiles::At(int x, int y) {
+  Tile& tile = slots_[(x % kSide) + kSide * (y % kSide)];
+  const int number = y * g_map.width + x;
+  if (tile.number == number) return tile;
+  tile.number = number;
+  tile.highestSolid = -1;
+  tile.cells = 0;
+  const int stride = g_map.cellsPerLevel, levels = g_map.levels;
+  const CMapCell* cell = &g_map.CellAt(x, y, 0);
+  for (int level = 0; level < levels; ++level, cell += stride) {
+    if (cell->occupant != kNoLink && (cell->state & state_bits::kOccupancy) && tile.cells >= 0) {
+      if (tile.cells == Tile::kCells) {
+        tile.cells = -1;
+      } else {
+        tile.level[tile.cells] = static_cast<uint8_t>(level);
+        tile.occupant[tile.cells++] = cell->occupant;
+      }
+    }
+    tile.highestSolid = IsSolid(*cell) ? level : tile.highestSolid;
+  }
+  tile.fineTop = kNothing;
+  for (int level = tile.highestSolid; level >= 0 && tile.fineTop == kNothing; --level)
+    if (IsSolid(g_map.CellAt(x, y, level))) tile.fineTop = TopOf(g_map.CellAt(x, y, level), level, true);
+  return tile;
+}
+
 int CLineWalker::TraceProjectile(int x0, int y0, int z0, int x1, int y1, int z1, int shooter, int speed, int spell,
-                                 int target, int flags, CProjectileResult& result) {
+                                 int target, int flags, CProjectileResult& result, CProjectileTiles* tiles) {
   result = CProjectileResult{};
   if (!g_map.cells) return 0;
   const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
@@ -536,7 +592,7 @@ int CLineWalker::TraceProjectile(int x0, int y0, int z0, int x1, int y1, int z1,
   }
 
   int dx = WrappedDelta(x1, x0, width), dy = WrappedDelta(y1, y0, height);
-  ArcPlanner planner(x0, y0, z0, dx, dy, z1, shooter, target, fine);
+  ArcPlanner planner(x0, y0, z0, dx, dy, z1, shooter, target, fine, tiles);
   planner.LimitToReach(v, gravity);
   if (planner.AnyReachable()) planner.MarkObstacles();
   int chosen = -1, clear = 0;
