@@ -70,57 +70,69 @@ class ArcPlanner {
         targetTileX_(CWrapCoord::WrapUnitsX(x0 + dx) / kUnitsPerTile),
         targetTileY_(CWrapCoord::WrapUnitsY(y0 + dy) / kUnitsPerTile) {}
 
-  // Walks the columns between start and target, nearer boundary first. Where a column is
-  // left is kept as an exact fraction of the flight, so that the walk steps in whole numbers
-  // and only the boundaries of columns that block an arc are worked out as distances.
+  // Walks the columns between start and target, nearer boundary first (ties step along x
+  // first). Where a column is left is kept as an exact share of the flight, so that the walk
+  // steps in whole numbers, and only the boundaries of columns that block an arc are worked
+  // out as distances. The walk goes tile by tile; only in a tile where something may block does
+  // it step column by column, from the column it would have reached stepping all the way.
   void MarkObstacles() {
-    const int grain = fine_ ? kFineGrain : kCoarseGrain, perTile = kUnitsPerTile / grain;
+    const int grain = fine_ ? kFineGrain : kCoarseGrain;
     const int tileShift = fine_ ? 3 : 0;  // columns to tiles, rounding down
     static_assert(kUnitsPerTile / kFineGrain == 1 << 3 && kUnitsPerTile / kCoarseGrain == 1);
-    int cx = FloorDiv(x0_, grain), cy = FloorDiv(y0_, grain);
     const int stepX = dx_ > 0 ? 1 : dx_ < 0 ? -1 : 0, stepY = dy_ > 0 ? 1 : dy_ < 0 ? -1 : 0;
-    const int growX = stepX ? grain : 0, growY = stepY ? grain : 0;
-    Fraction s{0, 1};
-    int columns = std::abs(dx_) / grain + std::abs(dy_) / grain + 4;
-    Fraction fx = AxisCrossing(stepX, cx, grain, x0_, dx_), fy = AxisCrossing(stepY, cy, grain, y0_, dy_);
-    // The columns of the tile being walked.
-    int firstX = 0, lastX = -1, firstY = 0, lastY = -1;
-    bool carried = false;  // enter_ is where the column starts: the last column was marked
-    while (s.n < s.d && columns-- > 0) {
-      if (cx < firstX || cx > lastX || cy < firstY || cy > lastY) {
-        const int tileX = cx >> tileShift, tileY = cy >> tileShift;
-        firstX = tileX * perTile;
-        lastX = firstX + perTile - 1;
-        firstY = tileY * perTile;
-        lastY = firstY + perTile - 1;
-        if (TileLiesUnderFlight(tileX, tileY, stepX, stepY, s)) {
-          // Nothing in the tile is marked: the walk goes on from the first column past it.
-          if (!LeaveTile(grain, stepX, stepY, tileX, tileY, cx, cy, fx, fy, s, columns)) return;
-          carried = false;
-          continue;
+    Walk walk;
+    walk.grain = grain;
+    walk.stepX = stepX;
+    walk.stepY = stepY;
+    walk.startX = FloorDiv(x0_, grain);
+    walk.startY = FloorDiv(y0_, grain);
+    walk.columns = std::abs(dx_) / grain + std::abs(dy_) / grain + 4;
+    int tileX = walk.startX >> tileShift, tileY = walk.startY >> tileShift;
+    int mapX = WrapInto(tileX, g_map.width), mapY = WrapInto(tileY, g_map.height);
+    Fraction crossX = AxisCrossing(stepX, tileX, kUnitsPerTile, x0_, dx_);
+    Fraction crossY = AxisCrossing(stepY, tileY, kUnitsPerTile, y0_, dy_);
+    Fraction entry{0, 1};
+    double entryNear = 0;
+    int enteredAlong = 0;  // 0 the start's tile, 1 across an x boundary, 2 across a y boundary
+    bool carried = false;  // the last tile's last column was marked: enter_ is where this one starts
+    for (;;) {
+      const bool alongX = !crossY.Below(crossX);
+      const Fraction& leaving = alongX ? crossX : crossY;
+      const bool ends = !leaving.Below(Fraction{1, 1});
+      const double exitNear = ends ? 1.0 : ShareNear(leaving);
+      if (TileLiesUnderFlight(mapX, mapY, entryNear, exitNear)) {
+        carried = false;
+      } else {
+        int cx = walk.startX, cy = walk.startY;
+        if (enteredAlong == 1) {
+          cx = stepX > 0 ? tileX << tileShift : ((tileX + 1) << tileShift) - 1;
+          cy = walk.FirstPast(entry, stepY, walk.startY, y0_, ay_, false);
+        } else if (enteredAlong == 2) {
+          cy = stepY > 0 ? tileY << tileShift : ((tileY + 1) << tileShift) - 1;
+          cx = walk.FirstPast(entry, stepX, walk.startX, x0_, ax_, true);
         }
         if (!carried) {
-          enter_->Place(s);
-          enter_->near = ShareNear(s);
+          enter_->Place(entry);
+          enter_->near = entryNear;
+          Prepare(*enter_);
         }
+        if (!WalkTile(walk, cx, cy, tileX << tileShift, tileY << tileShift, tileShift)) return;
         carried = true;
       }
-      // Ties step x first.
-      const bool alongX = !fy.Below(fx);
-      Fraction exit{alongX ? fx.n : fy.n, alongX ? fx.d : fy.d};
-      const bool ends = !exit.Below(Fraction{1, 1});
-      if (ends) exit = Fraction{1, 1};
-      leave_->Place(exit);
-      const double exitNear = ends ? 1.0 : alongX ? exit.n * inverseX_ : exit.n * inverseY_;
-      chordLow_ = std::min(ChordNear(enter_->near), ChordNear(exitNear));
-      leave_->near = exitNear;
-      MarkColumn(cx - firstX, cy - firstY);
-      s = exit;
-      std::swap(enter_, leave_);
-      cx += alongX ? stepX : 0;
-      fx.n += alongX ? growX : 0;
-      cy += alongX ? 0 : stepY;
-      fy.n += alongX ? 0 : growY;
+      if (ends) return;
+      entry = leaving;
+      entryNear = exitNear;
+      if (alongX) {
+        tileX += stepX;
+        mapX = mapX + stepX == g_map.width ? 0 : mapX + stepX < 0 ? g_map.width - 1 : mapX + stepX;
+        crossX.n += kUnitsPerTile;
+        enteredAlong = 1;
+      } else {
+        tileY += stepY;
+        mapY = mapY + stepY == g_map.height ? 0 : mapY + stepY < 0 ? g_map.height - 1 : mapY + stepY;
+        crossY.n += kUnitsPerTile;
+        enteredAlong = 2;
+      }
     }
   }
 
@@ -203,43 +215,57 @@ class ArcPlanner {
   // The quotient of two whole numbers of a flight's extent (each within 32 bits), cheaply.
   static int64_t SmallQuotient(int64_t n, int64_t d) { return static_cast<uint32_t>(n) / static_cast<uint32_t>(d); }
 
-  // Moves the walk from a column of an unmarked tile to the first column past the tile, as
-  // stepping column by column would leave it (the crossings, the columns spent, the share
-  // reached; ties step x first). False when the walk ends inside the tile.
-  bool LeaveTile(int grain, int stepX, int stepY, int tileX, int tileY, int& cx, int& cy, Fraction& fx, Fraction& fy,
-                 Fraction& s, int& columns) const {
-    const int perTile = kUnitsPerTile / grain;
-    const int lastX = stepX > 0 ? (tileX + 1) * perTile - 1 : tileX * perTile;
-    const int lastY = stepY > 0 ? (tileY + 1) * perTile - 1 : tileY * perTile;
-    const Fraction exitX = AxisCrossing(stepX, lastX, grain, x0_, dx_);
-    const Fraction exitY = AxisCrossing(stepY, lastY, grain, y0_, dy_);
-    const Fraction whole{1, 1};
-    if (!exitX.Below(whole) && !exitY.Below(whole)) return false;
-    int steps;
-    if (!exitY.Below(exitX)) {
-      // Out through x: y has stepped past every crossing before it.
+  // The column walk's course: where it starts, how it steps, and how many columns it may go.
+  struct Walk {
+    int grain, stepX, stepY, startX, startY, columns;
+
+    // The column of an axis the walk is in when the other axis's boundary is crossed at a
+    // share of the flight: past every crossing of this axis before that share, and past those
+    // level with it too when this axis steps first (x).
+    int FirstPast(const Fraction& share, int step, int start, int origin, int64_t extent, bool levelToo) const {
+      if (!step) return start;
+      // The k-th crossing from the start lies at (ahead + k grain) / extent.
+      const int64_t behind = share.n * extent - Ahead(step, start, grain, origin) * share.d;
+      const int64_t size = grain * share.d;
       int64_t k = 0;
-      const int64_t behind = exitX.n * fy.d - fy.n * exitX.d;
-      if (stepY && behind > 0) k = SmallQuotient(behind + grain * exitX.d - 1, grain * exitX.d);
-      steps = (lastX - cx) * stepX + 1 + static_cast<int>(k);
-      s = exitX;
-      cx = lastX + stepX;
-      cy += stepY * static_cast<int>(k);
-    } else {
-      // Out through y: x has stepped past every crossing before it and those level with it.
-      int64_t k = 0;
-      const int64_t behind = exitY.n * fx.d - fx.n * exitY.d;
-      if (stepX && behind >= 0) k = SmallQuotient(behind, grain * exitY.d) + 1;
-      steps = (lastY - cy) * stepY + 1 + static_cast<int>(k);
-      s = exitY;
-      cy = lastY + stepY;
-      cx += stepX * static_cast<int>(k);
+      if (levelToo)
+        k = behind < 0 ? 0 : SmallQuotient(behind, size) + 1;
+      else
+        k = behind <= 0 ? 0 : SmallQuotient(behind + size - 1, size);
+      return start + step * static_cast<int>(k);
     }
-    // This column's step is already counted.
-    if (columns < steps - 1) return false;
-    columns -= steps - 1;
-    fx = AxisCrossing(stepX, cx, grain, x0_, dx_);
-    fy = AxisCrossing(stepY, cy, grain, y0_, dy_);
+  };
+
+  // Marks the columns of a tile from the column (cx, cy) it is entered at, until the walk
+  // leaves the tile (true) or ends (false). enter_ is the boundary the column starts at.
+  bool WalkTile(const Walk& walk, int cx, int cy, int firstX, int firstY, int tileShift) {
+    const int perTile = 1 << tileShift;
+    const int growX = walk.stepX ? walk.grain : 0, growY = walk.stepY ? walk.grain : 0;
+    Fraction fx = AxisCrossing(walk.stepX, cx, walk.grain, x0_, dx_);
+    Fraction fy = AxisCrossing(walk.stepY, cy, walk.grain, y0_, dy_);
+    // Each column the walk reaches is one step further; it goes at most walk.columns.
+    int taken = (cx - walk.startX) * walk.stepX + (cy - walk.startY) * walk.stepY;
+    while (static_cast<unsigned>(cx - firstX) < static_cast<unsigned>(perTile) &&
+           static_cast<unsigned>(cy - firstY) < static_cast<unsigned>(perTile)) {
+      if (taken++ >= walk.columns) return false;
+      const bool alongX = !fy.Below(fx);
+      Fraction exit{alongX ? fx.n : fy.n, alongX ? fx.d : fy.d};
+      const bool ends = !exit.Below(Fraction{1, 1});
+      if (ends) exit = Fraction{1, 1};
+      leave_->Place(exit);
+      // Worked out at once, off the walk's own path, for a block to find ready.
+      Prepare(*leave_);
+      const double exitNear = ends ? 1.0 : alongX ? exit.n * inverseX_ : exit.n * inverseY_;
+      chordLow_ = std::min(ChordNear(enter_->near), ChordNear(exitNear));
+      leave_->near = exitNear;
+      MarkColumn(cx - firstX, cy - firstY);
+      std::swap(enter_, leave_);
+      if (ends) return false;
+      cx += alongX ? walk.stepX : 0;
+      fx.n += alongX ? growX : 0;
+      cy += alongX ? 0 : walk.stepY;
+      fy.n += alongX ? 0 : growY;
+    }
     return true;
   }
 
@@ -433,19 +459,15 @@ class ArcPlanner {
     ++creatureCount_;
   }
 
-  // Whether every column the flight crosses in a tile (unwrapped tile numbers; the flight
-  // enters it at a1) would mark nothing: no creature that may block, and every solid level
-  // wholly under the straight line, by the margin MarkColumn skips such levels with. The
-  // chord is monotonic along the flight, so its lower end over the tile's columns is at the
-  // entry or at the exit; no column ends past the first crossing of the tile's boundaries.
-  bool TileLiesUnderFlight(int tileX, int tileY, int stepX, int stepY, const Fraction& entry) {
-    const int wrappedX = CWrapCoord::WrapUnitsX(tileX * kUnitsPerTile) / kUnitsPerTile;
-    const int wrappedY = CWrapCoord::WrapUnitsY(tileY * kUnitsPerTile) / kUnitsPerTile;
-    if (wrappedX != columnTileX_ || wrappedY != columnTileY_) ScanTile(wrappedX, wrappedY);
+  // Whether every column the flight crosses in a tile (in the map; the flight enters and
+  // leaves it at those shares) would mark nothing: no creature that may block, and all its
+  // water and solid voxels under the straight line by the margin of Block. The chord is
+  // monotonic along the flight, so its lower end over the tile's columns is at the entry or
+  // at the exit.
+  bool TileLiesUnderFlight(int mapX, int mapY, double entry, double exit) {
+    if (mapX != columnTileX_ || mapY != columnTileY_) ScanTile(mapX, mapY);
     if (creatureCount_ > 0) return false;
-    const double exit = std::min({ShareNear(AxisCrossing(stepX, tileX, kUnitsPerTile, x0_, dx_)),
-                                  ShareNear(AxisCrossing(stepY, tileY, kUnitsPerTile, y0_, dy_)), 1.0});
-    return tileTop_ + kMargin + kUnderLine <= std::min(ChordNear(ShareNear(entry)), ChordNear(exit));
+    return tileTop_ + kMargin + kUnderLine <= std::min(ChordNear(entry), ChordNear(exit));
   }
 
   bool MayHoldBlockingCreature(const CMapCell& cell) const {
