@@ -11,6 +11,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureReach.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "map/LineWalker.h"
@@ -63,34 +64,44 @@ void CCreature::IssueOrder(int kind, int x, int y, int z, int targetSlot) {
   }
 }
 
-bool CCreature::CanReach(const CCreature& other) {
+bool CCreature::CanReach(const CCreature& other, CReachWalks* walks) {
   int x = cellX, y = cellY, z = level;
   int fromX = -1, fromY = -1, fromZ = -1;
   int best = MapWrappedDistance(x, y, z, other.cellX, other.cellY, other.level);
   while (!(x == other.cellX && y == other.cellY && z == other.level)) {
-    if (InHandToHandContact(other, x, y, z) || (HasUsableMissile() && ClearShotFrom(x, y, z, other))) return true;
+    if (InHandToHandContact(other, x, y, z) ||
+        (HasUsableMissile() && ClearShotFrom(x, y, z, other, walks ? &walks->Tiles() : nullptr)))
+      return true;
     // The walk takes the nearest neighbour it can step to, the first of the neighbours'
     // order among equals: the closer ones, in that order, are tried first, and the first
     // that passes is the one.
     struct Neighbour {
-      int distance, x, y, z;
+      int distance, x, y, z, direction;
     };
     Neighbour closer[std::size(kNeighbours26)];
     int count = 0;
-    for (const GridStep& step : kNeighbours26) {
+    for (int direction = 0; direction < static_cast<int>(std::size(kNeighbours26)); ++direction) {
+      const GridStep& step = kNeighbours26[direction];
       const int nz = z + step.dz;
       if (nz < 0 || nz >= g_map.levels) continue;
       const int nx = CWrapCoord::WrapX(x + step.dx), ny = CWrapCoord::WrapY(y + step.dy);
       if (nx == fromX && ny == fromY && nz == fromZ) continue;
       const int d = MapWrappedDistance(nx, ny, nz, other.cellX, other.cellY, other.level);
-      if (d < best) closer[count++] = {d, nx, ny, nz};
+      if (d < best) closer[count++] = {d, nx, ny, nz, direction};
     }
     std::stable_sort(closer, closer + count,
                      [](const Neighbour& a, const Neighbour& b) { return a.distance < b.distance; });
     const Neighbour* next = nullptr;
-    for (int i = 0; i < count && !next; ++i)
+    for (int i = 0; i < count && !next; ++i) {
       // The step is tried from the walk's cell, not from where the creature stands.
-      if (CanMoveStraightTo(x, y, z, closer[i].x, closer[i].y, closer[i].z, nullptr, 0)) next = &closer[i];
+      const Neighbour& n = closer[i];
+      int passes = walks ? walks->StepAnswer(x, y, z, n.direction) : -1;
+      if (passes < 0) {
+        passes = CanMoveStraightTo(x, y, z, n.x, n.y, n.z, nullptr, 0);
+        if (walks) walks->NoteStep(x, y, z, n.direction, passes != 0);
+      }
+      if (passes) next = &n;
+    }
     if (!next) return false;
     best = next->distance;
     fromX = x, fromY = y, fromZ = z;

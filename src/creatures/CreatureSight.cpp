@@ -126,14 +126,14 @@ int CCreature::TraceShot(const CCreature& other) {
   return g_map.TraceReach(cellX, cellY, level, other.cellX, other.cellY, other.level, MakeMoveQuery());
 }
 
-int CCreature::ClearShotFrom(int x, int y, int z, const CCreature& other) {
+int CCreature::ClearShotFrom(int x, int y, int z, const CCreature& other, CProjectileTiles* tiles) {
   int cx, cy, cz, tx, ty, tz;
   CentrePoint(cx, cy, cz);
   cx += WrapDeltaX(cellX, x) * kUnitsPerTile;
   cy += WrapDeltaY(cellY, y) * kUnitsPerTile;
   cz += (z - level) * kUnitsPerLevel;
   other.CentrePoint(tx, ty, tz);
-  return FireLine(*this, cx, cy, cz, tx, ty, tz, FireRangeUnits(*this), other.index);
+  return FireLine(*this, cx, cy, cz, tx, ty, tz, FireRangeUnits(*this), other.index, tiles);
 }
 
 // --- target choices ---

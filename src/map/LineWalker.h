@@ -42,7 +42,7 @@ class CProjectileTiles {
   // height those may block in a fine walk, and its cells with an occupant, lowest first.
   struct Tile {
     static constexpr int kCells = 8;
-    int32_t number = -1;   // the tile's number, y * width + x; -1 for a slot not filled
+    int32_t number;        // the tile's number, y * width + x; -1 for a slot not filled
     int32_t highestSolid;  // -1 none
     int32_t fineTop;       // below every height when nothing blocks
     int32_t cells;         // occupied cells listed; -1 when more than kCells
@@ -55,6 +55,7 @@ class CProjectileTiles {
 
  private:
   static constexpr int kSide = 16;  // tiles within a square this wide never share a slot
+  bool cleared_ = false;            // the slots are marked empty when first asked
   Tile slots_[kSide * kSide];
 };
 

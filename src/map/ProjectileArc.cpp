@@ -555,6 +555,10 @@ int VerticalShot(int x, int y, int zLow, int zHigh, int shooter, int target, boo
 }  // namespace
 
 const CProjectileTiles::Tile& CProjectileTiles::At(int x, int y) {
+  if (!cleared_) {
+    for (Tile& slot : slots_) slot.number = -1;
+    cleared_ = true;
+  }
   Tile& tile = slots_[(x % kSide) + kSide * (y % kSide)];
   const int number = y * g_map.width + x;
   if (tile.number == number) return tile;
