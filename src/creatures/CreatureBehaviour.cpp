@@ -164,18 +164,28 @@ void CCreature::AgeAttackerMemory() {
 
 void CCreature::FaceNearestEnemy() {
   if (order != ORDER_WAIT || typeNumber == kEye) return;
-  const CCreature* nearest = nullptr;
-  int best = 0;
+  // The nearest enemy in sight, the first in slot order among equals: the enemies near enough
+  // are looked at nearest first (slot order among equals), and the first seen is the one.
+  struct Candidate {
+    const CCreature* creature;
+    int distance;
+  };
+  Candidate candidates[kCreatureCapacity];
+  int count = 0;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
     if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !Sees(*this, other)) return;
     const int d = Distance(*this, other);
-    if (d > 16 || (nearest && d >= best)) return;
-    int x, y, z;
-    other.CentrePoint(x, y, z);
-    if (!CanSeePoint(x, y, z)) return;
-    nearest = &other;
-    best = d;
+    if (d > 16 || count >= kCreatureCapacity) return;
+    int at = count++;
+    for (; at > 0 && candidates[at - 1].distance > d; --at) candidates[at] = candidates[at - 1];
+    candidates[at] = {&other, d};
   });
+  const CCreature* nearest = nullptr;
+  for (int i = 0; i < count && !nearest; ++i) {
+    int x, y, z;
+    candidates[i].creature->CentrePoint(x, y, z);
+    if (CanSeePoint(x, y, z)) nearest = candidates[i].creature;
+  }
   if (!nearest) return;
   int x, y, z;
   nearest->CentrePoint(x, y, z);

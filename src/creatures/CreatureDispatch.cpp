@@ -42,6 +42,14 @@ void PackBurstTrace(const CProjectileResult& trace, uint8_t* out) {
 // A cosmetic draw, top bit cleared.
 int LookDraw() { return static_cast<int>(g_viewRandom.Next() & 0x7FFFFFFF); }
 
+// A difference on a circle of m, less than a turn from the short way, brought into the short
+// way's range as WrappedDelta gives it.
+int ShortWay(int d, int m) {
+  if (d > m / 2) return d - m;
+  if (d <= m / 2 - m) return d + m;
+  return d;
+}
+
 bool LocalArmySees(const CCreature& creature) {
   return g_localArmy >= 0 && g_localArmy < kSightingArmyCount && creature.sightingCounters[g_localArmy] > 0;
 }
@@ -80,17 +88,23 @@ bool CCreature::CanReach(const CCreature& other, CReachWalks* walks) {
     };
     Neighbour closer[std::size(kNeighbours26)];
     int count = 0;
+    // A neighbour's short way to the other is this cell's less the step, brought back into
+    // the short way round where the step crosses half the map.
+    const int toX = WrapDeltaX(x, other.cellX), toY = WrapDeltaY(y, other.cellY), toZ = other.level - z;
     for (int direction = 0; direction < static_cast<int>(std::size(kNeighbours26)); ++direction) {
       const GridStep& step = kNeighbours26[direction];
       const int nz = z + step.dz;
       if (nz < 0 || nz >= g_map.levels) continue;
+      const int d =
+          MapDistanceApprox(ShortWay(toX - step.dx, g_map.width), ShortWay(toY - step.dy, g_map.height), toZ - step.dz);
+      if (d >= best) continue;
       const int nx = CWrapCoord::WrapX(x + step.dx), ny = CWrapCoord::WrapY(y + step.dy);
       if (nx == fromX && ny == fromY && nz == fromZ) continue;
-      const int d = MapWrappedDistance(nx, ny, nz, other.cellX, other.cellY, other.level);
-      if (d < best) closer[count++] = {d, nx, ny, nz, direction};
+      // Kept in order of distance, the neighbours' own order among equals.
+      int at = count++;
+      for (; at > 0 && closer[at - 1].distance > d; --at) closer[at] = closer[at - 1];
+      closer[at] = {d, nx, ny, nz, direction};
     }
-    std::stable_sort(closer, closer + count,
-                     [](const Neighbour& a, const Neighbour& b) { return a.distance < b.distance; });
     const Neighbour* next = nullptr;
     for (int i = 0; i < count && !next; ++i) {
       // The step is tried from the walk's cell, not from where the creature stands.
