@@ -256,6 +256,22 @@ class TargetScans : public ForgedMapScene {
     return facing;
   }
 
+  // Folds a word into a record of answers.
+  static void Mix(uint64_t& fold, int32_t word) { fold = (fold ^ static_cast<uint32_t>(word)) * 1099511628211u; }
+
+  // Folds what the planner answered for a lobbed shot: clear or not, the aim and the apex into
+  // `answers`, the launch velocity into `launches`.
+  static void FoldShot(int hit, const CProjectileResult& result, uint64_t& answers, uint64_t& launches) {
+    Mix(answers, hit);
+    for (const int32_t a : result.aim) Mix(answers, a);
+    Mix(answers, result.apexHeight);
+    for (const float v : result.velocity) {
+      int32_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      Mix(launches, bits);
+    }
+  }
+
   // Runs a scan and its reference from the same generator: the same answer and draws.
   template <class Scan, class Reference>
   static void ExpectSameChoice(CCreature& c, Scan scan, Reference reference, const char* what) {
@@ -394,7 +410,6 @@ TEST_F(TargetScans, ReachAnswersAsThePlainWalk) {
 // compiler: a battle must go the same way whatever built the program and forged its map.
 TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
   uint64_t answers = 1469598103934665603u, launches = 1, points = 1;
-  const auto mix = [](uint64_t& fold, int32_t word) { fold = (fold ^ static_cast<uint32_t>(word)) * 1099511628211u; };
   int clear = 0, traced = 0;
   for (int scene = 0; scene < kScenes; ++scene) {
     BuildScene(2000u + static_cast<uint32_t>(scene));
@@ -411,15 +426,8 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
                                                  target.index, flags, result);
           clear += hit;
           ++traced;
-          mix(answers, hit);
-          for (const int32_t a : result.aim) mix(answers, a);
-          mix(answers, result.apexHeight);
-          for (const float v : result.velocity) {
-            int32_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            mix(launches, bits);
-          }
-          for (const int32_t p : {ex, ey, ez, tx, ty, tz}) mix(points, p);
+          FoldShot(hit, result, answers, launches);
+          for (const int32_t p : {ex, ey, ez, tx, ty, tz}) Mix(points, p);
         }
       });
     });
@@ -438,7 +446,6 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
 // from the planner that walked every column of the flight.
 TEST_F(TargetScans, LobbedShotsBetweenAnyPointsAnswerAsThePlainPlannerDid) {
   uint64_t answers = 1469598103934665603u, launches = 1;
-  const auto mix = [](uint64_t& fold, int32_t word) { fold = (fold ^ static_cast<uint32_t>(word)) * 1099511628211u; };
   const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
   const int speeds[] = {g_spellDefs[93].Speed, g_spellDefs[94].Speed, g_spellDefs[95].Speed, 1, 5, 10, 20, 200};
   int clear = 0, traced = 0;
@@ -508,14 +515,7 @@ TEST_F(TargetScans, LobbedShotsBetweenAnyPointsAnswerAsThePlainPlannerDid) {
                                              result, shared);
       clear += hit;
       ++traced;
-      mix(answers, hit);
-      for (const int32_t v : result.aim) mix(answers, v);
-      mix(answers, result.apexHeight);
-      for (const float v : result.velocity) {
-        int32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        mix(launches, bits);
-      }
+      FoldShot(hit, result, answers, launches);
     }
   }
   EXPECT_GT(clear, traced / 5);
