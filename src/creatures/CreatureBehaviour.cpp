@@ -9,6 +9,7 @@
 #include "creatures/CreatureBehaviourRules.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureReach.h"
 #include "map/Map.h"
 #include "map/MapCell.h"
 #include "map/MapUnits.h"
@@ -85,15 +86,17 @@ int CCreature::DecideBehaviour() {
       FaceNearestEnemy();
       const bool holdsPlace = IsTrapCell(cellX, cellY, level) || manaSource > 0;
       if (!holdsPlace && !ReactToThreat()) {
-        if (FindCorpseToFeed())
+        // A finder that finds nothing changes nothing: until one finds, they share their walks.
+        CReachWalks walks;
+        if (FindCorpseToFeed(&walks))
           EnterBehaviour(3);
-        else if (FindCorpseToEat())
+        else if (FindCorpseToEat(&walks))
           EnterBehaviour(4);
-        else if (FindAllyToAssist())
+        else if (FindAllyToAssist(&walks))
           EnterBehaviour(5);
-        else if (FindEnemyToFlee())
+        else if (FindEnemyToFlee(&walks))
           EnterBehaviour(2);
-        else if (FindEnemyToAttack())
+        else if (FindEnemyToAttack(&walks))
           EnterBehaviour(1);
         else if (const int hazard = RateHazard(cellX, cellY, level);
                  hazard > 0 && intelligence + 2 * hazard + BattleRoll(35, __LINE__) > 45)

@@ -357,6 +357,49 @@ TEST_F(TargetScans, ReactToTheEnemyThePlainNearestFirstWalkFinds) {
   EXPECT_GT(ignored, 5);
 }
 
+// The behaviour finders asked one after another while none finds, sharing their reach walks,
+// find what each finds alone: the same finder finds, with the same target and reach.
+TEST_F(TargetScans, FindersSharingTheirWalksFindWhatEachFindsAlone) {
+  using Finder = int (CCreature::*)(CReachWalks*);
+  const Finder finders[] = {&CCreature::FindAllyToAssist, &CCreature::FindEnemyToFlee, &CCreature::FindEnemyToAttack};
+  int found = 0, asked = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(8000u + static_cast<uint32_t>(scene));
+    std::mt19937 draw(5u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      // Fear and hate shifted, so that some flee, some attack and some do neither.
+      c.combat.reactionModifier = static_cast<int>(draw() % 25) - 12;
+      const int target = c.target, reach = c.behaviour.reach, flee = c.combat.fleeDistance;
+      const auto restore = [&] {
+        c.target = target;
+        c.behaviour.reach = reach;
+        c.combat.fleeDistance = flee;
+      };
+      struct Outcome {
+        int found, target, reach;
+      };
+      Outcome alone[std::size(finders)];
+      for (size_t n = 0; n < std::size(finders); ++n) {
+        alone[n] = {(c.*finders[n])(nullptr), c.target, c.behaviour.reach};
+        restore();
+      }
+      CReachWalks walks;
+      for (size_t n = 0; n < std::size(finders); ++n) {
+        const Outcome shared{(c.*finders[n])(&walks), c.target, c.behaviour.reach};
+        ASSERT_EQ(shared.found, alone[n].found) << "finder " << n << " of slot " << c.index;
+        if (!shared.found) continue;
+        EXPECT_EQ(shared.target, alone[n].target) << "finder " << n << " of slot " << c.index;
+        EXPECT_EQ(shared.reach, alone[n].reach) << "finder " << n << " of slot " << c.index;
+        ++found;
+        break;
+      }
+      restore();
+      ++asked;
+    });
+  }
+  EXPECT_GT(found, asked / 5);
+}
+
 // The goal an attacker plans toward, for every pair of a scene out of contact and in sight,
 // as the plain goal with whole free place searches gives it.
 TEST_F(TargetScans, AttackGoalsAsTheWholeFreePlaceSearchesGiveThem) {
