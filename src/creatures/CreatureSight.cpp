@@ -142,8 +142,9 @@ int CCreature::FindAdjacentFoe() {
   if (!MayPickFoes(*this) || endFlight || WalkingToAttack(*this) || !type) return -1;
   int best = -1, bestScore = 0;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
-    if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !ArmySees(other)) return;
-    if (!InHandToHandContact(other, cellX, cellY, level) || StepsToAttack(other, index)) return;
+    // In contact first: the rarest of the tests.
+    if (&other == this || !other.IsAlive() || !InHandToHandContact(other, cellX, cellY, level)) return;
+    if (!IsEnemyOf(other) || !ArmySees(other) || StepsToAttack(other, index)) return;
     const int score = TargetScore(RatingAgainst(*this, type->HTH_Matrix, other), other, __LINE__);
     if (best < 0 || score > bestScore) {
       best = other.index;
@@ -198,10 +199,11 @@ int CCreature::PickTauntTarget() {
     if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !ArmySees(other)) return;
     const int taunt =
         other.typeNumber >= 0 && other.typeNumber < kCreatureTypes ? type->Taunt_Matrix[other.typeNumber] : 0;
+    // Near enough and in sight, asked in the cheaper order.
+    if (MapWrappedDistance(cellX, cellY, level, other.cellX, other.cellY, other.level) > 2 * taunt) return;
     int tx, ty, tz;
     other.CentrePoint(tx, ty, tz);
     if (!CanSeePoint(tx, ty, tz)) return;
-    if (MapWrappedDistance(cellX, cellY, level, other.cellX, other.cellY, other.level) > 2 * taunt) return;
     const int score = 4 * taunt + BattleRoll(50, __LINE__);
     if (best < 0 || score > bestScore) {
       best = other.index;

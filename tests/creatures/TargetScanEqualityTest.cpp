@@ -229,6 +229,32 @@ class TargetScans : public ForgedMapScene {
     x = victim.cellX, y = victim.cellY, z = victim.level;
   }
 
+  // The plain taunt choice: the draw, then every enemy in slot order that it sees and that is
+  // near enough, each scored with a draw.
+  static int ReferenceTaunt(CCreature& c) {
+    if (c.heldKind || c.IsAirborneWithoutFlight() || c.orderState.panicking || c.endFlight || !c.type) return -1;
+    if (c.order == ORDER_ATTACK_CREATURE && c.movement[0] != 0) return -1;
+    const auto roll = [](int n) {
+      return static_cast<int>((g_battleRandom.Next() & 0x7FFFFFFF) % static_cast<uint32_t>(n));
+    };
+    const int t = c.typeNumber;
+    const bool taunts = (t >= 1 && t <= 10) || (t >= 13 && t <= 16) || t == 18 || t == 21 || t == 23;
+    if (roll(100) > 10 || !taunts) return -1;
+    int best = -1, bestScore = 0;
+    for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+      CCreature* other = g_creatureArray.InUse(slot);
+      if (!other || other == &c || !other->IsAlive() || !c.IsEnemyOf(*other) || !c.ArmySees(*other)) continue;
+      const int taunt = c.type->Taunt_Matrix[other->typeNumber];
+      int x, y, z;
+      other->CentrePoint(x, y, z);
+      if (!c.CanSeePoint(x, y, z)) continue;
+      if (MapWrappedDistance(c.cellX, c.cellY, c.level, other->cellX, other->cellY, other->level) > 2 * taunt) continue;
+      const int score = 4 * taunt + roll(50);
+      if (best < 0 || score > bestScore) best = slot, bestScore = score;
+    }
+    return best;
+  }
+
   // The plain turn toward the nearest enemy in sight: every enemy in slot order, its sight
   // line traced when it is near enough and nearer than the nearest seen so far.
   static int ReferenceFacing(CCreature& c) {
@@ -285,7 +311,7 @@ class TargetScans : public ForgedMapScene {
 };
 
 TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
-  int ranged = 0, adjacent = 0;
+  int ranged = 0, adjacent = 0, taunts = 0;
   for (int scene = 0; scene < kScenes; ++scene) {
     BuildScene(1000u + static_cast<uint32_t>(scene));
     g_creatureArray.ForEachInUse([&](CCreature& c) {
@@ -293,13 +319,22 @@ TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
           c, [](CCreature& s) { return s.FindRangedTarget(); }, ReferenceRangedTarget, "ranged");
       ExpectSameChoice(
           c, [](CCreature& s) { return s.FindAdjacentFoe(); }, ReferenceAdjacentFoe, "adjacent");
+      // A taunt is tried on 11 draws in 100: each creature tries a few times.
+      for (int attempt = 0; attempt < 10; ++attempt) {
+        const CRandom before = g_battleRandom;
+        taunts += ReferenceTaunt(c) >= 0;
+        g_battleRandom = before;
+        ExpectSameChoice(
+            c, [](CCreature& s) { return s.PickTauntTarget(); }, ReferenceTaunt, "taunt");
+      }
       ranged += c.FindRangedTarget() >= 0;
       adjacent += c.FindAdjacentFoe() >= 0;
     });
   }
-  // The scenes hold shots and contacts to choose from.
+  // The scenes hold shots, contacts and taunts to choose from.
   EXPECT_GT(ranged, 20);
   EXPECT_GT(adjacent, 5);
+  EXPECT_GT(taunts, 20);
 }
 
 // Each waiting creature turns toward the nearest enemy it sees, as the plain slot-order look
