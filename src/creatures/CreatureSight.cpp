@@ -142,9 +142,8 @@ int CCreature::FindAdjacentFoe() {
   if (!MayPickFoes(*this) || endFlight || WalkingToAttack(*this) || !type) return -1;
   int best = -1, bestScore = 0;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
-    // In contact first: the rarest of the tests.
-    if (&other == this || !other.IsAlive() || !InHandToHandContact(other, cellX, cellY, level)) return;
-    if (!IsEnemyOf(other) || !ArmySees(other) || StepsToAttack(other, index)) return;
+    if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !ArmySees(other)) return;
+    if (!InHandToHandContact(other, cellX, cellY, level) || StepsToAttack(other, index)) return;
     const int score = TargetScore(RatingAgainst(*this, type->HTH_Matrix, other), other, __LINE__);
     if (best < 0 || score > bestScore) {
       best = other.index;
