@@ -186,9 +186,9 @@ class ArcPlanner {
     double Value() const { return static_cast<double>(n) / static_cast<double>(d); }
   };
 
-  // A boundary between two columns, the share s of the flight along it, with its distance a
-  // from the start and the parts of the three-point interpolation through it that do not
-  // depend on the height, worked out when first asked.
+  // A boundary between two columns: the share of the flight at which it is crossed, with its
+  // distance a from the start and the parts of the three-point interpolation through it that
+  // do not depend on the height, worked out when first asked (Prepare).
   struct Edge {
     void Place(const Fraction& at) {
       share = at;
@@ -279,8 +279,6 @@ class ArcPlanner {
   // they can block no arc a launch reaches (see Block), and that margin is far wider.
   double ChordNear(double share) const { return z0_ + (z1_ - z0_) * std::clamp(share, 0.0, 1.0); }
 
-  // The apex height of the parabola through the start, (a, z) and the target; a point at or
-  // beyond either end blocks all arcs above it or none.
   // The distance along the flight of an edge, and the parts of the interpolation through it.
   void Prepare(Edge& edge) const {
     if (edge.known) return;
@@ -293,6 +291,8 @@ class ArcPlanner {
     edge.slope = m * (m - b) / (a * (a - b));
     edge.end = m * (m - a) / (b * (b - a)) * z1_;
   }
+  // The apex height of the parabola through the start, (a, z) and the target, a being the
+  // prepared edge's distance; a point at or beyond either end blocks all arcs above it or none.
   double ApexThrough(const Edge& edge, double z) const {
     const double a = edge.a;
     if (a <= 0) return z > z0_ ? top_ : -1;
