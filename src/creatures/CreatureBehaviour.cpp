@@ -9,6 +9,7 @@
 #include "creatures/CreatureBehaviourRules.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureReach.h"
 #include "map/Map.h"
 #include "map/MapCell.h"
 #include "map/MapUnits.h"
@@ -85,15 +86,17 @@ int CCreature::DecideBehaviour() {
       FaceNearestEnemy();
       const bool holdsPlace = IsTrapCell(cellX, cellY, level) || manaSource > 0;
       if (!holdsPlace && !ReactToThreat()) {
-        if (FindCorpseToFeed())
+        // A finder that finds nothing changes nothing: until one finds, they share their walks.
+        CReachWalks walks;
+        if (FindCorpseToFeed(&walks))
           EnterBehaviour(3);
-        else if (FindCorpseToEat())
+        else if (FindCorpseToEat(&walks))
           EnterBehaviour(4);
-        else if (FindAllyToAssist())
+        else if (FindAllyToAssist(&walks))
           EnterBehaviour(5);
-        else if (FindEnemyToFlee())
+        else if (FindEnemyToFlee(&walks))
           EnterBehaviour(2);
-        else if (FindEnemyToAttack())
+        else if (FindEnemyToAttack(&walks))
           EnterBehaviour(1);
         else if (const int hazard = RateHazard(cellX, cellY, level);
                  hazard > 0 && intelligence + 2 * hazard + BattleRoll(35, __LINE__) > 45)
@@ -164,18 +167,28 @@ void CCreature::AgeAttackerMemory() {
 
 void CCreature::FaceNearestEnemy() {
   if (order != ORDER_WAIT || typeNumber == kEye) return;
-  const CCreature* nearest = nullptr;
-  int best = 0;
+  // The nearest enemy in sight, the first in slot order among equals: the enemies near enough
+  // are looked at nearest first (slot order among equals), and the first seen is the one.
+  struct Candidate {
+    const CCreature* creature;
+    int distance;
+  };
+  Candidate candidates[kCreatureCapacity];
+  int count = 0;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
     if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !Sees(*this, other)) return;
     const int d = Distance(*this, other);
-    if (d > 16 || (nearest && d >= best)) return;
-    int x, y, z;
-    other.CentrePoint(x, y, z);
-    if (!CanSeePoint(x, y, z)) return;
-    nearest = &other;
-    best = d;
+    if (d > 16 || count >= kCreatureCapacity) return;
+    int at = count++;
+    for (; at > 0 && candidates[at - 1].distance > d; --at) candidates[at] = candidates[at - 1];
+    candidates[at] = {&other, d};
   });
+  const CCreature* nearest = nullptr;
+  for (int i = 0; i < count && !nearest; ++i) {
+    int x, y, z;
+    candidates[i].creature->CentrePoint(x, y, z);
+    if (CanSeePoint(x, y, z)) nearest = candidates[i].creature;
+  }
   if (!nearest) return;
   int x, y, z;
   nearest->CentrePoint(x, y, z);

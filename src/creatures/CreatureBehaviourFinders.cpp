@@ -8,6 +8,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureBehaviourRules.h"
+#include "creatures/CreatureReach.h"
 #include "creatures/CreatureSurroundings.h"
 #include "creatures/SpellDefinition.h"
 #include "map/Map.h"
@@ -49,14 +50,17 @@ class RankedCandidates {
   void Add(int slot, int score, int reach) {
     if (count_ < kCreatureCapacity) entries_[static_cast<size_t>(count_++)] = {slot, score, reach};
   }
-  template <class Reachable>
-  BestCandidate FirstReachable(Reachable reachable) {
+  // The best-scored candidate the creature can reach. Nothing moves while they are asked, so
+  // the walks toward them share what they find (in the caller's `walks` when given).
+  BestCandidate FirstReachable(CCreature& c, CReachWalks* walks) {
     std::stable_sort(entries_.begin(), entries_.begin() + count_,
                      [](const Entry& a, const Entry& b) { return a.score > b.score; });
     BestCandidate best;
+    CReachWalks own;
+    if (!walks) walks = &own;
     for (int i = 0; i < count_; ++i) {
       const Entry& e = entries_[static_cast<size_t>(i)];
-      if (reachable(e.slot)) {
+      if (c.CanReach(*g_creatureArray.At(e.slot), walks)) {
         best.Take(e.slot, e.score, e.reach);
         break;
       }
@@ -98,7 +102,7 @@ int Provoked(const CCreature& c, const CCreature& other, int base) {
 
 constinit HookSlot<ICreatureSurroundings> g_creatureSurroundings(&g_neutralSurroundings);
 
-int CCreature::FindEnemyToAttack() {
+int CCreature::FindEnemyToAttack(CReachWalks* walks) {
   if (IsWizardBody(*this)) return 0;
   RankedCandidates candidates;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
@@ -107,10 +111,10 @@ int CCreature::FindEnemyToAttack() {
     if (DistanceFromPost(*this, other) > reach) return;
     candidates.Add(other.index, 100 - Distance(*this, other), reach);
   });
-  return Store(*this, candidates.FirstReachable([this](int slot) { return CanReach(*g_creatureArray.At(slot)); }));
+  return Store(*this, candidates.FirstReachable(*this, walks));
 }
 
-int CCreature::FindEnemyToFlee() {
+int CCreature::FindEnemyToFlee(CReachWalks* walks) {
   if (IsWizardBody(*this) && HumanArmy(*this)) return 0;
   RankedCandidates candidates;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
@@ -120,10 +124,10 @@ int CCreature::FindEnemyToFlee() {
     const int odds = other.health / (Hth(*this, other) + 1) - health / (Hth(other, *this) + 1);
     candidates.Add(other.index, 100 - Distance(*this, other) + 2 * odds, value);
   });
-  return Store(*this, candidates.FirstReachable([this](int slot) { return CanReach(*g_creatureArray.At(slot)); }));
+  return Store(*this, candidates.FirstReachable(*this, walks));
 }
 
-int CCreature::FindAllyToAssist() {
+int CCreature::FindAllyToAssist(CReachWalks* walks) {
   if (IsWizardBody(*this) || !type) return 0;
   RankedCandidates candidates;
   g_creatureArray.ForEachInUse([&](CCreature& ally) {
@@ -138,12 +142,13 @@ int CCreature::FindAllyToAssist() {
     if (DistanceFromPost(*this, ally) > reach) return;
     candidates.Add(foe->index, 100 - Distance(*this, *foe), reach);
   });
-  return Store(*this, candidates.FirstReachable([this](int slot) { return CanReach(*g_creatureArray.At(slot)); }));
+  return Store(*this, candidates.FirstReachable(*this, walks));
 }
 
 int CCreature::ReactToThreat() {
   if (IsWizardBody(*this) && HumanArmy(*this)) return 0;
   if (combat.attackerMemory > 80 && type) {
+    CReachWalks walks;  // nothing moves while the threats are weighed
     BestCandidate best;
     int sub = 0;
     g_creatureArray.ForEachInUse([&](CCreature& other) {
@@ -155,7 +160,7 @@ int CCreature::ReactToThreat() {
       const int distance = Distance(*this, other);
       const int score = 100 - distance;
       if (!best.Beats(score)) return;
-      const int kind = v > 0 && CanReach(other) ? 1 : 2;
+      const int kind = v > 0 && CanReach(other, &walks) ? 1 : 2;
       best.Take(other.index, score, distance + 2 * kind + 2);
       sub = kind;
     });
@@ -197,26 +202,30 @@ int CCreature::ReactToThreat() {
   return 0;
 }
 
-int CCreature::FindCorpseToFeed() {
+int CCreature::FindCorpseToFeed(CReachWalks* walks) {
   if (typeNumber != kTroll) return 0;
+  CReachWalks own;  // nothing moves while the bodies are weighed
+  if (!walks) walks = &own;
   BestCandidate best;
   g_creatureArray.ForEachInUse([&](CCreature& body) {
     if (&body == this || body.IsAlive() || body.undead || !Sees(*this, body)) return;
     if (DistanceFromPost(*this, body) > kCorpseRange) return;
     const int score = 100 - Distance(*this, body);
-    if (best.Beats(score) && CanReach(body)) best.Take(body.index, score, kCorpseRange);
+    if (best.Beats(score) && CanReach(body, walks)) best.Take(body.index, score, kCorpseRange);
   });
   return Store(*this, best);
 }
 
-int CCreature::FindCorpseToEat() {
+int CCreature::FindCorpseToEat(CReachWalks* walks) {
   if (typeNumber != kRedcap) return 0;
+  CReachWalks own;  // nothing moves while the bodies are weighed
+  if (!walks) walks = &own;
   BestCandidate best;
   g_creatureArray.ForEachInUse([&](CCreature& body) {
     if (&body == this || body.IsAlive() || body.behaviour.consumed || !IsEnemyOf(body) || !Sees(*this, body)) return;
     if (DistanceFromPost(*this, body) > kCorpseRange) return;
     const int score = 100 - Distance(*this, body);
-    if (best.Beats(score) && CanReach(body)) best.Take(body.index, score, kCorpseRange);
+    if (best.Beats(score) && CanReach(body, walks)) best.Take(body.index, score, kCorpseRange);
   });
   return Store(*this, best);
 }

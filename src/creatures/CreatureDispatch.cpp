@@ -11,6 +11,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureReach.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "map/LineWalker.h"
@@ -41,6 +42,14 @@ void PackBurstTrace(const CProjectileResult& trace, uint8_t* out) {
 // A cosmetic draw, top bit cleared.
 int LookDraw() { return static_cast<int>(g_viewRandom.Next() & 0x7FFFFFFF); }
 
+// A difference on a circle of m, less than a turn from the short way, brought into the short
+// way's range as WrappedDelta gives it.
+int ShortWay(int d, int m) {
+  if (d > m / 2) return d - m;
+  if (d <= m / 2 - m) return d + m;
+  return d;
+}
+
 bool LocalArmySees(const CCreature& creature) {
   return g_localArmy >= 0 && g_localArmy < kSightingArmyCount && creature.sightingCounters[g_localArmy] > 0;
 }
@@ -63,34 +72,50 @@ void CCreature::IssueOrder(int kind, int x, int y, int z, int targetSlot) {
   }
 }
 
-bool CCreature::CanReach(const CCreature& other) {
+bool CCreature::CanReach(const CCreature& other, CReachWalks* walks) {
   int x = cellX, y = cellY, z = level;
   int fromX = -1, fromY = -1, fromZ = -1;
   int best = MapWrappedDistance(x, y, z, other.cellX, other.cellY, other.level);
   while (!(x == other.cellX && y == other.cellY && z == other.level)) {
-    if (InHandToHandContact(other, x, y, z) || (HasUsableMissile() && ClearShotFrom(x, y, z, other))) return true;
+    if (InHandToHandContact(other, x, y, z) ||
+        (HasUsableMissile() && ClearShotFrom(x, y, z, other, walks ? &walks->Tiles() : nullptr)))
+      return true;
     // The walk takes the nearest neighbour it can step to, the first of the neighbours'
     // order among equals: the closer ones, in that order, are tried first, and the first
     // that passes is the one.
     struct Neighbour {
-      int distance, x, y, z;
+      int distance, x, y, z, direction;
     };
     Neighbour closer[std::size(kNeighbours26)];
     int count = 0;
-    for (const GridStep& step : kNeighbours26) {
+    // A neighbour's short way to the other is this cell's less the step, brought back into
+    // the short way round where the step crosses half the map.
+    const int toX = WrapDeltaX(x, other.cellX), toY = WrapDeltaY(y, other.cellY), toZ = other.level - z;
+    for (int direction = 0; direction < static_cast<int>(std::size(kNeighbours26)); ++direction) {
+      const GridStep& step = kNeighbours26[direction];
       const int nz = z + step.dz;
       if (nz < 0 || nz >= g_map.levels) continue;
+      const int d =
+          MapDistanceApprox(ShortWay(toX - step.dx, g_map.width), ShortWay(toY - step.dy, g_map.height), toZ - step.dz);
+      if (d >= best) continue;
       const int nx = CWrapCoord::WrapX(x + step.dx), ny = CWrapCoord::WrapY(y + step.dy);
       if (nx == fromX && ny == fromY && nz == fromZ) continue;
-      const int d = MapWrappedDistance(nx, ny, nz, other.cellX, other.cellY, other.level);
-      if (d < best) closer[count++] = {d, nx, ny, nz};
+      // Kept in order of distance, the neighbours' own order among equals.
+      int at = count++;
+      for (; at > 0 && closer[at - 1].distance > d; --at) closer[at] = closer[at - 1];
+      closer[at] = {d, nx, ny, nz, direction};
     }
-    std::stable_sort(closer, closer + count,
-                     [](const Neighbour& a, const Neighbour& b) { return a.distance < b.distance; });
     const Neighbour* next = nullptr;
-    for (int i = 0; i < count && !next; ++i)
+    for (int i = 0; i < count && !next; ++i) {
       // The step is tried from the walk's cell, not from where the creature stands.
-      if (CanMoveStraightTo(x, y, z, closer[i].x, closer[i].y, closer[i].z, nullptr, 0)) next = &closer[i];
+      const Neighbour& n = closer[i];
+      int passes = walks ? walks->StepAnswer(x, y, z, n.direction) : -1;
+      if (passes < 0) {
+        passes = CanMoveStraightTo(x, y, z, n.x, n.y, n.z, nullptr, 0);
+        if (walks) walks->NoteStep(x, y, z, n.direction, passes != 0);
+      }
+      if (passes) next = &n;
+    }
     if (!next) return false;
     best = next->distance;
     fromX = x, fromY = y, fromZ = z;

@@ -10,6 +10,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
+#include "creatures/CreatureReach.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
@@ -123,8 +124,9 @@ void CCreature::ReactToNearestEnemy() {
     actsFrom[i] = actsFrom[i + 1] || WouldActOn(*this, *candidates[i].creature, candidates[i].distance);
   CCreature* enemy = nullptr;
   int nearest = 0;
+  CReachWalks walks;  // nothing moves while the candidates are asked
   for (int i = 0; i < count && !enemy && actsFrom[i]; ++i) {
-    if (!CanReach(*candidates[i].creature)) continue;
+    if (!CanReach(*candidates[i].creature, &walks)) continue;
     enemy = candidates[i].creature;
     nearest = candidates[i].distance;
   }

@@ -40,8 +40,10 @@ int TargetScore(int rating, const CCreature& candidate, int line) {
          BattleRoll(50, line);
 }
 
-// A line of fire from a point to a point within a range, by the creature's missile.
-int FireLine(const CCreature& shooter, int x0, int y0, int z0, int x1, int y1, int z1, int range, int targetSlot) {
+// A line of fire from a point to a point within a range, by the creature's missile. Lobbed
+// shots take the tiles they cross from `tiles` when given.
+int FireLine(const CCreature& shooter, int x0, int y0, int z0, int x1, int y1, int z1, int range, int targetSlot,
+             CProjectileTiles* tiles = nullptr) {
   const int spell = FirstSpellOf(shooter);
   if (spell < kFirstMissile || spell > kLastMissile) {
     CLineWalker walker;
@@ -52,7 +54,7 @@ int FireLine(const CCreature& shooter, int x0, int y0, int z0, int x1, int y1, i
   CLineWalker walker;
   CProjectileResult path;
   return walker.TraceProjectile(x0, y0, z0, x1, y1, z1, shooter.index, g_spellDefs[spell].Speed, spell, targetSlot, 1,
-                                path)
+                                path, tiles)
              ? 1
              : 0;
 }
@@ -124,14 +126,14 @@ int CCreature::TraceShot(const CCreature& other) {
   return g_map.TraceReach(cellX, cellY, level, other.cellX, other.cellY, other.level, MakeMoveQuery());
 }
 
-int CCreature::ClearShotFrom(int x, int y, int z, const CCreature& other) {
+int CCreature::ClearShotFrom(int x, int y, int z, const CCreature& other, CProjectileTiles* tiles) {
   int cx, cy, cz, tx, ty, tz;
   CentrePoint(cx, cy, cz);
   cx += WrapDeltaX(cellX, x) * kUnitsPerTile;
   cy += WrapDeltaY(cellY, y) * kUnitsPerTile;
   cz += (z - level) * kUnitsPerLevel;
   other.CentrePoint(tx, ty, tz);
-  return FireLine(*this, cx, cy, cz, tx, ty, tz, FireRangeUnits(*this), other.index);
+  return FireLine(*this, cx, cy, cz, tx, ty, tz, FireRangeUnits(*this), other.index, tiles);
 }
 
 // --- target choices ---
@@ -156,14 +158,17 @@ int CCreature::FindRangedTarget() {
   if (!MayPickFoes(*this) || !HasUsableMissile()) return -1;
   const bool ready = IsReadyToShoot();
   const int range = FireRangeUnits(*this);
+  int ex, ey, ez;
+  EyePoint(ex, ey, ez);
+  // Nothing moves while the candidates are weighed: their lines share what the tiles hold.
+  CProjectileTiles tiles;
   int best = -1, bestScore = 0;
   g_creatureArray.ForEachInUse([&](CCreature& other) {
     if (&other == this || !other.IsAlive() || AlliedByBytes(*this, other) || !ArmySees(other)) return;
     if (!ready && best >= 0) return;
-    int tx, ty, tz, ex, ey, ez;
+    int tx, ty, tz;
     other.CentrePoint(tx, ty, tz);
-    EyePoint(ex, ey, ez);
-    if (!FireLine(*this, ex, ey, ez, tx, ty, tz, range, other.index)) return;
+    if (!FireLine(*this, ex, ey, ez, tx, ty, tz, range, other.index, &tiles)) return;
     if (!ready) {
       best = other.index;
       return;
@@ -193,10 +198,11 @@ int CCreature::PickTauntTarget() {
     if (&other == this || !other.IsAlive() || !IsEnemyOf(other) || !ArmySees(other)) return;
     const int taunt =
         other.typeNumber >= 0 && other.typeNumber < kCreatureTypes ? type->Taunt_Matrix[other.typeNumber] : 0;
+    // Near enough and in sight, asked in the cheaper order.
+    if (MapWrappedDistance(cellX, cellY, level, other.cellX, other.cellY, other.level) > 2 * taunt) return;
     int tx, ty, tz;
     other.CentrePoint(tx, ty, tz);
     if (!CanSeePoint(tx, ty, tz)) return;
-    if (MapWrappedDistance(cellX, cellY, level, other.cellX, other.cellY, other.level) > 2 * taunt) return;
     const int score = 4 * taunt + BattleRoll(50, __LINE__);
     if (best < 0 || score > bestScore) {
       best = other.index;

@@ -29,6 +29,8 @@
 #include "map/MoveQuery.h"
 
 class CAIGroupNode;
+class CProjectileTiles;
+class CReachWalks;
 
 inline constexpr int kCreatureEvents = 20;
 // The computer player's two controllers: 0 works over every creature, 1 over the wizards.
@@ -286,7 +288,9 @@ class CCreature final : public CPrintFXOwner {
   // 4 attack a place) given to this one.
   void IssueOrder(int kind, int x, int y, int z, int targetSlot);
   // Whether walking greedily toward another creature comes to a cell it can be attacked from.
-  bool CanReach(const CCreature& other);
+  // Walks toward several creatures in a row, with nothing moving between them, may share what
+  // they find in `walks`.
+  bool CanReach(const CCreature& other, CReachWalks* walks = nullptr);
   // --- reactions and conditions (CreatureReactions.cpp) ---
   void SetHaste(int n) { haste = n; }
   // Slow cancels haste; ending it takes its colour away.

@@ -32,6 +32,33 @@ struct CProjectileResult {
   int32_t apexHeight = -1;  // height of the chosen arc at its middle, -1 for the fallback
 };
 
+// What a series of lobbed-shot traces may share: the contents of the map's tiles they cross,
+// read once for all of them. It holds only while no cell of the map and no creature changes,
+// so a caller keeps one over traces between which nothing moves (a creature weighing its
+// targets) and hands it to each.
+class CProjectileTiles {
+ public:
+  // What a tile's column holds: its highest level of water or closed terrain, the highest
+  // height those may block in a fine walk, and its cells with an occupant, lowest first.
+  struct Tile {
+    static constexpr int kCells = 8;
+    int32_t number;        // the tile's number, y * width + x; -1 for a slot not filled
+    int32_t highestSolid;  // -1 none
+    int32_t fineTop;       // below every height when nothing blocks
+    int32_t cells;         // occupied cells listed; -1 when more than kCells
+    uint8_t level[kCells];
+    uint16_t occupant[kCells];
+  };
+
+  // The tile's contents, read from the map the first time it is asked for (x, y in the map).
+  const Tile& At(int x, int y);
+
+ private:
+  static constexpr int kSide = 16;  // tiles within a square this wide never share a slot
+  bool cleared_ = false;            // the slots are marked empty when first asked
+  Tile slots_[kSide * kSide];
+};
+
 class CLineWalker {
  public:
   static constexpr int kFineShot = 1;  // projectile flag: test voxels and shapes, not cells
@@ -50,8 +77,9 @@ class CLineWalker {
   // Plans a lobbed shot with launch speed `speed` from start to target (map units): 1 when a
   // clear arc within reach was found. The target creature (or -1) is aimed ahead of when it
   // moves along a route and is not an obstacle; neither is the shooter.
+  // Tiles read for earlier traces are taken from `tiles` when given.
   int TraceProjectile(int x0, int y0, int z0, int x1, int y1, int z1, int shooter, int speed, int spell, int target,
-                      int flags, CProjectileResult& result);
+                      int flags, CProjectileResult& result, CProjectileTiles* tiles = nullptr);
 
  private:
   int WalkFire(int& x, int& y, int& z, int x1, int y1, int z1, int limit, int shooter, int ignored);

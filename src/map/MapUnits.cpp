@@ -43,8 +43,11 @@ int CellsWithinRange(int range, int* distanceOut, int x1, int y1, int z1, int x2
 }
 
 int PointsWithinRange(int x1, int y1, int z1, int x2, int y2, int z2, int limit) {
-  int64_t s = WrappedDistanceSqUnits(x1, y1, z1, x2, y2, z2);
-  return static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(s))) < limit ? 1 : 0;
+  // The whole root of the squared distance is below the limit exactly when the square is
+  // below the limit's square.
+  if (limit <= 0) return 0;
+  const int64_t s = WrappedDistanceSqUnits(x1, y1, z1, x2, y2, z2);
+  return s < static_cast<int64_t>(limit) * limit ? 1 : 0;
 }
 
 int CellsAdjacent(int x1, int y1, int z1, int x2, int y2, int z2) {

@@ -1,7 +1,8 @@
 // The target scans against plain reference choices on random scenes of the forged moorland
-// map: the same choice and the same draws of the battle's generator, creature by creature;
-// and lobbed shots planned between every pair of a scene, against the answers the planner
-// gave when it walked every level of every column it crossed.
+// map: the same choice and the same draws of the battle's generator, creature by creature, the
+// same reach answers and the same turn toward the nearest enemy; and lobbed shots planned
+// between every pair of a scene and between any points, against the answers the planner gave
+// when it walked every level of every column it crossed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,13 @@
 #include "ForgedMapScene.h"
 #include "core/Random.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBehaviourRules.h"
+#include "creatures/CreatureReach.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "map/LineWalker.h"
 #include "map/Map.h"
+#include "map/MapUnits.h"
 
 namespace creature_test {
 namespace {
@@ -68,6 +72,27 @@ class TargetScans : public ForgedMapScene {
       return;
     }
     creature->type = nullptr;
+  }
+
+  // Creatures of any type one over another in the air over a cell, as many as fit.
+  static void Stack(std::mt19937& draw, int army, int x, int y) {
+    x = CWrapCoord::WrapX(x);
+    y = CWrapCoord::WrapY(y);
+    for (int z = 2; z + 2 < g_map.levels; z += 2) {
+      bool free = true;
+      for (int level = z; level < z + 3 && level < g_map.levels; ++level) {
+        const CMapCell* cell = g_map.CellAtWrapped(x, y, level);
+        free = free && cell && cell->occupant == kNoOccupant && cell->terrain == 0;
+      }
+      const int type = 1 + static_cast<int>(draw() % 23);
+      CCreature* creature = free ? g_creatureArray.FindFree() : nullptr;
+      if (!creature) continue;
+      creature->type = &g_creatureTypes[type];
+      creature->typeNumber = type;
+      creature->Reset(creature->index);
+      creature->SetPosition(x, y, z, type);
+      creature->InitFromType(type, army);
+    }
   }
 
   static bool Allied(const CCreature& a, const CCreature& b) {
@@ -204,6 +229,75 @@ class TargetScans : public ForgedMapScene {
     x = victim.cellX, y = victim.cellY, z = victim.level;
   }
 
+  // The plain taunt choice: the draw, then every enemy in slot order that it sees and that is
+  // near enough, each scored with a draw.
+  static int ReferenceTaunt(CCreature& c) {
+    if (c.heldKind || c.IsAirborneWithoutFlight() || c.orderState.panicking || c.endFlight || !c.type) return -1;
+    if (c.order == ORDER_ATTACK_CREATURE && c.movement[0] != 0) return -1;
+    const auto roll = [](int n) {
+      return static_cast<int>((g_battleRandom.Next() & 0x7FFFFFFF) % static_cast<uint32_t>(n));
+    };
+    const int t = c.typeNumber;
+    const bool taunts = (t >= 1 && t <= 10) || (t >= 13 && t <= 16) || t == 18 || t == 21 || t == 23;
+    if (roll(100) > 10 || !taunts) return -1;
+    int best = -1, bestScore = 0;
+    for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+      CCreature* other = g_creatureArray.InUse(slot);
+      if (!other || other == &c || !other->IsAlive() || !c.IsEnemyOf(*other) || !c.ArmySees(*other)) continue;
+      const int taunt = c.type->Taunt_Matrix[other->typeNumber];
+      int x, y, z;
+      other->CentrePoint(x, y, z);
+      if (!c.CanSeePoint(x, y, z)) continue;
+      if (MapWrappedDistance(c.cellX, c.cellY, c.level, other->cellX, other->cellY, other->level) > 2 * taunt) continue;
+      const int score = 4 * taunt + roll(50);
+      if (best < 0 || score > bestScore) best = slot, bestScore = score;
+    }
+    return best;
+  }
+
+  // The plain turn toward the nearest enemy in sight: every enemy in slot order, its sight
+  // line traced when it is near enough and nearer than the nearest seen so far.
+  static int ReferenceFacing(CCreature& c) {
+    const CCreature* nearest = nullptr;
+    int best = 0;
+    for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+      CCreature* other = g_creatureArray.InUse(slot);
+      if (!other || other == &c || !other->IsAlive() || !c.IsEnemyOf(*other) || !behaviour::Sees(c, *other)) continue;
+      const int d = behaviour::Distance(c, *other);
+      if (d > 16 || (nearest && d >= best)) continue;
+      int x, y, z;
+      other->CentrePoint(x, y, z);
+      if (!c.CanSeePoint(x, y, z)) continue;
+      nearest = other;
+      best = d;
+    }
+    const int kept = c.facing;
+    if (nearest) {
+      int x, y, z;
+      nearest->CentrePoint(x, y, z);
+      c.FacePoint(x, y);
+    }
+    const int facing = c.facing;
+    c.facing = kept;
+    return facing;
+  }
+
+  // Folds a word into a record of answers.
+  static void Mix(uint64_t& fold, int32_t word) { fold = (fold ^ static_cast<uint32_t>(word)) * 1099511628211u; }
+
+  // Folds what the planner answered for a lobbed shot: clear or not, the aim and the apex into
+  // `answers`, the launch velocity into `launches`.
+  static void FoldShot(int hit, const CProjectileResult& result, uint64_t& answers, uint64_t& launches) {
+    Mix(answers, hit);
+    for (const int32_t a : result.aim) Mix(answers, a);
+    Mix(answers, result.apexHeight);
+    for (const float v : result.velocity) {
+      int32_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      Mix(launches, bits);
+    }
+  }
+
   // Runs a scan and its reference from the same generator: the same answer and draws.
   template <class Scan, class Reference>
   static void ExpectSameChoice(CCreature& c, Scan scan, Reference reference, const char* what) {
@@ -217,7 +311,7 @@ class TargetScans : public ForgedMapScene {
 };
 
 TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
-  int ranged = 0, adjacent = 0;
+  int ranged = 0, adjacent = 0, taunts = 0;
   for (int scene = 0; scene < kScenes; ++scene) {
     BuildScene(1000u + static_cast<uint32_t>(scene));
     g_creatureArray.ForEachInUse([&](CCreature& c) {
@@ -225,13 +319,43 @@ TEST_F(TargetScans, ChooseWhatThePlainSlotOrderChoiceChooses) {
           c, [](CCreature& s) { return s.FindRangedTarget(); }, ReferenceRangedTarget, "ranged");
       ExpectSameChoice(
           c, [](CCreature& s) { return s.FindAdjacentFoe(); }, ReferenceAdjacentFoe, "adjacent");
+      // A taunt is tried on 11 draws in 100: each creature tries a few times.
+      for (int attempt = 0; attempt < 10; ++attempt) {
+        const CRandom before = g_battleRandom;
+        taunts += ReferenceTaunt(c) >= 0;
+        g_battleRandom = before;
+        ExpectSameChoice(
+            c, [](CCreature& s) { return s.PickTauntTarget(); }, ReferenceTaunt, "taunt");
+      }
       ranged += c.FindRangedTarget() >= 0;
       adjacent += c.FindAdjacentFoe() >= 0;
     });
   }
-  // The scenes hold shots and contacts to choose from.
+  // The scenes hold shots, contacts and taunts to choose from.
   EXPECT_GT(ranged, 20);
   EXPECT_GT(adjacent, 5);
+  EXPECT_GT(taunts, 20);
+}
+
+// Each waiting creature turns toward the nearest enemy it sees, as the plain slot-order look
+// at every enemy turns it; the scenes' creatures face every way at first.
+TEST_F(TargetScans, FaceTheNearestEnemyThePlainLookFinds) {
+  int turned = 0, faced = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(6000u + static_cast<uint32_t>(scene));
+    std::mt19937 draw(91u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      c.order = ORDER_WAIT;
+      c.facing = static_cast<int>(draw() % 8);
+      const int before = c.facing;
+      const int expected = ReferenceFacing(c);
+      c.FaceNearestEnemy();
+      ASSERT_EQ(c.facing, expected) << "slot " << c.index;
+      turned += c.facing != before;
+      ++faced;
+    });
+  }
+  EXPECT_GT(turned, faced / 4);
 }
 
 // Each creature's reaction to the nearest enemy it can reach, with fear and hate shifted so
@@ -268,6 +392,49 @@ TEST_F(TargetScans, ReactToTheEnemyThePlainNearestFirstWalkFinds) {
   EXPECT_GT(ignored, 5);
 }
 
+// The behaviour finders asked one after another while none finds, sharing their reach walks,
+// find what each finds alone: the same finder finds, with the same target and reach.
+TEST_F(TargetScans, FindersSharingTheirWalksFindWhatEachFindsAlone) {
+  using Finder = int (CCreature::*)(CReachWalks*);
+  const Finder finders[] = {&CCreature::FindAllyToAssist, &CCreature::FindEnemyToFlee, &CCreature::FindEnemyToAttack};
+  int found = 0, asked = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    BuildScene(8000u + static_cast<uint32_t>(scene));
+    std::mt19937 draw(5u + static_cast<uint32_t>(scene));
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      // Fear and hate shifted, so that some flee, some attack and some do neither.
+      c.combat.reactionModifier = static_cast<int>(draw() % 25) - 12;
+      const int target = c.target, reach = c.behaviour.reach, flee = c.combat.fleeDistance;
+      const auto restore = [&] {
+        c.target = target;
+        c.behaviour.reach = reach;
+        c.combat.fleeDistance = flee;
+      };
+      struct Outcome {
+        int found, target, reach;
+      };
+      Outcome alone[std::size(finders)];
+      for (size_t n = 0; n < std::size(finders); ++n) {
+        alone[n] = {(c.*finders[n])(nullptr), c.target, c.behaviour.reach};
+        restore();
+      }
+      CReachWalks walks;
+      for (size_t n = 0; n < std::size(finders); ++n) {
+        const Outcome shared{(c.*finders[n])(&walks), c.target, c.behaviour.reach};
+        ASSERT_EQ(shared.found, alone[n].found) << "finder " << n << " of slot " << c.index;
+        if (!shared.found) continue;
+        EXPECT_EQ(shared.target, alone[n].target) << "finder " << n << " of slot " << c.index;
+        EXPECT_EQ(shared.reach, alone[n].reach) << "finder " << n << " of slot " << c.index;
+        ++found;
+        break;
+      }
+      restore();
+      ++asked;
+    });
+  }
+  EXPECT_GT(found, asked / 5);
+}
+
 // The goal an attacker plans toward, for every pair of a scene out of contact and in sight,
 // as the plain goal with whole free place searches gives it.
 TEST_F(TargetScans, AttackGoalsAsTheWholeFreePlaceSearchesGiveThem) {
@@ -293,16 +460,19 @@ TEST_F(TargetScans, AttackGoalsAsTheWholeFreePlaceSearchesGiveThem) {
   EXPECT_GT(besideVictim, asked / 2);
 }
 
-// The reach test of every creature to every other of the scenes, as the plain walk answers.
+// The reach test of every creature to every other of the scenes, as the plain walk answers;
+// also when the walks of a creature toward all the others share their step tests and tiles.
 TEST_F(TargetScans, ReachAnswersAsThePlainWalk) {
   int reached = 0, asked = 0;
   for (int scene = 0; scene < kScenes; ++scene) {
     BuildScene(3000u + static_cast<uint32_t>(scene));
     g_creatureArray.ForEachInUse([&](CCreature& c) {
+      CReachWalks walks;
       g_creatureArray.ForEachInUse([&](CCreature& other) {
         if (&c == &other) return;
         const bool expected = ReferenceCanReach(c, other);
         ASSERT_EQ(c.CanReach(other), expected) << "from " << c.index << " to " << other.index;
+        ASSERT_EQ(c.CanReach(other, &walks), expected) << "shared, from " << c.index << " to " << other.index;
         reached += expected;
         ++asked;
       });
@@ -318,7 +488,6 @@ TEST_F(TargetScans, ReachAnswersAsThePlainWalk) {
 // compiler: a battle must go the same way whatever built the program and forged its map.
 TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
   uint64_t answers = 1469598103934665603u, launches = 1, points = 1;
-  const auto mix = [](uint64_t& fold, int32_t word) { fold = (fold ^ static_cast<uint32_t>(word)) * 1099511628211u; };
   int clear = 0, traced = 0;
   for (int scene = 0; scene < kScenes; ++scene) {
     BuildScene(2000u + static_cast<uint32_t>(scene));
@@ -335,15 +504,8 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
                                                  target.index, flags, result);
           clear += hit;
           ++traced;
-          mix(answers, hit);
-          for (const int32_t a : result.aim) mix(answers, a);
-          mix(answers, result.apexHeight);
-          for (const float v : result.velocity) {
-            int32_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            mix(launches, bits);
-          }
-          for (const int32_t p : {ex, ey, ez, tx, ty, tz}) mix(points, p);
+          FoldShot(hit, result, answers, launches);
+          for (const int32_t p : {ex, ey, ez, tx, ty, tz}) Mix(points, p);
         }
       });
     });
@@ -353,6 +515,91 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
   EXPECT_EQ(points, 0xdbf7f219fbb23711u);
   EXPECT_EQ(answers, 0x4fe059638f4ae17du);
   EXPECT_EQ(launches, 0x434fe8c943aa99a4u);
+}
+
+// Lobbed shots between any two points of scenes with creatures of every type on the ground and
+// stacked in the air: from eyes to centres and a little beside them, from and to column
+// corners, along a row or a column, across the seam of the map, short and long, fine and
+// coarse, slow and fast, with and without the tiles of earlier shots of the scene. Recorded
+// from the planner that walked every column of the flight.
+TEST_F(TargetScans, LobbedShotsBetweenAnyPointsAnswerAsThePlainPlannerDid) {
+  uint64_t answers = 1469598103934665603u, launches = 1;
+  const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
+  const int speeds[] = {g_spellDefs[93].Speed, g_spellDefs[94].Speed, g_spellDefs[95].Speed, 1, 5, 10, 20, 200};
+  int clear = 0, traced = 0;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    g_creatureArray.ReleaseAll();
+    std::mt19937 draw(7000u + static_cast<uint32_t>(scene));
+    const int x0 = static_cast<int>(draw() % static_cast<uint32_t>(g_map.width));
+    const int y0 = static_cast<int>(draw() % static_cast<uint32_t>(g_map.height));
+    for (int n = 0; n < kCreaturesPerScene; ++n) {
+      const int type = 1 + static_cast<int>(draw() % 23);
+      const int dx = static_cast<int>(draw() % 24);
+      const int dy = static_cast<int>(draw() % 24);
+      Stand(type, n % 2, x0 + dx, y0 + dy);
+    }
+    for (int n = 0; n < 3; ++n) {
+      const int dx = static_cast<int>(draw() % 24);
+      const int dy = static_cast<int>(draw() % 24);
+      Stack(draw, n % 2, x0 + dx, y0 + dy);
+    }
+    std::vector<int> slots;
+    g_creatureArray.ForEachInUse([&](CCreature& c) { slots.push_back(c.index); });
+    ASSERT_GT(slots.size(), 10u);
+    CProjectileTiles tiles;
+    for (int shot = 0; shot < 1500; ++shot) {
+      const CCreature& from = *g_creatureArray.At(slots[draw() % slots.size()]);
+      const CCreature& to = *g_creatureArray.At(slots[draw() % slots.size()]);
+      int a[3], b[3];
+      from.EyePoint(a[0], a[1], a[2]);
+      to.CentrePoint(b[0], b[1], b[2]);
+      switch (draw() % 6) {
+        case 1:  // beside them
+          for (int& v : a) v += static_cast<int>(draw() % 9) - 4;
+          for (int& v : b) v += static_cast<int>(draw() % 9) - 4;
+          break;
+        case 2:  // from and to corners of fine columns
+          for (int* p : {a, b}) p[0] &= ~3, p[1] &= ~3;
+          break;
+        case 3: {  // along a row or a column
+          const int axis = static_cast<int>(draw() % 2);
+          b[axis] = a[axis];
+          break;
+        }
+        case 4:  // anywhere in the patch, at any height
+          for (int* p : {a, b}) {
+            p[0] = x0 * kUnitsPerTile + static_cast<int>(draw() % (26 * kUnitsPerTile));
+            p[1] = y0 * kUnitsPerTile + static_cast<int>(draw() % (26 * kUnitsPerTile));
+            p[2] = static_cast<int>(draw() % static_cast<uint32_t>(g_map.levels * kUnitsPerLevel));
+          }
+          break;
+        case 5:  // anywhere on the map, often on tile corners
+          for (int* p : {a, b}) {
+            p[0] = static_cast<int>(draw() % static_cast<uint32_t>(width));
+            p[1] = static_cast<int>(draw() % static_cast<uint32_t>(height));
+            if (draw() % 2) p[0] &= ~(kUnitsPerTile - 1), p[1] &= ~(kUnitsPerTile - 1);
+          }
+          break;
+        default:  // eye to centre
+          break;
+      }
+      const int speed = speeds[draw() % std::size(speeds)];
+      const int flags = draw() % 2 ? CLineWalker::kFineShot : 0;
+      const int target = draw() % 4 ? to.index : -1;
+      CProjectileTiles* shared = draw() % 2 ? &tiles : nullptr;
+      CLineWalker walker;
+      CProjectileResult result;
+      const int hit = walker.TraceProjectile(a[0], a[1], a[2], b[0], b[1], b[2], from.index, speed, 94, target, flags,
+                                             result, shared);
+      clear += hit;
+      ++traced;
+      FoldShot(hit, result, answers, launches);
+    }
+  }
+  EXPECT_GT(clear, traced / 5);
+  EXPECT_LT(clear, traced);
+  EXPECT_EQ(answers, 0xd6ad5aac5e212febu);
+  EXPECT_EQ(launches, 0x3b62051647e3b04fu);
 }
 
 }  // namespace

@@ -106,6 +106,10 @@ TEST_F(MapUnits, RangeTests) {
   EXPECT_EQ(PointsWithinRange(1535, 10, 0, 0, 10, 0, 1), 0);  // the distance 1 is not below 1
   EXPECT_EQ(PointsWithinRange(0, 0, 0, 3, 4, 0, 6), 1);
   EXPECT_EQ(PointsWithinRange(0, 0, 0, 3, 4, 0, 5), 0);
+  // The whole part of the distance counts: 5.92 is within 6, not within 5.
+  EXPECT_EQ(PointsWithinRange(0, 0, 0, 3, 5, 1, 6), 1);
+  EXPECT_EQ(PointsWithinRange(0, 0, 0, 3, 5, 1, 5), 0);
+  EXPECT_EQ(PointsWithinRange(0, 0, 0, 0, 0, 0, 0), 0);  // nothing lies within no range
 
   EXPECT_EQ(CellsAdjacent(0, 0, 0, 47, 43, 1), 1);
   EXPECT_EQ(CellsAdjacent(5, 5, 2, 5, 5, 2), 1);  // a cell is adjacent to itself
