@@ -570,6 +570,17 @@ class BattleFight : public BattleSave {
     before_ = g_battle;
     ASSERT_NO_FATAL_FAILURE(StartFight());
   }
+  // The battle left as the game leaves it, and the fight loaded and set up again.
+  void LeaveAndStartFight() {
+    battle_.Exit();
+    EndNetBattle();
+    StartFight();
+  }
+  // The fight again after the battle left, its first frames with their traces.
+  std::vector<std::string> FightAgain(int frames) {
+    LeaveAndStartFight();
+    return Frames(0, frames, true);
+  }
   // Loads the battle and sets the fight up; wrap in ASSERT_NO_FATAL_FAILURE.
   void StartFight() {
     battle_.ClearCellQueue();  // the fixture's cells were the first map's
@@ -694,15 +705,9 @@ TEST_F(BattleFight, AFightSavedMidwayGoesOnAsOneNeverSaved) {
 // frame by frame: nothing of the first reaches the second.
 TEST_F(BattleFight, AFightLeftAndFoughtAgainGoesTheSameWay) {
   // Each fight after a battle left, as in the game (the fixture's first load had no battle before it).
-  auto leaveAndFight = [&] {
-    battle_.Exit();
-    EndNetBattle();
-    StartFight();
-    return Frames(0, 60, true);
-  };
-  const std::vector<std::string> first = leaveAndFight();
+  const std::vector<std::string> first = FightAgain(60);
   ASSERT_FALSE(HasFatalFailure());
-  const std::vector<std::string> again = leaveAndFight();
+  const std::vector<std::string> again = FightAgain(60);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(again.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "frame " << i;
@@ -886,9 +891,7 @@ class ViewSounds {
 TEST_F(BattleFight, TurnsOfTheViewReachNeitherTheFightNorAWizardArrivingMeanwhile) {
   constexpr int kArrivalTick = 25, kLastFrame = 50;
   auto fight = [&](bool turning) {
-    battle_.Exit();
-    EndNetBattle();
-    StartFight();
+    LeaveAndStartFight();
     ShowTheFight();
     return Frames(0, kLastFrame, true, [&] {
       const int tick = BattleState().gameTick;
@@ -911,22 +914,14 @@ TEST_F(BattleFight, TurnsOfTheViewReachNeitherTheFightNorAWizardArrivingMeanwhil
 // A battle whose view was turned, and the player's creatures selected, leaves neither to the
 // next: fought after it, a battle deploys and goes as it went before it.
 TEST_F(BattleFight, ABattleAfterOneWithItsViewTurnedGoesAsBeforeIt) {
-  auto leaveAndFight = [&] {
-    battle_.Exit();
-    EndNetBattle();
-    StartFight();
-    return Frames(0, 40, true);
-  };
-  const std::vector<std::string> before = leaveAndFight();
+  const std::vector<std::string> before = FightAgain(40);
   ASSERT_FALSE(HasFatalFailure());
 
   // Another battle: another map, its view turned and drawn, a creature selected.
   const CBattleSetup fightSetup = g_battleSetup;
   g_battleSetup.mapSeed = 77;
   g_battleSetup.battleSeed = 78;
-  battle_.Exit();
-  EndNetBattle();
-  StartFight();
+  LeaveAndStartFight();
   g_battleSetup = fightSetup;
   ASSERT_FALSE(HasFatalFailure());
   ShowTheFight();
@@ -935,7 +930,7 @@ TEST_F(BattleFight, ABattleAfterOneWithItsViewTurnedGoesAsBeforeIt) {
   Frames(0, 10, true, [] { g_mapView.Update(); });
   ASSERT_EQ(g_mapView.rotation, 3);
 
-  const std::vector<std::string> after = leaveAndFight();
+  const std::vector<std::string> after = FightAgain(40);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(g_selectionCount, 0);
   ASSERT_EQ(after.size(), before.size());
