@@ -58,6 +58,8 @@ void ForgetBattleBlows() { std::fill(std::begin(g_blowsThisFrame), std::end(g_bl
 
 void CBattleCreatures::ResetCreatures() {
   g_creatureArray.ReleaseAll();
+  // No selection and no view turn of the battle before: its creatures are gone.
+  ResetCreatureSelection();
   g_wizardTable.FreeWizardNumbers();
   g_creatureArray.InitMarkerAnim1();
   g_creatureArray.InitMarkerAnim2();
@@ -162,6 +164,7 @@ void CBattleCreatures::ReleaseAllCreatures() {
   // Off the map first, so that no cell keeps a creature that is gone.
   g_creatureArray.ForEachInUse([](CCreature& creature) { creature.Detach(); });
   g_creatureArray.ReleaseAll();
+  ResetCreatureSelection();
 }
 
 ArmyFrameCounts CBattleCreatures::ArmyCounts(int army) {

@@ -43,6 +43,8 @@ void SetSelectionCount(int count) {
 
 namespace {
 
+constexpr int kFacingTowardViewer = 3;  // toward the bottom of the screen of the unturned view
+
 // The cells of a creature's body: the base cell (occupancy bit 1), the cells above it and,
 // for a 2 x 2 type, the three other columns (bit 2), wrapped at the map's seam.
 template <class Visit>
@@ -193,9 +195,14 @@ void CCreature::ResetState() {
     spottedBy[other] = -1;
   }
 
+  // A wizard, and a creature whose army has no wizard on the map, faces the viewer of the
+  // unturned view, as every battle starts. Not this machine's view as it is now: the facing is
+  // the battle's own (it decides sight, reactions and where spells leave), so a wizard summoned
+  // or returning after one player turned the view must face alike on every machine and in a
+  // replay, and the last battle's view must not turn the next one's wizards.
   const CCreature* wizard = g_armyTable.GetWizard(army);
   if (IsWizard() || !wizard) {
-    SetFacing((2 * g_creatureViewRotation + 3) & 7);
+    SetFacing(kFacingTowardViewer);
   } else {
     FaceCell(wizard->cellX, wizard->cellY);
   }

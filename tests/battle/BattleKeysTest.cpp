@@ -106,6 +106,8 @@ class BattleKeys : public ::testing::Test {
     g_battle = saved_;
     g_localArmy = -1;
     g_map.Clear();
+    // A turn asked for and never drawn would turn the next view that draws.
+    g_mapView.rotateLeftRequest = g_mapView.rotateRightRequest = 0;
     g_prefs = savedPrefs_;
     g_gameMode = 0;
     g_followSelection = 0;

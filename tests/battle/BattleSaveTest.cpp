@@ -87,6 +87,25 @@ int Loaded(const std::function<int(FILE*)>& load, const Bytes& bytes) {
   return load(file.get());
 }
 
+// Where the map view looks from and how it is turned: this machine's own, which a test puts
+// back as it found it.
+struct ViewPlace {
+  platform::Rect rect;
+  int camera[6] = {}, rotation = 0;
+  static ViewPlace Now() {
+    const CMapView& v = g_mapView;
+    return ViewPlace{v.rect, {v.camCellX, v.camCellY, v.camLevel, v.camSubX, v.camSubY, v.camSubZ}, v.rotation};
+  }
+  void Restore() const {
+    CMapView& v = g_mapView;
+    v.SetViewRect(rect);
+    v.camCellX = camera[0], v.camCellY = camera[1], v.camLevel = camera[2];
+    v.camSubX = camera[3], v.camSubY = camera[4], v.camSubZ = camera[5];
+    v.rotation = v.drawList.rotation = rotation;
+    v.rotateLeftRequest = v.rotateRightRequest = 0;
+  }
+};
+
 class BattleSave : public PanelDisplay {
  protected:
   // The effect tables, spells, creature types and wizard look the game reads before a battle loads.
@@ -110,6 +129,7 @@ class BattleSave : public PanelDisplay {
 
   void SetUp() override {
     PanelDisplay::SetUp();
+    view_ = ViewPlace::Now();
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
     std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
     std::memcpy(savedName_, g_realmName, sizeof savedName_);
@@ -156,6 +176,7 @@ class BattleSave : public PanelDisplay {
     g_battleClock = -1;
     g_spell43Counter = 0;
     g_useNodeMap = useNodeMap_;
+    view_.Restore();
     data_.reset();
     PanelDisplay::TearDown();
   }
@@ -208,6 +229,7 @@ class BattleSave : public PanelDisplay {
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
   char savedFile_[256] = {}, savedName_[256] = {};
   int useNodeMap_ = g_useNodeMap;
+  ViewPlace view_;
 };
 
 TEST_F(BattleSave, ABattleUnderWayRoundTripsByteForByte) {
@@ -552,6 +574,17 @@ class BattleFight : public BattleSave {
     before_ = g_battle;
     ASSERT_NO_FATAL_FAILURE(StartFight());
   }
+  // The battle left as the game leaves it, and the fight loaded and set up again.
+  void LeaveAndStartFight() {
+    battle_.Exit();
+    EndNetBattle();
+    StartFight();
+  }
+  // The fight again after the battle left, its first frames with their traces.
+  std::vector<std::string> FightAgain(int frames) {
+    LeaveAndStartFight();
+    return Frames(0, frames, true);
+  }
   // Loads the battle and sets the fight up; wrap in ASSERT_NO_FATAL_FAILURE.
   void StartFight() {
     battle_.ClearCellQueue();  // the fixture's cells were the first map's
@@ -625,6 +658,11 @@ class BattleFight : public BattleSave {
     }
     return lines;
   }
+  // The view over the fight, so that drawing it draws its creatures.
+  void ShowTheFight() {
+    g_mapView.SetViewRect(platform::Rect{0, 0, 800, 600});
+    g_mapView.SetCameraCell(cx_, cy_, 0);
+  }
   void Cast(int target) {
     const CCreature& t = *g_creatureArray.At(target);
     g_netClient.AddMessage(MakeCastSpellCommand(kMissileSpell, t.unitX + 16, t.unitY + 16, t.unitZ, wizard_, target));
@@ -671,15 +709,9 @@ TEST_F(BattleFight, AFightSavedMidwayGoesOnAsOneNeverSaved) {
 // frame by frame: nothing of the first reaches the second.
 TEST_F(BattleFight, AFightLeftAndFoughtAgainGoesTheSameWay) {
   // Each fight after a battle left, as in the game (the fixture's first load had no battle before it).
-  auto leaveAndFight = [&] {
-    battle_.Exit();
-    EndNetBattle();
-    StartFight();
-    return Frames(0, 60, true);
-  };
-  const std::vector<std::string> first = leaveAndFight();
+  const std::vector<std::string> first = FightAgain(60);
   ASSERT_FALSE(HasFatalFailure());
-  const std::vector<std::string> again = leaveAndFight();
+  const std::vector<std::string> again = FightAgain(60);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(again.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "frame " << i;
@@ -856,6 +888,59 @@ class ViewSounds {
   std::unique_ptr<CSoundManager> manager_;
 };
 
+// The view's turns are this machine's own. Turned three times before a wizard arrives (as one
+// summoned or returning after a fall does) and on after it, the fight traces as the one whose
+// view never turned, the new wizard's facing with it: on another machine, or in the replay, the
+// view stands otherwise.
+TEST_F(BattleFight, TurnsOfTheViewReachNeitherTheFightNorAWizardArrivingMeanwhile) {
+  constexpr int kArrivalTick = 25, kLastFrame = 50;
+  auto fight = [&](bool turning) {
+    LeaveAndStartFight();
+    ShowTheFight();
+    return Frames(0, kLastFrame, true, [&] {
+      const int tick = BattleState().gameTick;
+      if (turning && tick % 8 == 1 && tick != kArrivalTick) g_mapView.RequestTurnRight();
+      g_mapView.Update();  // drawn alike in both fights: it turns the view and the creatures' looks
+      if (tick == kArrivalTick) {
+        EXPECT_EQ(g_mapView.rotation, turning ? 3 : 0);
+        EXPECT_GE(PlaceNear(0, 2, cx_ + 8, cy_), 0);
+      }
+    });
+  };
+  const std::vector<std::string> still = fight(false);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<std::string> turned = fight(true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(turned.size(), still.size());
+  for (size_t i = 0; i < still.size(); ++i) ASSERT_EQ(turned[i], still[i]) << "frame " << i;
+}
+
+// A battle whose view was turned, and the player's creatures selected, leaves neither to the
+// next: fought after it, a battle deploys and goes as it went before it.
+TEST_F(BattleFight, ABattleAfterOneWithItsViewTurnedGoesAsBeforeIt) {
+  const std::vector<std::string> before = FightAgain(40);
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Another battle: another map, its view turned and drawn, a creature selected.
+  const CBattleSetup fightSetup = g_battleSetup;
+  g_battleSetup.mapSeed = 77;
+  g_battleSetup.battleSeed = 78;
+  LeaveAndStartFight();
+  g_battleSetup = fightSetup;
+  ASSERT_FALSE(HasFatalFailure());
+  ShowTheFight();
+  g_creatureArray.At(red_.front())->Select();
+  g_mapView.RequestTurnLeft();
+  Frames(0, 10, true, [] { g_mapView.Update(); });
+  ASSERT_EQ(g_mapView.rotation, 3);
+
+  const std::vector<std::string> after = FightAgain(40);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(g_selectionCount, 0);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], before[i]) << "frame " << i;
+}
+
 // How often this machine updates its view (its frame rate, the frames it skips), plays the
 // map view's sounds or slides panels in and out is its own business: the fight goes the same
 // way, and the front end's generator, from which the campaign and the set-up screens draw the
@@ -959,6 +1044,12 @@ TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
   CBattle* before = g_battle;
   RunBattleAsCurrentScreen();
   ASSERT_TRUE(StartSinglePlayerNet("Edric"));
+  // The view as the battle's screen sets it when it comes on, over the player's wizard: the
+  // speeches' glides start from there, never from wherever a battle before left the camera.
+  int viewRect[4] = {};
+  BattleViewRect(g_prefs.windowSize, g_prefs.isHighRes != 0, viewRect);
+  g_mapView.SetViewRect(platform::Rect{viewRect[0], viewRect[1], viewRect[2], viewRect[3]});
+  battle_.SetUpPanels();
 
   // The inputs by frame: a click on the speech box, the pause key.
   struct Inputs {

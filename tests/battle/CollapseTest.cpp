@@ -229,7 +229,10 @@ struct RecordingRedeploy : IWizardRedeploy {
 TEST(WizardReturn, AReturnFiresOnItsFrameAndNeverOnAPastOne) {
   RecordingRedeploy redeploy;
   HookScope<IWizardRedeploy> scope(g_wizardRedeploy, redeploy);
-  g_armyTable.ResetAll();  // keeps the names an earlier battle gave the armies
+  const CBattleSetup savedSetup = g_battleSetup;
+  // The reset leaves the names the armies of a battle before had, and the return finds its army
+  // by name: only army 2 may be Morgana's.
+  g_armyTable.ResetAll();
   for (CArmy& army : g_armyTable.armies) army.name[0] = '\0';
   std::snprintf(g_armyTable.armies[2].name, sizeof g_armyTable.armies[2].name, "%s", "Morgana");
   ResetPlayerSlots();
@@ -258,6 +261,8 @@ TEST(WizardReturn, AReturnFiresOnItsFrameAndNeverOnAPastOne) {
   battle.ScheduleWizardReturn(7, 5);  // no such slot: ignored
   ResetPlayerSlots();
   g_armyTable.ResetAll();
+  g_armyTable.armies[2].name[0] = '\0';
+  g_battleSetup = savedSetup;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ class PlayerFigures : public BattleFrameWorld {
 
 TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
   ResetPlayerSlots();
-  g_armyTable.ResetAll();
+  g_armyTable.ResetAll();  // which keeps the armies' names: none but these may match a slot
+  for (CArmy& army : g_armyTable.armies) army.name[0] = '\0';
   g_playerSlots[0].SetName("Player");
   g_playerSlots[1].SetName("Morgana");
   std::strcpy(g_armyTable.armies[0].name, "Morgana");
@@ -53,6 +54,7 @@ TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
   EXPECT_EQ(PlayerSlotOfArmy(3), -1);  // nobody sits in slot 3
   EXPECT_EQ(PlayerSlotOfArmy(8), -1);
   g_armyTable.ResetAll();
+  for (int army : {0, 1, 2}) g_armyTable.armies[army].name[0] = '\0';  // no later lookup finds them
   ResetPlayerSlots();
 }
 
