@@ -72,7 +72,8 @@ bool CAISpell82Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
     certainty += kHasteBonus;
     weight += 1.0f;
   }
-  if (caster->IsInCombat()) {
+  // Engaged, or struck lately by a spell (its last attacker still noted).
+  if (caster->IsInCombat() || caster->combat.attacker != 0) {
     certainty += kHasteBonus;
     weight += 1.0f;
   }
