@@ -243,6 +243,25 @@ TEST_F(Haste, AGroupIsWeighedOnlyWhenItsMembersWalkFarAndNotTheWizardAlone) {
   EXPECT_FALSE(d.Evaluate(&score, budget, 0));
 }
 
+TEST_F(Haste, NeitherDecisionSpendsTheBudgetNorStopsWhenItIsSpent) {
+  const auto [a, b] = WalkingFriends();
+  UnitGroup({a, b});
+  UnitGroup({a});
+  CAISpell82Decision self;
+  CAISpell82GroupDecision group;
+  for (CAISpellDecision* d : {static_cast<CAISpellDecision*>(&self), static_cast<CAISpellDecision*>(&group)}) {
+    SCOPED_TRACE(d->type);
+    d->Prepare(node, nullptr, 0);
+    CAIBudget spent;
+    spent.Start(0);
+    float score = 0.0f;
+    int scored = 0;
+    while (d->Evaluate(&score, spent, 0)) ++scored;
+    EXPECT_EQ(scored, d == &self ? 1 : 2);
+    EXPECT_EQ(spent.steps, 0);
+  }
+}
+
 TEST_F(Haste, TheGroupsMembersAreCastOnTenTicksApartThoseOutOfLineLater) {
   CCreature& a = Friend(20, 20);
   CCreature& b = Friend(21, 20);

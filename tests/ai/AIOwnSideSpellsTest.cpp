@@ -101,6 +101,26 @@ TEST_F(OwnSideSpells, EachPassesOverWhatItCannotHelpAndEndsOnceItsTargetShowsThe
   }
 }
 
+TEST_F(OwnSideSpells, EachWeighsEveryCandidateWithoutSpendingTheBudget) {
+  Friend(20, 20);
+  Friend(22, 20);
+  Enemy(30, 30);
+  for (int type : kBoth) {
+    SCOPED_TRACE(type);
+    const size_t all = Scored(type).size();
+    ASSERT_EQ(all, 3u);  // the wizard and its two
+    auto d = Make(type);
+    d->Prepare(node, nullptr, 0);
+    CAIBudget spent;
+    spent.Start(0);
+    float score = 0.0f;
+    size_t scored = 0;
+    while (d->Evaluate(&score, spent, 0)) ++scored;
+    EXPECT_EQ(scored, all);
+    EXPECT_EQ(spent.steps, 0);
+  }
+}
+
 TEST_F(OwnSideSpells, InvisibilityPrefersTheWizardItself) {
   // Both under attack, so that only the start and the danger of their places count.
   CCreature& troop = Friend(20, 20);
