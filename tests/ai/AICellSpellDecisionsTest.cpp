@@ -289,14 +289,15 @@ TEST_F(DestinationSpell, APressedWizardWantsTheCastMoreThanOneUnhurt) {
   EXPECT_TRUE(ScoreAll(unmeasured).empty());
 }
 
-TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalksThere) {
+TEST_F(DestinationSpell, TheCastGoesToWhereTheWizardWalksWhileItStillWalksFar) {
   struct Case {
     const char* what;
     int order, x, y;
     bool casts;
   } cases[] = {
       {"still walking there", ORDER_WALK_TO_POS, 30, 10, true},
-      {"walking elsewhere now", ORDER_WALK_TO_POS, 30, 20, false},
+      {"walking elsewhere now", ORDER_WALK_TO_POS, 30, 20, true},
+      {"walking elsewhere close by", ORDER_WALK_TO_POS, 11, 10, false},
       {"stopped", ORDER_WAIT, 30, 10, false},
       {"close to it now", ORDER_WALK_TO_POS, 30, 10, false},
   };
@@ -318,8 +319,8 @@ TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalks
     ASSERT_EQ(casts.size(), c.casts ? 1u : 0u);
     if (!c.casts) continue;
     EXPECT_EQ(casts[0].target, -1);
-    EXPECT_EQ(casts[0].x, 30 * 32);
-    EXPECT_EQ(casts[0].y, 10 * 32);
+    EXPECT_EQ(casts[0].x, c.x * 32);
+    EXPECT_EQ(casts[0].y, c.y * 32);
     EXPECT_EQ(casts[0].z, 0);
     // One cast an execution.
     EXPECT_TRUE(d.Step(nullptr, 2, budget));
@@ -469,7 +470,6 @@ TEST_F(SummoningPlace, ANodeAtTheTopOfItsColumnPlacesOnTheLedgeAboveIt) {
   EXPECT_EQ(place.z, 0);
   EXPECT_FALSE(CAISpell22Decision::PlacementAt(5, place, raised));  // a node not in use
 }
-
 }  // namespace
 
 namespace {
