@@ -470,6 +470,20 @@ TEST_F(SummoningPlace, ANodeAtTheTopOfItsColumnPlacesOnTheLedgeAboveIt) {
   EXPECT_EQ(place.z, 0);
   EXPECT_FALSE(CAISpell22Decision::PlacementAt(5, place, raised));  // a node not in use
 }
+
+TEST_F(SummoningPlace, ARaisedPlacementCountsInRangeWhenItsNodeIs) {
+  NodeRow(1);  // beside the wizard
+  g_pathNetwork.nodes[0].topOfColumn = 1;
+  g_map.CellAt(11, 10, 5).terrain = forge::terrain::kGrass;
+  spell().Range = 2;  // the node 1 tile away, the ledge above it 5 levels (2.5 tiles) up
+  CAISpell22Decision d;
+  ASSERT_EQ(ScoreAll(d).size(), 1u);
+  EXPECT_EQ(d.Best().targetLevel, 5);
+  g_pathNetwork.nodes[0].x = 13;  // a node out of range gives no ledge in range either
+  g_map.CellAt(13, 10, 1).terrain = forge::terrain::kGrass;
+  EXPECT_TRUE(ScoreAll(d).empty());
+}
+
 }  // namespace
 
 namespace {
