@@ -249,17 +249,8 @@ TEST_F(Haste, NeitherDecisionSpendsTheBudgetNorStopsWhenItIsSpent) {
   UnitGroup({a});
   CAISpell82Decision self;
   CAISpell82GroupDecision group;
-  for (CAISpellDecision* d : {static_cast<CAISpellDecision*>(&self), static_cast<CAISpellDecision*>(&group)}) {
-    SCOPED_TRACE(d->type);
-    d->Prepare(node, nullptr, 0);
-    CAIBudget spent;
-    spent.Start(0);
-    float score = 0.0f;
-    int scored = 0;
-    while (d->Evaluate(&score, spent, 0)) ++scored;
-    EXPECT_EQ(scored, d == &self ? 1 : 2);
-    EXPECT_EQ(spent.steps, 0);
-  }
+  EXPECT_EQ(ScoreOnSpentBudget(self), 1u);
+  EXPECT_EQ(ScoreOnSpentBudget(group), 2u);
 }
 
 TEST_F(Haste, TheGroupsMembersAreCastOnTenTicksApartThoseOutOfLineLater) {

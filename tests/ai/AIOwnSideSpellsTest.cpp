@@ -109,15 +109,7 @@ TEST_F(OwnSideSpells, EachWeighsEveryCandidateWithoutSpendingTheBudget) {
     SCOPED_TRACE(type);
     const size_t all = Scored(type).size();
     ASSERT_EQ(all, 3u);  // the wizard and its two
-    auto d = Make(type);
-    d->Prepare(node, nullptr, 0);
-    CAIBudget spent;
-    spent.Start(0);
-    float score = 0.0f;
-    size_t scored = 0;
-    while (d->Evaluate(&score, spent, 0)) ++scored;
-    EXPECT_EQ(scored, all);
-    EXPECT_EQ(spent.steps, 0);
+    EXPECT_EQ(ScoreOnSpentBudget(*Make(type)), all);
   }
 }
 
