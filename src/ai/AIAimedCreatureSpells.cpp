@@ -35,17 +35,6 @@ bool Within(int range, const CCreature& a, const CCreature& b) {
 
 }  // namespace
 
-// --- what both share ----------------------------------------------------------------------
-
-bool CAICreatureAimSpell::Step(CAIPlayerMemory*, int, CAIBudget&) {
-  // A target that died or left the battle is no reason to end: the decision waits out its time.
-  if (best.target.IsSet()) {
-    const CCreature* target = best.target.Get();
-    if (!target || !target->IsAlive()) return Caster() != nullptr;
-  }
-  return StepWalkingCast();
-}
-
 // --- spell 81 -----------------------------------------------------------------------------
 
 int CAISpell81Decision::Share(int damage, int resistance) {

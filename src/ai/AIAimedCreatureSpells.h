@@ -11,16 +11,15 @@ inline constexpr int kAISpell81DecisionType = 46;
 inline constexpr int kAISpell86DecisionType = 57;
 
 // What both share: a search of 50 steps a candidate, the walk, 30 ticks more, and a Step that
-// waits on a lost target.
+// waits on a lost target (the frame's Step, which then casts nothing) instead of ending.
 class CAICreatureAimSpell : public CAIStrikeSpell {
  public:
   CAICreatureAimSpell(int type, int spell) : CAIStrikeSpell(type, spell) {}
-  bool Step(CAIPlayerMemory* players, int tick, CAIBudget& budget) override;
 
  protected:
   int SearchAllowance() const override { return 50; }
   int ExtraDelay() const override { return 30; }
-  bool TargetQualifies(const CCreature&) const override { return true; }
+  bool EndsOnLostTarget() const override { return false; }
 };
 
 // Spell 81: an enemy that is no wizard, in range, with enemies about it whose health the spell

@@ -123,17 +123,17 @@ int CAISpell55Decision::Execute() {
   return static_cast<int>(std::min<int64_t>(int64_t{groupWait} + kDelay, INT_MAX));
 }
 
-bool CAISpell55Decision::StillWorthCasting(const CCreature& caster) const {
+bool CAISpell55Decision::ReadWalk(const CCreature& caster) {
   COrderReport order;
   if (!WalkOrder(caster, order)) return false;
-  if (order.x != keptOrder.x || order.y != keptOrder.y || order.level != keptOrder.level) return false;
+  keptOrder = order;
   return CellsTo(caster, keptOrder) > kNearDestination && !ShowsMagicJourney(caster);
 }
 
 bool CAISpell55Decision::Step(CAIPlayerMemory*, int, CAIBudget&) {
   CCreature* caster = Caster();
   if (!caster) return false;
-  if (!ReadyToCast(*caster) || !StillWorthCasting(*caster)) return true;
+  if (!ReadyToCast(*caster) || !ReadWalk(*caster)) return true;
   Cast(*caster, -1, keptOrder.x * kUnitsPerTile, keptOrder.y * kUnitsPerTile, keptOrder.level * kUnitsPerLevel);
   castDone = 1;
   return true;

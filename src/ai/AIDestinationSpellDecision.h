@@ -3,7 +3,8 @@
 // to a place, it may cast the spell at that place instead of walking the rest. Worth more the
 // harder the wizard is pressed, the more its group is running or stuck, and the further it
 // still has to go; never for a destination in the next cell or nearer (4 or less by the
-// approximate cell distance), and never once the wizard walks elsewhere.
+// approximate cell distance), and never once the wizard has stopped walking. The cast goes to
+// where the wizard walks when it is made, which may be a new destination.
 
 #include "ai/AISpellDecision.h"
 
@@ -27,9 +28,9 @@ class CAISpell55Decision final : public CAISpellDecisionOf<CAISpell55Decision> {
   const COrderReport& KeptOrder() const { return keptOrder; }
 
  private:
-  // Whether the caster still walks to the kept destination, which lies further than the near
-  // distance, and no fading or teleport shows on it.
-  bool StillWorthCasting(const CCreature& caster) const;
+  // Reads the caster's walk again (a new destination replaces the kept one): whether it still
+  // walks, to a destination further than the near distance, with no fading or teleport shown.
+  bool ReadWalk(const CCreature& caster);
   // The caster's hurt under attack, or a small certainty against when unattacked; false when
   // its hurt cannot be measured.
   bool ScorePressure(CCreature& caster, float& weight, float& certainty);

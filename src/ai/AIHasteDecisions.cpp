@@ -60,10 +60,9 @@ void CAISpell82Decision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick)
   FinishPrepare(tick);
 }
 
-bool CAISpell82Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
-  if (!ready || tick > evaluationEndTick || budget.Remaining() < 1) return false;
+bool CAISpell82Decision::Evaluate(float* score, CAIBudget&, int tick) {
+  if (!ready || tick > evaluationEndTick) return false;
   ready = 0;  // one candidate a preparation: the wizard
-  budget.steps -= 1;
   CCreature* caster = Caster();
   if (!caster || caster->haste != 0) return false;
   float weight = 0.0f, certainty = 0.0f;
@@ -72,7 +71,8 @@ bool CAISpell82Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
     certainty += kHasteBonus;
     weight += 1.0f;
   }
-  if (caster->IsInCombat()) {
+  // Engaged, or struck lately by a spell (its last attacker still noted).
+  if (caster->IsInCombat() || caster->combat.attacker != 0) {
     certainty += kHasteBonus;
     weight += 1.0f;
   }
@@ -170,16 +170,16 @@ bool CAISpell82GroupDecision::Weigh(CAIGroupNode* node, float& weight, float& ce
   return true;
 }
 
-bool CAISpell82GroupDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
+bool CAISpell82GroupDecision::Evaluate(float* score, CAIBudget&, int tick) {
+  // A group is weighed from what the builder already holds: it costs no budget.
   while (ready) {
-    if (tick > evaluationEndTick || budget.Remaining() < 1 || !Caster()) return false;
+    if (tick > evaluationEndTick || !Caster()) return false;
     if (candidates.empty()) {
       ready = 0;
       return false;
     }
     CAIGroupNode* node = candidates.back();
     candidates.pop_back();
-    budget.steps -= 1;
     if (!IsLiveTopGroup(node)) continue;
     float weight = 0.0f, certainty = 0.0f;
     if (!Weigh(node, weight, certainty)) continue;

@@ -41,6 +41,9 @@ class CAIOwnCreatureSpell : public CAISpellDecision {
   virtual int CastDelay(const CCreature& target) const = 0;
   // Whether the wizard may choose its allies' creatures too once the script allows it.
   virtual bool TakesAllies() const { return true; }
+  // Whether each candidate costs a step of the budget (and none is taken once it is spent);
+  // a member that only looks at its own side's creatures may weigh them all at once.
+  virtual bool ChargesBudget() const { return true; }
   // Whether the caster can cast at the target from where it stands.
   bool CanCastAt(CCreature& target);
   // The delay by the spell's line of fire: an animation's ticks for none (entry), the

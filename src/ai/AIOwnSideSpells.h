@@ -16,6 +16,7 @@ class CAISpell85Decision final : public CAIOwnCreatureSpell {
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell85Decision(); }
 
  protected:
+  bool ChargesBudget() const override { return false; }
   bool Skips(CCreature& target) override;
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
   bool ShowsEffect(const CCreature& target) const override { return target.invisible != 0; }
@@ -32,6 +33,7 @@ class CAISpell42Decision final : public CAIOwnCreatureSpell {
   static float ProtectionLeft(const CCreature& target);
 
  protected:
+  bool ChargesBudget() const override { return false; }
   bool Skips(CCreature& target) override;
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
   bool ShowsEffect(const CCreature& target) const override { return target.bloodLust != 0; }

@@ -80,6 +80,8 @@ int CAIRetreatDecision::Execute() {
     RetreatTarget(*c, x, y, level);
     c->WalkTo(x, y, level);
   }
+  // Drawn from the computer player's own generator, never the battle's: the battle's draws stay
+  // the same whatever the computer player decides.
   return RandomBits31() % kDelaySpread + kDelayBase;
 }
 

@@ -374,11 +374,14 @@ bool CAISpellDecision::StepWalkingCast() {
   CCreature* caster = Caster();
   if (!caster) return false;
   CCreature* target = best.target.IsSet() ? best.target.Get() : nullptr;
-  if (best.target.IsSet() && (!target || !TargetQualifies(*target))) {
+  if (best.target.IsSet() && EndsOnLostTarget() && (!target || !TargetQualifies(*target))) {
     if (!castDone) FinishCast(*caster);
     return false;
   }
   if (!ReadyToCast(*caster) || !OnCastCell(*caster)) return true;
+  // A member that outlives its target waits here, after the mana tests: a mana item still
+  // pays for the cast it might make, but a dead or vanished target is never cast at.
+  if (best.target.IsSet() && (!target || !target->IsAlive())) return true;
   int x = 0, y = 0, z = 0;
   if (target) {
     if (CastCheckAtCreature(*caster, spell_, caster->cellX, caster->cellY, caster->level, target) != 0) return true;

@@ -162,6 +162,9 @@ class CAISpellDecision : public CAIDecision {
   bool StepWalkingCast();
   // Whether the target still qualifies (walking members with a creature target).
   virtual bool TargetQualifies(const CCreature& target) const { return target.IsAlive(); }
+  // Whether a target that no longer qualifies, or has left the battle, ends the decision; a
+  // member that does not end waits out its time without casting.
+  virtual bool EndsOnLostTarget() const { return true; }
 
   void SetSpell(int spell) { spell_ = spell; }
   // Frees the nodes made since the node list had `mark` entries (a candidate's own groups).

@@ -177,10 +177,14 @@ bool CAISpell22Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
     nextNode = (node + 1) % count;
     --nodesLeft;
     budget.steps -= kBudgetPerNode;
+    // The node's own cell must lie in range; a ledge above it may lie higher.
+    const CPathNode* record = g_pathNetwork.GetNode(node);
+    if (!record || !WithinRange(range, caster->cellX, caster->cellY, caster->level, CWrapCoord::WrapX(record->x),
+                                CWrapCoord::WrapY(record->y), record->level))
+      continue;
     CAICell place;
     bool raised = false;
     if (!PlacementAt(node, place, raised)) continue;
-    if (!WithinRange(range, caster->cellX, caster->cellY, caster->level, place.x, place.y, place.z)) continue;
     if (TouchesOwnPlaced(*caster, place)) continue;
     if (CastCheckAtCell(*caster, kSpell, caster->cellX, caster->cellY, caster->level, place.x, place.y, place.z) != 0)
       continue;

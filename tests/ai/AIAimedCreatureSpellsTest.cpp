@@ -228,4 +228,35 @@ TEST_F(AimedSpells, Spell86LosesAQuarterForEachHostileArmySeenDispellingNeverBel
   EXPECT_LT(seen, unseen - 0.2f);
 }
 
+TEST_F(AimedSpells, AWizardShortOfManaUsesAPendingManaItemBeforeItLooksAtItsTarget) {
+  // On its cast cell, short of mana, its target dead: the mana item is used all the same, and
+  // nothing is cast.
+  constexpr int kManaItem = 19;
+  for (int spell : {81, 86}) {
+    SCOPED_TRACE(spell);
+    g_spellDefs[spell].ManaCost = 10;
+    CCreature& troop = Enemy(14, 10);
+    CAISpell81Decision by81;
+    CAISpell86Decision by86;
+    CAISpellDecision& d = spell == 81 ? static_cast<CAISpellDecision&>(by81) : by86;
+    ASSERT_EQ(ScoreAll(d).size(), 1u);
+    d.Execute();
+    wizard->Relocate(d.Best().castX, d.Best().castY, d.Best().castLevel);
+    wizard->animState = ANIM_WAIT;
+    troop.health = 0;
+    wizard->mana = 0;
+    ASSERT_EQ(wizard->AddEvent(kManaItem, 0, 0, 0, 20, 0), 1);
+    const CCreatureEvent& item = wizard->events[0];
+    ASSERT_TRUE(item.active && item.kind == kManaItem);
+    ASSERT_EQ(wizard->GetManaWaitTime(spell, 1), 0);
+    CAIBudget none;
+    EXPECT_TRUE(d.Step(nullptr, 1, none));
+    EXPECT_TRUE(TakeAICastNotes().empty());
+    EXPECT_EQ(item.remaining, 19) << "the pending mana item was not used";
+    wizard->RemoveEvent(0);
+    wizard->mana = 1000 << 8;
+    troop.Detach();
+  }
+}
+
 }  // namespace

@@ -289,14 +289,15 @@ TEST_F(DestinationSpell, APressedWizardWantsTheCastMoreThanOneUnhurt) {
   EXPECT_TRUE(ScoreAll(unmeasured).empty());
 }
 
-TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalksThere) {
+TEST_F(DestinationSpell, TheCastGoesToWhereTheWizardWalksWhileItStillWalksFar) {
   struct Case {
     const char* what;
     int order, x, y;
     bool casts;
   } cases[] = {
       {"still walking there", ORDER_WALK_TO_POS, 30, 10, true},
-      {"walking elsewhere now", ORDER_WALK_TO_POS, 30, 20, false},
+      {"walking elsewhere now", ORDER_WALK_TO_POS, 30, 20, true},
+      {"walking elsewhere close by", ORDER_WALK_TO_POS, 11, 10, false},
       {"stopped", ORDER_WAIT, 30, 10, false},
       {"close to it now", ORDER_WALK_TO_POS, 30, 10, false},
   };
@@ -318,8 +319,8 @@ TEST_F(DestinationSpell, TheCastGoesToTheDestinationOnlyWhileTheWizardStillWalks
     ASSERT_EQ(casts.size(), c.casts ? 1u : 0u);
     if (!c.casts) continue;
     EXPECT_EQ(casts[0].target, -1);
-    EXPECT_EQ(casts[0].x, 30 * 32);
-    EXPECT_EQ(casts[0].y, 10 * 32);
+    EXPECT_EQ(casts[0].x, c.x * 32);
+    EXPECT_EQ(casts[0].y, c.y * 32);
     EXPECT_EQ(casts[0].z, 0);
     // One cast an execution.
     EXPECT_TRUE(d.Step(nullptr, 2, budget));
@@ -468,6 +469,19 @@ TEST_F(SummoningPlace, ANodeAtTheTopOfItsColumnPlacesOnTheLedgeAboveIt) {
   EXPECT_FALSE(raised);
   EXPECT_EQ(place.z, 0);
   EXPECT_FALSE(CAISpell22Decision::PlacementAt(5, place, raised));  // a node not in use
+}
+
+TEST_F(SummoningPlace, ARaisedPlacementCountsInRangeWhenItsNodeIs) {
+  NodeRow(1);  // beside the wizard
+  g_pathNetwork.nodes[0].topOfColumn = 1;
+  g_map.CellAt(11, 10, 5).terrain = forge::terrain::kGrass;
+  spell().Range = 2;  // the node 1 tile away, the ledge above it 5 levels (2.5 tiles) up
+  CAISpell22Decision d;
+  ASSERT_EQ(ScoreAll(d).size(), 1u);
+  EXPECT_EQ(d.Best().targetLevel, 5);
+  g_pathNetwork.nodes[0].x = 13;  // a node out of range gives no ledge in range either
+  g_map.CellAt(13, 10, 1).terrain = forge::terrain::kGrass;
+  EXPECT_TRUE(ScoreAll(d).empty());
 }
 
 }  // namespace

@@ -99,6 +99,27 @@ TEST_F(Haste, TheWizardIsHastedOnlyWhileItWalksFurtherThanTheNearRangeUnhasted) 
   }
 }
 
+TEST_F(Haste, AWizardInAFightOrStruckLatelyWantsHasteMore) {
+  WalkTo(*wizard, 30, 10);
+  const CCreature& enemy = Enemy(40, 30);  // far from the wizard: no measure of the fight
+  auto score = [&] {
+    CAISpell82Decision d;
+    g_aiRandom.Seed(5);
+    const std::vector<float> scores = ScoresOf(d);
+    EXPECT_EQ(scores.size(), 1u);
+    return scores.empty() ? -2.0f : scores[0];
+  };
+  const float calm = score();
+  wizard->orderState.engaged = 1;
+  const float engaged = score();
+  wizard->orderState.engaged = 0;
+  wizard->combat.attacker = enemy.index + 1;
+  const float struck = score();
+  wizard->combat.attacker = 0;
+  EXPECT_GT(engaged, calm + 0.05f);
+  EXPECT_FLOAT_EQ(struck, engaged);
+}
+
 TEST_F(Haste, TheWizardCastsOnItselfWhileStillWalkingAndEndsOnceHasted) {
   WalkTo(*wizard, 30, 10);
   CAISpell82Decision d;
@@ -220,6 +241,16 @@ TEST_F(Haste, AGroupIsWeighedOnlyWhenItsMembersWalkFarAndNotTheWizardAlone) {
   budget.Start(1000);
   float score = 0.0f;
   EXPECT_FALSE(d.Evaluate(&score, budget, 0));
+}
+
+TEST_F(Haste, NeitherDecisionSpendsTheBudgetNorStopsWhenItIsSpent) {
+  const auto [a, b] = WalkingFriends();
+  UnitGroup({a, b});
+  UnitGroup({a});
+  CAISpell82Decision self;
+  CAISpell82GroupDecision group;
+  EXPECT_EQ(ScoreOnSpentBudget(self), 1u);
+  EXPECT_EQ(ScoreOnSpentBudget(group), 2u);
 }
 
 TEST_F(Haste, TheGroupsMembersAreCastOnTenTicksApartThoseOutOfLineLater) {

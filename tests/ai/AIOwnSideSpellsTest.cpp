@@ -101,6 +101,18 @@ TEST_F(OwnSideSpells, EachPassesOverWhatItCannotHelpAndEndsOnceItsTargetShowsThe
   }
 }
 
+TEST_F(OwnSideSpells, EachWeighsEveryCandidateWithoutSpendingTheBudget) {
+  Friend(20, 20);
+  Friend(22, 20);
+  Enemy(30, 30);
+  for (int type : kBoth) {
+    SCOPED_TRACE(type);
+    const size_t all = Scored(type).size();
+    ASSERT_EQ(all, 3u);  // the wizard and its two
+    EXPECT_EQ(ScoreOnSpentBudget(*Make(type)), all);
+  }
+}
+
 TEST_F(OwnSideSpells, InvisibilityPrefersTheWizardItself) {
   // Both under attack, so that only the start and the danger of their places count.
   CCreature& troop = Friend(20, 20);

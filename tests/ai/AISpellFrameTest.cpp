@@ -317,14 +317,15 @@ TEST_F(SpellFrame, ACasterShortOfManaUsesAPendingManaItemWhereItWouldCast) {
   wizard->animState = ANIM_WAIT;
   // Mana for no cast, but a mana item that covers it pending: the wait is 0, the item used.
   wizard->mana = 0;
-  const int slot = wizard->AddEvent(19, 0, 0, 0, g_spellDefs[spell].ManaCost * 2, 0);
-  ASSERT_GE(slot, 0);
+  const int uses = g_spellDefs[spell].ManaCost * 2;
+  ASSERT_EQ(wizard->AddEvent(19, 0, 0, 0, uses, 0), 1);  // answers whether it was added
+  const CCreatureEvent& item = wizard->events[0];
+  ASSERT_TRUE(item.active && item.kind == 19);
   ASSERT_EQ(wizard->GetManaWaitTime(spell, 1), 0);
   CAIBudget none;
   EXPECT_TRUE(d.Step(nullptr, 1, none));
   EXPECT_TRUE(TakeAICastNotes().empty());
-  EXPECT_FALSE(wizard->events[slot].active && wizard->events[slot].remaining == g_spellDefs[spell].ManaCost * 2)
-      << "the pending mana item was not used";
+  EXPECT_EQ(item.remaining, uses - 1) << "the pending mana item was not used";
 }
 
 TEST_F(SpellFrame, ADeadCasterOrAReusedSlotEndsTheDecision) {

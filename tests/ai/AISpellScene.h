@@ -92,6 +92,19 @@ class SpellScene : public AIGroups {
     return scored;
   }
 
+  // Prepares and scores every candidate with a budget already spent: how many were scored;
+  // the budget's steps must stay untouched.
+  size_t ScoreOnSpentBudget(CAISpellDecision& d) {
+    d.Prepare(node, nullptr, 0);
+    CAIBudget spent;
+    spent.Start(0);
+    float score = 0.0f;
+    size_t scored = 0;
+    while (d.Evaluate(&score, spent, 0)) ++scored;
+    EXPECT_EQ(spent.steps, 0) << "the budget was charged";
+    return scored;
+  }
+
   SceneWorld world;
   HookScope<IAIWorld> worldScope{g_aiWorld, world};
   CCreature* wizard = nullptr;

@@ -200,15 +200,16 @@ class AIBattleEndSpells : public AIBattleEnd {
 // battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole cost
 // of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a place of
 // power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three to six
-// families; those aimed beside an enemy and at a place come up in few (24 and 7 of the first 300
+// families; those aimed beside an enemy and at a place come up in few (25 and 21 of the first 300
 // seeds within 3000 ticks). The seeds were chosen by search among those 300 as the pair that casts
-// every family in the fewest ticks: seed 88 casts at a cell by tick 958 and at a place by 1513 and
-// runs to the tick limit, seed 191 beside an enemy by 1094 and ends by a wizard's fall at 1447. A
-// change to the computer players' choices moves these casts and may call for another search.
+// every family in the fewest ticks: seed 185 casts at a cell by tick 304 and at a place by 855 and
+// runs to the tick limit, seed 270 beside an enemy by 624 and with a route spell by 781 and ends
+// by a wizard's fall at 882. A change to the computer players' choices moves these casts and may
+// call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
-  LimitTicks(1550);
-  for (int seed : {88, 191}) {
+  LimitTicks(900);
+  for (int seed : {185, 270}) {
     const std::string trace = Battle(seed, "", "spells" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
     NoteCasts(seed, trace);
