@@ -386,9 +386,8 @@ bool CBattleDeployment::TakeWizardSite(int kind, int armyKey, bool required, Dep
 
 void CBattleDeployment::DeployWizardArmy(int army, int kind, int placesOfPower, bool usePlacesOfPower) {
   WizardSite& site = g_wizardSites[army];
-  const DeployPos at = usePlacesOfPower && map_.CountRegionsOfPower() > 0
-                           ? PickPlaceOfPower()
-                           : DeployWizard(kind, army);
+  const DeployPos at =
+      usePlacesOfPower && map_.CountRegionsOfPower() > 0 ? PickPlaceOfPower() : DeployWizard(kind, army);
   site = WizardSite{1, at.x, at.y, at.level};
   // Without a wizard creature the army stays as it is (the table would drop a local army
   // whose wizard is gone).

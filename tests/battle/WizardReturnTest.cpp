@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
@@ -37,6 +39,7 @@
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "creatures/WizardTable.h"
+#include "graphics/BattleFacing.h"
 #include "magic/EffectCreatures.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
@@ -60,18 +63,6 @@ namespace {
 constexpr int kSeed = 4242;
 constexpr int kReturnDelay = 100;
 
-struct QuietSounds : IEffectSounds {
-  void PlayAt(int, int, int, CSoundInstance**, int) override {}
-  void PlaySpellCastSound(int, int, int) override {}
-  void UpdateLoopPosition(CSoundInstance*, int, int) override {}
-  void PlayUnpositioned(int, CSoundInstance**, int) override {}
-};
-
-struct CallerScreen : CScreen {
-  void Update() override {}
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
-
 // The other player's machine of a network battle: it runs the frames and sends its player's
 // commands, but keeps no battle of its own (its commands reach no creature here).
 struct OtherMachine : INetFrameWork {
@@ -93,10 +84,7 @@ class WizardReturns : public PanelDisplay {
   void SetUp() override {
     PanelDisplay::SetUp();
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
-    std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
-    std::memcpy(savedName_, g_realmName, sizeof savedName_);
-    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\multiplayer\\Multiplayer.cfg");
-    std::snprintf(g_realmName, sizeof g_realmName, "%s", "multiplayer");
+    realm_.emplace("realms\\multiplayer\\Multiplayer.cfg", "multiplayer");
     savedSettings_ = g_gameSettings;
     soundScope_ = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds_);
     InstallBattle();
@@ -113,8 +101,7 @@ class WizardReturns : public PanelDisplay {
     UninstallBattle();
     ResetPlayerSlots();
     g_gameSettings = savedSettings_;
-    std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
-    std::memcpy(g_realmName, savedName_, sizeof savedName_);
+    realm_.reset();
     ResetGlobalOptions();
     soundScope_.reset();
     data_.reset();
@@ -215,7 +202,7 @@ class WizardReturns : public PanelDisplay {
     return sites;
   }
 
-  QuietSounds sounds_;
+  QuietEffectSounds sounds_;
   std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
   CallerScreen caller_;
   CBattle battle_;
@@ -223,7 +210,7 @@ class WizardReturns : public PanelDisplay {
   bool loaded_ = false;
   CGameSettings savedSettings_;
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
-  char savedFile_[256] = {}, savedName_[256] = {};
+  std::optional<RealmScope> realm_;
 };
 
 // A quick battle of three lives: the computer's wizard comes back twice, at a site of its own,
@@ -302,9 +289,18 @@ TEST_F(WizardReturns, AComputersWizardComesBackUntilItsLivesAreSpent) {
 TEST_F(WizardReturns, ThePlayersWizardComesBackToItsPanels) {
   ASSERT_NO_FATAL_FAILURE(Load(kGameModeQuickBattle, {"Aelwen", "Morgana"}, 0, 2));
   ASSERT_TRUE(StartSinglePlayerNet("Aelwen"));
+  // A pause first: its frames count no battle ticks, so the frame and the tick differ.
   Frames(5);
+  battle_.RequestPause();
+  Frames(10);
+  ASSERT_EQ(battle_.paused, 1);
+  battle_.RequestPause();
+  Frames(5);
+  ASSERT_EQ(battle_.paused, 0);
+  ASSERT_NE(battle_.frameNumber, BattleState().gameTick);
   ASSERT_EQ(g_localArmy, 0);
   ASSERT_NO_FATAL_FAILURE(Fell(0, 1));
+  EXPECT_EQ(battle_.wizardReturnFrames[0], battle_.frameNumber + kReturnDelay);
   EXPECT_EQ(g_localArmy, -1);
   EXPECT_LE(g_wizardFacePanel.health, 0);
   g_mapView.SetCameraCell(0, 0, 0);
@@ -339,16 +335,16 @@ TEST_F(WizardReturns, BothMachinesOfANetworkBattleBringTheWizardBackAlike) {
     platform::LoopbackNetwork network;
     OtherMachine other;
     // The host is the first machine.
-    StartLoopbackBattle(network, machine == 0 ? std::vector<NetMachine*>{&g_netMachine, &other.net}
-                                              : std::vector<NetMachine*>{&other.net, &g_netMachine},
+    StartLoopbackBattle(network,
+                        machine == 0 ? std::vector<NetMachine*>{&g_netMachine, &other.net}
+                                     : std::vector<NetMachine*>{&other.net, &g_netMachine},
                         kDelay);
     // Each player walks its wizard: the command goes from that player's machine.
     const int wizards[2] = {WizardOf(0), WizardOf(1)};
-    const CommandMessage walks[2] = {
-        MakeCellCommand(MSG_CREATURE_WALK, wizards[0], Creature(wizards[0]).cellX + 3, Creature(wizards[0]).cellY,
-                        Creature(wizards[0]).level),
-        MakeCellCommand(MSG_CREATURE_WALK, wizards[1], Creature(wizards[1]).cellX, Creature(wizards[1]).cellY + 3,
-                        Creature(wizards[1]).level)};
+    const CommandMessage walks[2] = {MakeCellCommand(MSG_CREATURE_WALK, wizards[0], Creature(wizards[0]).cellX + 3,
+                                                     Creature(wizards[0]).cellY, Creature(wizards[0]).level),
+                                     MakeCellCommand(MSG_CREATURE_WALK, wizards[1], Creature(wizards[1]).cellX,
+                                                     Creature(wizards[1]).cellY + 3, Creature(wizards[1]).level)};
     other.inputs = {{3, walks[1 - machine]}};
     OpenBattleTrace(tracePath.c_str());
     for (int frame = 0; frame < kFrames && g_currentScreen == &battle_; ++frame) {
