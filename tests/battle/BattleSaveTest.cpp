@@ -115,12 +115,7 @@ class BattleSave : public PanelDisplay {
 
   // The loaded battle becomes the running screen above the caller, its first frame drawn without graphics.
   void RunBattleAsCurrentScreen() {
-    g_battle = &battle_;
-    g_screenStack[2] = &battle_;
-    g_screenCount = 2;
-    g_currentScreen = &battle_;
-    g_skipThisFrame = 1;
-    battle_.loaded = 1;
+    RunAsCurrentScreen(battle_);
     battle_.graphicsFreed = 1;
   }
 

@@ -1,13 +1,26 @@
 #pragma once
 // Shared by the tests that run a battle as the game runs it: effect sounds that play nothing,
-// a screen to stand below the battle on the stack, and the realm a test names for its scope.
+// a screen to stand below the battle on the stack, the realm a test names for its scope, a
+// loaded battle made the running screen, and what it leaves behind cleared.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "battle/Battle.h"
+#include "battle/BattleArmies.h"
+#include "battle/Script.h"
+#include "battle/ScriptActors.h"
+#include "core/Main.h"
 #include "core/Options.h"
+#include "creatures/Armies.h"
+#include "creatures/CreatureAnims.h"
+#include "creatures/CreatureArray.h"
+#include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
+#include "magic/ParticleManager.h"
+#include "map/Map.h"
+#include "map/MapView.h"
 #include "ui/Screen.h"
 
 // Effects make no sound in the tests.
@@ -44,3 +57,32 @@ class RealmScope {
  private:
   char savedFile_[sizeof g_realmFile] = {}, savedName_[sizeof g_realmName] = {};
 };
+
+// The loaded battle becomes the running screen above the caller (stack entry 1), nothing of it
+// drawn.
+inline void RunAsCurrentScreen(CBattle& battle) {
+  g_battle = &battle;
+  g_screenStack[2] = &battle;
+  g_screenCount = 2;
+  g_currentScreen = &battle;
+  g_skipThisFrame = 1;
+  battle.loaded = 1;
+}
+
+// The battle's exit, then what a loaded battle leaves behind: the script, the effects and
+// particles, the creatures and their animations, the map, the armies with their wizard sites,
+// and the screen stack.
+inline void ClearLoadedBattle(CBattle& battle) {
+  battle.Exit();
+  g_script.Clear();
+  g_scriptActors.Clear();
+  g_effectManager.Reset();
+  g_particleManager.Clear();
+  g_creatureArray.ReleaseAll();
+  for (auto& set : g_creatureTypeAnims) set.reset();
+  g_mapView.SetMap(nullptr);
+  g_map.Clear();
+  g_armyTable.ResetAll();
+  ClearWizardSites();
+  ResetScreenStack();
+}

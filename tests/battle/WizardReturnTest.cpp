@@ -140,12 +140,7 @@ class WizardReturns : public PanelDisplay {
     before_ = g_battle;
     loaded_ = true;
     ASSERT_TRUE(LoadBattle(battle_));
-    g_battle = &battle_;
-    g_screenStack[2] = &battle_;
-    g_screenCount = 2;
-    g_currentScreen = &battle_;
-    g_skipThisFrame = 1;
-    battle_.loaded = 1;
+    RunAsCurrentScreen(battle_);
     battle_.frameNumber = 0;
     battle_.SetUpPanels();
   }
@@ -155,19 +150,8 @@ class WizardReturns : public PanelDisplay {
     EndNetBattle();
     g_netSession.Release();
     g_netSession.phase = kNetPhaseNone;
-    battle_.Exit();
-    g_script.Clear();
-    g_scriptActors.Clear();
-    g_effectManager.Reset();
-    g_particleManager.Clear();
-    g_creatureArray.ReleaseAll();
-    for (auto& set : g_creatureTypeAnims) set.reset();
-    g_mapView.SetMap(nullptr);
-    g_map.Clear();
-    g_armyTable.ResetAll();
+    ClearLoadedBattle(battle_);
     g_wizardTable.Clear();
-    ClearWizardSites();
-    ResetScreenStack();
     g_battle = before_;
     before_ = nullptr;
     g_skipThisFrame = 0;
