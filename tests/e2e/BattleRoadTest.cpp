@@ -222,7 +222,7 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
          << "1200 png fight.png\n"
          // The results come by themselves once the wizard has fallen for good; the road leaves
          // from them (the program's time limit ends a battle in which they never come).
-         << "on 31\n1 png results.png\n2 click " << At(results, WidgetKind::kTextButton, 3) << "\n"
+         << "on 31\n10 png results.png\n11 click " << At(results, WidgetKind::kTextButton, 3) << "\n"
          << "on 27 2\n20 click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
          << "on 3 2\n20 click " << At(main, WidgetKind::kTextButton, 6) << "\n170 close\n";
   std::string rules = ReadText(dir_.File("cfg/QuickBattleSetup.cfg"));
