@@ -250,13 +250,16 @@ int DropCarriedItem(CCreature& creature, int eventIndex, int expectedKind, int b
   if (!event || !event->active || event->kind != expectedKind) return 0;
   const int values[4] = {event->value1, event->value2, event->value3, event->remaining};
   const CMapObject* chest = ObjectOfKindAt(creature.cellX, creature.cellY, creature.level, item_kind::kChest);
+  bool dropped = false;
   if (chest && chest->data[0] == kChestEmpty) {
-    DropObjectNear(event->kind, creature.cellX, creature.cellY, creature.level, values, true);
+    dropped = DropObjectNear(event->kind, creature.cellX, creature.cellY, creature.level, values, true);
   } else {
     int x = creature.cellX, y = creature.cellY, z = creature.level;
     if (!FindFreeCellNearby(x, y, z)) return 0;
-    DropObjectNear(event->kind, x, y, z, values, false);
+    dropped = DropObjectNear(event->kind, x, y, z, values, false);
   }
+  // With every world object in use the item has nowhere to lie: it stays carried.
+  if (!dropped) return 0;
   creature.RemoveEvent(eventIndex);
   if (button >= 0) g_creatureBattle->UpdateItemButton(button);
   return 1;
@@ -271,18 +274,19 @@ void CCreature::DropItemsHere() {
   }
 }
 
-void DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest) {
+bool DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest) {
   if (intoChest) {
     if (CMapObject* chest = ObjectOfKindAt(x, y, z, item_kind::kChest)) {
       AnimateLid(*chest, false);
       chest->data[0] = kind;
-      return;
+      return true;
     }
   }
   CMapObject* object = CreateMapObject(kind, x, y, z);
-  if (!object) return;
+  if (!object) return false;
   for (int i = 0; i < 4; ++i) object->data[i] = values[i];
   if (item_kind::IsScroll(kind)) object->data[3] = 1;
+  return true;
 }
 
 CMapObject* CreateMapObject(int kind, int x, int y, int z) {

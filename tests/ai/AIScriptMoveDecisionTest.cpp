@@ -11,6 +11,8 @@
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AIScriptSpellDecision.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/MapObject.h"
+#include "map/MapUnits.h"
 
 namespace {
 
@@ -204,6 +206,15 @@ TEST_F(ScriptMove, TheDelayCoversTheWaitTheWalkAndTheStay) {
 }
 
 TEST_F(ScriptMove, AfterItsWaitTheActorWalksDropsItsItemAtThePlaceAndTheEventIsArmedAgain) {
+  // The world objects' types, which the game reads at start-up: the item lands as one.
+  ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  g_mapObjects.Reset();
+  struct Unload {
+    ~Unload() {
+      g_mapObjects.Reset();
+      g_mapObjects.LoadTypes("no objects.cfg");
+    }
+  } unload;
   CAIScriptMoveEvent e = ToArea(30);
   e.wait = 3;
   e.drop = 1;
@@ -233,6 +244,13 @@ TEST_F(ScriptMove, AfterItsWaitTheActorWalksDropsItsItemAtThePlaceAndTheEventIsA
   }
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(dropped, 0) << "the item is still carried";
+  const CMapObject* lying = nullptr;
+  for (int slot = 0; slot < kMapObjectCapacity && !lying; ++slot)
+    if (const CMapObject* object = g_mapObjects.InUse(slot); object && object->kind == kItem) lying = object;
+  ASSERT_NE(lying, nullptr) << "the item lies nowhere";
+  EXPECT_LE(MapWrappedDistance(lying->cellX, lying->cellY, lying->level, d.Chosen().x, d.Chosen().y, d.Chosen().level),
+            2);
+  EXPECT_EQ(std::vector<int>(lying->data, lying->data + 4), (std::vector<int>{5, 6, 7, 8}));
   EXPECT_EQ(script.rearmed, (std::vector<int>{0})) << "an event without a spell is armed again on arrival";
   EXPECT_EQ(d.Countdown(), 5);
   EXPECT_EQ(StepUntilDone(d, 5, 20), 4) << "the stay of 4 ticks";
