@@ -197,14 +197,10 @@ CellFit FitForObject(int x, int y, int level) {
   return CellFit::kLower;
 }
 
-}  // namespace
-
-void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
+// What a creature does with an object it reached or was handed.
+void TakeMapObject(CMapObject& object, CCreature& creature) {
   const int kind = object.kind;
   if (!object.inUse || kind < 0 || kind > item_kind::kLastMessage) return;
-  if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
-      kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
-    return;
   if (kind == item_kind::kPlaceOfPower) {
     if (IsIllusion(creature)) return;
     creature.SetManaSource(1);
@@ -217,6 +213,18 @@ void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
     ApplyToCreature(object, creature);
   g_creatureBattle->OfferScriptEvent(kObjectEvent, creature.index, kind);
 }
+
+}  // namespace
+
+void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
+  const int kind = object.kind;
+  if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
+      kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
+    return;
+  TakeMapObject(object, creature);
+}
+
+void HandMapObjectToCreature(CMapObject& object, CCreature& creature) { TakeMapObject(object, creature); }
 
 void OpenChest(CCreature& creature, CMapObject& chest) {
   if (chest.data[0] == kChestEmpty) return;

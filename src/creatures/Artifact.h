@@ -28,6 +28,9 @@ inline constexpr bool IsScroll(int kind) { return kind >= 53 && kind <= 56; }
 
 // A creature reached a cell holding the object.
 void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature);
+// Another creature handed the creature the object (a script's give): it takes it as the local
+// player's creatures take what they reach, whoever plays it.
+void HandMapObjectToCreature(CMapObject& object, CCreature& creature);
 // Uses a carried item once; true when it did something (a charge was taken).
 bool ApplyItemEvent(CCreatureEvent& event, CCreature& creature);
 void OpenChest(CCreature& creature, CMapObject& chest);

@@ -312,7 +312,7 @@ TEST_F(ArtifactWorld, SubversionPassesWhenTheDrawIsAtMostTheOdds) {
 
 // --- reaching world objects ----------------------------------------------------------------------
 
-TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpen) {
+TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpenOrHandedOver) {
   const int computerWizard = PlaceWizard(kComputer, 10, 10);
   CMapObject& amulet = Put(7, 10, 10);
   ApplyMapObjectToCreature(amulet, C(computerWizard));
@@ -324,6 +324,13 @@ TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpen) {
   EXPECT_EQ(C(computerWizard).eventCount, 1);
   ASSERT_NE(effects.First(88), nullptr);
   EXPECT_EQ(effects.First(88)->words[8], 7);
+
+  artifactBattle.openToAll = false;
+  CMapObject& key = Put(item_kind::kGreyKey, 10, 10);
+  HandMapObjectToCreature(key, C(computerWizard));
+  EXPECT_EQ(key.inUse, 0);
+  EXPECT_EQ(C(computerWizard).eventCount, 2);
+  EXPECT_EQ(artifactBattle.events.back(), (std::vector<int>{6, computerWizard, item_kind::kGreyKey}));
 }
 
 TEST_F(ArtifactWorld, PlacesOfPowerFeedAllButIllusions) {
