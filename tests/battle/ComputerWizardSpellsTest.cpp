@@ -477,10 +477,12 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
   bool learning_ = false;
 };
 
+// As on Cadoc's hill, the key goes from one wizard to another: the one it is given to carries
+// it once it has flown to him.
 TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedAgain) {
   g_useNodeMap = 1;  // the walk's routes go over the path nodes
   ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
-  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8); }});
+  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8, true); }});
   ASSERT_FALSE(HasFailure());
   const int startDistance = Distance();
   bool walked = false;
@@ -491,11 +493,14 @@ TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedA
   EXPECT_TRUE(walked) << "the creature level never took the command up";
   ASSERT_LT(frames, kFrames) << "the key was never given";
   EXPECT_LT(Distance(), startDistance) << "she gave it from afar";
-  // Given, not dropped: no key lies on the ground.
-  int x = 0, y = 0, z = 0;
-  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key was dropped";
   // The command acted once: armed again, or finished with its one action spent.
   EXPECT_NE(g_script.Event(command_).runState, kScriptRunning);
+
+  ASSERT_LT(RunUntil([&] { return Key(edric_) != nullptr; }), kFrames) << "Edric never took the key";
+  EXPECT_FALSE(CarriesKey());
+  // Given, not dropped: no key lies on the ground.
+  int x = 0, y = 0, z = 0;
+  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key lies at " << x << ", " << y << ", " << z;
 }
 
 // Handed to a wizard the computer plays, the key is his to carry: it flies to him and he takes
