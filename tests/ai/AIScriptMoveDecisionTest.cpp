@@ -303,6 +303,35 @@ TEST_F(ScriptMove, WithEveryWorldObjectInUseTheActorKeepsTheItemItWasToDrop) {
   EXPECT_EQ(script.rearmed, (std::vector<int>{0}));
 }
 
+// A command whose walk the script hands back to armed (its actor's group decided something
+// else for a while) may be taken up again while the first walk still runs: the two walks
+// hand on the one item the actor carries once, and nothing is made twice.
+TEST_F(ScriptMove, ACommandTakenUpTwiceHandsItsItemOnOnce) {
+  const ObjectTypesLoaded types;
+  ASSERT_TRUE(types.loaded);
+  CAIScriptMoveEvent e = ToArea(30);
+  e.drop = 1;
+  e.itemKind = kItem;
+  script.Add(e, actor->index);
+  actor->AddEvent(kItem, 5, 6, 7, 8, 0);
+  CAIScriptMoveDecision first, second;
+  ASSERT_EQ(ScoreAll(first, top).size(), 1u);
+  first.Execute();
+  script.Restore(0);
+  ASSERT_EQ(ScoreAll(second, top).size(), 1u) << "the event armed again is offered again";
+  second.Execute();
+  Arrive(*actor, first);
+  CAIBudget none;
+  for (CAIScriptMoveDecision* d : {&first, &second}) EXPECT_TRUE(d->Step(nullptr, 1, none));
+  EXPECT_EQ(Carried(*actor, kItem), 0);
+  int lying = 0;
+  for (int slot = 0; slot < kMapObjectCapacity; ++slot) {
+    const CMapObject* object = g_mapObjects.InUse(slot);
+    lying += object && object->kind == kItem;
+  }
+  EXPECT_EQ(lying, 1);
+}
+
 // An event that asks for a safe route marks its actor, so that its routes over the path nodes
 // weigh the danger of each node, whether it leaves at once or after its wait; one that does not
 // leaves the actor unmarked.
