@@ -135,6 +135,9 @@ int CCreature::ShatterHeld(int blow) {
   orderHandler = nullptr;
   pendingOrder = ORDER_NONE;
   health = 0;
+  // A wizard shattered as it lands has died of no one's blow: its death and life count as a
+  // drowned one's do, and its return is scheduled while its army still keeps a wizard.
+  CountWizardDeath(-1);
   Remove();
   Detach();
   return 1;

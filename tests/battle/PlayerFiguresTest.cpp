@@ -3,12 +3,14 @@
 // slot named like the army, else the slot of its number), and the results rank them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BattleFrameWorld.h"
 #include "battle/BattleArmies.h"
 #include "battle/QuickBattleEndScreen.h"
 #include "core/PlayerSlot.h"
+#include "creatures/SpellDefinition.h"
 
 namespace {
 
@@ -123,6 +125,22 @@ TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
   EXPECT_EQ(g_playerSlots[0].deaths, 0);
   EXPECT_EQ(g_playerSlots[0].lives, 1);
   EXPECT_EQ(g_playerSlots[1].deaths, 1);
+}
+
+// A wizard held in stone that lands hard shatters and leaves the field with no blow dealt: that
+// is a death of no one's doing too, and a slot with lives to spare sees its wizard come back.
+TEST_F(PlayerFigures, AWizardShatteredOnLandingCountsADeath) {
+  g_gameMode = kGameModeQuickBattle;
+  BuildWorld(7);
+  const int rival = PlaceRival();
+  g_playerSlots[1].lives = 2;
+  C(rival).heldKind = 1;
+  const int blow = std::max(g_spellDefs[spell_tuning::kFreezeShatter].Data1, 1);
+  ASSERT_EQ(C(rival).ShatterHeld(blow), 1);
+  EXPECT_FALSE(C(rival).inUse);
+  EXPECT_EQ(g_playerSlots[1].deaths, 1);
+  EXPECT_EQ(g_playerSlots[1].lives, 1);
+  for (const CPlayerSlot& slot : g_playerSlots) EXPECT_EQ(slot.kills, 0);
 }
 
 // Outside quick and network battles nobody keeps figures.
