@@ -256,6 +256,8 @@ void CAIScriptMoveDecision::HandOnItem(CCreature& creature) {
     if (!best.event.give) {
       DropCarriedItem(creature, i, entry->kind, creature.IsLocalPlayers() ? i : -1);
     } else if (best.event.placeKind == kAIPlaceBesideActor && receiver) {
+      // Without an effect to carry it (every record in use, or a kind that no world object
+      // type has) the item is not handed on: it stays carried.
       if (CEffect* effect = g_effectManager.AllocateEffect()) {
         CEffectParams block;
         const int sx = creature.cellX * kUnitsPerTile + kUnitsPerTile / 2;
@@ -275,8 +277,8 @@ void CAIScriptMoveDecision::HandOnItem(CCreature& creature) {
         block[15] = entry->value3;
         block[16] = entry->remaining;
         effect->Activate(kItemCarryEffect, block);
+        if (effect->active) creature.RemoveEvent(i);
       }
-      creature.RemoveEvent(i);
     }
     return;
   }

@@ -197,14 +197,10 @@ CellFit FitForObject(int x, int y, int level) {
   return CellFit::kLower;
 }
 
-}  // namespace
-
-void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
+// What a creature does with an object it reached or was handed.
+void TakeMapObject(CMapObject& object, CCreature& creature) {
   const int kind = object.kind;
   if (!object.inUse || kind < 0 || kind > item_kind::kLastMessage) return;
-  if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
-      kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
-    return;
   if (kind == item_kind::kPlaceOfPower) {
     if (IsIllusion(creature)) return;
     creature.SetManaSource(1);
@@ -217,6 +213,18 @@ void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
     ApplyToCreature(object, creature);
   g_creatureBattle->OfferScriptEvent(kObjectEvent, creature.index, kind);
 }
+
+}  // namespace
+
+void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
+  const int kind = object.kind;
+  if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
+      kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
+    return;
+  TakeMapObject(object, creature);
+}
+
+void HandMapObjectToCreature(CMapObject& object, CCreature& creature) { TakeMapObject(object, creature); }
 
 void OpenChest(CCreature& creature, CMapObject& chest) {
   if (chest.data[0] == kChestEmpty) return;
@@ -250,13 +258,16 @@ int DropCarriedItem(CCreature& creature, int eventIndex, int expectedKind, int b
   if (!event || !event->active || event->kind != expectedKind) return 0;
   const int values[4] = {event->value1, event->value2, event->value3, event->remaining};
   const CMapObject* chest = ObjectOfKindAt(creature.cellX, creature.cellY, creature.level, item_kind::kChest);
+  bool dropped = false;
   if (chest && chest->data[0] == kChestEmpty) {
-    DropObjectNear(event->kind, creature.cellX, creature.cellY, creature.level, values, true);
+    dropped = DropObjectNear(event->kind, creature.cellX, creature.cellY, creature.level, values, true);
   } else {
     int x = creature.cellX, y = creature.cellY, z = creature.level;
     if (!FindFreeCellNearby(x, y, z)) return 0;
-    DropObjectNear(event->kind, x, y, z, values, false);
+    dropped = DropObjectNear(event->kind, x, y, z, values, false);
   }
+  // With every world object in use the item has nowhere to lie: it stays carried.
+  if (!dropped) return 0;
   creature.RemoveEvent(eventIndex);
   if (button >= 0) g_creatureBattle->UpdateItemButton(button);
   return 1;
@@ -271,18 +282,19 @@ void CCreature::DropItemsHere() {
   }
 }
 
-void DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest) {
+bool DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest) {
   if (intoChest) {
     if (CMapObject* chest = ObjectOfKindAt(x, y, z, item_kind::kChest)) {
       AnimateLid(*chest, false);
       chest->data[0] = kind;
-      return;
+      return true;
     }
   }
   CMapObject* object = CreateMapObject(kind, x, y, z);
-  if (!object) return;
+  if (!object) return false;
   for (int i = 0; i < 4; ++i) object->data[i] = values[i];
   if (item_kind::IsScroll(kind)) object->data[3] = 1;
+  return true;
 }
 
 CMapObject* CreateMapObject(int kind, int x, int y, int z) {

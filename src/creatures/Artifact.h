@@ -28,15 +28,19 @@ inline constexpr bool IsScroll(int kind) { return kind >= 53 && kind <= 56; }
 
 // A creature reached a cell holding the object.
 void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature);
+// Another creature handed the creature the object (a script's give): it takes it as the local
+// player's creatures take what they reach, whoever plays it.
+void HandMapObjectToCreature(CMapObject& object, CCreature& creature);
 // Uses a carried item once; true when it did something (a charge was taken).
 bool ApplyItemEvent(CCreatureEvent& event, CCreature& creature);
 void OpenChest(CCreature& creature, CMapObject& chest);
 // Drops a carried item (into an empty chest on its cell, else on a free cell near it); 0
-// when the event holds another kind or no free cell is found. A select-bar button >= 0 is
-// refreshed.
+// when the event holds another kind, no free cell is found or no world object can be made
+// for it (the item then stays carried). A select-bar button >= 0 is refreshed.
 int DropCarriedItem(CCreature& creature, int eventIndex, int expectedKind, int button);
-// Into the chest on the cell (with intoChest), or as a new world object at the cell.
-void DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest);
+// Into the chest on the cell (with intoChest), or as a new world object at the cell; false
+// when the item went nowhere (every world object in use, or a kind without a type).
+bool DropObjectNear(int kind, int x, int y, int z, const int values[4], bool intoChest);
 // A new world object of the kind at a cell; null when the pool is full or the kind unknown.
 CMapObject* CreateMapObject(int kind, int x, int y, int z);
 // The first cell near (x, y, z) where an object may lie: 1 with it in x, y, z, else 0.

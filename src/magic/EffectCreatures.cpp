@@ -11,6 +11,12 @@
 
 namespace {
 
+// The first world object of a cell, null when none.
+CMapObject* CellObject(int x, int y, int level) {
+  const CMapCell* cell = g_map.CellAtWrapped(x, y, level);
+  return cell ? g_mapObjects.InUse(cell->object) : nullptr;
+}
+
 class EffectCreatures : public IEffectWorld {
  public:
   bool GetCreature(int slot, EffectCreature& out) override {
@@ -128,9 +134,11 @@ class EffectCreatures : public IEffectWorld {
   }
   void GiveCellObject(int slot, int x, int y, int level) override {
     CCreature* c = g_creatureArray.InUse(slot);
-    const CMapCell* cell = g_map.CellAtWrapped(x, y, level);
-    CMapObject* object = cell ? g_mapObjects.InUse(cell->object) : nullptr;
-    if (c && object) ApplyMapObjectToCreature(*object, *c);
+    if (CMapObject* object = c ? CellObject(x, y, level) : nullptr) ApplyMapObjectToCreature(*object, *c);
+  }
+  void HandCellObject(int slot, int x, int y, int level) override {
+    CCreature* c = g_creatureArray.InUse(slot);
+    if (CMapObject* object = c ? CellObject(x, y, level) : nullptr) HandMapObjectToCreature(*object, *c);
   }
   bool CreateObject(int type, int x, int y, int level, const int32_t words[4]) override {
     CMapObject* object = CreateMapObject(type, x, y, level);
@@ -139,8 +147,7 @@ class EffectCreatures : public IEffectWorld {
     return true;
   }
   int CellObjectKind(int x, int y, int level) override {
-    const CMapCell* cell = g_map.CellAtWrapped(x, y, level);
-    const CMapObject* object = cell ? g_mapObjects.InUse(cell->object) : nullptr;
+    const CMapObject* object = CellObject(x, y, level);
     return object ? object->kind : -1;
   }
   bool FindFreeCellNearby(int slot, int& x, int& y, int& level) override {

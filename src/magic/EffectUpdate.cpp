@@ -663,17 +663,24 @@ void CEffect::UpdateFollower() {
           next->Activate(55, copy);
         }
       } else if (result == kEnded) {
-        // The item lands by the creature its companion carried it to (the wizard), or by its
-        // own creature when it flew nowhere; landing by the carrier again would send it off
-        // once more, round and round.
+        // The item lands by the creature its companion carried it to (the wizard, or the
+        // creature a script's give named), or by its own creature when it flew nowhere; landing
+        // by the carrier again would send it off once more, round and round.
         const int receiver = creature >= 0 ? creature : owner6;
         int fx = 0, fy = 0, fl = 0;
         EffectCreature info;
         if (g_effectWorld->FindFreeCellNearby(receiver, fx, fy, fl)) {
           const int32_t words[4] = {params[13], params[14], params[15], params[16]};
           g_effectWorld->CreateObject(params[w::kSpell], fx, fy, fl, words);
-          if (g_effectWorld->GetCreature(receiver, info) && info.cellX == fx && info.cellY == fy && info.level == fl)
-            g_effectWorld->GiveCellObject(receiver, fx, fy, fl);
+          // What one creature sends another is the receiver's whoever plays it: the carrier
+          // took it up by the rules that apply to its side, and a computer's wizard handed a
+          // key must not leave it at its feet.
+          if (g_effectWorld->GetCreature(receiver, info) && info.cellX == fx && info.cellY == fy && info.level == fl) {
+            if (receiver != owner6)
+              g_effectWorld->HandCellObject(receiver, fx, fy, fl);
+            else
+              g_effectWorld->GiveCellObject(receiver, fx, fy, fl);
+          }
         }
         Deactivate();
       }

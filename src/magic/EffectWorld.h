@@ -95,6 +95,9 @@ class IEffectWorld {
   virtual int ObjectAniEntry(int type) { return -1; }
   // The world object in a cell goes to the creature (it picked it up).
   virtual void GiveCellObject(int creature, int x, int y, int level) {}
+  // The world object in a cell goes to the creature another one sent it to: it takes it
+  // whoever plays it.
+  virtual void HandCellObject(int creature, int x, int y, int level) {}
   // A world object of a type at a cell carrying four words; false when none was made.
   virtual bool CreateObject(int type, int x, int y, int level, const int32_t words[4]) { return false; }
   // A carried world object is put back on the map near a cell.

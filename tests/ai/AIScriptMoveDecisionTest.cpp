@@ -10,7 +10,9 @@
 #include "AIGroupDecisionScene.h"
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AIScriptSpellDecision.h"
+#include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/MapObject.h"
 
 namespace {
 
@@ -203,7 +205,40 @@ TEST_F(ScriptMove, TheDelayCoversTheWaitTheWalkAndTheStay) {
   }
 }
 
+// The world objects' types, which the game reads at start-up, for a test's length: a dropped
+// item lands as a world object of its kind.
+struct ObjectTypesLoaded {
+  ObjectTypesLoaded() {
+    loaded = g_mapObjects.LoadTypes("cfg\\objects.cfg") == 1;
+    g_mapObjects.Reset();
+  }
+  ~ObjectTypesLoaded() {
+    g_mapObjects.Reset();
+    g_mapObjects.LoadTypes("no objects.cfg");
+  }
+  bool loaded = false;
+};
+
+// The first world object of the kind in the pool, null when none lies anywhere.
+const CMapObject* LyingObject(int kind) {
+  for (int slot = 0; slot < kMapObjectCapacity; ++slot)
+    if (const CMapObject* object = g_mapObjects.InUse(slot); object && object->kind == kind) return object;
+  return nullptr;
+}
+
+// How many active entries of the kind the creature carries.
+int Carried(CCreature& creature, int kind) {
+  int count = 0;
+  for (int i = 0; i < kCreatureEvents; ++i) {
+    const CCreatureEvent* entry = creature.GetEvent(i);
+    count += entry && entry->active && entry->kind == kind;
+  }
+  return count;
+}
+
 TEST_F(ScriptMove, AfterItsWaitTheActorWalksDropsItsItemAtThePlaceAndTheEventIsArmedAgain) {
+  const ObjectTypesLoaded types;
+  ASSERT_TRUE(types.loaded);
   CAIScriptMoveEvent e = ToArea(30);
   e.wait = 3;
   e.drop = 1;
@@ -225,18 +260,76 @@ TEST_F(ScriptMove, AfterItsWaitTheActorWalksDropsItsItemAtThePlaceAndTheEventIsA
 
   Arrive(*actor, d);
   EXPECT_TRUE(d.Step(nullptr, 4, none));
-  int kept = 0, dropped = 0;
-  for (int i = 0; i < kCreatureEvents; ++i) {
-    const CCreatureEvent* entry = actor->GetEvent(i);
-    kept += entry && entry->active && entry->kind == kItem + 1;
-    dropped += entry && entry->active && entry->kind == kItem;
-  }
-  EXPECT_EQ(kept, 1);
-  EXPECT_EQ(dropped, 0) << "the item is still carried";
+  EXPECT_EQ(Carried(*actor, kItem + 1), 1);
+  EXPECT_EQ(Carried(*actor, kItem), 0) << "the item is still carried";
+  // Nothing else lies about the place: the item is at the actor's feet, on its own cell.
+  const CMapObject* lying = LyingObject(kItem);
+  ASSERT_NE(lying, nullptr) << "the item lies nowhere";
+  EXPECT_EQ(std::vector<int>({lying->cellX, lying->cellY, lying->level}),
+            std::vector<int>({actor->cellX, actor->cellY, actor->level}));
+  EXPECT_EQ(std::vector<int>(lying->data, lying->data + 4), (std::vector<int>{5, 6, 7, 8}));
   EXPECT_EQ(script.rearmed, (std::vector<int>{0})) << "an event without a spell is armed again on arrival";
   EXPECT_EQ(d.Countdown(), 5);
   EXPECT_EQ(StepUntilDone(d, 5, 20), 4) << "the stay of 4 ticks";
   EXPECT_EQ(script.rearmed.size(), 1u) << "armed once";
+}
+
+// With every world object of the pool in use the item has nowhere to lie: the actor keeps it,
+// with its values, and the event goes on as after a drop.
+TEST_F(ScriptMove, WithEveryWorldObjectInUseTheActorKeepsTheItemItWasToDrop) {
+  const ObjectTypesLoaded types;
+  ASSERT_TRUE(types.loaded);
+  std::vector<CMapObject*> filling;
+  while (CMapObject* object = CreateMapObject(3, 2, kRow + 10, 0)) filling.push_back(object);
+  ASSERT_EQ(filling.size(), static_cast<size_t>(kMapObjectCapacity));
+  CAIScriptMoveEvent e = ToArea(30);
+  e.drop = 1;
+  e.itemKind = kItem;
+  script.Add(e, actor->index);
+  actor->AddEvent(kItem, 5, 6, 7, 8, 0);
+  CAIScriptMoveDecision d;
+  ASSERT_EQ(ScoreAll(d, top).size(), 1u);
+  d.Execute();
+  Arrive(*actor, d);
+  CAIBudget none;
+  EXPECT_TRUE(d.Step(nullptr, 1, none));
+  ASSERT_EQ(Carried(*actor, kItem), 1) << "the item went nowhere";
+  const CCreatureEvent* entry = nullptr;
+  for (int i = 0; i < kCreatureEvents && !entry; ++i)
+    if (const CCreatureEvent* held = actor->GetEvent(i); held && held->active && held->kind == kItem) entry = held;
+  EXPECT_EQ(std::vector<int>({entry->value1, entry->value2, entry->value3, entry->remaining}),
+            (std::vector<int>{5, 6, 7, 8}));
+  EXPECT_EQ(LyingObject(kItem), nullptr);
+  EXPECT_EQ(script.rearmed, (std::vector<int>{0}));
+}
+
+// A command whose walk the script hands back to armed (its actor's group decided something
+// else for a while) may be taken up again while the first walk still runs: the two walks
+// hand on the one item the actor carries once, and nothing is made twice.
+TEST_F(ScriptMove, ACommandTakenUpTwiceHandsItsItemOnOnce) {
+  const ObjectTypesLoaded types;
+  ASSERT_TRUE(types.loaded);
+  CAIScriptMoveEvent e = ToArea(30);
+  e.drop = 1;
+  e.itemKind = kItem;
+  script.Add(e, actor->index);
+  actor->AddEvent(kItem, 5, 6, 7, 8, 0);
+  CAIScriptMoveDecision first, second;
+  ASSERT_EQ(ScoreAll(first, top).size(), 1u);
+  first.Execute();
+  script.Restore(0);
+  ASSERT_EQ(ScoreAll(second, top).size(), 1u) << "the event armed again is offered again";
+  second.Execute();
+  Arrive(*actor, first);
+  CAIBudget none;
+  for (CAIScriptMoveDecision* d : {&first, &second}) EXPECT_TRUE(d->Step(nullptr, 1, none));
+  EXPECT_EQ(Carried(*actor, kItem), 0);
+  int lying = 0;
+  for (int slot = 0; slot < kMapObjectCapacity; ++slot) {
+    const CMapObject* object = g_mapObjects.InUse(slot);
+    lying += object && object->kind == kItem;
+  }
+  EXPECT_EQ(lying, 1);
 }
 
 // An event that asks for a safe route marks its actor, so that its routes over the path nodes

@@ -74,7 +74,7 @@ namespace {
 
 constexpr int kFrameBound = 300;
 constexpr int kSeed = 4242;
-constexpr int kCasterArmy = 1, kEnemyArmy = 2;
+constexpr int kCasterArmy = 1, kEnemyArmy = 2, kFriendArmy = 3;
 constexpr int kFlat = 20;  // the half side of the levelled square the scenes stand on
 constexpr int kWalker = 3, kSturdy = 4, kHeldKind = 15;
 constexpr int kScriptSpell = 34;  // the script's spell, cast at the centre of a named area
@@ -388,15 +388,21 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
     ComputerWizardSpells::SetUp();
     learning_ = g_brain.Learning();
     g_brain.SetLearning(false);
+    // The world objects' types, which the game reads at start-up: the key given on flies and
+    // lands as one.
+    ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
   }
   void TearDown() override {
+    g_mapObjects.LoadTypes("no objects.cfg");
     g_brain.Reset();
     g_brain.SetLearning(learning_);
     ComputerWizardSpells::TearDown();
   }
 
   // The scene: Edric some way off; the script read and its command found and given the key.
-  void Scene(int edricDx) {
+  // Edric is a creature of her own side, or with `wizard` the wizard of an army allied with
+  // hers, played by the computer too.
+  void Scene(int edricDx, bool wizard = false) {
     // The levelled ground lies under the moor's water and away from the nodes the map was
     // built with: nobody drowns on the way, and the nodes are laid again over the ground.
     g_map.waterLevel = 0;
@@ -404,9 +410,20 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
     g_pathNetwork.GenerateNodes(1);
     g_pathNetwork.ComputeCellKeys();
     g_pathNetwork.RebuildLinks(1, 0);
-    // Edric stands for a creature of her own side here: an enemy would fight her, and the
-    // command does not interrupt a fight.
-    edric_ = Place(kWalker, kCasterArmy, edricDx, 0);
+    // Edric stands for a creature of her own side here, or of an ally: an enemy would fight
+    // her, and the command does not interrupt a fight.
+    if (wizard) {
+      CArmy& friends = g_armyTable.armies[kFriendArmy];
+      friends.inUse = 1;
+      friends.human = 0;
+      std::snprintf(friends.name, sizeof friends.name, "%s", "Edric");
+      friends.SetRelationToAll(0);
+      friends.SetAlliance(kCasterArmy, 1);
+      edric_ = Place(0, kFriendArmy, edricDx, 0);
+      friends.wizardCreature = edric_;
+    } else {
+      edric_ = Place(kWalker, kCasterArmy, edricDx, 0);
+    }
     LoadScriptEventsFrom(g_script, ScriptFileName("moorland", 1));
     g_script.Prepare();
     for (int r = 0; r < g_script.eventCount; ++r) {
@@ -432,13 +449,15 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
     actor->creature = creature;
     actor->state = kActorAliveInBattle;
   }
-  bool CarriesKey() {
+  // The carried key of a creature (Ysbail's by default), null when it carries none.
+  const CCreatureEvent* Key(int slot = -1) {
     for (int i = 0; i < kCreatureEvents; ++i) {
-      const CCreatureEvent* entry = C(Wizard()).GetEvent(i);
-      if (entry && entry->active && entry->kind == kKey) return true;
+      const CCreatureEvent* entry = C(slot < 0 ? Wizard() : slot).GetEvent(i);
+      if (entry && entry->active && entry->kind == kKey) return entry;
     }
-    return false;
+    return nullptr;
   }
+  bool CarriesKey() { return Key() != nullptr; }
   int ScriptedDecision() { return DecisionType(GetGroupDecision(C(Wizard()), 0)); }
   int Distance() {
     const CCreature &a = C(Wizard()), &b = C(edric_);
@@ -458,10 +477,12 @@ class ScriptedMoveOnTheMoor : public ComputerWizardSpells {
   bool learning_ = false;
 };
 
+// As on Cadoc's hill, the key goes from one wizard to another: the one it is given to carries
+// it once it has flown to him.
 TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedAgain) {
   g_useNodeMap = 1;  // the walk's routes go over the path nodes
   ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
-  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8); }});
+  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8, true); }});
   ASSERT_FALSE(HasFailure());
   const int startDistance = Distance();
   bool walked = false;
@@ -472,11 +493,44 @@ TEST_F(ScriptedMoveOnTheMoor, YsbailWalksToEdricGivesHerKeyAndTheCommandIsArmedA
   EXPECT_TRUE(walked) << "the creature level never took the command up";
   ASSERT_LT(frames, kFrames) << "the key was never given";
   EXPECT_LT(Distance(), startDistance) << "she gave it from afar";
-  // Given, not dropped: no key lies on the ground.
-  int x = 0, y = 0, z = 0;
-  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key was dropped";
   // The command acted once: armed again, or finished with its one action spent.
   EXPECT_NE(g_script.Event(command_).runState, kScriptRunning);
+
+  ASSERT_LT(RunUntil([&] { return Key(edric_) != nullptr; }), kFrames) << "Edric never took the key";
+  EXPECT_FALSE(CarriesKey());
+  // Given, not dropped: no key lies on the ground.
+  int x = 0, y = 0, z = 0;
+  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key lies at " << x << ", " << y << ", " << z;
+}
+
+// Handed to a wizard the computer plays, the key is his to carry: it flies to him and he takes
+// it with its values, and none lies on the ground. The first time she comes every effect
+// record is held and nothing can carry it: she keeps it, and gives it when sent again.
+TEST_F(ScriptedMoveOnTheMoor, TheKeySheGivesAComputersWizardIsCarriedByHim) {
+  g_useNodeMap = 1;  // the walk's routes go over the path nodes
+  ASSERT_NO_FATAL_FAILURE(LoadTheBattle());
+  Arrange({kAIScriptMoveDecisionType, 71, [this](ComputerWizardSpells&) { Scene(8, true); }});
+  ASSERT_FALSE(HasFailure());
+  CScriptEvent& command = g_script.Event(command_);
+  command.actionsLeft = 2;
+  std::vector<CEffect*> held;
+  while (CEffect* effect = g_effectManager.AllocateEffect()) {
+    effect->state[effect_state::kHold] = 1;
+    held.push_back(effect);
+  }
+  RunUntil([&] { return command.runState == kScriptRunning; });
+  RunUntil([&] { return command.runState != kScriptRunning; });
+  ASSERT_EQ(command.actionsLeft, 1) << "she never came to him";
+  EXPECT_TRUE(CarriesKey()) << "the key went with no effect to carry it";
+  for (CEffect* effect : held) effect->state[effect_state::kHold] = 0;
+
+  const int frames = RunUntil([&] { return Key(edric_) != nullptr; });
+  ASSERT_LT(frames, kFrames) << "Edric never took the key";
+  EXPECT_FALSE(CarriesKey());
+  const CCreatureEvent* key = Key(edric_);
+  EXPECT_EQ(std::vector<int>({key->value1, key->value2, key->value3, key->remaining}), (std::vector<int>{1, 2, 3, 4}));
+  int x = 0, y = 0, z = 0;
+  EXPECT_FALSE(FindMapObjectPosition(kKey, x, y, z)) << "the key lies at " << x << ", " << y << ", " << z;
 }
 
 TEST_F(ScriptedMoveOnTheMoor, AttackedOnTheWayYsbailGivesTheCommandBack) {

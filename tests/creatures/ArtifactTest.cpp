@@ -312,7 +312,7 @@ TEST_F(ArtifactWorld, SubversionPassesWhenTheDrawIsAtMostTheOdds) {
 
 // --- reaching world objects ----------------------------------------------------------------------
 
-TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpen) {
+TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpenOrHandedOver) {
   const int computerWizard = PlaceWizard(kComputer, 10, 10);
   CMapObject& amulet = Put(7, 10, 10);
   ApplyMapObjectToCreature(amulet, C(computerWizard));
@@ -324,6 +324,13 @@ TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpen) {
   EXPECT_EQ(C(computerWizard).eventCount, 1);
   ASSERT_NE(effects.First(88), nullptr);
   EXPECT_EQ(effects.First(88)->words[8], 7);
+
+  artifactBattle.openToAll = false;
+  CMapObject& key = Put(item_kind::kGreyKey, 10, 10);
+  HandMapObjectToCreature(key, C(computerWizard));
+  EXPECT_EQ(key.inUse, 0);
+  EXPECT_EQ(C(computerWizard).eventCount, 2);
+  EXPECT_EQ(artifactBattle.events.back(), (std::vector<int>{6, computerWizard, item_kind::kGreyKey}));
 }
 
 TEST_F(ArtifactWorld, PlacesOfPowerFeedAllButIllusions) {
@@ -532,6 +539,31 @@ TEST_F(ArtifactWorld, AKilledCreatureDropsWhatItCarries) {
   EXPECT_EQ(std::vector<int>(first->data, first->data + 4), (std::vector<int>{250, 0, 0, 1}));
   EXPECT_EQ(second->kind, 26);
   EXPECT_EQ(std::vector<int>(second->data, second->data + 4), (std::vector<int>{60, 0, 0, 3}));
+}
+
+// With every world object of the pool in use a dropped item has nowhere to lie: it stays
+// carried with its values, and drops once an object is free again.
+TEST_F(ArtifactWorld, AnItemWithNoWorldObjectFreeStaysCarried) {
+  CCreature& w = C(wizard);
+  const int ring = Give(wizard, 21, 300, 7, 2);
+  std::vector<CMapObject*> filling;
+  while (CMapObject* object = CreateMapObject(3, 5, 40, 0)) filling.push_back(object);
+  ASSERT_EQ(filling.size(), static_cast<size_t>(kMapObjectCapacity));
+  EXPECT_EQ(DropCarriedItem(w, ring, 21, -1), 0);
+  ASSERT_EQ(w.eventCount, 1);
+  EXPECT_TRUE(w.events[ring].active);
+  EXPECT_EQ(w.events[ring].kind, 21);
+  EXPECT_EQ(w.events[ring].value1, 300);
+  EXPECT_EQ(w.events[ring].value2, 7);
+  EXPECT_EQ(w.events[ring].remaining, 2);
+
+  filling.back()->Remove();
+  EXPECT_EQ(DropCarriedItem(w, ring, 21, -1), 1);
+  EXPECT_EQ(w.eventCount, 0);
+  const CMapObject* dropped = g_mapObjects.InUse(g_map.CellAt(20, 20, 0).object);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->kind, 21);
+  EXPECT_EQ(std::vector<int>(dropped->data, dropped->data + 4), (std::vector<int>{300, 7, 0, 2}));
 }
 
 // A wizard's key at a lock is used as the item it is: its effect starts and a use is spent;

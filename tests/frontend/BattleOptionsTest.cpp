@@ -73,6 +73,29 @@ class BattleOptions : public FrontEnd {
   int window_ = 0;
 };
 
+// Every caption of the screen stands wholly inside the dark panel of its background or wholly
+// outside it: none crosses the panel's gold rim, which would run through its letters. The
+// background shrinks to 640 x 480 with the layout, so this holds at both resolutions.
+TEST(BattleOptionsLayout, NoCaptionCrossesThePanelRim) {
+  constexpr int kRim = 2;  // the rim's half width
+  const forge::LayoutRect panel = forge::BattleOptionsPanel();
+  const forge::ScreenLayout layout = forge::BattleOptionsLayout();
+  int captions = 0;
+  for (const forge::Widget& w : layout.Widgets()) {
+    if (w.kind != forge::WidgetKind::kText) continue;
+    ++captions;
+    SCOPED_TRACE(w.text.value_or(""));
+    const forge::LayoutRect& r = w.rect800;
+    const bool inside = r.left >= panel.left + kRim && r.right <= panel.right - kRim && r.top >= panel.top + kRim &&
+                        r.bottom <= panel.bottom - kRim;
+    const bool outside = r.bottom <= panel.top - kRim || r.top >= panel.bottom + kRim || r.right <= panel.left - kRim ||
+                         r.left >= panel.right + kRim;
+    EXPECT_TRUE(inside || outside) << "rows " << r.top << "-" << r.bottom << ", the panel's " << panel.top << "-"
+                                   << panel.bottom;
+  }
+  EXPECT_EQ(captions, 11);
+}
+
 TEST_F(BattleOptions, TheFrameRateIsChosenFromTheStoredRateAndStoredAsItsPeriod) {
   using S = CBattleOptionsScreen;
   const struct {

@@ -77,7 +77,7 @@ ScreenLayout BattleOptionsLayout() {
   for (int i = 0; i < 5; ++i) AddLabel(layout, i + 1, {80, 120 + 56 * i, 270, 146 + 56 * i}, headings[i]);
   AddLabel(layout, 6, {80, 410, 270, 436}, "Music Volume");
   AddLabel(layout, 7, {80, 460, 270, 486}, "Effects Volume");
-  AddLabel(layout, 8, {120, 92, 680, 114}, "Choices take effect when accepted", "CENTRE");
+  AddLabel(layout, 8, {120, 84, 680, 106}, "Choices take effect when accepted", "CENTRE");
   AddLabel(layout, 9, {560, 410, 720, 436}, "(music player)");
   AddLabel(layout, 10, {560, 460, 720, 486}, "(sounds)");
   AddLabel(layout, 11, {120, 500, 680, 522}, "Escape leaves without changes", "CENTRE");
@@ -97,6 +97,8 @@ ScreenLayout BattleOptionsLayout() {
   }
   return layout;
 }
+
+LayoutRect BattleOptionsPanel() { return {60, 110, 740, 494}; }
 
 namespace {
 
@@ -123,7 +125,9 @@ FORGE_STEP(BattleOptionsScreen) {
   const ScreenLayout layout = BattleOptionsLayout();
   layout.Write(ctx);
   Painting p = MenuGround(71, "Battle Options");
-  p.Panel(60, 104, 740, 504, 12, Rgb(12, 10, 24), 0.75f, Rgb(196, 150, 60), 2.0f);
+  const LayoutRect panel = BattleOptionsPanel();
+  p.Panel(static_cast<float>(panel.left), static_cast<float>(panel.top), static_cast<float>(panel.right),
+          static_cast<float>(panel.bottom), 12, Rgb(12, 10, 24), 0.75f, Rgb(196, 150, 60), 2.0f);
   Plaques(p, layout);
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{640, 480}}) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);

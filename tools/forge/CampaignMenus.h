@@ -11,6 +11,8 @@ namespace forge {
 // "Interface\BattleOptionsScreen\screen (Battle Options).cfg": TEXTBUTTON_1 (accept) and _2
 // (cancel), TEXT_1-11, SLIDERBAR_1 (music) and _2 (sound effects), RADIOBUTTON_1-12.
 ScreenLayout BattleOptionsLayout();
+// The dark panel of the battle options background behind the choices, at 800 x 600.
+LayoutRect BattleOptionsPanel();
 // "Interface\LoadGame\screen (Load Game).cfg" and "Interface\SaveGame\screen (Save Game).cfg":
 // TEXTBUTTON_1 (load or save), _2 (cancel), EDITBOX_1, LISTBOX_1, TEXT_1 (busy), TEXT_2.
 ScreenLayout LoadGameLayout();

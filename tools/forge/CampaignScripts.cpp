@@ -359,7 +359,7 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
                         "Bran fell on the moor so that we could come this far. We take this hill for him."),
                    "Captain Bran", kDeadInCampaign)
                   .Int("FlagSet", 12));
-  // 9-10: Breccan carries the key up to Cadoc and sets it down by him.
+  // 9-10: Breccan carries the key up to Cadoc and hands it to him.
   s.push_back(Command(9, "Breccan")
                   .Int("Complete1", 3)
                   .Int("Complete2", 4)
