@@ -104,6 +104,36 @@ TEST_F(StrikeSpells, TheHoldValuesAFlyerAtItsHealthAndPassesOverTheHeld) {
   EXPECT_TRUE(ScoreAll(d).empty());
 }
 
+TEST_F(StrikeSpells, TheHoldCountsWhatSpell72WouldLeaveOfATargetItCannotKill) {
+  // The hold's blow threshold below spell 72's damage, that below the target's health; the
+  // missile (spell 71) hits harder, and counts for nothing here.
+  g_spellDefs[46].Data1 = 20;
+  g_spellDefs[71].Damage = 50;
+  CCreature& target = Enemy(14, 10);
+  struct Case {
+    int flame, health;
+    bool knowsFlame;
+    int gain;
+  } cases[] = {
+      {30, 100, true, 70},  // what is left of it after spell 72
+      {30, 100, false, 0},  // a caster without spell 72
+      {20, 100, true, 0},   // spell 72 no stronger than the threshold
+      {30, 30, true, 0},    // spell 72 kills it
+      {30, 31, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flame * 1000 + c.health);
+    g_spellDefs[72].Damage = c.flame;
+    target.health = c.health;
+    wizard->spellCount = 0;
+    Knows({46, 71});
+    if (c.knowsFlame) Knows({72});
+    CAIHoldDecision d;
+    d.Prepare(node, nullptr, 0);
+    EXPECT_EQ(d.ExpectedGain(target), c.gain);
+  }
+}
+
 TEST_F(StrikeSpells, Spell72StrikesAHostileFieldOrAnEnemyInRangeAndEndsWhenItIsGone) {
   CCreature& rival = PlaceWizard(2, 30, 30);
   CCreature& ally = Friend(12, 12);
