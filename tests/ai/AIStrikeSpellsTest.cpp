@@ -3,6 +3,7 @@
 // dead, on hand-made scenes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,24 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   players[1].groupsMade = 1;  // the record's list as this pass made it
   EXPECT_EQ(ScoreAll(d, players).size(), 1u);
   EXPECT_TRUE(d.ChosenTarget().group);
+}
+
+// The decisions that strike from where the wizard stands search nothing: they weigh every
+// candidate without spending the budget, a spent one as well.
+TEST_F(StrikeSpells, TheFieldAndAreaSpellsWeighTheirCandidatesWithoutSpendingTheBudget) {
+  CCreature& rival = PlaceWizard(2, 30, 30);
+  Field(kAIFieldKindA, rival, 13, 10);
+  Field(kAIFieldKindB, rival, 11, 12);
+  Enemy(14, 10);
+  CAISpell72Decision spell72;
+  CAIAreaFieldSpell spell88(kAISpell88DecisionType, 88);
+  CAIAreaFieldSpell spell34(kAISpell34DecisionType, 34);
+  for (CAISpellDecision* d : std::initializer_list<CAISpellDecision*>{&spell72, &spell88, &spell34}) {
+    SCOPED_TRACE(d->type);
+    const size_t all = ScoreAll(*d).size();
+    EXPECT_EQ(all, d == &spell72 ? 3u : 2u);  // the two fields, and for spell 72 the enemy
+    EXPECT_EQ(ScoreOnSpentBudget(*d), all);
+  }
 }
 
 TEST_F(StrikeSpells, TheRaiseTakesASeenBodyInRangeElseAGraveInReach) {
