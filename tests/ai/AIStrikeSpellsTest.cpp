@@ -187,6 +187,34 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   EXPECT_TRUE(d.ChosenTarget().group);
 }
 
+// The raise rates the raised creature as a fighter against the creatures that attack the
+// enemies the side sees, as every spell decision but the summon does: not against those that
+// attack the wizard.
+TEST_F(StrikeSpells, TheRaiseRatesItsCreatureAgainstTheAttackersOfTheEnemies) {
+  wizard->aiWords[wizard_words::kControlLimit] = 10;
+  // The raised creature's strength against the creatures it is rated against counts much.
+  for (int id : {ai_measure::kSpecificHth, ai_measure::kSpecificLrc}) SetPair(id, 0.0f, 1.0f);
+  CCreature& body = Enemy(13, 10);
+  body.health = 0;
+  g_creatureArray.AddBody(body.index);
+  CCreature& fighter = Friend(20, 20, 3);
+  CCreature& enemy = Enemy(21, 20, 2);
+  auto score = [&] {
+    CAIRaiseDeadDecision d;
+    g_aiRandom.Seed(99);
+    const auto scored = ScoreAll(d);
+    EXPECT_EQ(scored.size(), 1u);
+    return scored.empty() ? -2.0f : scored[0].second;
+  };
+  const float calm = score();
+  Attack(enemy, *wizard);
+  EXPECT_EQ(score(), calm);  // the wizard's own attackers count for nothing
+  enemy.order = ORDER_NONE;
+  Attack(fighter, enemy);
+  EXPECT_NE(score(), calm);
+  g_creatureArray.RemoveBody(body.index);
+}
+
 // The decisions that strike from where the wizard stands search nothing: they weigh every
 // candidate without spending the budget, a spent one as well.
 TEST_F(StrikeSpells, TheFieldAndAreaSpellsWeighTheirCandidatesWithoutSpendingTheBudget) {
