@@ -160,7 +160,8 @@ void CAIHoldDecision::ScoreCandidate(float& weight, float& certainty) {
   FreeGroupsFrom(mark);
   EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kHoldEnemies);
   if (target->IsWizard() && gain != 0) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kHoldWizard);
-  const int apart = CellDistanceApprox(WrapDeltaX(caster->cellX, target->cellX),
-                                       WrapDeltaY(caster->cellY, target->cellY), target->level - caster->level);
+  // The range used is the map's approximate distance, a tile counting as much as a level.
+  const int apart =
+      MapWrappedDistance(caster->cellX, caster->cellY, caster->level, target->cellX, target->cellY, target->level);
   FoldMeasure(-kScRangeUsed, apart, 1.0f, weight, certainty);
 }

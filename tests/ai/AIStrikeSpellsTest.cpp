@@ -135,6 +135,25 @@ TEST_F(StrikeSpells, TheHoldCountsWhatSpell72WouldLeaveOfATargetItCannotKill) {
   }
 }
 
+// The hold counts the range it uses against it by the map's approximate distance between the
+// caster's and the target's cells: about a reference of 6, a target two tiles off (4 away) is
+// near, one four tiles off (8 away) far.
+TEST_F(StrikeSpells, TheHoldCountsTheMapDistanceToItsTargetAgainstIt) {
+  SetPair(ai_measure::kScRangeUsed, 6.0f, 0.001f);
+  for (int dx : {2, 4}) {
+    SCOPED_TRACE(dx);
+    CCreature& target = Enemy(10 + dx, 10);
+    CAIHoldDecision d;
+    const auto scored = ScoreAll(d);
+    ASSERT_EQ(scored.size(), 1u);
+    if (dx == 2)
+      EXPECT_GT(scored[0].second, 0.1f);
+    else
+      EXPECT_LT(scored[0].second, -0.1f);
+    target.Detach();
+  }
+}
+
 TEST_F(StrikeSpells, Spell72StrikesAHostileFieldOrAnEnemyInRangeAndEndsWhenItIsGone) {
   CCreature& rival = PlaceWizard(2, 30, 30);
   CCreature& ally = Friend(12, 12);
