@@ -76,7 +76,11 @@ class CBattle : public CScreen {
   int ReadRegionPath(const char* realmFile, int region);
   int LoadTerrain();
   void LoadGraphics();
+  // The panels of the battle, attached to the local wizard, and the view on it.
   void SetUpPanels();
+  // The local wizard came back: the view goes to it and the select bar, the face panel and
+  // the control-limit panel take it again (the scanner and the spot icons keep what they show).
+  void RestoreLocalWizardPanels();
   void FreeGraphics();
   bool ReceiveGameInit();
   void DeployDefaultWizards();
@@ -125,9 +129,14 @@ class CBattle : public CScreen {
   void CollapseCell(CMapCell* cell);
   // The wizard of a player slot (0-3) comes back at the frame.
   void ScheduleWizardReturn(int slot, int frame);
+  // The creature code's form: the army's wizard back at a battle tick, kept for the army's
+  // player slot at the frame that reaches the tick.
+  void ScheduleArmyWizardReturn(int army, int battleTick);
   void ClearWizardReturns();
-  // Once a frame in a multiplayer battle: the returns due at this frame.
+  // Once a frame in a quick or network battle: the returns due at this frame.
   void CheckWizardReturns();
+  // A return of the slot's wizard is still to come.
+  bool WizardReturnPending(int slot) const;
 
   // --- the battle clock (its thread only counts seconds) ---------------------------------
   void StartClock();
@@ -197,6 +206,8 @@ class CBattle : public CScreen {
   bool clockRunning = false;  // this machine's timer counts the battle's seconds
 
  private:
+  void CentreViewOnWizardSite();
+  void AttachPanelsToLocalWizard();
   void EndCountdownStep();
   void Leave();
   bool ShowFinalResults();

@@ -282,6 +282,16 @@ DeployPos CBattleDeployment::PickPlaceOfPower() {
 // --- wizards ---------------------------------------------------------------------------------
 
 DeployPos CBattleDeployment::DeployWizard(int kind, int armyKey) {
+  DeployPos at;
+  TakeWizardSite(kind, armyKey, true, at);
+  return at;
+}
+
+bool CBattleDeployment::TakeWizardSiteIfAny(int kind, int armyKey, DeployPos& at) {
+  return TakeWizardSite(kind, armyKey, false, at);
+}
+
+bool CBattleDeployment::TakeWizardSite(int kind, int armyKey, bool required, DeployPos& at) {
   static bool logStarted = false;
   PlacementLog log("Wizard.plc", logStarted ? "a+" : "w");
   if (!logStarted && g_spoolMapGenInfo) {
@@ -346,12 +356,17 @@ DeployPos CBattleDeployment::DeployWizard(int kind, int armyKey) {
       log.Write("Failed to place wizards apart, deploying randomly\n");
   }
   if (taken == items.size()) {
+    if (shortList.empty() && !required) {
+      log.Write("No site left\n");
+      return false;
+    }
     if (shortList.empty()) {
       DeploymentError("No place to put wizard, see deploy.plc for wizard deployment count");
       log.Write("*** POSSIBLE CAUSE OF ERROR ****\n");
       log.Write(candidates == 0 ? "Too many wizards being deployed, deployments sites have run out\n"
                                 : "Failed to deploy them far enough apart, then failed to pick any one randomly\n");
       platform::ExitProcess(1);
+      return false;
     }
     const int pick = total > 0 ? static_cast<int>(DeployRandom() % static_cast<uint32_t>(total)) : 0;
     taken = shortList.back().index;
@@ -362,18 +377,17 @@ DeployPos CBattleDeployment::DeployWizard(int kind, int armyKey) {
       }
   }
   const auto entry = items[taken];
-  const DeployPos at{CWrapCoord::WrapX(entry[pw::kX]), CWrapCoord::WrapY(entry[pw::kY]), entry[pw::kLevel]};
+  at = DeployPos{CWrapCoord::WrapX(entry[pw::kX]), CWrapCoord::WrapY(entry[pw::kY]), entry[pw::kLevel]};
   log.Write("Wizard deployed at %i, %i, %i\n", at.x, at.y, at.level);
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(taken));
   log.Write("Item removed from list\n");
-  return at;
+  return true;
 }
 
 void CBattleDeployment::DeployWizardArmy(int army, int kind, int placesOfPower, bool usePlacesOfPower) {
   WizardSite& site = g_wizardSites[army];
-  const DeployPos at = usePlacesOfPower && map_.CountRegionsOfPower() > 0
-                           ? PickPlaceOfPower()
-                           : DeployWizard(kind, army);
+  const DeployPos at =
+      usePlacesOfPower && map_.CountRegionsOfPower() > 0 ? PickPlaceOfPower() : DeployWizard(kind, army);
   site = WizardSite{1, at.x, at.y, at.level};
   // Without a wizard creature the army stays as it is (the table would drop a local army
   // whose wizard is gone).

@@ -55,6 +55,9 @@ class CBattleDeployment {
   // (chance 100) is taken first whatever the kind; enemy sites answer to their army key (any
   // for -1); friendly sites keep away from the wizards already deployed while they can.
   DeployPos DeployWizard(int kind, int armyKey);
+  // The same, but with no site of the kind left it answers false (nothing taken) and the
+  // program goes on: a wizard coming back to a battle takes a site of its own while any is left.
+  bool TakeWizardSiteIfAny(int kind, int armyKey, DeployPos& at);
   // A region of power not yet taken; the program ends when every one is taken.
   DeployPos PickPlaceOfPower();
 
@@ -67,6 +70,7 @@ class CBattleDeployment {
   static bool PassesChance(uint32_t r, int chance, int adjustment);
 
  private:
+  bool TakeWizardSite(int kind, int armyKey, bool required, DeployPos& at);
   bool CellHasObject(int x, int y, int level) const;
   bool CellIsLiquid(int x, int y, int level) const;
   int ObjectAdjustment(int type) const;

@@ -164,6 +164,13 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   void AddScore(int army, int score) override {
     if (CPlayerSlot* slot = SlotOf(army)) slot->AddScore(score);
   }
+  // A fallen wizard whose player has lives left comes back.
+  void ScheduleWizardReturn(int army, int battleTick) override {
+    if (g_battle) g_battle->ScheduleArmyWizardReturn(army, battleTick);
+  }
+  bool WizardReturnPending(int army) override {
+    return g_battle && g_battle->WizardReturnPending(PlayerSlotOfArmy(army));
+  }
   int LivesLeft(int army) override {
     const CPlayerSlot* slot = SlotOf(army);
     return slot ? slot->lives : 1;

@@ -376,9 +376,20 @@ void CBattle::LoadGraphics() {
 }
 
 void CBattle::SetUpPanels() {
-  // The view starts on the local wizard, or without a local army on the first army's wizard.
-  const int local = g_localArmy;
-  int shown = local;
+  CentreViewOnWizardSite();
+  SetUpSpotIconsAndScanner();
+  AttachPanelsToLocalWizard();
+}
+
+void CBattle::RestoreLocalWizardPanels() {
+  CentreViewOnWizardSite();
+  AttachPanelsToLocalWizard();
+  RequestPanelRedraw();
+}
+
+void CBattle::CentreViewOnWizardSite() {
+  // The view goes to the local wizard, or without a local army to the first army's wizard.
+  int shown = g_localArmy;
   if (shown < 0 || !g_wizardSites[shown].placed)
     for (int army = 0; army < kArmyCount && (shown < 0 || !g_wizardSites[shown].placed); ++army)
       if (g_armyTable.armies[army].inUse && g_wizardSites[army].placed) shown = army;
@@ -386,8 +397,11 @@ void CBattle::SetUpPanels() {
     const WizardSite& site = g_wizardSites[shown];
     g_mapView.SetCameraCell(site.x, site.y, site.level);
   }
+}
+
+void CBattle::AttachPanelsToLocalWizard() {
+  const int local = g_localArmy;
   const int wizard = local != -1 ? g_armyTable.armies[local].wizardCreature : -1;
-  SetUpSpotIconsAndScanner();
   SetUpSelectBarAndFace(wizard);
   if (local != -1) {
     // The wizard's control limit and the creatures it controls now.

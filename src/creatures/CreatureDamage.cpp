@@ -80,7 +80,6 @@ int CCreature::TakeDamage(int amount, int attackerArmy, int item1, int item2) {
 }
 
 bool CCreature::LoseHealth(int amount, int attackerArmy, const int* items, int flag) {
-  (void)attackerArmy;
   (void)flag;
   if (health <= 0 || amount == 0) return true;
   for (int a = 0; a < kCombatArmies; ++a) {
@@ -103,6 +102,7 @@ bool CCreature::LoseHealth(int amount, int attackerArmy, const int* items, int f
     value = g_creatureAI->ComputeDamageValue(typeNumber, 0, health, 1.0f, ratio);
     if (!illusion || combat.illusionFading) {
       health = 0;
+      CountWizardDeath(attackerArmy);
       if (combat.blastValue != 0) {
         const CSpellDefinition& burst = Spell(spell_tuning::kDrain);
         const int strength = std::min(std::max(combat.blastValue / std::max(burst.Data1, 1), burst.Damage), kMaxBurst);

@@ -63,26 +63,12 @@ int CCreature::AdjustHealth(int amount, int attackerArmy, int* out, int flag) {
   if (health <= 0) return 0;
   if (amount < 0) {
     const int damage = -amount;
+    // A wizard's death is counted as it dies (LoseHealth, through CountWizardDeath), before it
+    // leaves the field.
     const bool survived = LoseHealth(damage, attackerArmy, out, flag);
     if (attackerArmy != -1 && !illusion) {
       if (CArmy* attacker = g_armyTable.GetArmy(attackerArmy)) attacker->AddGrievance(damage, army);
       if (IsWizard()) g_creatureBattle->AddScore(attackerArmy, damage);
-    }
-    // A wizard drowned, fallen, burnt, poisoned or buried by the ground has died as surely as
-    // one slain: its death and lost life count though nobody takes the kill. (A timed battle's
-    // end takes every creature at once, and those deaths are nobody's doing.)
-    if (!survived && IsWizard() && !illusion && (attackerArmy != -1 || !g_creatureArray.KillingAll())) {
-      const int gameType = g_creatureBattle->GameType();
-      if (gameType == 1 || gameType == 2) {
-        if (attackerArmy != -1) {
-          g_creatureBattle->AddKills(attackerArmy, 1);
-          g_creatureBattle->AddScore(attackerArmy, GetMaxHealth());
-        }
-        g_creatureBattle->AddDeaths(army, 1);
-        if (g_creatureBattle->LivesLeft(army) != 1)
-          g_creatureBattle->ScheduleWizardReturn(army, g_creatureBattle->FrameCounter() + kWizardReturnDelay);
-        g_creatureBattle->LoseLife(army);
-      }
     }
     if (!survived && attackerArmy != -1) {
       if (IsWizard() && !illusion) {
@@ -107,6 +93,25 @@ int CCreature::AdjustHealth(int amount, int attackerArmy, int* out, int flag) {
   healthGauge.SetValue(health);
   changed = 1;
   return 1;
+}
+
+void CCreature::CountWizardDeath(int attackerArmy) {
+  // A wizard drowned, fallen, burnt, poisoned or buried by the ground has died as surely as
+  // one slain: its death and lost life count though nobody takes the kill. (A timed battle's
+  // end takes every creature at once, and those deaths are nobody's doing.)
+  if (!IsWizard() || illusion || (attackerArmy == -1 && g_creatureArray.KillingAll())) return;
+  const int gameType = g_creatureBattle->GameType();
+  if (gameType != 1 && gameType != 2) return;
+  if (attackerArmy != -1) {
+    g_creatureBattle->AddKills(attackerArmy, 1);
+    g_creatureBattle->AddScore(attackerArmy, GetMaxHealth());
+  }
+  g_creatureBattle->AddDeaths(army, 1);
+  // The return is known before the wizard leaves the field, so that its army still counts as
+  // one that keeps a wizard (a battle is not over while a fallen wizard is to come back).
+  if (g_creatureBattle->LivesLeft(army) != 1)
+    g_creatureBattle->ScheduleWizardReturn(army, g_creatureBattle->FrameCounter() + kWizardReturnDelay);
+  g_creatureBattle->LoseLife(army);
 }
 
 void CCreature::AddMana(int amount) {

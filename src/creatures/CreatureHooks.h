@@ -36,7 +36,10 @@ class ICreatureBattle {
   virtual bool PlanningStopped() { return false; }
   // At most one army keeps a wizard: the battle's end flags go up.
   virtual void RaiseBattleEndFlags() {}
+  // The army's fallen wizard comes back at the battle tick (its player has lives left).
   virtual void ScheduleWizardReturn(int army, int battleTick) {}
+  // Whether a return of the army's wizard is still to come.
+  virtual bool WizardReturnPending(int army) { return false; }
   // Centres the view on the next selectable creature of the local army.
   virtual void CycleCreatureFocus() {}
   // A creature of the army struck a blow (hand to hand, or its missile hit), for the frame trace.

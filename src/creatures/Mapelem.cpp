@@ -300,10 +300,7 @@ void CCreature::Detach() {
       g_lastWizardEventCount = eventCount;
     }
     if (CArmy* own = g_armyTable.GetArmy(army)) own->SetWizardCreature(-1);
-    int armiesWithWizard = 0;
-    for (const CArmy& record : g_armyTable.armies)
-      if (record.inUse && record.wizardCreature != -1) ++armiesWithWizard;
-    if (armiesWithWizard <= 1 && !g_creatureBattle->ScriptWatchesLastWizard()) g_creatureBattle->RaiseBattleEndFlags();
+    RaiseEndFlagsForLastWizard();
     g_creatureWizards->WizardGone(TypeToWizardNumber(typeNumber));
     g_creatureTypeAnims[typeNumber].reset();
   }
@@ -312,6 +309,15 @@ void CCreature::Detach() {
   health = 0;
   CountArmyCreatures();
   g_creatureBattle->OnCreatureRemoved(index);
+}
+
+void RaiseEndFlagsForLastWizard() {
+  // An army whose fallen wizard is to come back is still in the battle.
+  int armiesWithWizard = 0;
+  for (const CArmy& record : g_armyTable.armies)
+    if (record.inUse && (record.wizardCreature != -1 || g_creatureBattle->WizardReturnPending(record.index)))
+      ++armiesWithWizard;
+  if (armiesWithWizard <= 1 && !g_creatureBattle->ScriptWatchesLastWizard()) g_creatureBattle->RaiseBattleEndFlags();
 }
 
 bool CCreature::IsLocalPlayers() const { return army == g_localArmy; }

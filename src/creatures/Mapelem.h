@@ -327,6 +327,9 @@ class CCreature final : public CPrintFXOwner {
   // Takes damage (items: the source's two carried item ids, or null); answers whether the
   // creature survived.
   bool LoseHealth(int amount, int attackerArmy, const int* items, int flag);
+  // A wizard of a quick or network battle died (by an army's blow, -1 none): the kill, the
+  // death, the return when lives are left, and the life lost go to the player slots.
+  void CountWizardDeath(int attackerArmy);
   void UpdatePanic();
   // The idle decision (every 20 frames): the distance to its target while attacking, the
   // sub-behaviour under BEHAVIOUR, else the order.
@@ -499,6 +502,10 @@ extern int g_creatureViewRotation;
 // The last events of the local player's wizard, copied when it leaves the map.
 extern CCreatureEvent g_lastWizardEvents[kCreatureEvents];
 extern int g_lastWizardEventCount;
+
+// When at most one army in use keeps a wizard (one standing, or one coming back) and the
+// battle's script does not watch for the last one, the battle's end flags go up.
+void RaiseEndFlagsForLastWizard();
 
 // Clears the selected creature, the count and the rotation (battle start and end).
 void ResetCreatureSelection();

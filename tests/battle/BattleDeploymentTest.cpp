@@ -218,6 +218,11 @@ TEST_F(Deployment, MultiplayerWizardsTakeTheSureSiteThenTheMultiplayerSites) {
   std::sort(taken.begin() + 1, taken.end());
   EXPECT_EQ(taken, (std::vector<int>{5, 20, 40}));
   testing_support::BoxRecorder boxes;
+  // A returning wizard asks for a site only while one is left: no box, nothing taken.
+  DeployPos at{-1, -1, -1};
+  EXPECT_FALSE(deployment_.TakeWizardSiteIfAny(kWizardSiteMultiplayer, -1, at));
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(at.x, -1);
   EXPECT_EQ(testing_support::ExitCodeOf([&] { deployment_.DeployWizard(kWizardSiteMultiplayer, -1); }), 1);
   EXPECT_EQ(g_map.deploymentZones.Count(), 1);  // the unsure friendly site stays
 }

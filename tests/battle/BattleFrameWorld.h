@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
@@ -45,13 +46,6 @@
 
 inline constexpr int kMissile = 8;
 inline constexpr int kBrownie = 1;
-
-struct QuietEffectSounds : IEffectSounds {
-  void PlayAt(int, int, int, CSoundInstance**, int) override {}
-  void PlaySpellCastSound(int, int, int) override {}
-  void UpdateLoopPosition(CSoundInstance*, int, int) override {}
-  void PlayUnpositioned(int, CSoundInstance**, int) override {}
-};
 
 // A flat forged map with the forged spells, creature types and effect tables, a wizard of the
 // local army and an enemy it sees, the battle's hooks installed and the loopback network up.

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "ai/AIController.h"
 #include "battle/Battle.h"
@@ -44,11 +46,6 @@ constexpr const char* kTestRealm =
     "[Region3]\nSectionPreFix=SEC\nPath=..\\..\\..\\..\\..\\..\\tmp\nArmy_0=WANDERING, 0, x, e\n"
     "[Region4]\nSectionPreFix=SEC\nPath=/tmp\nArmy_0=WANDERING, 0, x, e\n";
 
-struct CallerScreen : CScreen {
-  void Update() override {}
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
-
 class BattleLoading : public PanelDisplay {
  protected:
   void SetUp() override {
@@ -57,9 +54,7 @@ class BattleLoading : public PanelDisplay {
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
     std::filesystem::create_directories(data_->File("realms/test"));
     std::ofstream(data_->File("realms/test/test.cfg")) << kTestRealm;
-    std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
-    std::memcpy(savedName_, g_realmName, sizeof savedName_);
-    std::snprintf(g_realmName, sizeof g_realmName, "%s", "moorland");
+    realm_.emplace(nullptr, "moorland");
     ResetScreenStack();
     g_screenStack[1] = &caller_;
     g_screenCount = 1;
@@ -74,8 +69,7 @@ class BattleLoading : public PanelDisplay {
     g_armyTable.ResetAll();
     ClearWizardSites();
     ResetScreenStack();
-    std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
-    std::memcpy(g_realmName, savedName_, sizeof savedName_);
+    realm_.reset();
     g_gameMode = 0;
     g_networkGame = 0;
     g_directAI = 0;
@@ -87,7 +81,7 @@ class BattleLoading : public PanelDisplay {
   CallerScreen caller_;
   CBattle battle_;
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
-  char savedFile_[256] = {}, savedName_[256] = {};
+  std::optional<RealmScope> realm_;
 };
 
 TEST_F(BattleLoading, AFailedLoadShowsItsBoxPopsTheCallerAndStops) {

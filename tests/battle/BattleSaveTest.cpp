@@ -11,10 +11,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
@@ -62,11 +64,6 @@ using namespace panel_test;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct CallerScreen : CScreen {
-  void Update() override {}
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
 
 // A file in memory: what was written, read back.
 Bytes Saved(const std::function<int(FILE*)>& save, int* count = nullptr) {
@@ -118,12 +115,7 @@ class BattleSave : public PanelDisplay {
 
   // The loaded battle becomes the running screen above the caller, its first frame drawn without graphics.
   void RunBattleAsCurrentScreen() {
-    g_battle = &battle_;
-    g_screenStack[2] = &battle_;
-    g_screenCount = 2;
-    g_currentScreen = &battle_;
-    g_skipThisFrame = 1;
-    battle_.loaded = 1;
+    RunAsCurrentScreen(battle_);
     battle_.graphicsFreed = 1;
   }
 
@@ -131,10 +123,7 @@ class BattleSave : public PanelDisplay {
     PanelDisplay::SetUp();
     view_ = ViewPlace::Now();
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
-    std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
-    std::memcpy(savedName_, g_realmName, sizeof savedName_);
-    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-    std::snprintf(g_realmName, sizeof g_realmName, "%s", "moorland");
+    realm_.emplace("realms\\moorland\\moorland.cfg", "moorland");
     ResetScreenStack();
     g_screenStack[1] = &caller_;
     g_screenCount = 1;
@@ -169,8 +158,7 @@ class BattleSave : public PanelDisplay {
     // battle of another test would start with them set).
     g_script.Clear();
     g_scriptActors.Clear();
-    std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
-    std::memcpy(g_realmName, savedName_, sizeof savedName_);
+    realm_.reset();
     g_gameMode = 0;
     g_battleSetup = CBattleSetup{};
     g_battleClock = -1;
@@ -227,7 +215,7 @@ class BattleSave : public PanelDisplay {
   CallerScreen caller_;
   CBattle battle_;
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
-  char savedFile_[256] = {}, savedName_[256] = {};
+  std::optional<RealmScope> realm_;
   int useNodeMap_ = g_useNodeMap;
   ViewPlace view_;
 };
@@ -464,14 +452,6 @@ TEST(NamedList, EntriesGrowByTenAndSaveAs264BytesEach) {
   EXPECT_EQ(list.spare, 0);
 }
 
-// Effects make no sound in the tests.
-struct QuietSounds : IEffectSounds {
-  void PlayAt(int, int, int, CSoundInstance**, int) override {}
-  void PlaySpellCastSound(int, int, int) override {}
-  void UpdateLoopPosition(CSoundInstance*, int, int) override {}
-  void PlayUnpositioned(int, CSoundInstance**, int) override {}
-};
-
 // A free standing place near a cell for a creature of a type: its slot, or -1.
 int PlaceNear(int type, int army, int x, int y) {
   const CCreatureType& record = g_creatureTypes[type];
@@ -668,7 +648,7 @@ class BattleFight : public BattleSave {
     g_netClient.AddMessage(MakeCastSpellCommand(kMissileSpell, t.unitX + 16, t.unitY + 16, t.unitZ, wizard_, target));
   }
 
-  QuietSounds sounds_;
+  QuietEffectSounds sounds_;
   HookScope<IEffectSounds> soundScope_{g_effectSounds, sounds_};
   std::vector<int> red_, blue_;
   int wizard_ = -1, walker_ = -1, cx_ = 0, cy_ = 0;
@@ -1019,7 +999,7 @@ std::string ScriptTraceOfFrame(const CBattle& battle) {
 // twice) reaches the last frame with the trace of the battle never saved.
 TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
   constexpr int kLastFrame = 140, kWaitBeforeClick = 8;
-  QuietSounds sounds;
+  QuietEffectSounds sounds;
   HookScope<IEffectSounds> soundScope(g_effectSounds, sounds);
   ASSERT_NO_FATAL_FAILURE(ReadTheGamesData());
   battle_.ClearCellQueue();

@@ -252,7 +252,7 @@ TEST(WizardReturn, AReturnFiresOnItsFrameAndNeverOnAPastOne) {
   EXPECT_EQ(battle.wizardReturnFrames[1], -1);
   EXPECT_EQ(battle.wizardReturnFrames[3], -1);
 
-  // Outside a multiplayer battle nothing returns.
+  // Outside quick and network battles nothing returns.
   g_networkGame = 0;
   battle.ScheduleWizardReturn(1, 201);
   battle.frameNumber = 201;

@@ -17,9 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "ai/AIController.h"
 #include "ai/AIDecision.h"
@@ -76,18 +78,6 @@ constexpr int kCasterArmy = 1, kEnemyArmy = 2;
 constexpr int kFlat = 20;  // the half side of the levelled square the scenes stand on
 constexpr int kWalker = 3, kSturdy = 4, kHeldKind = 15;
 constexpr int kScriptSpell = 34;  // the script's spell, cast at the centre of a named area
-
-struct QuietSounds : IEffectSounds {
-  void PlayAt(int, int, int, CSoundInstance**, int) override {}
-  void PlaySpellCastSound(int, int, int) override {}
-  void UpdateLoopPosition(CSoundInstance*, int, int) override {}
-  void PlayUnpositioned(int, CSoundInstance**, int) override {}
-};
-
-struct CallerScreen : CScreen {
-  void Update() override {}
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
 
 class ComputerWizardSpells;
 
@@ -149,10 +139,7 @@ class ComputerWizardSpells : public PanelDisplay {
   void SetUp() override {
     PanelDisplay::SetUp();
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
-    std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
-    std::memcpy(savedName_, g_realmName, sizeof savedName_);
-    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-    std::snprintf(g_realmName, sizeof g_realmName, "%s", "moorland");
+    realm_.emplace("realms\\moorland\\moorland.cfg", "moorland");
     ResetScreenStack();
     g_screenStack[1] = &caller_;
     g_screenCount = 1;
@@ -177,22 +164,10 @@ class ComputerWizardSpells : public PanelDisplay {
     EndNetBattle();
     g_effectWorld.Install(nullptr);
     UninstallBattle();
-    battle_.Exit();
-    g_script.Clear();
-    g_scriptActors.Clear();
-    g_effectManager.Reset();
-    g_particleManager.Clear();
-    g_creatureArray.ReleaseAll();
-    for (auto& set : g_creatureTypeAnims) set.reset();
-    g_mapView.SetMap(nullptr);
-    g_map.Clear();
-    g_armyTable.ResetAll();
-    ClearWizardSites();
-    ResetScreenStack();
+    ClearLoadedBattle(battle_);
     g_battle = before_;
     g_skipThisFrame = 0;
-    std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
-    std::memcpy(g_realmName, savedName_, sizeof savedName_);
+    realm_.reset();
     g_gameMode = 0;
     g_battleSetup = CBattleSetup{};
     ResetGlobalOptions();
@@ -319,13 +294,13 @@ class ComputerWizardSpells : public PanelDisplay {
     return frame;
   }
 
-  QuietSounds sounds_;
+  QuietEffectSounds sounds_;
   std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
   CallerScreen caller_;
   CBattle battle_;
   CBattle* before_ = nullptr;
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
-  char savedFile_[256] = {}, savedName_[256] = {};
+  std::optional<RealmScope> realm_;
   int cx_ = 0, cy_ = 0;
   int wizard_ = -1;
 };

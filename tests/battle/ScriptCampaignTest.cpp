@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
@@ -150,11 +152,6 @@ TEST(ScriptCampaign, EveryRegionsScriptReadsBackAsWrittenAndTogetherTheyHoldEver
   EXPECT_STREQ(script.Event(12).diplomacy.friendlyArmy, "WANDERING");
 }
 
-struct CallerScreen : CScreen {
-  void Update() override {}
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
-};
-
 // A campaign region's battle of the forged moorland, loaded in-process as the game loads it;
 // region 1's on the map of seed 777 unless a test chooses another.
 class RegionBattle : public PanelDisplay {
@@ -162,10 +159,7 @@ class RegionBattle : public PanelDisplay {
   void SetUp() override {
     PanelDisplay::SetUp();
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
-    std::memcpy(savedFile_, g_realmFile, sizeof savedFile_);
-    std::memcpy(savedName_, g_realmName, sizeof savedName_);
-    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-    std::snprintf(g_realmName, sizeof g_realmName, "%s", "Moorland");
+    realm_.emplace("realms\\moorland\\moorland.cfg", "Moorland");
     ResetScreenStack();
     g_screenStack[1] = &caller_;
     g_screenCount = 1;
@@ -193,8 +187,7 @@ class RegionBattle : public PanelDisplay {
     for (auto& set : g_creatureTypeAnims) set.reset();
     for (CCreatureType& type : g_creatureTypes) type = CCreatureType{};
     g_wizardAnimFileName[0] = '\0';
-    std::memcpy(g_realmFile, savedFile_, sizeof savedFile_);
-    std::memcpy(g_realmName, savedName_, sizeof savedName_);
+    realm_.reset();
     g_gameMode = 0;
     g_battleSetup = CBattleSetup{};
     BattleState().gameTick = 0;
@@ -211,7 +204,7 @@ class RegionBattle : public PanelDisplay {
   CBattle battle_;
   TickedActions actions_;
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
-  char savedFile_[256] = {}, savedName_[256] = {};
+  std::optional<RealmScope> realm_;
 
  private:
   HookScope<IScriptActions> actionsScope_{g_scriptActions, actions_};

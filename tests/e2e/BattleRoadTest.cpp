@@ -1,8 +1,10 @@
 // The battle as a player sees it, in the real program driven by a script (VRASK_SCRIPT) with
 // the frame trace (VRASK_BATTLE_TRACE): a quick battle set up and fought with the mouse, from
-// the main menu to its results and back; and an unattended battle ("directAI", no army of
-// the player's own), which shows the map lit and its armies fighting.
+// the main menu to its results and back, once with the computer's wizard coming back from its
+// first fall; and an unattended battle ("directAI", no army of the player's own), which shows
+// the map lit and its armies fighting.
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "ProgramRoad.h"
@@ -184,11 +186,13 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 }
 
 // The same road with the computer's handicap raised to 95 on the set-up (three clicks on its
-// slider's track, a quarter of the range each, and four on its arrow): its wizard starts with
-// a twentieth of the health, mana and control, has next to nothing to summon and comes itself
-// at the player's wizard and faun, who kill it. The results rank the player first under its
-// name, with the kill and the fallen wizard's health in its score; the computer's row second,
-// with its handicap and the death.
+// slider's track, a quarter of the range each, and four on its arrow) and two lives for each
+// player (the saved rules): the computer's wizard starts with a twentieth of the health, mana
+// and control, has next to nothing to summon and comes itself at the player's wizard and faun,
+// who kill it; it comes back a hundred frames later (the trace notes it) and comes at them
+// again, to fall for good. The results rank the player first under its name, with the two
+// kills and the fallen wizard's health in its score; the computer's row second, with its
+// handicap and the two deaths.
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
@@ -196,7 +200,6 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::LayoutPoint handicap = forge::WidgetCentre(setUp, WidgetKind::kSliderBar, 15, true);
   const std::string track = std::to_string(handicap.x + 58) + " " + std::to_string(handicap.y);
   const std::string arrow = std::to_string(handicap.x + 74) + " " + std::to_string(handicap.y);
-  constexpr int kLeave = 5000;
   std::ostringstream script;
   script << "log screens.txt\n1 seed 4242\n"
          << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
@@ -217,48 +220,53 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
          << "212 move 460 330\n214 rclick 460 330\n"
          << "240 click 737 530\n242 move 300 250\n244 rclick 300 250\n"
          << "1200 png fight.png\n"
-         << kLeave << " png results.png\n"
-         << kLeave + 1 << " click " << At(results, WidgetKind::kTextButton, 3) << "\n"
-         << kLeave + 25 << " click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
-         << kLeave + 50 << " click " << At(main, WidgetKind::kTextButton, 6) << "\n"
-         << kLeave + 200 << " close\n";
+         // The results come by themselves once the wizard has fallen for good; the road leaves
+         // from them (the program's time limit ends a battle in which they never come).
+         << "on 31\n10 png results.png\n11 click " << At(results, WidgetKind::kTextButton, 3) << "\n"
+         << "on 27 2\n20 click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
+         << "on 3 2\n20 click " << At(main, WidgetKind::kTextButton, 6) << "\n170 close\n";
+  std::string rules = ReadText(dir_.File("cfg/QuickBattleSetup.cfg"));
+  const size_t lives = rules.find("lives=1");  // the single-player section's, the first
+  ASSERT_NE(lives, std::string::npos) << rules;
+  rules.replace(lives, 7, "lives=2");
+  std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
   const int status = Run("/win", script.str());
   ASSERT_TRUE(WIFEXITED(status));
   const std::string errors = ReadText(dir_.File("stderr.txt"));
   EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
   EXPECT_NE(errors.find("battle set-up: region 1 "), std::string::npos) << errors;
+  const std::string trace = ReadText(dir_.File("trace.txt"));
+  const size_t back = trace.find("wizard return slot 1 army 1 ");
+  EXPECT_NE(back, std::string::npos) << "the computer's wizard never came back";
+  EXPECT_EQ(trace.find("wizard return", back + 1), std::string::npos) << "it came back twice";
 
-  // The results came up by themselves, before the script leaves.
+  // The results came up by themselves.
   const std::string log = ReadText(dir_.File("screens.txt"));
   EXPECT_EQ(e2e::ScreenIds(log), (std::vector<int>{3, 27, 17, 7, 17, 21, 2, 31, 2, 21, 17, 27, 3, 0})) << log;
-  int resultsFrame = 0, frame = 0, id = 0;
-  for (std::istringstream lines(log); lines >> frame >> id;)
-    if (id == 31 && !resultsFrame) resultsFrame = frame;
-  EXPECT_GT(resultsFrame, 0) << log;
-  EXPECT_LT(resultsFrame, kLeave) << log;
 
-  // The player's row first: its kill, no death, and a score of at least the fallen wizard's
-  // health (250 less 95 per cent); the computer's row second, with its handicap and its death.
+  // The player's row first: its two kills, no death, and a score of at least the fallen
+  // wizard's health (250 less 95 per cent) twice; the computer's row second, with its handicap
+  // and its two deaths.
   const size_t told = errors.find("battle results:");
   ASSERT_NE(told, std::string::npos) << errors;
   const std::string rows = errors.substr(told, errors.find('\n', told) - told);
   const std::vector<ToldRow> ranked = ToldRows(rows);
   ASSERT_EQ(ranked.size(), 2u) << rows;
   EXPECT_EQ(ranked[0].name, "Player") << rows;
-  EXPECT_EQ(ranked[0].kills, 1) << rows;
+  EXPECT_EQ(ranked[0].kills, 2) << rows;
   EXPECT_EQ(ranked[0].deaths, 0) << rows;
   EXPECT_EQ(ranked[0].handicap, 0) << rows;
-  EXPECT_GE(ranked[0].score, 250 - 250 * 95 / 100) << rows;
+  EXPECT_GE(ranked[0].score, 2 * (250 - 250 * 95 / 100)) << rows;
   EXPECT_FALSE(ranked[1].name.empty()) << rows;
   EXPECT_NE(ranked[1].name, "Player") << rows;
   EXPECT_EQ(ranked[1].kills, 0) << rows;
-  EXPECT_EQ(ranked[1].deaths, 1) << rows;
+  EXPECT_EQ(ranked[1].deaths, 2) << rows;
   EXPECT_EQ(ranked[1].handicap, 95) << rows;
   EXPECT_LT(ranked[1].score, ranked[0].score) << rows;
 
   // The player's side struck the blows.
   int lines = 0;
-  const std::map<int, ArmyTotals> totals = TraceTotals(ReadText(dir_.File("trace.txt")), lines);
+  const std::map<int, ArmyTotals> totals = TraceTotals(trace, lines);
   ASSERT_EQ(totals.count(0), 1u);
   EXPECT_GT(totals.at(0).blows, 0);
   int width = 0, height = 0;

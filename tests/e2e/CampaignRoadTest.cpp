@@ -67,8 +67,8 @@ class CampaignRoad : public e2e::ProgramRoad {
   std::string RunRoad(bool highRes, const std::string& tag) {
     // The script counts frames, so the road is the same at any pace: a quicker one keeps the
     // test short on a busy machine.
-    std::ofstream(dir_.File("cfg/prefs.cfg"))
-        << "[VIDEO]\nIsHighRes=" << (highRes ? "TRUE" : "FALSE") << "\nMaxFramesPerSec=100\n";
+    SetPreference("IsHighRes", highRes ? "TRUE" : "FALSE");
+    SetPreference("MaxFramesPerSec", "100");
     const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
                               won = forge::BattleEndLayout(true), lost = forge::BattleEndLayout(false);
     std::ostringstream road;
@@ -139,9 +139,20 @@ class CampaignRoad : public e2e::ProgramRoad {
     auto parchment = [](const uint8_t* p) {
       return p[0] > 220 && p[1] > 195 && p[1] < 230 && p[2] > 150 && p[2] < 195 && p[0] > p[2] + 40;
     };
-    for (const char* battle : {"_battle.png", "_battle2.png"})
-      EXPECT_GT(PixelsLike(Frame(tag + battle, width, height), parchment), width * height / 20)
-          << battle << ": no speech box";
+    for (const char* battle : {"_battle.png", "_battle2.png"}) {
+      const std::vector<uint8_t> frame = Frame(tag + battle, width, height);
+      EXPECT_GT(PixelsLike(frame, parchment), width * height / 20) << battle << ": no speech box";
+      // The block of the select bar and the wizard's face at the bottom right: between its
+      // buttons, its gauges and the portrait the map shows through, as in every battle.
+      const int left = width - 204, top = height - 140;
+      int black = 0;
+      for (int y = top; y < height; ++y)
+        for (int x = left; x < width; ++x) {
+          const uint8_t* p = &frame[3 * (static_cast<size_t>(y) * width + x)];
+          black += p[0] + p[1] + p[2] < 24;
+        }
+      EXPECT_LT(black, 204 * 140 / 10) << battle << ": a black box behind the select bar and the face";
+    }
     for (const char* step : {"main", "region1", "won", "region2", "lost", "back", "home"})
       Frame(tag + "_" + step + ".png", width, height);
   }

@@ -81,16 +81,20 @@ class ProgramRoad : public ::testing::Test {
   void SetUp() override {
     std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
   }
-  // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
-  // stays as a player who switched resolution would have it.
-  void UseLowResolution() {
+  // Sets one key of the forged preferences (cfg\prefs.cfg); every other setting stays as the
+  // forge wrote it. A file written anew would fall back on the program's defaults for the rest:
+  // opaque panels among them, whose empty parts hide the map behind black boxes.
+  void SetPreference(const std::string& key, const std::string& value) {
     std::string prefs = testing_support::ReadText(dir_.File("cfg/prefs.cfg"));
-    const std::string high = "IsHighRes=TRUE";
-    const size_t at = prefs.find(high);
-    ASSERT_NE(at, std::string::npos) << prefs;
-    prefs.replace(at, high.size(), "IsHighRes=FALSE");
+    const size_t at = prefs.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key << " is not forged:\n" << prefs;
+    const size_t start = at + 1, end = prefs.find('\n', start);
+    prefs.replace(start, end == std::string::npos ? std::string::npos : end - start, key + "=" + value);
     std::ofstream(dir_.File("cfg/prefs.cfg")) << prefs;
   }
+  // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
+  // stays as a player who switched resolution would have it.
+  void UseLowResolution() { SetPreference("IsHighRes", "FALSE"); }
   // The shell command that runs the program in the data's copy for at most the seconds given (a
   // bound for a hung run, generous for a machine busy with other tests),
   // its stderr kept in stderr.txt.

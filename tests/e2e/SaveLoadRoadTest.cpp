@@ -43,7 +43,8 @@ bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence)
 class SaveLoadRoad : public e2e::ProgramRoad {
  protected:
   void Run(const std::string& road, const std::string& environment = "") {
-    std::ofstream(dir_.File("cfg/prefs.cfg")) << "[VIDEO]\nIsHighRes=TRUE\nMaxFramesPerSec=100\n";
+    SetPreference("IsHighRes", "TRUE");
+    SetPreference("MaxFramesPerSec", "100");
     std::ofstream(dir_.File("road.txt")) << road;
     const int status = std::system(
         Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240)
