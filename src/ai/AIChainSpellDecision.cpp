@@ -24,16 +24,12 @@ constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 constexpr float kWizardHitShare = 0.2f;
 constexpr int kTicksPerJump = 5;
 
-constexpr MeasureTerm kChainTarget[] = {{1, -kWaWizardHealth}, {1, -kSpecificHth},     {1, -kSpecificLrc},
+constexpr MeasureTerm kChainTarget[] = {{1, -kWaWizardHealth}, {1, -kSpecificHth},    {1, -kSpecificLrc},
                                         {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
 constexpr MeasureTerm kUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 constexpr MeasureTerm kWizardTarget[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}};
-
-int CellsApart(const CCreature& a, const CCreature& b) {
-  return CellDistanceApprox(WrapDeltaX(a.cellX, b.cellX), WrapDeltaY(a.cellY, b.cellY), b.level - a.level);
-}
 
 }  // namespace
 
@@ -68,7 +64,8 @@ CAIChainDecision::Chain CAIChainDecision::Follow(const CCreature& caster, const 
     visited[static_cast<size_t>(visitedCount++)] = link->index;
     chain.links.push_back(link->index);
     if (--jumps <= 0 || visitedCount >= kVisitedMax) break;
-    // The next link: the nearest creature the struck one sees that the chain has not struck.
+    // The next link: the nearest creature the struck one sees that the chain has not struck,
+    // by the map's approximate distance (a level counting as much as a tile).
     const CCreature* next = nullptr;
     int nearest = INT_MAX, weighed = 0;
     g_creatureArray.ForEachInUse([&](const CCreature& other) {
@@ -77,7 +74,8 @@ CAIChainDecision::Chain CAIChainDecision::Follow(const CCreature& caster, const 
         return;
       if (!link->HasLineOfSightTo(other)) return;
       ++weighed;
-      const int apart = CellsApart(*link, other);
+      const int apart =
+          MapWrappedDistance(link->cellX, link->cellY, link->level, other.cellX, other.cellY, other.level);
       if (apart < nearest) {
         nearest = apart;
         next = &other;
@@ -102,8 +100,8 @@ bool CAIChainDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
     // A chain that does no good is no candidate: the next one is searched afresh.
     if (chain.sum <= 0) continue;
     float weight = static_cast<float>(chain.wizardsFinished + chain.wizardsHit);
-    float certainty =
-        std::min(static_cast<float>(chain.wizardsFinished) + kWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
+    float certainty = std::min(
+        static_cast<float>(chain.wizardsFinished) + kWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
     FoldMeasure(kScDHealth, chain.sum, 5.0f, weight, certainty);
     WeighTargetAndEnemies(*target, kChainTarget, kUnattacked, weight, certainty);
     if (target->IsWizard()) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kWizardTarget);

@@ -42,8 +42,8 @@ constexpr MeasureTerm kLevitateTarget[] = {{4, EG(kSpecificHth)},
                                            {1, EG(kAverageHealth)},
                                            {5, -EG(kAverageMagicResistance)},
                                            {2, EG(kManaGain)}};
-constexpr MeasureTerm kLevitateFight[] = {{3, -kNCreatures},      {2, -kAverageHealth},     {2, -kSpecificHth},
-                                          {2, EG(kNCreatures)},   {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}};
+constexpr MeasureTerm kLevitateFight[] = {{3, -kNCreatures},    {2, -kAverageHealth},    {2, -kSpecificHth},
+                                          {2, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}};
 
 // --- the provoke ---
 constexpr MeasureTerm kProvokeTarget[] = {{3, EG(kSpecificHth)},
@@ -53,30 +53,37 @@ constexpr MeasureTerm kProvokeTarget[] = {{3, EG(kSpecificHth)},
                                           {2, EG(kNWizards)}};
 constexpr MeasureTerm kProvokeAmongEnemies[] = {
     {5, EG(kNCreatures)}, {2, EG(kAverageHealth)}, {2, EG(kGeneralHth)}, {1, -EG(kAverageIntelligence)}};
-constexpr MeasureTerm kProvokeAmongFriends[] = {
-    {6, -kNCreatures},    {2, -kAverageHealth},    {2, -kGeneralHth},                {1, kAverageIntelligence},
-    {5, EG(kNCreatures)}, {2, EG(kAverageHealth)}, {1, -EG(kAverageIntelligence)}, {2, EG(kGeneralHth)}};
+constexpr MeasureTerm kProvokeAmongFriends[] = {{6, -kNCreatures},
+                                                {2, -kAverageHealth},
+                                                {2, -kGeneralHth},
+                                                {1, kAverageIntelligence},
+                                                {5, EG(kNCreatures)},
+                                                {2, EG(kAverageHealth)},
+                                                {1, -EG(kAverageIntelligence)},
+                                                {2, EG(kGeneralHth)}};
 
 // --- the subversion ---
-constexpr MeasureTerm kSubvertTarget[] = {{0.5, -kSpecificHth},     {0.5, -kSpecificLrc},
-                                          {0.5, EG(kSpecificHth)},  {0.5, EG(kSpecificLrc)},
-                                          {1, EG(kAverageHealth)},  {2, -EG(kAverageMagicResistance)},
+constexpr MeasureTerm kSubvertTarget[] = {{0.5, -kSpecificHth},    {0.5, -kSpecificLrc},
+                                          {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)},
+                                          {1, EG(kAverageHealth)}, {2, -EG(kAverageMagicResistance)},
                                           {2, EG(kManaGain)}};
 constexpr MeasureTerm kSubvertUnattacked[] = {
     {0.5, -EG(kNCreatures)}, {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
-constexpr MeasureTerm kSubvertAttacked[] = {{0.5, -kNCreatures},     {0.5, -kAverageHealth},
-                                            {0.5, -kSpecificHth},    {0.5, -kSpecificLrc},
-                                            {0.5, EG(kNCreatures)},  {0.5, EG(kAverageHealth)},
+constexpr MeasureTerm kSubvertAttacked[] = {{0.5, -kNCreatures},     {0.5, -kAverageHealth}, {0.5, -kSpecificHth},
+                                            {0.5, -kSpecificLrc},    {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)},
                                             {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
-constexpr MeasureTerm kScoutTerms[] = {{0.5, -EG(kNCreatures)},  {0.5, -EG(kAverageHealth)}, {0.5, -EG(kSpecificHth)},
-                                       {0.5, -EG(kSpecificLrc)}, {0.5, -kWaNScouts}};
+constexpr MeasureTerm kScoutTerms[] = {{0.5, -EG(kNCreatures)},
+                                       {0.5, -EG(kAverageHealth)},
+                                       {0.5, -EG(kSpecificHth)},
+                                       {0.5, -EG(kSpecificLrc)},
+                                       {0.5, -kWaNScouts}};
 constexpr MeasureTerm kScoutSelf[] = {{1, kAverageMaxSpeed}, {0.5, kAverageHealth}};
-constexpr MeasureTerm kAttackerTerms[] = {{0.5, -kNCreatures},     {0.5, -kSpecificHth},    {0.5, -kSpecificLrc},
+constexpr MeasureTerm kAttackerTerms[] = {{0.5, -kNCreatures},     {0.5, -kSpecificHth},      {0.5, -kSpecificLrc},
                                           {0.5, EG(kNCreatures)},  {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)},
                                           {0.5, EG(kSpecificLrc)}, {0.5, -kWaNAttackers}};
-constexpr MeasureTerm kDefenderTerms[] = {{0.5, -kNCreatures},      {0.5, -kAverageHealth},   {0.5, -kSpecificHth},
-                                          {0.5, -kSpecificLrc},     {0.5, EG(kNCreatures)},   {0.5, EG(kAverageHealth)},
-                                          {0.5, EG(kSpecificHth)},  {0.5, EG(kSpecificLrc)}, {0.5, -kWaNDefenders}};
+constexpr MeasureTerm kDefenderTerms[] = {{0.5, -kNCreatures},     {0.5, -kAverageHealth},  {0.5, -kSpecificHth},
+                                          {0.5, -kSpecificLrc},    {0.5, EG(kNCreatures)},  {0.5, EG(kAverageHealth)},
+                                          {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}, {0.5, -kWaNDefenders}};
 constexpr float kChanceShare = 2.0f / 3.0f;
 constexpr float kLowManaShare = 0.125f;
 
@@ -132,7 +139,8 @@ void CAILevitateDecision::ScoreCandidate(float& weight, float& certainty) {
   CCreature* target = working.target.Get();
   const CCreature* caster = Caster();
   if (!target || !caster) return;
-  const int fall = static_cast<int>(std::min<int64_t>(g_spellDefs[kEarthBindSpell].Damage, 2 * int64_t{target->health}));
+  const int fall =
+      static_cast<int>(std::min<int64_t>(g_spellDefs[kEarthBindSpell].Damage, 2 * int64_t{target->health}));
   FoldMeasure(kScDHealth, fall, 1.0f, weight, certainty);
   const size_t mark = groups.size();
   CAIGroupBuilder builder(groups);
@@ -149,13 +157,6 @@ void CAILevitateDecision::ScoreCandidate(float& weight, float& certainty) {
 int CAILevitateDecision::ExtraDelay() const {
   const CCreature* target = best.target.IsSet() ? best.target.Get() : nullptr;
   return target ? ParticleFallTicks(*target) + 10 : 10;
-}
-
-bool CAILevitateDecision::Step(CAIPlayerMemory*, int, CAIBudget&) {
-  // A target that died is no reason to end: the decision waits out its time.
-  const CCreature* target = best.target.IsSet() ? best.target.Get() : nullptr;
-  if (target && !target->IsAlive()) return Caster() != nullptr;
-  return StepWalkingCast();
 }
 
 // --- the provoke --------------------------------------------------------------------------
@@ -175,8 +176,7 @@ bool CAIProvokeDecision::TakeCandidate(bool first) {
       if (&other == target || !other.IsAlive()) return;
       if (other.provokeTimer > 0 && caster->ArmySees(other) && FootprintsTouch(*target, other)) crowded = true;
       if (caster->IsEnemyOf(other) && caster->ArmySees(other) &&
-          WithinRange(kCrowdRange, other.cellX, other.cellY, other.level, target->cellX, target->cellY,
-                        target->level))
+          WithinRange(kCrowdRange, other.cellX, other.cellY, other.level, target->cellX, target->cellY, target->level))
         enemyAbout = true;
     });
     if (!crowded && enemyAbout) return true;

@@ -26,19 +26,18 @@ class CAIEarthBindDecision final : public CAIStrikeSpell {
 };
 
 // A creature on the ground with room above it; the decision waits on, casting nothing, when
-// its target dies before the cast.
+// its target dies or leaves the battle before the cast.
 class CAILevitateDecision final : public CAIStrikeSpell {
  public:
   static constexpr int kSpell = 80;
   CAILevitateDecision() : CAIStrikeSpell(kAILevitateDecisionType, kSpell) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAILevitateDecision(); }
-  bool Step(CAIPlayerMemory* players, int tick, CAIBudget& budget) override;
 
  protected:
   bool TakeCandidate(bool first) override;
   void ScoreCandidate(float& weight, float& certainty) override;
   int ExtraDelay() const override;
-  bool TargetQualifies(const CCreature&) const override { return true; }
+  bool EndsOnLostTarget() const override { return false; }
 };
 
 // A creature not provoking already, clear of the creatures that are, with enemies of the

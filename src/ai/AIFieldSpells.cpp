@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "ai/AIBudget.h"
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
@@ -108,14 +107,15 @@ bool CAIFieldSpell::HostileFieldInRange() const {
   return CountEffectsNear(caster.cellX, caster.cellY, caster.level, g_spellDefs[Spell()].Range, caster.army, false) > 0;
 }
 
-bool CAIFieldSpell::Evaluate(float* score, CAIBudget& budget, int tick) {
-  if (!ready || tick > evaluationEndTick || budget.Remaining() < 1 || !Caster()) return false;
+bool CAIFieldSpell::Evaluate(float* score, CAIBudget&, int tick) {
+  // None of these searches: a candidate costs none of the budget, and the walk of the
+  // candidates ends by itself.
+  if (!ready || tick > evaluationEndTick || !Caster()) return false;
   if (nextTarget >= targets.size()) {
     ready = 0;
     return false;
   }
   workingTarget = targets[nextTarget++];
-  budget.steps -= 1;
   float weight = 0.0f, certainty = 0.0f;
   const size_t mark = groups.size();
   Weigh(workingTarget, weight, certainty);

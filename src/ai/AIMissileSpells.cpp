@@ -19,6 +19,7 @@ constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 
 constexpr int kMissileSpell = 71;
 constexpr int kHoldSpell = 46;
+constexpr int kFlameSpell = 72;  // the strike the hold reckons a held creature's rest of health by
 constexpr int kIronSkinSpell = 74;
 constexpr int kShatterType = 15;  // a type the hold always leaves to be shattered
 constexpr float kWizardBonus = 0.25f;
@@ -129,7 +130,7 @@ bool CAIHoldDecision::TakeCandidate(bool first) {
 
 int CAIHoldDecision::ExpectedGain(const CCreature& target) const {
   const CSpellDefinition& hold = g_spellDefs[kHoldSpell];
-  const int missileDamage = g_spellDefs[kMissileSpell].Damage;
+  const int flameDamage = g_spellDefs[kFlameSpell].Damage;
   int gain = 0;
   if (target.orderState.flying || target.typeNumber == kShatterType) {
     gain = target.health;
@@ -141,9 +142,9 @@ int CAIHoldDecision::ExpectedGain(const CCreature& target) const {
     }
   }
   const CCreature* caster = Caster();
-  if (caster && hold.Data1 < missileDamage && missileDamage < target.health &&
-      CreatureKnowsSpell(*caster, kMissileSpell) && caster->GetManaWaitTime(kMissileSpell, 1) != INT_MAX)
-    gain = std::max(gain, target.health - missileDamage);
+  if (caster && hold.Data1 < flameDamage && flameDamage < target.health && CreatureKnowsSpell(*caster, kFlameSpell) &&
+      caster->GetManaWaitTime(kFlameSpell, 1) != INT_MAX)
+    gain = std::max(gain, target.health - flameDamage);
   return gain;
 }
 
@@ -159,7 +160,8 @@ void CAIHoldDecision::ScoreCandidate(float& weight, float& certainty) {
   FreeGroupsFrom(mark);
   EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kHoldEnemies);
   if (target->IsWizard() && gain != 0) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kHoldWizard);
-  const int apart = CellDistanceApprox(WrapDeltaX(caster->cellX, target->cellX),
-                                       WrapDeltaY(caster->cellY, target->cellY), target->level - caster->level);
+  // The range used is the map's approximate distance, a tile counting as much as a level.
+  const int apart =
+      MapWrappedDistance(caster->cellX, caster->cellY, caster->level, target->cellX, target->cellY, target->level);
   FoldMeasure(-kScRangeUsed, apart, 1.0f, weight, certainty);
 }

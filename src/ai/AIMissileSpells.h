@@ -58,7 +58,8 @@ class CAIHoldDecision final : public CAIStrikeSpell {
   CAIHoldDecision() : CAIStrikeSpell(kAIHoldDecisionType, 46) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAIHoldDecision(); }
   // The health the hold is expected to take: a flyer's or a creature that an attacker of the
-  // side would shatter, whole; else what the missile would leave of it, when the caster has it.
+  // side would shatter, whole; else what a strike of spell 72 would leave of it, when the caster
+  // has that spell.
   int ExpectedGain(const CCreature& target) const;
 
  protected:

@@ -106,15 +106,13 @@ void CAIOwnCreatureSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick
 bool CAIOwnCreatureSpell::Evaluate(float* score, CAIBudget& budget, int tick) {
   while (ready) {
     if (tick > evaluationEndTick || !Caster()) return false;
-    const bool paid = ChargesBudget();
-    if (paid && budget.Remaining() < 1) return false;
+    if (StopsWhenBudgetSpent() && budget.Remaining() < 1) return false;
     const bool first = restartCandidates != 0;
     restartCandidates = 0;
     if (!TakeCandidate(first)) {
       ready = 0;
       return false;
     }
-    if (paid) budget.steps -= 1;
     CCreature* target = working.target.Get();
     if (!target || !target->IsAlive() || Skips(*target)) continue;
     float weight = 0.0f, certainty = 0.0f;

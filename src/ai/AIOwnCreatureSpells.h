@@ -41,9 +41,9 @@ class CAIOwnCreatureSpell : public CAISpellDecision {
   virtual int CastDelay(const CCreature& target) const = 0;
   // Whether the wizard may choose its allies' creatures too once the script allows it.
   virtual bool TakesAllies() const { return true; }
-  // Whether each candidate costs a step of the budget (and none is taken once it is spent);
-  // a member that only looks at its own side's creatures may weigh them all at once.
-  virtual bool ChargesBudget() const { return true; }
+  // Whether the walk of candidates stops once the budget is spent. None of these searches, so
+  // no candidate costs any of the budget, and each walk ends by itself.
+  virtual bool StopsWhenBudgetSpent() const { return false; }
   // Whether the caster can cast at the target from where it stands.
   bool CanCastAt(CCreature& target);
   // The delay by the spell's line of fire: an animation's ticks for none (entry), the
@@ -151,6 +151,8 @@ class CAIManaSourceDecision final : public CAIOwnCreatureSpell {
   bool Skips(CCreature& target) override;
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
   int CastDelay(const CCreature& target) const override;
+  // It walks its candidates only while the budget lasts.
+  bool StopsWhenBudgetSpent() const override { return true; }
 
  private:
   float priorWeight = 0.0f;

@@ -16,7 +16,6 @@ class CAISpell85Decision final : public CAIOwnCreatureSpell {
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell85Decision(); }
 
  protected:
-  bool ChargesBudget() const override { return false; }
   bool Skips(CCreature& target) override;
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
   bool ShowsEffect(const CCreature& target) const override { return target.invisible != 0; }
@@ -33,7 +32,6 @@ class CAISpell42Decision final : public CAIOwnCreatureSpell {
   static float ProtectionLeft(const CCreature& target);
 
  protected:
-  bool ChargesBudget() const override { return false; }
   bool Skips(CCreature& target) override;
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
   bool ShowsEffect(const CCreature& target) const override { return target.bloodLust != 0; }

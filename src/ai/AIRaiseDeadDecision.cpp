@@ -35,7 +35,9 @@ void CAIRaiseDeadDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tic
   } else if (!FindFlaggedCellInReach(g_spellDefs[kSpell].Range / 2, caster.cellX, caster.cellY, caster.level)) {
     return;
   }
-  FetchSideGroups(node);
+  // Unlike the summon, which rates its creature against the wizard's own attackers, the raise
+  // rates it against the creatures that attack the enemies, as the other spells do.
+  FetchSideGroups(nullptr);
   ComputePrior(AddCreaturePriorTerms());
   FinishPrepare(tick);
 }

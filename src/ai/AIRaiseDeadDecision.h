@@ -1,7 +1,8 @@
 #pragma once
 // CAIRaiseDeadDecision (type 26, spell 52): the wizard walks to where it can raise a dead
 // creature it has seen within the spell's reach, or a grave, and raises it as its own undead.
-// A candidate is rated like a summoned creature of the same type.
+// A candidate is rated like a summoned creature of the same type, as a fighter against the
+// creatures that attack the enemies the side sees.
 
 #include <vector>
 

@@ -53,6 +53,18 @@ TEST_F(ChainSpell, AFriendOnTheChainCountsAgainstIt) {
   EXPECT_EQ(chain.sum, std::min(40, 2 * enemy.health) - against);
 }
 
+// The chain jumps to the nearest creature by the map's approximate distance, a level counting
+// as much as a tile: one two tiles along (4 away) is nearer than one a tile along and two
+// levels up (5 away), though counting a tile as two levels would have it the other way round.
+TEST_F(ChainSpell, TheChainJumpsToTheNearestByTheMapDistance) {
+  CCreature& first = Enemy(20, 10);
+  CCreature& along = Enemy(22, 10);
+  Place(1, 2, 21, 10, 2).sightingCounters[1] = 1;
+  const CAIChainDecision::Chain chain = CAIChainDecision::Follow(*wizard, first);
+  ASSERT_GE(chain.links.size(), 2u);
+  EXPECT_EQ(chain.links[1], along.index);
+}
+
 TEST_F(ChainSpell, SpellValuesThatGiveNoJumpValueNothing) {
   Row(12, 10, 3);
   struct Case {

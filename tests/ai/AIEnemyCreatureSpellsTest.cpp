@@ -71,6 +71,35 @@ TEST_F(EnemySpells, TheLevitationPassesOverTheAirborneAndTheCoveredAndWaitsOnADe
   EXPECT_TRUE(TakeAICastNotes().empty());
 }
 
+// On its cast cell and short of mana, with its target dead or gone from the battle: the
+// levitation uses a pending mana item all the same, casts nothing and waits on.
+TEST_F(EnemySpells, TheLevitationWaitsOnALostTargetAndUsesAPendingManaItemAllTheSame) {
+  constexpr int kManaItem = 19;
+  g_spellDefs[80].ManaCost = 10;
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "dead");
+    CCreature& target = Enemy(14, 10);
+    CAILevitateDecision d;
+    ASSERT_EQ(ScoreAll(d).size(), 1u);
+    d.Execute();
+    wizard->Relocate(d.Best().castX, d.Best().castY, d.Best().castLevel);
+    wizard->animState = ANIM_WAIT;
+    target.health = 0;
+    if (gone) target.Detach();
+    wizard->mana = 0;
+    ASSERT_EQ(wizard->AddEvent(kManaItem, 0, 0, 0, 20, 0), 1);
+    const CCreatureEvent& item = wizard->events[0];
+    CAIBudget none;
+    EXPECT_TRUE(d.Step(nullptr, 1, none));
+    EXPECT_EQ(item.remaining, 19) << "the pending mana item was not used";
+    wizard->mana = 1000 << 8;
+    EXPECT_TRUE(d.Step(nullptr, 2, none));
+    EXPECT_TRUE(TakeAICastNotes().empty());
+    wizard->RemoveEvent(0);
+    if (!gone) target.Detach();
+  }
+}
+
 TEST_F(EnemySpells, TheProvokeWantsEnemiesAboutAndNoProvokerBesideIt) {
   struct Case {
     const char* what;

@@ -95,9 +95,8 @@ TEST_F(OwnSpells, AnAlliesCreatureIsHelpedOnlyWhenTheScriptAllowsIt) {
   struct Case {
     int type;
     bool withLeave;
-  } cases[] = {{kAIIronSkinDecisionType, true},   {kAIMightyBlowDecisionType, true},
-               {kAISpell78DecisionType, true},    {kAIFlightDecisionType, true},
-               {kAIHealingDecisionType, true},    {kAIBlastDecisionType, false}};
+  } cases[] = {{kAIIronSkinDecisionType, true}, {kAIMightyBlowDecisionType, true}, {kAISpell78DecisionType, true},
+               {kAIFlightDecisionType, true},   {kAIHealingDecisionType, true},    {kAIBlastDecisionType, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     wizard->mayCastOnAllies = 0;
@@ -280,6 +279,34 @@ TEST_F(OwnSpells, HealingIsForTheWoundedAndEndsOnceTheTargetIsHealedOrDead) {
   EXPECT_FALSE(d->Step(nullptr, 3, none));
   wounded.health = 0;
   EXPECT_FALSE(d->Step(nullptr, 4, none));
+}
+
+// None of them searches: each weighs its candidates without spending the budget, and all but
+// the mana source weigh them on a budget already spent; the mana source walks them only while
+// the budget lasts.
+TEST_F(OwnSpells, TheyWeighTheirCandidatesWithoutSpendingTheBudget) {
+  CCreature& a = Friend(20, 20);
+  CCreature& b = Friend(40, 40);
+  for (CCreature* c : {&a, &b}) {
+    c->health = c->GetMaxHealth() / 4;
+    Attack(Enemy(c->cellX + 1, c->cellY), *c);
+  }
+  wizard->mana = 500 << 8;
+  g_spellDefs[79].SpellStrength = 5;  // a wounded creature's burst reaches its enemy
+  for (int type : {kAIIronSkinDecisionType, kAIMightyBlowDecisionType, kAISpell78DecisionType, kAIFlightDecisionType,
+                   kAIBlastDecisionType, kAIHealingDecisionType, kAIManaSourceDecisionType}) {
+    SCOPED_TRACE(type);
+    auto d = Make(type);
+    d->Prepare(node, nullptr, 0);
+    CAIBudget budget;
+    budget.Start(100);
+    float score = 0.0f;
+    size_t all = 0;
+    while (d->Evaluate(&score, budget, 0)) ++all;
+    EXPECT_EQ(all, 2u);
+    EXPECT_EQ(budget.steps, 100) << "the budget was charged";
+    EXPECT_EQ(ScoreOnSpentBudget(*Make(type)), type == kAIManaSourceDecisionType ? 0u : all);
+  }
 }
 
 TEST_F(OwnSpells, AParticleCastAtACreatureAboveTheTopLevelTakesOnlyHalfThePeriod) {

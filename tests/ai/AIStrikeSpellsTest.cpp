@@ -3,6 +3,7 @@
 // dead, on hand-made scenes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,55 @@ TEST_F(StrikeSpells, TheHoldValuesAFlyerAtItsHealthAndPassesOverTheHeld) {
   EXPECT_TRUE(ScoreAll(d).empty());
 }
 
+TEST_F(StrikeSpells, TheHoldCountsWhatSpell72WouldLeaveOfATargetItCannotKill) {
+  // The hold's blow threshold below spell 72's damage, that below the target's health; the
+  // missile (spell 71) hits harder, and counts for nothing here.
+  g_spellDefs[46].Data1 = 20;
+  g_spellDefs[71].Damage = 50;
+  CCreature& target = Enemy(14, 10);
+  struct Case {
+    int flame, health;
+    bool knowsFlame;
+    int gain;
+  } cases[] = {
+      {30, 100, true, 70},  // what is left of it after spell 72
+      {30, 100, false, 0},  // a caster without spell 72
+      {20, 100, true, 0},   // spell 72 no stronger than the threshold
+      {30, 30, true, 0},    // spell 72 kills it
+      {30, 31, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flame * 1000 + c.health);
+    g_spellDefs[72].Damage = c.flame;
+    target.health = c.health;
+    wizard->spellCount = 0;
+    Knows({46, 71});
+    if (c.knowsFlame) Knows({72});
+    CAIHoldDecision d;
+    d.Prepare(node, nullptr, 0);
+    EXPECT_EQ(d.ExpectedGain(target), c.gain);
+  }
+}
+
+// The hold counts the range it uses against it by the map's approximate distance between the
+// caster's and the target's cells: about a reference of 6, a target two tiles off (4 away) is
+// near, one four tiles off (8 away) far.
+TEST_F(StrikeSpells, TheHoldCountsTheMapDistanceToItsTargetAgainstIt) {
+  SetPair(ai_measure::kScRangeUsed, 6.0f, 0.001f);
+  for (int dx : {2, 4}) {
+    SCOPED_TRACE(dx);
+    CCreature& target = Enemy(10 + dx, 10);
+    CAIHoldDecision d;
+    const auto scored = ScoreAll(d);
+    ASSERT_EQ(scored.size(), 1u);
+    if (dx == 2)
+      EXPECT_GT(scored[0].second, 0.1f);
+    else
+      EXPECT_LT(scored[0].second, -0.1f);
+    target.Detach();
+  }
+}
+
 TEST_F(StrikeSpells, Spell72StrikesAHostileFieldOrAnEnemyInRangeAndEndsWhenItIsGone) {
   CCreature& rival = PlaceWizard(2, 30, 30);
   CCreature& ally = Friend(12, 12);
@@ -154,6 +204,52 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   players[1].groupsMade = 1;  // the record's list as this pass made it
   EXPECT_EQ(ScoreAll(d, players).size(), 1u);
   EXPECT_TRUE(d.ChosenTarget().group);
+}
+
+// The raise rates the raised creature as a fighter against the creatures that attack the
+// enemies the side sees, as every spell decision but the summon does: not against those that
+// attack the wizard.
+TEST_F(StrikeSpells, TheRaiseRatesItsCreatureAgainstTheAttackersOfTheEnemies) {
+  wizard->aiWords[wizard_words::kControlLimit] = 10;
+  // The raised creature's strength against the creatures it is rated against counts much.
+  for (int id : {ai_measure::kSpecificHth, ai_measure::kSpecificLrc}) SetPair(id, 0.0f, 1.0f);
+  CCreature& body = Enemy(13, 10);
+  body.health = 0;
+  g_creatureArray.AddBody(body.index);
+  CCreature& fighter = Friend(20, 20, 3);
+  CCreature& enemy = Enemy(21, 20, 2);
+  auto score = [&] {
+    CAIRaiseDeadDecision d;
+    g_aiRandom.Seed(99);
+    const auto scored = ScoreAll(d);
+    EXPECT_EQ(scored.size(), 1u);
+    return scored.empty() ? -2.0f : scored[0].second;
+  };
+  const float calm = score();
+  Attack(enemy, *wizard);
+  EXPECT_EQ(score(), calm);  // the wizard's own attackers count for nothing
+  enemy.order = ORDER_NONE;
+  Attack(fighter, enemy);
+  EXPECT_NE(score(), calm);
+  g_creatureArray.RemoveBody(body.index);
+}
+
+// The decisions that strike from where the wizard stands search nothing: they weigh every
+// candidate without spending the budget, a spent one as well.
+TEST_F(StrikeSpells, TheFieldAndAreaSpellsWeighTheirCandidatesWithoutSpendingTheBudget) {
+  CCreature& rival = PlaceWizard(2, 30, 30);
+  Field(kAIFieldKindA, rival, 13, 10);
+  Field(kAIFieldKindB, rival, 11, 12);
+  Enemy(14, 10);
+  CAISpell72Decision spell72;
+  CAIAreaFieldSpell spell88(kAISpell88DecisionType, 88);
+  CAIAreaFieldSpell spell34(kAISpell34DecisionType, 34);
+  for (CAISpellDecision* d : std::initializer_list<CAISpellDecision*>{&spell72, &spell88, &spell34}) {
+    SCOPED_TRACE(d->type);
+    const size_t all = ScoreAll(*d).size();
+    EXPECT_EQ(all, d == &spell72 ? 3u : 2u);  // the two fields, and for spell 72 the enemy
+    EXPECT_EQ(ScoreOnSpentBudget(*d), all);
+  }
 }
 
 TEST_F(StrikeSpells, TheRaiseTakesASeenBodyInRangeElseAGraveInReach) {

@@ -196,23 +196,27 @@ class AIBattleEndSpells : public AIBattleEnd {
   std::set<int> castTypes;
 };
 
-// Two battles between them cast every family of spell decisions, each run ending by itself. The
-// battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole cost
-// of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a place of
-// power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three to six
-// families; those aimed beside an enemy and at a place come up in few (25 and 21 of the first 300
-// seeds within 3000 ticks). The seeds were chosen by search among those 300 as the pair that casts
-// every family in the fewest ticks: seed 185 casts at a cell by tick 304 and at a place by 855 and
-// runs to the tick limit, seed 270 beside an enemy by 624 and with a route spell by 781 and ends
-// by a wizard's fall at 882. A change to the computer players' choices moves these casts and may
-// call for another search.
+// Three battles between them cast every family of spell decisions, each run ending by itself.
+// The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
+// cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
+// place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few (8, 4 and
+// 1 of the first 83 seeds within 1500 ticks; of the first 184 within 900 ticks, 7, 2 and none).
+// The seeds were chosen by search among those 83 as the three that cast every family in the
+// fewest ticks between them: seed 1 casts with a route spell by tick 241 and at an enemy from a
+// searched cell by 277, seed 59 at a cell by 1015 and beside an enemy by 1191, seed 32 at a place
+// by 1498; each runs to its tick limit. A change to the computer players' choices moves these
+// casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
-  LimitTicks(900);
-  for (int seed : {185, 270}) {
-    const std::string trace = Battle(seed, "", "spells" + std::to_string(seed) + ".txt");
-    ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
-    NoteCasts(seed, trace);
+  struct Run {
+    int seed, ticks;
+  } runs[] = {{1, 400}, {59, 1200}, {32, 1500}};
+  for (const Run& run : runs) {
+    LimitTicks(run.ticks);
+    const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
+    ASSERT_NO_FATAL_FAILURE(CheckBattle(run.seed, trace));
+    NoteCasts(run.seed, trace);
   }
   for (const Family& family : Families()) {
     const bool cast = std::any_of(family.types.begin(), family.types.end(), [&](int t) { return castTypes.count(t); });
