@@ -83,10 +83,11 @@ class LoadingBarWindow : public e2e::ProgramWindow {
 };
 
 TEST_F(LoadingBarWindow, TheDirectBattleShowsItsLoadingBarOverABlackScreen) {
-  // The loading lasts a moment: a busy display may miss it, so up to three starts.
+  // The loading lasts about a second: a busy machine's screenshots may miss it (three starts in
+  // a row were seen to), so up to six starts.
   ClientArea bar;
   bool caught = false;
-  for (int run = 0; run < 3 && !caught; ++run) {
+  for (int run = 0; run < 6 && !caught; ++run) {
     Start();
     caught = CatchTheBar(bar);
     Stop();
