@@ -197,8 +197,9 @@ CellFit FitForObject(int x, int y, int level) {
   return CellFit::kLower;
 }
 
-// What a creature does with an object it reached or was handed.
-void TakeMapObject(CMapObject& object, CCreature& creature) {
+}  // namespace
+
+void HandMapObjectToCreature(CMapObject& object, CCreature& creature) {
   const int kind = object.kind;
   if (!object.inUse || kind < 0 || kind > item_kind::kLastMessage) return;
   if (kind == item_kind::kPlaceOfPower) {
@@ -214,17 +215,13 @@ void TakeMapObject(CMapObject& object, CCreature& creature) {
   g_creatureBattle->OfferScriptEvent(kObjectEvent, creature.index, kind);
 }
 
-}  // namespace
-
 void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
   const int kind = object.kind;
   if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
       kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
     return;
-  TakeMapObject(object, creature);
+  HandMapObjectToCreature(object, creature);
 }
-
-void HandMapObjectToCreature(CMapObject& object, CCreature& creature) { TakeMapObject(object, creature); }
 
 void OpenChest(CCreature& creature, CMapObject& chest) {
   if (chest.data[0] == kChestEmpty) return;
