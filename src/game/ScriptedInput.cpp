@@ -195,6 +195,12 @@ bool CScriptedInput::Load(const char* path) {
     return false;
   }
   Use(ParseInputScript(std::string(bytes.begin(), bytes.end())));
+  // A script that says something it cannot do would walk another road than the one it was
+  // written for, and one whose close is lost would never end: it is not followed at all.
+  if (!script_.errors.empty()) {
+    std::fprintf(stderr, "VRASK_SCRIPT: %s has %zu line(s) in error: the run ends\n", path, script_.errors.size());
+    return false;
+  }
   return true;
 }
 
@@ -294,13 +300,15 @@ bool SaveShownFrame(const std::string& path) {
   return platform::WritePng565(path, g_primary.width, g_primary.height, frame);
 }
 
-void StartScriptedInput() {
+bool StartScriptedInput() {
   const char* path = std::getenv("VRASK_SCRIPT");
   g_scriptFrame = 0;
   g_scriptedInput.reset();  // a run without a script keeps nothing of an earlier one
-  if (!path || !*path) return;
+  if (!path || !*path) return true;
   auto input = std::make_unique<CScriptedInput>();
-  if (input->Load(path)) g_scriptedInput = std::move(input);
+  if (!input->Load(path)) return false;
+  g_scriptedInput = std::move(input);
+  return true;
 }
 
 bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }

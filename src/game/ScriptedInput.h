@@ -70,7 +70,8 @@ InputScript ParseInputScript(const std::string& text);
 class CScriptedInput {
  public:
   ~CScriptedInput();
-  // Reads the script file; false when it cannot be read (reported on stderr).
+  // Reads the script file; false when it cannot be read or a line of it is in error (each
+  // reported on stderr with its line number).
   bool Load(const char* path);
   void Use(InputScript script);
   // The work of one frame, after it was shown.
@@ -87,8 +88,9 @@ class CScriptedInput {
   FILE* log_ = nullptr;
 };
 
-// Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop).
-void StartScriptedInput();
+// Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop); false
+// when the script is set but cannot be followed (unreadable, or a line in error).
+bool StartScriptedInput();
 // Called by the main loop once a frame; nothing without a script.
 void ScriptedInputFrame();
 // Whether a script leads this run. No one is at its keyboard, so its window stays active when
