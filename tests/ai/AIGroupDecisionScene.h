@@ -35,8 +35,8 @@ class GroupDecisionScene : public AIGroups {
   void TearDown() override {
     g_brain.Reset();
     g_pathNetwork.Clear();
-    InstalledMapHooks() = savedMapHooks_;
-    InstalledMapViewHooks() = savedViewHooks_;
+    InstallMapHooks(savedMapHooks_);
+    InstallMapViewHooks(savedViewHooks_);
     for (CAIPlayerMemory& side : sides) side.Clear();
     AIGroups::TearDown();
   }

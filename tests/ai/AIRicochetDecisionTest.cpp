@@ -32,7 +32,7 @@ class RicochetSpell : public SpellScene {
     wizard->facing = 2;
   }
   void TearDown() override {
-    InstalledMapHooks() = savedMapHooks_;
+    InstallMapHooks(savedMapHooks_);
     SpellScene::TearDown();
   }
   static CSpellDefinition& spell() { return g_spellDefs[CAISpell73Decision::kSpell]; }

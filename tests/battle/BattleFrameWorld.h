@@ -75,7 +75,7 @@ class BattleFrameWorld : public ::testing::Test {
     soundScope_.reset();
     g_effectWorld.Install(nullptr);
     UninstallBattle();
-    InstalledMapHooks() = savedHooks_;
+    InstallMapHooks(savedHooks_);
     // A battle that ran down to its last wizard leaves its end flag up; the next battle
     // would otherwise end on its first frame.
     g_aiOnlyEnd = 0;

@@ -65,7 +65,7 @@ void CastWorld::TearDown() {
   notesScope_.reset();
   soundScope_.reset();
   g_effectWorld.Install(nullptr);
-  InstalledMapHooks() = savedHooks_;
+  InstallMapHooks(savedHooks_);
   testing_support::ClearCreatureField();
   ResetGlobalOptions();
   platform::ChangeDirectory(here_);
