@@ -51,10 +51,8 @@ int g_followSelection = 0;
 int g_musicRestarted = 0;
 CBattle* g_battle = nullptr;
 
-namespace {
-IBattleCampaign g_neutralCampaign;
-}
-HookSlot<IBattleCampaign> g_battleCampaign(&g_neutralCampaign);
+namespace {}
+DEFINE_HOOK_SLOT(IBattleCampaign, g_battleCampaign, NeutralBattleCampaign);
 
 namespace {
 

@@ -153,12 +153,12 @@ CBattleEffects g_battleEffects;
 }  // namespace
 
 void InstallBattleCasting() {
-  g_netHooks.commands = &g_battleCommands;
+  g_netCommandSink.Install(&g_battleCommands);
   g_effectBattle.Install(&g_battleEffects);
 }
 
 void UninstallBattleCasting() {
-  g_netHooks.commands = DefaultNetHooks().commands;
+  g_netCommandSink.Install(nullptr);
   g_effectBattle.Install(nullptr);
 }
 

@@ -1,6 +1,5 @@
-// The battle's calls on the creature pool: the creatures of the deployment and the wizards'
-// stand-ins (a creature of the wizard type for each army, until wizards are built), their
-// frame (the markers, the scheduler, the water), their sight and their end, and the hash of
+// The battle's calls on the creature pool: the creatures of the deployment and the armies'
+// wizards, their frame (the markers, the scheduler, the water), their sight and their end, and the hash of
 // their battle fields for the frame trace.
 #include "battle/BattleCreatures.h"
 
@@ -150,13 +149,15 @@ void CBattleCreatures::DropTopDecision(int creature) {
 
 void CBattleCreatures::UpdateCreatureVisibility() {
   g_creatureArray.UpdateVisibility();
-  // Until the creatures light the map themselves, the player sees around their wizard.
+  // Besides what the creatures light, the player sees around their wizard.
   const CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
   if (wizard && wizard->inUse && g_map.HasCells())
     g_map.RevealAround(wizard->cellX, wizard->cellY, wizard->level, kWizardSight);
   else
-    IBattleSystems::UpdateCreatureVisibility();
+    RevealAroundWizardSite();
 }
+
+void CBattleCreatures::UpdateEffect(int slot) { UpdateActiveEffect(slot); }
 
 void CBattleCreatures::KillAllCreatures() { g_creatureArray.KillAll(); }
 

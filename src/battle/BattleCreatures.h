@@ -25,6 +25,7 @@ class CBattleCreatures : public IBattleSystems {
   bool LoadCreatureAnims(int type) override;
   void UpdateCreatures() override;
   void UpdateCreatureVisibility() override;
+  void UpdateEffect(int slot) override;
   void KillAllCreatures() override;
   void ReleaseAllCreatures() override;
   uint32_t CreatureStateHash() override;

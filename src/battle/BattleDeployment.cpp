@@ -71,7 +71,7 @@ CMoveQuery TypeQuery(int type) {
 
 int g_artifactObjects = 0;
 
-uint32_t DeployRandom() { return g_mapHooks.battle->BattleRandom().Next() & 0x7FFFFFFFu; }
+uint32_t DeployRandom() { return g_mapBattleHooks->BattleRandom().Next() & 0x7FFFFFFFu; }
 
 bool CBattleDeployment::PassesChance(uint32_t r, int chance, int adjustment) {
   return chance >= static_cast<int>(r % 99) - adjustment + 1;
@@ -104,7 +104,7 @@ void CBattleDeployment::DeployObjects(int seed) {
   g_artifactObjects = 0;
   artifactZones_.clear();
   map_.manaSpriteSites.clear();
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   for (const auto& entry : map_.deploymentZones.items) {
     if (entry[pw::kKind] != kPlacementArtifact || entry[pw::kType] == kRegionOfPowerObject) continue;
     const int type = entry[pw::kType];
@@ -144,7 +144,7 @@ void CBattleDeployment::DeployRandomArtifacts(int number) {
   int weightSum = 0;
   for (int type = 0; type < kWorldObjectTypes; ++type) weightSum += std::max(0, BattleSystems().ObjectWeight(type));
   if (weightSum <= 0) return;
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   const int zoneCount = static_cast<int>(zones.size());
   for (int placed = 0; placed < number; ++placed) {
     const uint32_t pick = DeployRandom() % static_cast<uint32_t>(weightSum);

@@ -44,6 +44,10 @@ class IBattleEndFacts {
   virtual std::string RealmName();
   virtual int Region();
 };
+
+class NeutralBattleEndFacts : public IBattleEndFacts {
+ public:
+};
 extern HookSlot<IBattleEndFacts> g_battleEndFacts;
 
 // The defeat messages: STRINGS STR_nn of "cfg\battle defeat messages.cfg", each with at most

@@ -26,6 +26,7 @@
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
 #include "battle/ScrollPanel.h"
+#include "battle/TooltipManager.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
@@ -197,6 +198,7 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
 class CBattlePanels : public IPanelBattle {
  public:
   int GameType() override { return g_gameMode; }
+  void ShowTooltipText(const char* text) override { g_tooltipManager.ShowForControl(text); }
   int LocalArmy() override { return g_localArmy; }
   // Armies 0-3 of quick and network battles are the player slots 0-3.
   int ArmyPortrait(int army) override {
@@ -290,13 +292,13 @@ ISpeechCamera* g_speechCameraBefore = nullptr;
 void InstallBattle() {
   // A second install keeps what stood before the first, so that uninstalling puts that back
   // rather than the battle's own answers.
-  if (g_speechBattle != &g_speech) g_speechBattleBefore = g_speechBattle;
+  if (g_speechBattle.Get() != &g_speech) g_speechBattleBefore = g_speechBattle.Get();
   if (g_speechCamera != &g_mapView) g_speechCameraBefore = g_speechCamera;
   g_battleFacing.Install(&g_facing);
-  g_mapHooks.battle = &g_mapBattle;
-  g_mapViewHooks.battle = &g_battleMapView;
-  g_netHooks.battle = &g_netBattle;
-  g_speechBattle = &g_speech;
+  g_mapBattleHooks.Install(&g_mapBattle);
+  g_mapViewBattleHooks.Install(&g_battleMapView);
+  g_netBattleHooks.Install(&g_netBattle);
+  g_speechBattle.Install(&g_speech);
   g_speechCamera = &g_mapView;
   g_panelBattle.Install(&g_panels);
   g_battleSystems.Install(&g_creatures);
@@ -315,10 +317,10 @@ void UninstallBattle() {
   g_facing.state = CBattleSharedState{};
   ForgetBattleBlows();
   g_battleFacing.Install(nullptr);
-  g_mapHooks.battle = DefaultMapHooks().battle;
-  g_mapViewHooks.battle = DefaultMapViewHooks().battle;
-  g_netHooks.battle = DefaultNetHooks().battle;
-  if (g_speechBattle == &g_speech && g_speechBattleBefore) g_speechBattle = g_speechBattleBefore;
+  g_mapBattleHooks.Install(nullptr);
+  g_mapViewBattleHooks.Install(nullptr);
+  g_netBattleHooks.Install(nullptr);
+  if (g_speechBattle.Get() == &g_speech && g_speechBattleBefore) g_speechBattle.Install(g_speechBattleBefore);
   if (g_speechCamera == &g_mapView) g_speechCamera = g_speechCameraBefore;
   g_speechBattleBefore = nullptr;
   g_speechCameraBefore = nullptr;

@@ -38,11 +38,8 @@
 
 namespace {
 
-IBattleSaveParts g_neutralSaveParts;
-
-// The parts whose owners are built: the world objects and the script's events. The creature
-// code keeps no battle counters of its own and no computer player runs yet: their rows keep
-// the neutral zeros.
+// The world objects and the script's events, and the computer players started afresh after a
+// load; the creature counters and the computer players' markers keep the neutral zeros.
 class CBattleSaveParts : public IBattleSaveParts {
  public:
   int SaveWorldObjects(FILE* file) override { return g_mapObjects.Save(file); }
@@ -420,7 +417,7 @@ int ReadStateRows(CBattle& battle, FILE* file) {
 
 }  // namespace
 
-HookSlot<IBattleSaveParts> g_battleSaveParts{&g_neutralSaveParts};
+DEFINE_HOOK_SLOT(IBattleSaveParts, g_battleSaveParts, NeutralBattleSaveParts);
 
 void InstallBattleSaveParts() { g_battleSaveParts.Install(&g_battleParts); }
 

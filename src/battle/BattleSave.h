@@ -38,10 +38,10 @@ inline constexpr int kMaxManaSites = 1024;
 // Row 27: the paused flag and the script's speech.
 inline constexpr int kPauseAndSpeechBytes = 4 + 4 * 19;
 
-// The parts of the block whose owners are not built yet, or sit above the battle's reach: the
-// creatures' counters, the world objects, the script, and the
-// computer players' markers. The neutral one holds none of them: its parts
-// write nothing and read nothing, its counters and markers are zero.
+// The parts of the block that belong to others: the creatures' counters, the world objects,
+// the script, and the computer players' markers. InstallBattle installs the battle's own
+// (CBattleSaveParts); the neutral one holds none of them: its parts write nothing and read
+// nothing, its counters and markers are zero.
 class IBattleSaveParts {
  public:
   virtual ~IBattleSaveParts() = default;
@@ -54,17 +54,26 @@ class IBattleSaveParts {
   virtual int32_t SharedCounter() { return 0; }
   virtual bool SetSharedCounter(int32_t value) { return true; }
   // Rows 12 and 19: the bytes written or read, -1 on a failure.
-  virtual int SaveWorldObjects(FILE* file) { return 0; }
-  virtual int LoadWorldObjects(FILE* file) { return 0; }
-  virtual int SaveScript(FILE* file) { return 0; }
-  virtual int LoadScript(FILE* file) { return 0; }
+  virtual int SaveWorldObjects(FILE* file) = 0;
+  virtual int LoadWorldObjects(FILE* file) = 0;
+  virtual int SaveScript(FILE* file) = 0;
+  virtual int LoadScript(FILE* file) = 0;
   // Row 18: marker record 0-99 as its first word and, when that is not 0, three more.
   virtual void GetAIMarker(int index, int32_t words[4]) {
     for (int i = 0; i < 4; ++i) words[i] = 0;
   }
   virtual bool SetAIMarker(int index, const int32_t words[4]) { return true; }
   // Both AI controllers started afresh (nothing of them is saved).
-  virtual void StartAI() {}
+  virtual void StartAI() = 0;
+};
+
+class NeutralBattleSaveParts : public IBattleSaveParts {
+ public:
+  int SaveWorldObjects(FILE* file) override { return 0; }
+  int LoadWorldObjects(FILE* file) override { return 0; }
+  int SaveScript(FILE* file) override { return 0; }
+  int LoadScript(FILE* file) override { return 0; }
+  void StartAI() override {}
 };
 extern HookSlot<IBattleSaveParts> g_battleSaveParts;
 

@@ -15,7 +15,7 @@ CChatConsole g_chatConsole;
 
 namespace {
 
-IChatSender g_neutralChatSender;
+CChatSender g_ownChatSender;
 
 constexpr int kDefaultWidth = 400, kDefaultHeight = 100;
 constexpr uint16_t kOliveIn555 = 11616, kOliveIn565 = 23232;
@@ -30,9 +30,9 @@ void CopyName(char (&to)[kChatNameLength + 1], const char* name) {
 
 }  // namespace
 
-constinit HookSlot<IChatSender> g_chatSender{&g_neutralChatSender};
+constinit Seam<CChatSender> g_chatSender{&g_ownChatSender};
 
-void IChatSender::SendChat(const char* text, const char* playerName) { g_netClient.SendChat(text, playerName); }
+void CChatSender::SendChat(const char* text, const char* playerName) { g_netClient.SendChat(text, playerName); }
 
 void CChatConsole::Init() {
   picture.FreeData();

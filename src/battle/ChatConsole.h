@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "battle/InterfacePanel.h"
-#include "core/Hooks.h"
+#include "core/Seam.h"
 #include "graphics/Pictures.h"
 #include "graphics/Sprite.h"
 #include "ui/Flatwin.h"
@@ -21,12 +21,12 @@ inline constexpr int kChatRefusedSound = 99999;
 
 // Where a sent line goes: the neutral one is this machine's network client
 // (CNetClient::SendChat); tests install a recorder.
-class IChatSender {
+class CChatSender {
  public:
-  virtual ~IChatSender() = default;
+  virtual ~CChatSender() = default;
   virtual void SendChat(const char* text, const char* playerName);
 };
-extern HookSlot<IChatSender> g_chatSender;
+extern Seam<CChatSender> g_chatSender;
 
 class CChatConsole : public CFlatWin, public CInterfacePanel {
  public:

@@ -93,4 +93,8 @@ class IScriptBattleEnd {
   virtual void SetBattleEndMessage(const std::string& text) { endMessage = text; }
   std::string endMessage;
 };
+
+class NeutralScriptBattleEnd : public IScriptBattleEnd {
+ public:
+};
 extern HookSlot<IScriptBattleEnd> g_scriptBattleEnd;

@@ -21,8 +21,6 @@ using namespace behaviour;
 
 namespace {
 
-ICreatureSurroundings g_neutralSurroundings;
-
 constexpr int kCorpseRange = 8;
 constexpr int kItemRange = 10;
 constexpr int kThreatEffectSpell = 70;
@@ -100,7 +98,7 @@ int Provoked(const CCreature& c, const CCreature& other, int base) {
 
 }  // namespace
 
-constinit HookSlot<ICreatureSurroundings> g_creatureSurroundings(&g_neutralSurroundings);
+DEFINE_HOOK_SLOT(ICreatureSurroundings, g_creatureSurroundings, NeutralCreatureSurroundings);
 
 int CCreature::FindEnemyToAttack(CReachWalks* walks) {
   if (IsWizardBody(*this)) return 0;

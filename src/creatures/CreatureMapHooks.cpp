@@ -284,6 +284,6 @@ ViewCreatures g_viewCreatures;
 }  // namespace
 
 void InstallCreatures() {
-  g_mapHooks.creatures = &g_mapCreatures;
-  g_mapViewHooks.creatures = &g_viewCreatures;
+  g_mapCreatureHooks.Install(&g_mapCreatures);
+  g_mapViewCreatureHooks.Install(&g_viewCreatures);
 }

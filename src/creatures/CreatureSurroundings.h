@@ -21,9 +21,14 @@ class ICreatureSurroundings {
  public:
   virtual ~ICreatureSurroundings() = default;
   // World objects in index order: i from 0; false past the last.
-  virtual bool Object(int i, SurroundingObject& out) { return false; }
+  virtual bool Object(int i, SurroundingObject& out) = 0;
   // Active effects of kind 70 in the effect list's order: i from 0; false past the last.
   virtual bool Threat(int i, ThreatEffect& out) { return false; }
+};
+
+class NeutralCreatureSurroundings : public ICreatureSurroundings {
+ public:
+  bool Object(int i, SurroundingObject& out) override { return false; }
 };
 
 extern HookSlot<ICreatureSurroundings> g_creatureSurroundings;

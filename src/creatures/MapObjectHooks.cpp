@@ -32,7 +32,7 @@ class CMapObjectHooks : public IMapObjects {
   int ArtefactTypeCount() override { return g_mapObjects.TypeCount(); }
 };
 
-CMapObjectHooks g_mapObjectHooks;
+CMapObjectHooks g_objectsForTheMap;
 
 // The behaviour's walk over the objects lying about: the i-th object in use.
 class CMapObjectSurroundings : public ICreatureSurroundings {
@@ -89,6 +89,6 @@ bool GetMapObjectDrawInfo(int object, ObjectDrawInfo& out) {
 }
 
 void InstallMapObjects() {
-  g_mapHooks.objects = &g_mapObjectHooks;
+  g_mapObjectHooks.Install(&g_objectsForTheMap);
   g_creatureSurroundings.Install(&g_mapObjectSurroundings);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-IWizardHooks g_neutralWizardHooks;
-
 // The rank tiers by rank 0-6 (rank 0 never occurs).
 constexpr int kRankTiers[7] = {499, 0, 0, 1, 1, 2, 2};
 constexpr int kMaxRank = 6;
@@ -31,9 +29,9 @@ void CopyName(char (&field)[N], const char* text) {
 
 }  // namespace
 
-constinit HookSlot<IWizardHooks> g_wizardHooks(&g_neutralWizardHooks);
+DEFINE_HOOK_SLOT(IWizardHooks, g_wizardHooks, NeutralWizardHooks);
 
-const char* IWizardHooks::PortraitAnimFile(int portrait) {
+const char* NeutralWizardHooks::PortraitAnimFile(int portrait) {
   // The forged portraits share the six looks of the ranks, two portraits a look.
   static const char* const kLooks[6] = {"wizard1", "wizard2", "wizard3", "wizard4", "wizard5", "wizard6"};
   return kLooks[(portrait < 0 ? 0 : portrait) % 6];

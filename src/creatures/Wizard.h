@@ -116,11 +116,16 @@ class IWizardHooks {
   // A free place of power in the area; false when none.
   virtual bool PickPlaceOfPower(int area, int& x, int& y, int& z) { return false; }
   // The animation file name (below creatures\, without ".ani") of a portrait 0-11.
-  virtual const char* PortraitAnimFile(int portrait);
+  virtual const char* PortraitAnimFile(int portrait) = 0;
   // The world-object table: its number of types and the first four values of a type's
   // record (a wizard's start objects copy them).
   virtual int ObjectTypeCount() { return 97; }
   virtual void ObjectTypeValues(int type, int32_t values[4]) { values[0] = values[1] = values[2] = values[3] = 0; }
+};
+
+class NeutralWizardHooks : public IWizardHooks {
+ public:
+  const char* PortraitAnimFile(int portrait) override;
 };
 extern HookSlot<IWizardHooks> g_wizardHooks;
 

@@ -154,8 +154,8 @@ FrontEndSetupEvents g_frontEndSetupEvents;
 
 }  // namespace
 
-void InstallNetSetupEvents() { g_netHooks.setup = &g_frontEndSetupEvents; }
+void InstallNetSetupEvents() { g_netSetupEvents.Install(&g_frontEndSetupEvents); }
 
 void RemoveNetSetupEvents() {
-  if (g_netHooks.setup == &g_frontEndSetupEvents) g_netHooks.setup = &NetTransportSetupEvents();
+  if (g_netSetupEvents.Get() == &g_frontEndSetupEvents) g_netSetupEvents.Install(&NetTransportSetupEvents());
 }

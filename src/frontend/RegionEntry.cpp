@@ -107,12 +107,9 @@ void CRegionEntryScreen::ReadRegionNames() {
   char path[512];
   std::snprintf(path, sizeof path, "Realms\\%s\\regionNames.txt", realmName.c_str());
   CDataFile file;
-  if (!file.Open(path, "rb")) ShowFileLoadError(path);
-  const int size = file.GetSize(0);
-  if (size < 0) ShowFileLoadError(path);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (size > 0 && !file.ReadAll(text.data())) ShowFileLoadError(path);
-  regionName = RegionNameFromText(text, region);
+  std::vector<uint8_t> bytes;
+  if (!file.Open(path, "rb") || !file.ReadWhole(bytes)) ShowFileLoadError(path);
+  regionName = RegionNameFromText(std::string(bytes.begin(), bytes.end()), region);
 }
 
 void CRegionEntryScreen::AfterLoad() {

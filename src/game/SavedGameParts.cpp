@@ -17,11 +17,11 @@ class CGameSavedParts : public ISavedGameParts {
   int WriteRealmState(FILE* file) override { return g_realmView ? g_realmView->realmState.WriteSave(file) : -1; }
   int ReadRealmState(FILE* file) override { return g_realmView ? g_realmView->realmState.ReadSave(file) : -1; }
   void GetSettings(int32_t settings[4]) override {
-    ISavedGameParts::GetSettings(settings);
+    GetCoreSavedSettings(settings);
     settings[0] = g_realmTutorialStep;
   }
   void SetSettings(const int32_t settings[4]) override {
-    ISavedGameParts::SetSettings(settings);
+    SetCoreSavedSettings(settings);
     g_realmTutorialStep = settings[0];
   }
   // The army's choices in the spell box go with the game; without the screen (tests of other
@@ -37,6 +37,8 @@ class CGameSavedParts : public ISavedGameParts {
     if (g_loadGameScreen) g_loadGameScreen->SetLoadedState(state);
   }
   void DiscardBattle() override { g_map.Clear(); }
+  void GetBattleStart(int32_t record[6]) override { GetCoreBattleStart(record); }
+  void SetBattleStart(const int32_t record[6]) override { SetCoreBattleStart(record); }
   int WriteWizards(FILE* file) override { return g_wizardTable.Save(file); }
   int ReadWizards(FILE* file) override { return g_wizardTable.Load(file); }
   int WriteScript(FILE* file) override { return CScript::Save(file); }
@@ -50,4 +52,4 @@ CGameSavedParts g_gameSavedParts;
 
 }  // namespace
 
-void InstallSavedGameParts() { g_savedGameParts = &g_gameSavedParts; }
+void InstallSavedGameParts() { g_savedGameParts.Install(&g_gameSavedParts); }

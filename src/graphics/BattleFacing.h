@@ -53,7 +53,7 @@ class IBattleFacing {
 
   // True while the battle's screen is the current screen (the mouse dispatcher drags band
   // selections there).
-  virtual bool BattleScreenIsCurrent() { return false; }
+  virtual bool BattleScreenIsCurrent() = 0;
   // A band selection starts: the selected creature is deselected and the battle's flag cleared.
   virtual void StartBand() {}
   // The band ends with the left button's release: the spell choice, the mouse mode and the
@@ -62,13 +62,21 @@ class IBattleFacing {
 
   // The message panel: a text on one of its lines for some frames; the blit benchmark's
   // result (cycle difference, percent); the draw list's sprite count while the sprite log is on.
-  virtual void PrintMessageLine(const char* text, int line, int frames) {}
-  virtual void ShowBlitBenchmark(int difference, int percent) {}
-  virtual void ShowSpriteCount(int adds) {}
+  virtual void PrintMessageLine(const char* text, int line, int frames) = 0;
+  virtual void ShowBlitBenchmark(int difference, int percent) = 0;
+  virtual void ShowSpriteCount(int adds) = 0;
   // One run of the blit benchmark over the battle's frame (while g_blitBenchmark is set).
   virtual void RunBlitBenchmark() {}
 
   CBattleSharedState state;
+};
+
+class NeutralBattleFacing : public IBattleFacing {
+ public:
+  bool BattleScreenIsCurrent() override { return false; }
+  void PrintMessageLine(const char* text, int line, int frames) override {}
+  void ShowBlitBenchmark(int difference, int percent) override {}
+  void ShowSpriteCount(int adds) override {}
 };
 
 // Never null: the neutral facing until the battle installs its own.

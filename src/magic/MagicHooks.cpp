@@ -96,7 +96,7 @@ void CEffectViewHooks::AddParticles(CMapView& view) { g_particleManager.AddToDra
 CSpriteFrame CEffectViewHooks::SegmentFrame(int kind) { return SegmentFrameOfKind(kind); }
 
 void InstallMagic() {
-  g_mapHooks.effects = &g_effectMapHooks;
-  g_mapViewHooks.world = &g_effectViewHooks;
+  g_mapEffectHooks.Install(&g_effectMapHooks);
+  g_mapViewWorldHooks.Install(&g_effectViewHooks);
   g_effectRadiusTables.Install(&g_effectRadiusTablesOfMagic);
 }

@@ -103,7 +103,7 @@ void CPathNetwork::OnCellChanged(int x, int y, int level, int kind) {
 }
 
 void CPathNetwork::Update() {
-  if (g_mapHooks.battle->PathNetworkPaused()) return;
+  if (g_mapBattleHooks->PathNetworkPaused()) return;
   if (nodeUnderTest == -1 && checks[readIndex].node != -1) {
     const CPathCheck entry = checks[readIndex];
     nodeUnderTest = entry.node;
@@ -140,7 +140,7 @@ void CPathNetwork::Update() {
 bool CPathNetwork::HasPendingChecks() const { return nodeUnderTest != -1 || checks[readIndex].node != -1; }
 
 void CPathNetwork::FinishPendingChecks() {
-  if (g_mapHooks.battle->PathNetworkPaused()) return;
+  if (g_mapBattleHooks->PathNetworkPaused()) return;
   // Each call takes the next check or goes on with the node under test; the bound only keeps
   // a fault from hanging the game.
   constexpr int kMostCalls = 1 << 22;

@@ -102,7 +102,7 @@ void CPathNode::Read(bytes::Reader& in) {
 CMoveQuery CRouteMover::Query() const {
   if (queryGiven || creature < 0) return query;
   CMoveQuery filled = query;
-  g_mapHooks.creatures->GetMoveQuery(creature, filled);
+  g_mapCreatureHooks->GetMoveQuery(creature, filled);
   return filled;
 }
 
@@ -475,7 +475,7 @@ void CPathNetwork::GenerateNodes(int clear) {
     for (int y = kGridStart; y < g_map.height && count < capacity; y += kGridStep) PlaceNodeColumn(x, y, 0, true, -1);
     ++columnsDone;
     while (columnsDone * 20 >= nextTwentieth * g_map.width && nextTwentieth <= 20) {
-      g_mapHooks.battle->ProgressStep();
+      g_mapBattleHooks->ProgressStep();
       ++nextTwentieth;
     }
   }

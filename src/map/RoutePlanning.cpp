@@ -51,7 +51,7 @@ void CPathNetwork::GetNodeSuccessors(int node, const CBestFirstSearch::Closed& d
     next.step.length = data.step.length + link.cost;
     next.step.rating = data.step.rating;
     if (creatureGiven) {
-      int rating = g_mapHooks.creatures->RateNode(mover.creature, link.target);
+      int rating = g_mapCreatureHooks->RateNode(mover.creature, link.target);
       next.step.rating += rating;
       if (mover.ratingFlag) cost *= 10LL * rating + 1;
     }

@@ -72,7 +72,7 @@ bool IsSinglePlayerNet() { return g_singlePlayerNetwork != nullptr; }
 
 bool NetBattleValidates() {
   if (!g_singlePlayerNetwork) return true;
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   return log && log->isOpen;
 }
 

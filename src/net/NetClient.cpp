@@ -231,7 +231,7 @@ bool CNetClient::TryRunWanted() {
 }
 
 bool CNetClient::PlayingBack() {
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   return log && log->isOpen && !log->isWriting;
 }
 
@@ -247,7 +247,7 @@ NetWait CNetClient::PlaybackStep() {
     }
   }
   if (wantedFrame < framesRun) return NetWait::kDone;
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   uint8_t head[kFrameHeaderBytes] = {};
   if (!log->PeekRecord(head, sizeof head)) {
     Fail("Battle event playback record unreadable", "GENERAL ERROR");
@@ -328,13 +328,13 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       break;
     case platform::NetSystemKind::kDestroyPlayer:
       if (hostMachine) host_->RefreshClients();
-      if (!message.shortName.empty()) g_netHooks.battle->RemoveChatRecipient(message.shortName.c_str());
+      if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
       break;
     case platform::NetSystemKind::kHost:
       if (session.phase == kNetPhaseBattle)
         BecomeHost();
       else
-        g_netHooks.setup->SelfRemoved();
+        g_netSetupEvents->SelfRemoved();
       break;
     case platform::NetSystemKind::kChat: {
       std::string name;
@@ -346,9 +346,9 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (session.phase == kNetPhaseBattle) {
         char line[kChatLineBytes];
         std::snprintf(line, sizeof line, "[%s]: %s", name.c_str(), message.text.c_str());
-        g_netHooks.battle->ShowChatLine(line);
+        g_netBattleHooks->ShowChatLine(line);
       } else {
-        g_netHooks.setup->Chat(name.c_str(), message.text.c_str());
+        g_netSetupEvents->Chat(name.c_str(), message.text.c_str());
       }
       break;
     }
@@ -382,7 +382,7 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     HandleHostFrame(data, size);
   } else if (type == MSG_INITIALISE) {
     InitialiseView view;
-    if (!ReadInitialise(data, size, *g_netHooks.records, view)) {
+    if (!ReadInitialise(data, size, CNetSetupRecords(), view)) {
       NetLogAdd("client refused a malformed MSG_INITIALISE");
       return;
     }
@@ -394,7 +394,7 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
       if (ReadPlayerSlot(slot, kPlayerSlotBytes, record) && !record.IsEmpty() && client < kMaxClients)
         clientNames_[client++] = record.name;
     }
-    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) g_netHooks.setup->Initialise(view);
+    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) g_netSetupEvents->Initialise(view);
     initialised = 1;
     // Lists that overtook the start message on the way from their senders.
     std::vector<EarlyList> early;
@@ -405,7 +405,7 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     HandleSetupMessage(type, data, size);
   } else if (type == MSG_LEAVE_CHANNEL) {
     NetLogLine("***TOLD TO LEAVE CHANNEL***");
-    g_netHooks.setup->SelfRemoved();
+    g_netSetupEvents->SelfRemoved();
   } else {
     NetLogLine("misc. non system message received by client");
   }
@@ -463,8 +463,8 @@ void CNetClient::HandleSetupMessage(int32_t type, const uint8_t* data, size_t si
     NetLogLine(SetupLine("*ignored* setup message: ", type).c_str());
     return;
   }
-  const INetSetupRecords& records = *g_netHooks.records;
-  INetSetupEvents& events = *g_netHooks.setup;
+  const CNetSetupRecords records;
+  INetSetupEvents& events = *g_netSetupEvents;
   const uint8_t* record = nullptr;
   int32_t slot = 0;
   WizardSpells spells;
@@ -567,5 +567,5 @@ void CNetClient::Fail(const char* text, const char* caption) {
   failed_ = true;
   NetLogAdd(text);
   platform::ShowMessageBox(text, caption, WarningBoxFlags());
-  g_netHooks.battle->EndBattle(text);
+  g_netBattleHooks->EndBattle(text);
 }

@@ -201,14 +201,14 @@ void CNetHost::HandleSystemMessage(const platform::NetSystemMessage& message) {
   if (message.kind == platform::NetSystemKind::kCreatePlayer) {
     if (session.phase == kNetPhaseDirectSetup) {
       RefreshClients();
-      g_netHooks.setup->PlayerAdded(message.shortName.c_str());
+      g_netSetupEvents->PlayerAdded(message.shortName.c_str());
     } else if (session.phase == kNetPhaseSetup) {
       RefreshClients();
-      g_netHooks.setup->PlayersChanged();
+      g_netSetupEvents->PlayersChanged();
     }
   } else if (message.kind == platform::NetSystemKind::kDestroyPlayer && message.isPlayer) {
     RefreshClients();
-    if (session.phase == kNetPhaseDirectSetup) g_netHooks.setup->PlayerRemoved(message.shortName.c_str());
+    if (session.phase == kNetPhaseDirectSetup) g_netSetupEvents->PlayerRemoved(message.shortName.c_str());
     // A departed client no longer holds frames back.
     if (session.phase == kNetPhaseBattle) SendReadyFrames();
   }
@@ -277,7 +277,7 @@ void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, cons
     NetLogLine(SetupLine("host refused a malformed setup message: ", type).c_str());
     return;
   }
-  INetSetupEvents& events = *g_netHooks.setup;
+  INetSetupEvents& events = *g_netSetupEvents;
   // A player asks for its own place only.
   std::string sender;
   if (!session.endpoint || session.endpoint->GetPlayerName(from, sender) != platform::kNetOk ||

@@ -20,6 +20,10 @@ class INetFrameWork {
   virtual void Work(int frame) {}
 };
 
+class NeutralNetFrameWork : public INetFrameWork {
+ public:
+};
+
 struct NetMachine {
   NetMachine();
   NetMachine(const NetMachine&) = delete;

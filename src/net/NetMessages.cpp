@@ -255,7 +255,7 @@ NetBytes MakeLeaveOrder() {
   return out.Data();
 }
 
-bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& records, InitialiseView& out) {
+bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& records, InitialiseView& out) {
   if (!IsMessage(data, size, MSG_INITIALISE, kInitialiseBytes)) return false;
   InitialiseView view;
   view.settings = data + kInitSettingsAt;
@@ -273,14 +273,14 @@ bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& re
   return true;
 }
 
-bool ReadGameSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& settings) {
+bool ReadGameSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& settings) {
   if (!IsMessage(data, size, MSG_INIT_GAME_SETUP, kGameSetupBytes) || !records.CheckGameSettings(data + 12))
     return false;
   settings = data + 12;
   return true;
 }
 
-bool ReadWizardSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& slot,
+bool ReadWizardSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& slot,
                      int32_t& slotIndex) {
   if (!IsMessage(data, size, MSG_INIT_WIZARD_SETUP, kWizardSetupBytes)) return false;
   const int32_t index = static_cast<int32_t>(bytes::LoadU32(data + 12 + kPlayerSlotBytes));

@@ -138,7 +138,7 @@ NetBytes MakeHandicapMessage(int32_t slotIndex, int32_t handicap);
 NetBytes MakeLeaveOrder();
 
 // --- readers of the set-up messages (each checks the whole message) ------------------------
-class INetSetupRecords;
+class CNetSetupRecords;
 
 struct InitialiseView {
   const uint8_t* settings = nullptr;
@@ -146,9 +146,9 @@ struct InitialiseView {
   const uint8_t* items = nullptr;  // 21 bytes
   int32_t setup[kBattleSetupWords] = {};
 };
-bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& records, InitialiseView& out);
-bool ReadGameSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& settings);
-bool ReadWizardSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& slot,
+bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& records, InitialiseView& out);
+bool ReadGameSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& settings);
+bool ReadWizardSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& slot,
                      int32_t& slotIndex);
 
 struct WizardSpells {

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSpellRecordWords = 11;
 
-bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netHooks.commands->CreatureCount(); }
+bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netCommandSink->CreatureCount(); }
 
-bool ValidLiving(int32_t creature) { return ValidCreature(creature) && g_netHooks.commands->IsAlive(creature); }
+bool ValidLiving(int32_t creature) { return ValidCreature(creature) && g_netCommandSink->IsAlive(creature); }
 
 void LogSubMessage(int32_t type) {
   if (!NetLogging()) return;
@@ -35,7 +35,7 @@ void CastSpell(const uint8_t* command) {
   for (int i = 0; i < kSpellRecordWords; ++i) record[i] = MessageWord(command, 3 + i);
   const int32_t spell = record[0], caster = record[7], target = record[8];
   if (spell < 0 || spell >= kSpellCount || !ValidCreature(caster) || (target != -1 && !ValidCreature(target))) return;
-  g_netHooks.commands->CastSpell(record);
+  g_netCommandSink->CastSpell(record);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ bool CNetClient::RunBattleMessage(const uint8_t* message, size_t size) {
     return true;
   }
   if (FrameHasCommands(message)) {
-    CRecordLog* log = g_netHooks.battle->RecordLog();
+    CRecordLog* log = g_netBattleHooks->RecordLog();
     if (log && log->isOpen && log->isWriting) log->WriteRecord(message, static_cast<uint32_t>(size));
   }
   return RunChecked(message, false);
@@ -96,7 +96,7 @@ bool CNetClient::CheckValidation(const uint8_t* record, int frame) {
     return false;
   }
   if (MessageWord(record, 5) != MessageWord(own->record, 5)) {
-    if (g_netEffectsLog) g_netHooks.commands->WriteEffectLog("fx_log.txt");
+    if (g_netEffectsLog) g_netCommandSink->WriteEffectLog("fx_log.txt");
     Fail("message validation: number of active effects out of synch", DivergenceCaption());
     return false;
   }
@@ -105,8 +105,8 @@ bool CNetClient::CheckValidation(const uint8_t* record, int frame) {
 }
 
 void CNetClient::RunCommand(const uint8_t* command) {
-  INetCommandSink& sink = *g_netHooks.commands;
-  INetBattle& battle = *g_netHooks.battle;
+  INetCommandSink& sink = *g_netCommandSink;
+  INetBattle& battle = *g_netBattleHooks;
   const int32_t type = MessageWord(command, 1);
   const int32_t creature = MessageWord(command, 3);
   // Commands of two creatures carry one word more; those of a creature and a cell (or the

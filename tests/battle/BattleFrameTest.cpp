@@ -41,7 +41,7 @@
 namespace {
 
 // Counts what the battle asked of the subsystems it drives.
-struct RecordingSystems : IBattleSystems {
+struct RecordingSystems : NeutralBattleSystems {
   int aiUpdates = 0, creatureUpdates = 0, scriptTicks = 0, kills = 0, visibility = 0;
   int reservedEffects = 0, otherEffects = 0;
   bool aiFinished = false;
@@ -63,7 +63,7 @@ struct RecordingSystems : IBattleSystems {
 };
 
 // The campaign record's words as the battle sets them.
-struct CampaignRecord : IBattleCampaign {
+struct CampaignRecord : NeutralBattleCampaign {
   void SetBattleResult(int result) override { battleResult = result; }
   void LeaveCampaign() override { ++left; }
   int battleResult = 0, left = 0;
@@ -222,7 +222,7 @@ TEST_F(BattleFrame, AWizardTakenByATrapIsLostAndTheEndCountdownStarts) {
 // One answer to the effects' calls: the panels (installed at the program's start, here after the
 // battle) answer a trap on the local wizard and a countdown's defeat as the battle does.
 TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
-  struct Defeats : IScriptBattleEnd {
+  struct Defeats : NeutralScriptBattleEnd {
     std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
   } defeats;
   HookScope<IScriptBattleEnd> defeatScope(g_scriptBattleEnd, defeats);

@@ -30,12 +30,12 @@ TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
   void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),   Neutral(g_effectScript),
                            Neutral(g_effectSummons),  Neutral(g_panelBattle),    Neutral(g_battleSystems),
                            Neutral(g_battleFacing),   Neutral(g_battleSaveParts)};
-  ISpeechBattle* const speechBefore = g_speechBattle;
+  ISpeechBattle* const speechBefore = g_speechBattle.Get();
   ISpeechCamera* const cameraBefore = g_speechCamera;
 
   InstallBattle();
   EXPECT_NE(g_creatureBattle.Get(), neutral[0]);
-  EXPECT_NE(g_speechBattle, speechBefore);
+  EXPECT_NE(g_speechBattle.Get(), speechBefore);
   InstallBattle();  // the next battle's set-up installs again
   BattleState().gameTick = 40;
   BattleState().mouseMode = kMouseModeBand;
@@ -45,11 +45,11 @@ TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
                          g_panelBattle.Get(),    g_battleSystems.Get(), g_battleFacing.Get(), g_battleSaveParts.Get()};
   for (size_t i = 0; i < std::size(neutral); ++i) EXPECT_EQ(after[i], neutral[i]) << "slot " << i;
   EXPECT_EQ(g_creatureBattle->FrameCounter(), 0);
-  EXPECT_EQ(g_mapHooks.battle, DefaultMapHooks().battle);
-  EXPECT_EQ(g_mapViewHooks.battle, DefaultMapViewHooks().battle);
-  EXPECT_EQ(g_netHooks.battle, DefaultNetHooks().battle);
-  EXPECT_EQ(g_netHooks.commands, DefaultNetHooks().commands);
-  EXPECT_EQ(g_speechBattle, speechBefore);
+  EXPECT_EQ(g_mapBattleHooks.Get(), DefaultMapHooks().battle);
+  EXPECT_EQ(g_mapViewBattleHooks.Get(), DefaultMapViewHooks().battle);
+  EXPECT_EQ(g_netBattleHooks.Get(), DefaultNetHooks().battle);
+  EXPECT_EQ(g_netCommandSink.Get(), DefaultNetHooks().commands);
+  EXPECT_EQ(g_speechBattle.Get(), speechBefore);
   EXPECT_EQ(g_speechCamera, cameraBefore);
   // The next battle's install starts from a fresh shared state, not the last battle's tick.
   InstallBattle();

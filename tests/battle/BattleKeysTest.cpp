@@ -31,7 +31,7 @@
 namespace {
 
 // The panels as the keys see them; every call is written down.
-struct FakeTargets : IBattleKeyTargets {
+struct FakeTargets : CBattleKeyTargets, NeutralBattleScreens {
   std::vector<std::string> calls;
   bool speech = false, chat = false, chatTakes = true, popup = false, bar = true, scanner = false;
   int currentItem = -1, buttonsFrame = -99;
@@ -133,7 +133,8 @@ class BattleKeys : public ::testing::Test {
   }
 
   FakeTargets targets_;
-  HookScope<IBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  SeamScope<CBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  HookScope<IBattleScreens> screensScope_{g_battleScreens, targets_};
   CBattle battle_;
   CBattle* saved_ = nullptr;
   CPreferences savedPrefs_;
@@ -571,7 +572,8 @@ class BattleKeysFrame : public DirectBattleScreen {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartBattle(nullptr)); }
 
   FakeTargets targets_;
-  HookScope<IBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  SeamScope<CBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  HookScope<IBattleScreens> screensScope_{g_battleScreens, targets_};
 };
 
 TEST_F(BattleKeysFrame, PSendsThePauseCommandOutsideNetworkBattles) {

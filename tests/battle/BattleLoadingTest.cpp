@@ -142,7 +142,7 @@ TEST_F(BattleLoading, AMissingRealmFileIsNamedAndEndsTheProgram) {
 // (the player and the computers of the slots taken), any other the realm region's armies.
 TEST_F(BattleLoading, TheArmiesAreSetUpByTheKindOfBattle) {
   std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\test\\test.cfg");
-  struct Slots : ICreatureBattle {
+  struct Slots : NeutralCreatureBattle {
     int CampaignRegion() override { return 1; }
     const char* PlayerSlotName(int slot) override { return slot == 0 ? "Aelwen" : slot == 2 ? "Brynn" : "No Player"; }
   } slots;

@@ -355,7 +355,7 @@ TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWith
 // Creatures that draw from the battle's generator each tick and keep what they drew, saved
 // with the battle in the script's row: a loaded battle that went on otherwise draws as it
 // would have only when its generators, tick and creatures all came back.
-struct DrawingCreatures : IBattleSystems, IBattleSaveParts {
+struct DrawingCreatures : NeutralBattleSystems, NeutralBattleSaveParts {
   uint32_t state = 1;
   void UpdateCreatures() override { state = state * 31 + g_battleRandom.Next() % 1000; }
   uint32_t CreatureStateHash() override { return state; }
@@ -649,7 +649,7 @@ class BattleFight : public BattleSave {
   }
 
   QuietEffectSounds sounds_;
-  HookScope<IEffectSounds> soundScope_{g_effectSounds, sounds_};
+  SeamScope<CEffectSounds> soundScope_{g_effectSounds, sounds_};
   std::vector<int> red_, blue_;
   int wizard_ = -1, walker_ = -1, cx_ = 0, cy_ = 0;
   CBattle* before_ = nullptr;
@@ -1000,7 +1000,7 @@ std::string ScriptTraceOfFrame(const CBattle& battle) {
 TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
   constexpr int kLastFrame = 140, kWaitBeforeClick = 8;
   QuietEffectSounds sounds;
-  HookScope<IEffectSounds> soundScope(g_effectSounds, sounds);
+  SeamScope<CEffectSounds> soundScope(g_effectSounds, sounds);
   ASSERT_NO_FATAL_FAILURE(ReadTheGamesData());
   battle_.ClearCellQueue();
   // A campaign battle, with the battle's systems in place while it loads: its script is read.

@@ -20,7 +20,7 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int pan, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -28,7 +28,7 @@ struct SoundLog : IPanelSounds {
   std::vector<int> sounds;
 };
 
-struct ChatLog : IChatSender {
+struct ChatLog : CChatSender {
   void SendChat(const char* text, const char* name) override { sent.emplace_back(name, text); }
   std::vector<std::pair<std::string, std::string>> sent;  // (recipient, text)
 };
@@ -63,8 +63,8 @@ class Console : public PanelDisplay {
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
   ChatLog chat_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
-  HookScope<IChatSender> chatScope_{g_chatSender, chat_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CChatSender> chatScope_{g_chatSender, chat_};
 };
 
 TEST_F(Console, SitsCentredOverTheLeftOfTheBottomBlock) {

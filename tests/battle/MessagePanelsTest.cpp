@@ -39,7 +39,7 @@ std::vector<uint8_t> TwentyPixelFont() {
   return forge::WriteFont(spec);
 }
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -79,7 +79,7 @@ class MessagePanels : public PanelDisplay {
   InFolder data_{testing_support::ForgedDataDir()};
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
   CFont font_;
 };
 

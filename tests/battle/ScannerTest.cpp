@@ -32,7 +32,7 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -40,18 +40,18 @@ struct SoundLog : IPanelSounds {
   std::vector<int> sounds;
 };
 
-struct FogBattle : IPanelBattle {
+struct FogBattle : NeutralPanelBattle {
   int LocalArmy() override { return 0; }
   bool FogOfWar() override { return fog; }
   bool fog = false;
 };
 
-struct CommandLog : IMapCommandSink {
+struct CommandLog : NeutralMapCommandSink {
   void AddMessage(const CommandMessage& message) override { messages.push_back(message); }
   std::vector<CommandMessage> messages;
 };
 
-struct Walkers : IMapCreatures {
+struct Walkers : NeutralMapCreatures {
   bool GetMoveQuery(int, CMoveQuery& out) override {
     out = CMoveQuery::MinimalWalker();
     return true;
@@ -120,7 +120,7 @@ class Scanner : public PanelDisplay {
   InFolder data_{testing_support::ForgedDataDir()};
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
   FogBattle battle_;
   HookScope<IPanelBattle> battleScope_{g_panelBattle, battle_};
 };
@@ -335,11 +335,11 @@ TEST_F(Scanner, ARightClickSendsAWalkForEverySelectedCreatureNotHeld) {
   g_creatureArray.At(1)->heldTime = 20;
   g_selectionCount = 3;
   Walkers walkers;
-  MapHooks hooks = g_mapHooks;
+  MapHooks hooks = InstalledMapHooks();
   hooks.creatures = &walkers;
   MapHooksScope hooksScope(hooks);
   CommandLog log;
-  HookScope<IMapCommandSink> commandScope(g_panelCommands, log);
+  SeamScope<IMapCommandSink> commandScope(g_panelCommands, log);
 
   const CScanner::Point target = g_scanner.Project(45, 35);
   for (int shift : {0, 1}) {

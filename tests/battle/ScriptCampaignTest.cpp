@@ -207,7 +207,7 @@ class RegionBattle : public PanelDisplay {
   std::optional<RealmScope> realm_;
 
  private:
-  HookScope<IScriptActions> actionsScope_{g_scriptActions, actions_};
+  SeamScope<IScriptActions> actionsScope_{g_scriptActions, actions_};
 };
 
 // Every region, on the maps of two seeds: the battle loads with the checker on and not a word

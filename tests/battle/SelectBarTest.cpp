@@ -444,7 +444,7 @@ TEST_F(SelectBars, HideAndShowAllAndTheSelectedRects) {
 TEST_F(SelectBars, TheKeyThatHidesTheBarAndFaceShowsThemAgain) {
   battle_.SetSpells({41});
   StartBattle();
-  IBattleKeyTargets keys;
+  CBattleKeyTargets keys;
   ASSERT_TRUE(keys.SelectBarShown());
   for (bool show : {false, true, false, true}) {
     keys.ShowSelectBarAndFace(show);

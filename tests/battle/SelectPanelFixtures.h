@@ -41,7 +41,7 @@ class InFolder {
   std::string previous_;
 };
 
-struct FakePanelBattle : IPanelBattle {
+struct FakePanelBattle : NeutralPanelBattle {
   PanelWizardState wizard;
   bool hasWizard = true;
   int gameType = 1;
@@ -91,7 +91,7 @@ struct FakePanelBattle : IPanelBattle {
 };
 
 // Every command the panels send, as its words.
-struct RecordingCommands : IMapCommandSink {
+struct RecordingCommands : NeutralMapCommandSink {
   std::vector<std::vector<int32_t>> messages;
   std::vector<int> lengths;
   std::vector<std::vector<uint8_t>> bytes;  // every byte of each, as it would travel
@@ -145,7 +145,7 @@ class SelectPanels : public PanelDisplay {
   FakePanelBattle battle_;
   RecordingCommands commands_;
   HookScope<IPanelBattle> battleScope_{g_panelBattle, battle_};
-  HookScope<IMapCommandSink> commandScope_{g_panelCommands, commands_};
+  SeamScope<IMapCommandSink> commandScope_{g_panelCommands, commands_};
   testing_support::BoxRecorder boxes_;
   std::unique_ptr<InFolder> folder_;
   std::unique_ptr<CSprite> badge_;

@@ -26,7 +26,7 @@ struct Started {
 };
 
 // The effects as the artifacts see them: every start recorded, full when asked.
-struct RecordingEffects : ICreatureEffects {
+struct RecordingEffects : NeutralCreatureEffects {
   int StartEffect(int kind, const int32_t words[63]) override {
     if (full) return -1;
     started.push_back({kind, std::vector<int32_t>(words, words + 63)});
@@ -57,7 +57,7 @@ struct ArtifactBattle : creature_test::RecordingBattle {
   std::vector<int> messages, scrolls;
 };
 
-struct RecordingAI : ICreatureAI {
+struct RecordingAI : NeutralCreatureAI {
   void ShareGain(int army, int value) override { gains.push_back(army); }
   void ShareLoss(int army, int value) override { losses.push_back(army); }
   std::vector<int> gains, losses;

@@ -17,8 +17,8 @@ class MapSide : public CreatureWorld {
     CreatureWorld::SetUp();
     InstallCreatures();
   }
-  MapHooksScope mapHooks{g_mapHooks};
-  MapViewHooksScope viewHooks{g_mapViewHooks};
+  MapHooksScope mapHooks{InstalledMapHooks()};
+  MapViewHooksScope viewHooks{InstalledMapViewHooks()};
 };
 
 TEST_F(MapSide, TheMapWalksPlacesAndJudgesTheCreatures) {
@@ -36,7 +36,7 @@ TEST_F(MapSide, TheMapWalksPlacesAndJudgesTheCreatures) {
   ForEachCreatureInUse([&](int c) { walked.push_back(c); });
   EXPECT_EQ(walked, (std::vector<int>{own, enemy, ally}));
 
-  IMapCreatures& map = *g_mapHooks.creatures;
+  IMapCreatures& map = *g_mapCreatureHooks;
   CreaturePlace place;
   ASSERT_TRUE(map.GetPlace(own, place));
   EXPECT_EQ(place.size, 2);
@@ -61,7 +61,7 @@ TEST_F(MapSide, TheViewDrawsAndOrdersThem) {
   UseArmy(0, true);
   const int slot = Place(1, 0, 6, 6);
   C(slot).group = 4;
-  IMapViewCreatures& view = *g_mapViewHooks.creatures;
+  IMapViewCreatures& view = *g_mapViewCreatureHooks;
   CreatureDrawInfo draw;
   ASSERT_TRUE(view.GetDrawInfo(slot, 0, draw));
   EXPECT_TRUE(static_cast<bool>(draw.body.frame));

@@ -466,7 +466,7 @@ TEST_F(CreatureSaveTest, BadOrShortBlocksLeaveThePoolAsItWas) {
 
 // Effects whose entries play on two animations: the players' defaults (and any entry not
 // named) on one, the named entries on the other, whose steps lie elsewhere.
-struct TwoFileEffects : ICreatureEffects {
+struct TwoFileEffects : NeutralCreatureEffects {
   CAnimation* small = nullptr;
   CAnimation* large = nullptr;
   std::map<int, int> firsts;  // the entries on the large animation, with their first sequence

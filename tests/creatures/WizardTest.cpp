@@ -24,7 +24,7 @@ using testing_support::BoxRecorder;
 using testing_support::TempDir;
 
 // Object types whose records say their own number, so the copied values show.
-struct NumberedObjects : IWizardHooks {
+struct NumberedObjects : NeutralWizardHooks {
   int ObjectTypeCount() override { return 30; }
   void ObjectTypeValues(int type, int32_t values[4]) override {
     for (int i = 0; i < 4; ++i) values[i] = type * 10 + i;
@@ -476,7 +476,7 @@ TEST_F(WizardDeployTest, TheLargestValuesAndDifficultiesStayInsideTheWizardsRang
 }
 
 TEST_F(WizardDeployTest, DeploysAtTheSiteTheHooksChoose) {
-  struct Sites : IWizardHooks {
+  struct Sites : NeutralWizardHooks {
     int asked = -1;
     bool DeployWizardSite(int site, int area, int key, int& x, int& y, int& z) override {
       asked = key;

@@ -29,7 +29,7 @@ using namespace frontend_test;
 
 namespace {
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return &battle;
@@ -88,7 +88,7 @@ class MultiplayerSession : public FrontEnd {
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace

@@ -92,7 +92,7 @@ struct RecordingTransport : CNetTransport {
   bool lobby = false;
 };
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return screen;
@@ -137,11 +137,11 @@ class MultiplayerSetup : public FrontEnd {
 
   RecordingTransport transport_;
   MagicWizards wizards_;
-  FrontEndWizardsScope wizardScope_{wizards_};
+  HookScope<IFrontEndWizards> wizardScope_{g_frontEndWizards, wizards_};
   NumberedItems magic_;
-  FrontEndMagicScope magicScope_{magic_};
+  HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace
@@ -385,7 +385,7 @@ struct StartMessage {
     for (int i = 0; i < kMaxWizardSpells; ++i) items[i] = static_cast<uint8_t>(i + 1);
     const int32_t setup[6] = {settings.regionIndex, 77, 1234, clients, clients, own};
     bytes = MakeInitialiseMessage(settingsBytes, slots, items, setup);
-    EXPECT_TRUE(ReadInitialise(bytes.data(), bytes.size(), *g_netHooks.records, view));
+    EXPECT_TRUE(ReadInitialise(bytes.data(), bytes.size(), CNetSetupRecords(), view));
   }
   NetBytes bytes;
   InitialiseView view;

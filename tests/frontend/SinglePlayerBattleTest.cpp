@@ -29,7 +29,7 @@ using forge::WidgetKind;
 
 namespace {
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return screen;
@@ -58,11 +58,11 @@ class SinglePlayerBattle : public FrontEnd {
 
   const forge::ScreenLayout layout_ = forge::SinglePlayerBattleLayout();
   MagicWizards wizards_;
-  FrontEndWizardsScope wizardScope_{wizards_};
+  HookScope<IFrontEndWizards> wizardScope_{g_frontEndWizards, wizards_};
   NumberedItems magic_;
-  FrontEndMagicScope magicScope_{magic_};
+  HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace

@@ -142,8 +142,8 @@ TEST(TunedPrinters, RunsClippedToEveryKernelLengthGiveThePortablePixels) {
           const PrintResult a = v.portable(frame.View(list.head), left + shift, 2, 0, 0);
           SetSpriteTarget(tuned.pixels.data(), 200, 8);
           const PrintResult b = v.tuned(frame.View(list.head), left + shift, 2, 0, 0);
-          ASSERT_EQ(tuned.pixels, portable.pixels) << v.name << " length " << length << " left " << left
-                                                   << " shift " << shift;
+          ASSERT_EQ(tuned.pixels, portable.pixels)
+              << v.name << " length " << length << " left " << left << " shift " << shift;
           EXPECT_EQ(a, b);
           ++compared;
         }
@@ -421,7 +421,7 @@ TEST(BlitBenchmark, KeepsTheBestCountsAndNeverDividesByZero) {
     // Every print takes 50 cycles, except that the tuned printer is "free".
     return clock += calls > 40 ? 0 : 50;
   };
-  struct ShowingBattle : IBattleFacing {
+  struct ShowingBattle : NeutralBattleFacing {
     void ShowBlitBenchmark(int difference, int percent) override {
       shown[0] = difference;
       shown[1] = percent;

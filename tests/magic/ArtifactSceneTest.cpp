@@ -32,7 +32,7 @@ namespace {
 constexpr int kBrownie = 1, kBlackDog = 8;
 constexpr int kChestBody = 205, kChestLid = 201;  // the forged chest north of its object's cell
 
-struct PoolPlaces : IMapCreatures {
+struct PoolPlaces : NeutralMapCreatures {
   int NextInUse(int after) override {
     for (int slot = after + 1; slot < g_creatureArray.highWater; ++slot)
       if (g_creatureArray.InUse(slot)) return slot;
@@ -93,11 +93,11 @@ class ArtifactScene : public CastWorld {
     testing_support::PoolView view;
     PoolPlaces places;
     CEffectViewHooks world;
-    MapViewHooks viewHooks = g_mapViewHooks;
+    MapViewHooks viewHooks = InstalledMapViewHooks();
     viewHooks.creatures = &view;
     viewHooks.world = &world;
     MapViewHooksScope viewScope(viewHooks);
-    MapHooks mapHooks = g_mapHooks;
+    MapHooks mapHooks = InstalledMapHooks();
     mapHooks.creatures = &places;
     MapHooksScope mapScope(mapHooks);
     g_prefs.isHighRes = 1;

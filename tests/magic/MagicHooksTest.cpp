@@ -35,7 +35,7 @@ class MagicHooksTest : public EffectTest {
 TEST_F(MagicHooksTest, TheMapSeesChainsKindsAndEndsEffectsThroughItsHooks) {
   CEffect* a = Start(10, At(5 * 32, 5 * 32, 16));
   CEffect* b = StartAs(14, At(5 * 32 + 8, 5 * 32, 16));
-  IMapEffects& hooks = *g_mapHooks.effects;
+  IMapEffects& hooks = *g_mapEffectHooks;
   EXPECT_EQ(hooks.Kind(a->index), 10);
   EXPECT_EQ(hooks.NextInCell(a->index), b->index);
   EXPECT_EQ(hooks.NextInCell(b->index), 0xFFFF);
@@ -72,7 +72,7 @@ TEST_F(MagicHooksTest, LightSourcesAreActiveEffectsOfLitKindsInTheView) {
   CEffect* fire = StartAs(14, At(10 * 32, 10 * 32, 16));
   Start(43, At(11 * 32, 10 * 32, 16));                   // a marker gives no light
   CEffect* far = StartAs(14, At(40 * 32, 40 * 32, 16));  // out of the view
-  IMapEffects& hooks = *g_mapHooks.effects;
+  IMapEffects& hooks = *g_mapEffectHooks;
   LightSource light;
   const int first = hooks.NextLightSource(-1, light);
   EXPECT_EQ(first, fire->index);

@@ -18,7 +18,7 @@
 namespace net_test {
 
 // Every call a frame's commands make, as text ("walk 3 1 2 0").
-struct RecordingSink : INetCommandSink, INetBattle, INetSetupEvents {
+struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupEvents {
   int creatures = 10;
   std::set<int> dead;
   std::vector<std::string> calls;
@@ -68,7 +68,7 @@ struct RecordingSink : INetCommandSink, INetBattle, INetSetupEvents {
 
 // A battle in miniature: every command draws from its own generator and moves its counts, so
 // that two machines agree only when they ran the same commands in the same frames.
-struct BattleModel : INetCommandSink, INetBattle {
+struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   explicit BattleModel(const CNetClient* client) : client(client) {}
 
   const CNetClient* client;
@@ -111,7 +111,7 @@ struct BattleModel : INetCommandSink, INetBattle {
   bool Order(int kind, int creature, int value);
 };
 
-struct RigMachine : INetFrameWork {
+struct RigMachine : NeutralNetFrameWork {
   RigMachine(int index, const bool& validate);
 
   bool Validation(CommandMessage& record) override;

@@ -1,6 +1,5 @@
-// The files start-up reads: the installation files, the options file, the player's
-// preferences, and the game data files start-up checks (their contents arrive with the
-// subsystems that read them; until then each holds a valid, empty shape).
+// The files start-up reads: the installation files, the options file and the player's
+// preferences; and the computer player's knowledge folder.
 #include <stdexcept>
 #include <string>
 
