@@ -248,6 +248,7 @@ void CBattle::Initialise() {
   ClearWizardReturns();
   storedSelectItem = -1;
   loyalCount = 0;
+  extendedSelection = 0;
   endCountdownEnabled = g_gameMode == kGameModeCampaign || g_directAI ? 1 : 0;
   if (BattlePlaybackFailed()) {
     endCountdownEnabled = endCountdownRunning = 1;  // ends on the first frame
@@ -262,6 +263,13 @@ void CBattle::Initialise() {
   LoadSpriteOrEnd(lineSprite, "sprites\\lines.spr", 2);
   LoadParticleSprites();
   Step();
+  // The map view prints the terrain frames drawn most often from pre-shaded copies in this
+  // cache while the sprite cache is on (Alt+C switches it).
+  if (!frameCache.Create(g_spriteCache_slotSize, g_spriteCache_numSlots)) {
+    Fail("failed to initialise sprite cache.");
+    return;
+  }
+  g_mapView.frameCache = &frameCache;
   Step();
   Step();
   Step();
@@ -324,6 +332,8 @@ void CBattle::Exit() {
       if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
   }
   g_mapView.Deactivate();
+  g_mapView.frameCache = nullptr;
+  frameCache.Free();
   // The script's characters leave the battle before their creatures do, so that leaving is
   // no death. Only a campaign battle completes its region.
   g_scriptActors.EndBattle(victory == 0, g_gameMode == kGameModeCampaign ? g_realmName : nullptr, g_battleSetup.region);

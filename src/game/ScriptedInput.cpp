@@ -7,6 +7,7 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "creatures/CreatureArray.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
 #include "platform/Files.h"
@@ -114,6 +115,8 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
     command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
+  } else if (verb == "selection") {
+    command.kind = ScriptCommand::kSelection;
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -276,7 +279,21 @@ void CScriptedInput::Run(const ScriptCommand& command) {
     case ScriptCommand::kSeed:
       g_random.Seed(command.seed);
       break;
+    case ScriptCommand::kSelection:
+      LogSelection(command.frame);
+      break;
   }
+}
+
+void CScriptedInput::LogSelection(int frame) {
+  if (!log_) return;
+  std::vector<int> selected;
+  for (const CCreature& creature : g_creatureArray.records)
+    if (creature.inUse && creature.selected) selected.push_back(creature.index);
+  std::fprintf(log_, "%d selected %d:", frame, static_cast<int>(selected.size()));
+  for (int index : selected) std::fprintf(log_, " %d", index);
+  std::fputc('\n', log_);
+  std::fflush(log_);
 }
 
 bool SaveShownFrame(const std::string& path) {

@@ -25,6 +25,8 @@
 //   <frame> close           the window closed, as by the user
 //   <frame> seed <n>        the front end's generator (g_random) seeded with n, so that a run
 //                           draws the same opponents and battle seeds every time
+//   <frame> selection       a line "<frame> selected <n>: <creature> ..." in the screen log:
+//                           the creatures this machine has selected, by their index
 //   <frame> battle won      the running battle ends as the player's victory, or
 //   <frame> battle lost     as its defeat, through the battle's own end (its countdown, then
 //                           the end screen of a campaign battle); nothing without a battle
@@ -42,7 +44,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum Kind { kClick, kRightClick, kPress, kRelease, kKey, kKeyDown, kKeyUp, kPng, kClose, kSeed, kMove };
+  enum Kind { kClick, kRightClick, kPress, kRelease, kKey, kKeyDown, kKeyUp, kPng, kClose, kSeed, kMove, kSelection };
   int frame = 0;
   Kind kind = kClick;
   int x = 0, y = 0;
@@ -78,6 +80,7 @@ class CScriptedInput {
 
  private:
   void Run(const ScriptCommand& command);
+  void LogSelection(int frame);
   InputScript script_;
   size_t next_ = 0;
   int lastScreen_ = -1;

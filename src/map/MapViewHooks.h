@@ -79,10 +79,12 @@ class IMapViewCreatures {
   // Clears the creature's per-frame draw flag and prepares its pictures.
   virtual void PrepareDraw(int creature) {}
   virtual bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) { return false; }
-  // The next creature standing in the same cell as this one (cells marked as holding
-  // several), -1 at the end.
-  virtual int NextInCell(int creature) { return -1; }
+  // The bodies lying in a cell (cells marked as holding them): the first after `after` (-1:
+  // the first of all), -1 at the end.
+  virtual int NextInCell(int x, int y, int level, int after) { return -1; }
   virtual void SetInBand(int creature) {}
+  // After the frame was printed: the creatures that leave a trail remember where they were
+  // drawn.
   virtual void AfterDraw() {}
   // --- selection and orders ---
   virtual bool GetOrderInfo(int creature, CreatureOrderInfo& out) { return false; }
@@ -133,16 +135,12 @@ class IMapViewWorld {
 class IMapViewBattle {
  public:
   virtual ~IMapViewBattle() = default;
-  // The hovered creature is not highlighted in input mode 3.
-  virtual int InputMode() { return 0; }
   // 0 off; the occlusion pass runs while it is non-zero.
   virtual int OcclusionSetting() { return 2; }
   // Water hidden where dark, clip lines of sprites honoured.
   virtual int DisplayToggle() { return 0; }
-  // The view rectangle is cleared to colour 0 before drawing.
-  virtual int ClearFlag() { return 0; }
+  // The local player's army, whose creatures the hover tint shows in their own colours.
   virtual int LocalPlayer() { return 0; }
-  virtual bool TrailsOff() { return false; }
   // The extended-selection flag (set by a Shift selection).
   virtual int ExtendedSelection() { return 0; }
   virtual void SetExtendedSelection(int on) {}
