@@ -144,8 +144,9 @@ TEST_F(MapSide, TheViewFindsTheBodiesOfACellAndTheTrailOfAHastedCreature) {
   EXPECT_LT(draw.trail[2].offsetX, draw.trail[0].offsetX);
   C(runner).haste = 0;
   view.AfterDraw();
-  ASSERT_TRUE(view.GetDrawInfo(runner, 0, draw));
-  EXPECT_FALSE(draw.trail[0].frame);
+  CreatureDrawInfo later;
+  ASSERT_TRUE(view.GetDrawInfo(runner, 0, later));
+  EXPECT_FALSE(later.trail[0].frame);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Selection and aiming on the battle map in the real program, led by a script (VRASK_SCRIPT)
-// through a quick battle: the wizard summons two creatures, a band dragged over them selects
-// them and only them (the screen log's selection lines and the picture), a spell chosen loses
-// that selection and Space, which puts the spell away, gives it back; and a right click on the
-// cell of an enemy aims a spell that names creatures at that creature (the frame trace's cast
+// Selection and aiming on the battle map in the real program, led by a script (VRASK_SCRIPT):
+// in a quick battle the wizard summons two creatures, a band dragged over them selects them and
+// only them (the screen log's selection lines and the picture), a spell chosen loses that
+// selection and Space, which puts the spell away, gives it back; in the direct battle a right
+// click at an enemy aims a spell that names creatures at that creature (the frame trace's cast
 // line). The frames go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,8 +75,7 @@ class MapSelectionRoad : public e2e::ProgramRoad {
                                          << "46 click " << e2e::Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
                                          << "71 press 338 136\n73 release 235 549\n"  // an item into the Law column
                                          << "81 click 754 51\n"                       // Begin Battle
-                                         << "111 click " << e2e::Point(region, WidgetKind::kTextButton, 1, true)
-                                         << "\n"
+                                         << "111 click " << e2e::Point(region, WidgetKind::kTextButton, 1, true) << "\n"
                                          << commands;
     const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt" +
                                     (trace.empty() ? std::string() : " VRASK_BATTLE_TRACE=" + trace);
@@ -91,6 +91,75 @@ class MapSelectionRoad : public e2e::ProgramRoad {
     return picture;
   }
 };
+
+// The wizard summons two centaurs beside it; Space (no spell remembered yet after the casts)
+// selects the wizard. A band dragged over the two centaurs, clear of the wizard, selects them
+// instead; choosing the summoning spell again lets them go, and Space, which puts the spell
+// away, selects them again.
+TEST_F(MapSelectionRoad, ABandSelectsTheCreaturesInsideItAndASpellPutAwayGivesThemBack) {
+  ASSERT_NO_FATAL_FAILURE(
+      Run("201 key TAB\n"        // the spell strip
+          "211 click 572 570\n"  // its summoning spell
+          "215 move 336 296\n221 rclick 336 296\n"
+          "262 move 368 314\n266 rclick 368 314\n"
+          "290 key SPACE\n295 selection\n"
+          "302 press 300 262\n306 move 340 300\n310 move 384 338\n"
+          "314 png band.png\n"
+          "316 release 384 338\n320 selection\n322 png selected.png\n"
+          "330 click 572 570\n335 selection\n336 png spell.png\n"
+          "340 key SPACE\n345 selection\n346 png back.png\n"
+          "350 close\n"));
+  const auto lines = Selections(ReadText(dir_.File("screens.txt")));
+  ASSERT_EQ(lines.size(), 4u) << ReadText(dir_.File("screens.txt"));
+  ASSERT_EQ(lines[0].second.size(), 1u) << "Space selects the wizard";
+  const int wizard = lines[0].second[0];
+  const std::vector<int> band = lines[1].second;
+  ASSERT_EQ(band.size(), 2u) << "the band selects the two centaurs";
+  EXPECT_EQ(std::count(band.begin(), band.end(), wizard), 0) << "and not the wizard outside it";
+  EXPECT_TRUE(lines[2].second.empty()) << "a spell chosen lets the creatures go";
+  EXPECT_EQ(lines[3].second, band) << "Space puts the spell away and gives them back";
+
+  // The band shows as a red outline over the map while it is dragged; selected, the two
+  // centaurs wear their green brackets, chosen the spell they do not, given back they do again.
+  EXPECT_GT(Load("band.png").Count(296, 258, 390, 342, BandRed), 100);
+  const int selected = Load("selected.png").Count(290, 240, 400, 340, BracketGreen);
+  EXPECT_GT(selected, 30);
+  EXPECT_LT(Load("spell.png").Count(290, 240, 400, 340, BracketGreen), selected / 4);
+  EXPECT_GT(Load("back.png").Count(290, 240, 400, 340, BracketGreen), 30);
+}
+
+// In the direct battle the player's wizard knows Freeze, which names a hostile creature: a right
+// click at the enemy standing right of the wizard (with the cast pointer) sends the cast at that
+// creature, as every machine runs it; a click on the open ground beside it casts nothing, since
+// Freeze takes no place.
+TEST_F(MapSelectionRoad, ARightClickAtAnEnemyAimsACreatureSpellAtIt) {
+  std::string wizard = ReadText(dir_.File("wizards/_start.wzd"));
+  const size_t spells = wizard.find("[START_SPELLS]\n");
+  ASSERT_NE(spells, std::string::npos);
+  wizard.insert(spells + 15, "SPELL_46=TRUE\n");  // Freeze, the sixth of its spells
+  std::ofstream(dir_.File("wizards/_start.wzd")) << wizard;
+  std::ofstream(dir_.File("road.txt")) << "40 key TAB\n50 click 332 572\n"
+                                       << "53 move 500 470\n55 rclick 500 470\n"  // the ground: nothing
+                                       << "57 move 656 392\n60 png aim.png\n62 rclick 656 392\n"
+                                       << "64 move 500 200\n90 png cast.png\n91 close\n";
+  const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt "
+                                         "VRASK_BATTLE_TRACE=trace.txt",
+                                         "/win direct mapseed=4242")
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+  Load("aim.png");
+  Load("cast.png");
+  std::vector<std::string> casts;
+  for (const std::string& line : e2e::Lines(ReadText(dir_.File("trace.txt"))))
+    if (line.find(" cast spell ") != std::string::npos) casts.push_back(line);
+  ASSERT_EQ(casts.size(), 1u);
+  int frame = 0, spell = -1, caster = -1, target = -1;
+  ASSERT_EQ(
+      std::sscanf(casts[0].c_str(), "frame %d cast spell %d caster %d target %d", &frame, &spell, &caster, &target), 4);
+  EXPECT_EQ(spell, 46);
+  EXPECT_GE(target, 0) << "the cast names the enemy";
+  EXPECT_NE(target, caster);
+}
 
 #endif  // VRASK_PROGRAM
 

@@ -197,11 +197,12 @@ TEST_F(MagicHooksTest, ParticlesInTheViewEnterTheDrawListAtTheirCellCentre) {
 // of the overlay's 15 frame indexes shows its own picture, see-through, and a frame index past
 // the loop comes round again.
 TEST_F(MagicHooksTest, TheTileOverlayShowsTheMistFrameOfEachIndex) {
-  IMapViewWorld& world = *g_mapViewHooks.world;
+  CEffectViewHooks view;
+  IMapViewWorld& overlay = view;
   std::vector<const uint8_t*> seen;
   for (int index = 0; index < 15; ++index) {
     DrawLayer picture;
-    ASSERT_TRUE(world.GetOverlayPicture(index, picture)) << index;
+    ASSERT_TRUE(overlay.GetOverlayPicture(index, picture)) << index;
     ASSERT_TRUE(picture.frame) << index;
     EXPECT_GT(picture.frame.Width(), 0);
     EXPECT_EQ(picture.printType, PRT_TRANS50);
@@ -211,9 +212,9 @@ TEST_F(MagicHooksTest, TheTileOverlayShowsTheMistFrameOfEachIndex) {
   std::sort(distinct.begin(), distinct.end());
   EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 15);
   DrawLayer again;
-  ASSERT_TRUE(world.GetOverlayPicture(15, again));
+  ASSERT_TRUE(overlay.GetOverlayPicture(15, again));
   EXPECT_EQ(again.frame.data, seen[0]);
-  EXPECT_FALSE(world.GetOverlayPicture(-1, again));
+  EXPECT_FALSE(overlay.GetOverlayPicture(-1, again));
 }
 
 }  // namespace
