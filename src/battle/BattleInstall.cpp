@@ -4,6 +4,7 @@
 // battle hooks (the clock, the pause and the end of a battle that lost its network); the
 // speech control's battle; and the panels' battle.
 #include <algorithm>
+#include <vector>
 
 #include "ai/AIController.h"
 #include "battle/BandSelection.h"
@@ -42,6 +43,7 @@
 #include "graphics/BattleFacing.h"
 #include "graphics/BlitBenchmark.h"
 #include "graphics/Display.h"
+#include "graphics/PrintTarget.h"
 #include "magic/Effect.h"
 #include "magic/EffectManager.h"
 #include "map/MapHooks.h"
@@ -66,16 +68,18 @@ class CBattleFacing : public IBattleFacing {
   }
   void ShowBlitBenchmark(int difference, int percent) override { g_messagePanel.DrawFps(difference, percent); }
   void ShowSpriteCount(int adds) override { g_messagePanel.DrawSpriteCount(adds); }
-  // The benchmark prints a terrain frame onto the back buffer, which the battle draws over
-  // before the frame is shown; on any other screen it has nothing to print.
+  // The benchmark prints a terrain frame into a buffer of the back buffer's size enlarged by
+  // twice its margins: printed into the back buffer itself, it would show through the map
+  // wherever the view leaves last frame's pixels. On any other screen it has nothing to print.
   void RunBlitBenchmark() override {
     if (!BattleScreenIsCurrent() || !g_backBuffer.IsCreated()) return;
     const CSpriteFrame frame = FirstPrintableFrame(g_battle->terrainSprite);
     if (!frame) return;
-    uint16_t* pixels = g_backBuffer.Lock();
-    if (!pixels) return;
-    BenchmarkBlit(pixels, g_backBuffer.pitch / 2, g_backBuffer.height, frame);
-    g_backBuffer.Unlock(pixels);
+    const int width = g_backBuffer.width + 2 * g_backBufferMarginWidth;
+    const int rows = g_backBuffer.height + 2 * g_backBufferMarginHeight;
+    benchmarkTarget_.assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
+    BenchmarkBlit(benchmarkTarget_.data(), width, rows, frame);
+    SetSpriteTarget(nullptr, 0, 0);
   }
 
  private:
@@ -84,6 +88,7 @@ class CBattleFacing : public IBattleFacing {
       if (const CSpriteFrame frame = sprite.GetFrame(i); frame && frame.Width() > 0 && frame.Height() > 0) return frame;
     return CSpriteFrame{};
   }
+  std::vector<uint16_t> benchmarkTarget_;
 };
 
 class CBattleMapHooks : public IMapBattle {

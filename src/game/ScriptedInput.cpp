@@ -258,17 +258,22 @@ void CScriptedInput::Run(const ScriptCommand& command) {
       platform::SimulateMouseButton(true, command.kind == ScriptCommand::kPress, command.x, command.y);
       break;
     case ScriptCommand::kKey:
-    case ScriptCommand::kKeyDown:
-      platform::SimulateKey(command.key, true);
-      // A key that types a character gives it too, as a keyboard does (letters in lower case).
-      if (command.typed != 0) {
+    case ScriptCommand::kKeyDown: {
+      const bool alt = altHeld_ || command.key == platform::VK_MENU;
+      platform::SimulateKey(command.key, true, alt);
+      // A key that types a character gives it too, as a keyboard does (letters in lower case);
+      // with Alt held it types nothing.
+      if (command.typed != 0 && !alt) {
         const char text[2] = {command.typed, 0};
         platform::SimulateText(text);
       }
-      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false);
+      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false, alt);
+      if (command.kind == ScriptCommand::kKeyDown && command.key == platform::VK_MENU) altHeld_ = true;
       break;
+    }
     case ScriptCommand::kKeyUp:
-      platform::SimulateKey(command.key, false);
+      platform::SimulateKey(command.key, false, altHeld_ || command.key == platform::VK_MENU);
+      if (command.key == platform::VK_MENU) altHeld_ = false;
       break;
     case ScriptCommand::kPng:
       if (!SaveShownFrame(command.file)) std::fprintf(stderr, "VRASK_SCRIPT: cannot save %s\n", command.file.c_str());

@@ -19,7 +19,8 @@
 //                           DELETE, INSERT, F1 to F12, a letter, digit or punctuation character
 //                           (which it also types, letters in lower case), or a virtual key
 //                           code of two or more digits
-//   <frame> keydown <key>   a key pressed and held (it types its character once)
+//   <frame> keydown <key>   a key pressed and held (it types its character once); while
+//                           ALT is held the keys pressed are Alt+key
 //   <frame> keyup <key>     a held key let go
 //   <frame> png <file>      the frame as the window shows it
 //   <frame> close           the window closed, as by the user
@@ -88,6 +89,7 @@ class CScriptedInput {
   std::map<int, int> timesOn_;                   // screen id: how often it came on top
   std::vector<bool> onScreenDone_;
   FILE* log_ = nullptr;
+  bool altHeld_ = false;  // a held Alt makes the keys pressed meanwhile Alt+key
 };
 
 // Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop).

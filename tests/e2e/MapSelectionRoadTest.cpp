@@ -161,6 +161,27 @@ TEST_F(MapSelectionRoad, ARightClickAtAnEnemyAimsACreatureSpellAtIt) {
   EXPECT_NE(target, caster);
 }
 
+// With the battle's debug keys and the frame rate on, Alt+B runs the blit benchmark each frame:
+// its difference in cycles and per cent shows on the message panel's line above the frame
+// rate, where nothing shows before the key; and the map is drawn as before.
+TEST_F(MapSelectionRoad, AltBShowsTheBlitBenchmarkAboveTheFrameRate) {
+  std::string options = ReadText(dir_.File("cfg/vrask.cfg"));
+  const size_t rate = options.find("ShowFrameRate=FALSE"), debug = options.find("[DEBUG]\n");
+  ASSERT_NE(rate, std::string::npos);
+  ASSERT_NE(debug, std::string::npos);
+  options.replace(rate, 19, "ShowFrameRate=TRUE");
+  options.insert(options.find("[DEBUG]\n") + 8, "BattleDebugKeys=TRUE\n");
+  std::ofstream(dir_.File("cfg/vrask.cfg")) << options;
+  std::ofstream(dir_.File("road.txt")) << "38 png before.png\n40 keydown ALT\n41 key b\n42 keyup ALT\n"
+                                       << "60 png after.png\n61 close\n";
+  const int status = std::system(
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win direct mapseed=4242").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+  auto text = [](int r, int g, int b) { return r > 150 && g > 130 && b < 90; };
+  EXPECT_EQ(Load("before.png").Count(300, 34, 500, 54, text), 0);
+  EXPECT_GT(Load("after.png").Count(300, 34, 500, 54, text), 20);
+}
+
 #endif  // VRASK_PROGRAM
 
 }  // namespace
