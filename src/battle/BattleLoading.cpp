@@ -200,6 +200,9 @@ int CBattle::ReadRegionPath(const char* realmFile, int region) {
 }
 
 int CBattle::LoadTerrain() {
+  // The frame cache's copies and counts name the frames of the terrain loaded before.
+  if (frameCache.SlotCount() > 0) frameCache.Create(frameCache.SlotSize(), frameCache.SlotCount());
+  g_mapView.drawList.ResetFrameCacheCycle();
   const std::string sprite = InMapFolder(mapPath, "terrain.spr");
   LoadSpriteOrEnd(terrainSprite, sprite.c_str(), LightLevels());
   for (int type : {1, 8, 9}) {
@@ -270,6 +273,7 @@ void CBattle::Initialise() {
     return;
   }
   g_mapView.frameCache = &frameCache;
+  g_mapView.drawList.ResetFrameCacheCycle();
   Step();
   Step();
   Step();
@@ -333,6 +337,7 @@ void CBattle::Exit() {
   }
   g_mapView.Deactivate();
   g_mapView.frameCache = nullptr;
+  g_mapView.drawList.ResetFrameCacheCycle();  // its counts name this battle's frames
   frameCache.Free();
   // The script's characters leave the battle before their creatures do, so that leaving is
   // no death. Only a campaign battle completes its region.
