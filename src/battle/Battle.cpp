@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ai/Brain.h"
+#include "battle/BandSelection.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleCampaign.h"
 #include "battle/BattlePanels.h"
@@ -202,6 +203,7 @@ void CBattle::Draw() {
 }
 
 void CBattle::DrawInterface() {
+  if (BattleState().mouseMode == kMouseModeBand) DrawBandRectangle(g_backBuffer);
   DrawBattlePanels(g_localArmy != -1);
   FlushQueuedBlits();
 }

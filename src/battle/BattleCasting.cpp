@@ -5,6 +5,11 @@
 // wizard loses the battle.
 #include "battle/BattleCasting.h"
 
+#include <cstdio>
+
+#include "battle/Battle.h"
+#include "battle/BattleTrace.h"
+
 #include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
@@ -110,7 +115,17 @@ class CBattleCommands : public INetCommandSink {
     CCreature* c = Living(creature);
     if (c && eventIndex >= 0 && eventIndex < kCreatureEvents) c->ProcessEventAt(eventIndex);
   }
-  void CastSpell(const int32_t record[11]) override { CSpellCast::FromWords(record).Execute(); }
+  // A cast of a player's command; the frame trace notes it (spell, caster, the creature aimed
+  // at, -1 for a place, and the point).
+  void CastSpell(const int32_t record[11]) override {
+    const CSpellCast cast = CSpellCast::FromWords(record);
+    char note[128];
+    std::snprintf(note, sizeof note, "frame %d cast spell %d caster %d target %d at %d %d %d",
+                  g_battle ? g_battle->frameNumber : 0, cast.spell, cast.caster, cast.target, cast.targetX,
+                  cast.targetY, cast.targetZ);
+    WriteBattleTraceNote(note);
+    cast.Execute();
+  }
   void WriteEffectLog(const char* fileName) override {
     if (fileName) g_effectLog.Dump(fileName);
   }

@@ -4,8 +4,10 @@
 // battle hooks (the clock, the pause and the end of a battle that lost its network); the
 // speech control's battle; and the panels' battle.
 #include <algorithm>
+#include <vector>
 
 #include "ai/AIController.h"
+#include "battle/BandSelection.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleCasting.h"
@@ -35,9 +37,16 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureMarks.h"
+#include "creatures/Mapelem.h"
+#include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
+#include "graphics/BlitBenchmark.h"
+#include "graphics/Display.h"
+#include "graphics/PrintTarget.h"
+#include "magic/Effect.h"
+#include "magic/EffectManager.h"
 #include "map/MapHooks.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
@@ -53,11 +62,34 @@ namespace {
 class CBattleFacing : public IBattleFacing {
  public:
   bool BattleScreenIsCurrent() override { return g_battle && g_currentScreen == g_battle; }
+  void StartBand() override { StartBandSelection(); }
+  void EndBand(int ctrlHeld) override { EndBandSelection(ctrlHeld != 0); }
   void PrintMessageLine(const char* text, int line, int frames) override {
     g_messagePanel.PrintLine(text, line, frames);
   }
   void ShowBlitBenchmark(int difference, int percent) override { g_messagePanel.DrawFps(difference, percent); }
   void ShowSpriteCount(int adds) override { g_messagePanel.DrawSpriteCount(adds); }
+  // The benchmark prints a terrain frame into a buffer of the back buffer's size enlarged by
+  // twice its margins: printed into the back buffer itself, it would show through the map
+  // wherever the view leaves last frame's pixels. On any other screen it has nothing to print.
+  void RunBlitBenchmark() override {
+    if (!BattleScreenIsCurrent() || !g_backBuffer.IsCreated()) return;
+    const CSpriteFrame frame = FirstPrintableFrame(g_battle->terrainSprite);
+    if (!frame) return;
+    const int width = g_backBuffer.width + 2 * g_backBufferMarginWidth;
+    const int rows = g_backBuffer.height + 2 * g_backBufferMarginHeight;
+    benchmarkTarget_.assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
+    BenchmarkBlit(benchmarkTarget_.data(), width, rows, frame);
+    SetSpriteTarget(nullptr, 0, 0);
+  }
+
+ private:
+  static CSpriteFrame FirstPrintableFrame(const CSprite& sprite) {
+    for (int i = 0; i < sprite.FrameCount(); ++i)
+      if (const CSpriteFrame frame = sprite.GetFrame(i); frame && frame.Width() > 0 && frame.Height() > 0) return frame;
+    return CSpriteFrame{};
+  }
+  std::vector<uint16_t> benchmarkTarget_;
 };
 
 class CBattleMapHooks : public IMapBattle {
@@ -241,6 +273,11 @@ class CBattlePanels : public IPanelBattle {
   }
   void FocusOnWizard(int creature) override { g_mapView.FocusOnCreature(creature); }
   bool ScriptCommandsArmed() override { return g_script.interfaceWatch != 0; }
+  // The creatures selected before a spell is chosen come back when the space key puts the
+  // spell away.
+  void RebuildSelectedCreatures() override {
+    if (g_battle) g_battle->CollectLoyalCreatures();
+  }
   // The scanner hides what the local army has not seen; without light sources nothing is
   // ever seen, and a battle with no local army shows everything.
   bool FogOfWar() override { return g_localArmy != -1 && !g_noLightSources; }
@@ -273,6 +310,28 @@ class CBattleMapView : public IMapViewBattle {
   // The debug keys' switches.
   int OcclusionSetting() override { return g_battleDebug.occlusion; }
   int DisplayToggle() override { return g_battleDebug.displayToggle; }
+  int LocalPlayer() override { return g_localArmy; }
+  // Set by a Shift selection; the next click on a selected creature then selects it alone.
+  int ExtendedSelection() override { return g_battle ? g_battle->extendedSelection : 0; }
+  void SetExtendedSelection(int on) override {
+    if (g_battle) g_battle->extendedSelection = on != 0 ? 1 : 0;
+  }
+  // A click on the map ends follow mode, as scrolling does.
+  void ClearScrollFlag() override { g_followSelection = 0; }
+  // Whether a right click on a creature's cell aims the spell at the creature: the spell's
+  // targets, which name creatures alone for the kinds the view looks for (4, 8, 10, 12, 14).
+  int SpellKind(int spell) override {
+    return spell >= 0 && spell < kSpellCount ? g_spellDefs[spell].AllowedTargets : 0;
+  }
+  // The turned view: the creatures turn their pictures, the effects theirs, the scanner its
+  // map. Only pictures turn: nothing of the battle depends on how this machine looks at it.
+  void OnViewRotated(int rotation) override {
+    g_creatureViewRotation = rotation & 3;
+    g_creatureArray.ForEachInUse([](CCreature& creature) { creature.UpdateViewFacing(); });
+    for (int i = 0; i < g_effectManager.Count(); ++i)
+      if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->UpdateAnimation();
+    g_scanner.SetRotation(rotation);
+  }
 };
 
 CBattleFacing g_facing;

@@ -200,6 +200,9 @@ int CBattle::ReadRegionPath(const char* realmFile, int region) {
 }
 
 int CBattle::LoadTerrain() {
+  // The frame cache's copies and counts name the frames of the terrain loaded before.
+  if (frameCache.SlotCount() > 0) frameCache.Create(frameCache.SlotSize(), frameCache.SlotCount());
+  g_mapView.drawList.ResetFrameCacheCycle();
   const std::string sprite = InMapFolder(mapPath, "terrain.spr");
   LoadSpriteOrEnd(terrainSprite, sprite.c_str(), LightLevels());
   for (int type : {1, 8, 9}) {
@@ -248,6 +251,7 @@ void CBattle::Initialise() {
   ClearWizardReturns();
   storedSelectItem = -1;
   loyalCount = 0;
+  extendedSelection = 0;
   endCountdownEnabled = g_gameMode == kGameModeCampaign || g_directAI ? 1 : 0;
   if (BattlePlaybackFailed()) {
     endCountdownEnabled = endCountdownRunning = 1;  // ends on the first frame
@@ -262,6 +266,14 @@ void CBattle::Initialise() {
   LoadSpriteOrEnd(lineSprite, "sprites\\lines.spr", 2);
   LoadParticleSprites();
   Step();
+  // The map view prints the terrain frames drawn most often from pre-shaded copies in this
+  // cache while the sprite cache is on (Alt+C switches it).
+  if (!frameCache.Create(g_spriteCache_slotSize, g_spriteCache_numSlots)) {
+    Fail("failed to initialise sprite cache.");
+    return;
+  }
+  g_mapView.frameCache = &frameCache;
+  g_mapView.drawList.ResetFrameCacheCycle();
   Step();
   Step();
   Step();
@@ -324,6 +336,9 @@ void CBattle::Exit() {
       if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
   }
   g_mapView.Deactivate();
+  g_mapView.frameCache = nullptr;
+  g_mapView.drawList.ResetFrameCacheCycle();  // its counts name this battle's frames
+  frameCache.Free();
   // The script's characters leave the battle before their creatures do, so that leaving is
   // no death. Only a campaign battle completes its region.
   g_scriptActors.EndBattle(victory == 0, g_gameMode == kGameModeCampaign ? g_realmName : nullptr, g_battleSetup.region);

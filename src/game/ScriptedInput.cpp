@@ -7,6 +7,7 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "creatures/CreatureArray.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
 #include "platform/Files.h"
@@ -114,6 +115,8 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
     command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
+  } else if (verb == "selection") {
+    command.kind = ScriptCommand::kSelection;
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -261,17 +264,22 @@ void CScriptedInput::Run(const ScriptCommand& command) {
       platform::SimulateMouseButton(true, command.kind == ScriptCommand::kPress, command.x, command.y);
       break;
     case ScriptCommand::kKey:
-    case ScriptCommand::kKeyDown:
-      platform::SimulateKey(command.key, true);
-      // A key that types a character gives it too, as a keyboard does (letters in lower case).
-      if (command.typed != 0) {
+    case ScriptCommand::kKeyDown: {
+      const bool alt = altHeld_ || command.key == platform::VK_MENU;
+      platform::SimulateKey(command.key, true, alt);
+      // A key that types a character gives it too, as a keyboard does (letters in lower case);
+      // with Alt held it types nothing.
+      if (command.typed != 0 && !alt) {
         const char text[2] = {command.typed, 0};
         platform::SimulateText(text);
       }
-      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false);
+      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false, alt);
+      if (command.kind == ScriptCommand::kKeyDown && command.key == platform::VK_MENU) altHeld_ = true;
       break;
+    }
     case ScriptCommand::kKeyUp:
-      platform::SimulateKey(command.key, false);
+      platform::SimulateKey(command.key, false, altHeld_ || command.key == platform::VK_MENU);
+      if (command.key == platform::VK_MENU) altHeld_ = false;
       break;
     case ScriptCommand::kPng:
       if (!SaveShownFrame(command.file)) std::fprintf(stderr, "VRASK_SCRIPT: cannot save %s\n", command.file.c_str());
@@ -282,7 +290,21 @@ void CScriptedInput::Run(const ScriptCommand& command) {
     case ScriptCommand::kSeed:
       g_random.Seed(command.seed);
       break;
+    case ScriptCommand::kSelection:
+      LogSelection(command.frame);
+      break;
   }
+}
+
+void CScriptedInput::LogSelection(int frame) {
+  if (!log_) return;
+  std::vector<int> selected;
+  for (const CCreature& creature : g_creatureArray.records)
+    if (creature.inUse && creature.selected) selected.push_back(creature.index);
+  std::fprintf(log_, "%d selected %d:", frame, static_cast<int>(selected.size()));
+  for (int index : selected) std::fprintf(log_, " %d", index);
+  std::fputc('\n', log_);
+  std::fflush(log_);
 }
 
 bool SaveShownFrame(const std::string& path) {

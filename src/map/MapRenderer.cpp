@@ -84,7 +84,7 @@ void CMapView::Update() {
 }
 
 void CMapView::HighlightHoveredCreature() {
-  if (hoverKind != kHoverCreature || hoverEntry < 0 || g_mapViewBattleHooks->InputMode() == 3) return;
+  if (hoverKind != kHoverCreature || hoverEntry < 0 || BattleState().mouseMode == kMouseModeBand) return;
   DrawListEntry& entry = drawList.Entry(hoverEntry);
   entry.shade = static_cast<int16_t>(Brighter(entry.shade));
   CreatureOrderInfo info;
@@ -100,23 +100,11 @@ void CMapView::PrintDrawList() {
   drawList.viewTop = rect.top;
   drawList.viewRight = rect.right;
   drawList.viewBottom = rect.bottom;
-  const CBattleSharedState& battle = BattleState();
-  if (battle.secondTarget) {
-    // The battle's wide scroll buffer: print into it with the clip widened by the margins,
-    // then copy its visible part into the surface.
-    const int margin = battle.secondTargetMargin;
-    SetSpriteTarget(battle.secondTarget, drawSurface->width + 2 * margin, drawSurface->height + 2 * margin);
-    SetSpriteClipRect(rect.top, rect.left, rect.right + 2 * margin, rect.bottom + 2 * margin);
-    drawList.Draw();
-  }
   uint16_t* pixels = drawSurface->Lock();
   if (!pixels) return;
   SetSpriteTarget(pixels, drawSurface->pitch / 2, drawSurface->height);
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
-  if (battle.secondTarget)
-    CopyToSpriteTarget();
-  else
-    drawList.Draw();
+  drawList.Draw();
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
   DrawOverlays(reinterpret_cast<uint8_t*>(pixels), drawSurface->pitch);
   drawSurface->Unlock(pixels);
@@ -147,10 +135,6 @@ void CMapView::ApplyTurnRequests() {
 
 void CMapView::DrawView(const platform::Rect& area) {
   IMapViewBattle& battle = *g_mapViewBattleHooks;
-  if (battle.ClearFlag() && drawSurface && drawSurface->IsCreated()) {
-    platform::Rect r{area.left, area.top, area.right, area.bottom};
-    drawSurface->FillRect(&r, 0);
-  }
   hoverCellX = hoverCellY = hoverLevel = -1;
   hoverCreature = hoverObject = -1;
   hoverKind = kHoverNothing;
@@ -470,17 +454,18 @@ void CMapView::AddObjects() {
   }
 }
 
+// The creature standing in the cell, then the bodies lying in it, each a step nearer than the
+// one before and all behind a creature that stands there.
 void CMapView::AddCreatures(bool blockSuppressed) {
   CMapCell& cell = *walkCell;
-  if (!(cell.state & state_bits::kLiquid) || cell.occupant == kNoLink) return;
-  const int first = cell.occupant;
-  AddCreature(first, 0, blockSuppressed);
+  if ((cell.state & state_bits::kLiquid) && cell.occupant != kNoLink) AddCreature(cell.occupant, 0, blockSuppressed);
   if (!(cell.state & state_bits::kCreatureMark)) return;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   int bias = -2;
-  int creature = g_mapViewCreatureHooks->NextInCell(first);
-  for (int n = 0; creature >= 0 && creature != first && n < kMaxChain; ++n, ++bias) {
-    AddCreature(creature, bias, blockSuppressed);
-    creature = g_mapViewCreatureHooks->NextInCell(creature);
+  int body = creatures.NextInCell(walkX, walkY, walkLevel, -1);
+  for (int n = 0; body >= 0 && n < kMaxChain; ++n, ++bias) {
+    AddCreature(body, bias, blockSuppressed);
+    body = creatures.NextInCell(walkX, walkY, walkLevel, body);
   }
 }
 
@@ -491,7 +476,6 @@ bool ShowsOwnerMarker(const CreatureDrawInfo& info, int light) {
 
 void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed) {
   IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
-  IMapViewBattle& battle = *g_mapViewBattleHooks;
   CreatureDrawInfo info;
   if (!creatures.GetDrawInfo(creature, rotation, info)) return;
   if (blockSuppressed && !info.alwaysDrawn) return;
@@ -550,11 +534,9 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
     add(DrawLayer{info.shadow, 0, 0, info.shadowPrintType}, 3, light, info.shadowPrintType,
         ground.x + info.body.offsetX, ground.y + info.body.offsetY);
   }
-  if (!battle.TrailsOff()) {
-    static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};
-    for (int i = 0; i < 3 && info.trail[i].frame; ++i)
-      add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y);
-  }
+  static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};
+  for (int i = 0; i < 3 && info.trail[i].frame; ++i)
+    add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y);
   static constexpr int kAttachedBias[7] = {7, 8, 8, 9, 9, 10, 10};
   for (int i = 0; i < 7; ++i)
     add(info.attached[i], kAttachedBias[i], light + 32, info.attached[i].printType, point.x, point.y);

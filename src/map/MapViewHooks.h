@@ -81,11 +81,13 @@ class IMapViewCreatures {
   // Clears the creature's per-frame draw flag and prepares its pictures.
   virtual void PrepareDraw(int creature) = 0;
   virtual bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) = 0;
-  // The next creature standing in the same cell as this one (cells marked as holding
-  // several), -1 at the end.
-  virtual int NextInCell(int creature) { return -1; }
+  // The bodies lying in a cell (cells marked as holding them): the first after `after` (-1:
+  // the first of all), -1 at the end.
+  virtual int NextInCell(int x, int y, int level, int after) = 0;
   virtual void SetInBand(int creature) = 0;
-  virtual void AfterDraw() {}
+  // After the frame was printed: the creatures that leave a trail remember where they were
+  // drawn.
+  virtual void AfterDraw() = 0;
   // --- selection and orders ---
   virtual bool GetOrderInfo(int creature, CreatureOrderInfo& out) = 0;
   virtual void Select(int creature) = 0;
@@ -108,7 +110,9 @@ class NeutralMapViewCreatures : public IMapViewCreatures {
  public:
   void PrepareDraw(int creature) override {}
   bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) override { return false; }
+  int NextInCell(int x, int y, int level, int after) override { return -1; }
   void SetInBand(int creature) override {}
+  void AfterDraw() override {}
   bool GetOrderInfo(int creature, CreatureOrderInfo& out) override { return false; }
   void Select(int creature) override {}
   void Deselect(int creature) override {}
@@ -141,7 +145,7 @@ class IMapViewWorld {
   virtual bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) = 0;
   virtual bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) = 0;
   // The tile overlay's picture for an animation frame index, false when there is none.
-  virtual bool GetOverlayPicture(int frameIndex, DrawLayer& out) { return false; }
+  virtual bool GetOverlayPicture(int frameIndex, DrawLayer& out) = 0;
   // Particles add themselves to the view's draw list (print type 8).
   virtual void AddParticles(CMapView& view) = 0;
   // The dot picture of a bolt segment of a kind.
@@ -152,6 +156,7 @@ class NeutralMapViewWorld : public IMapViewWorld {
  public:
   bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) override { return false; }
   bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) override { return false; }
+  bool GetOverlayPicture(int frameIndex, DrawLayer& out) override { return false; }
   void AddParticles(CMapView& view) override {}
   CSpriteFrame SegmentFrame(int kind) override { return CSpriteFrame{}; }
 };
@@ -159,26 +164,22 @@ class NeutralMapViewWorld : public IMapViewWorld {
 class IMapViewBattle {
  public:
   virtual ~IMapViewBattle() = default;
-  // The hovered creature is not highlighted in input mode 3.
-  virtual int InputMode() { return 0; }
   // 0 off; the occlusion pass runs while it is non-zero.
   virtual int OcclusionSetting() = 0;
   // Water hidden where dark, clip lines of sprites honoured.
   virtual int DisplayToggle() = 0;
-  // The view rectangle is cleared to colour 0 before drawing.
-  virtual int ClearFlag() { return 0; }
-  virtual int LocalPlayer() { return 0; }
-  virtual bool TrailsOff() { return false; }
+  // The local player's army, whose creatures the hover tint shows in their own colours.
+  virtual int LocalPlayer() = 0;
   // The extended-selection flag (set by a Shift selection).
-  virtual int ExtendedSelection() { return 0; }
-  virtual void SetExtendedSelection(int on) {}
+  virtual int ExtendedSelection() = 0;
+  virtual void SetExtendedSelection(int on) = 0;
   // A flag of the battle screen that a click on the map and keyboard scrolling clear.
-  virtual void ClearScrollFlag() {}
+  virtual void ClearScrollFlag() = 0;
   // Whether the script's interface-command triggers are armed, and the offer itself.
   virtual bool ScriptCommandsArmed() = 0;
   virtual void OfferInterfaceCommand(int kind, int value, int id) = 0;
   // The kind (first byte of the record) of a spell.
-  virtual int SpellKind(int spell) { return 0; }
+  virtual int SpellKind(int spell) = 0;
   // What the battle map cursor asks of the battle; without it the view shows the normal
   // pointer.
   virtual CMapCursorFacts* CursorFacts() = 0;
@@ -186,17 +187,23 @@ class IMapViewBattle {
   virtual void DrawLabel(int x, int y, const char* text) = 0;
   // The view turned: every creature, every effect and the scanner are told the new rotation,
   // in that order (the battle reaches all three).
-  virtual void OnViewRotated(int rotation) {}
+  virtual void OnViewRotated(int rotation) = 0;
 };
 
 class NeutralMapViewBattle : public IMapViewBattle {
  public:
   int OcclusionSetting() override { return 2; }
   int DisplayToggle() override { return 0; }
+  int LocalPlayer() override { return 0; }
+  int ExtendedSelection() override { return 0; }
+  void SetExtendedSelection(int on) override {}
+  void ClearScrollFlag() override {}
   bool ScriptCommandsArmed() override { return false; }
   void OfferInterfaceCommand(int kind, int value, int id) override {}
+  int SpellKind(int spell) override { return 0; }
   CMapCursorFacts* CursorFacts() override { return nullptr; }
   void DrawLabel(int x, int y, const char* text) override {}
+  void OnViewRotated(int rotation) override {}
 };
 
 extern HookSlot<IMapViewCreatures> g_mapViewCreatureHooks;

@@ -236,7 +236,6 @@ int CPathNetwork::Load(FILE* file) {
 
   nodes = std::move(loaded->nodes);
   count = loaded->count;
-  cursor = 0;
   building = loaded->building;
   std::copy(std::begin(loaded->checks), std::end(loaded->checks), checks);
   std::copy(std::begin(loaded->sections), std::end(loaded->sections), sections);

@@ -113,7 +113,6 @@ CPathNetwork::CPathNetwork() : nodes(kCapacity) { Clear(); }
 void CPathNetwork::Clear() {
   std::fill(nodes.begin(), nodes.end(), CPathNode{});
   count = 0;
-  cursor = 0;
   for (CPathCheck& check : checks) check = CPathCheck{};
   for (CPathSection& section : sections) section = CPathSection{};
   readIndex = writeIndex = 0;
@@ -125,12 +124,6 @@ void CPathNetwork::Clear() {
   linkSearch.Clear();
   entrySearch.Clear();
   nodeSearch.Clear();
-  walkList.clear();
-}
-
-CPathNode* CPathNetwork::NextNode() {
-  if (cursor < 0 || cursor >= count) return nullptr;
-  return &nodes[static_cast<size_t>(cursor++)];
 }
 
 CPathNode* CPathNetwork::GetNode(int index) {
@@ -387,9 +380,6 @@ int CPathNetwork::FindLink(int a, int b) const {
 
 void CPathNetwork::ClearNodeCounters() {
   for (int i = 0; i < count; ++i) nodes[static_cast<size_t>(i)].traffic = 0;
-}
-void CPathNetwork::ClearSearchState() {
-  for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].values, 0, 3);
 }
 void CPathNetwork::ClearVisitMarks() {
   for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].currentMark, 0, 4);

@@ -7,7 +7,9 @@
 #include "battle/BattleSystems.h"
 #include "battle/PanelBattle.h"
 #include "core/PlayerSlot.h"
+#include "creatures/Armies.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/SpellDefinition.h"
 #include "graphics/BattleFacing.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectScript.h"
@@ -68,6 +70,35 @@ TEST(BattleInstall, ThePanelsAskThePlayerSlotsForTheArmiesPortraits) {
   EXPECT_EQ(g_panelBattle->ArmyPortrait(kPlayerSlotCount), 0);
   ResetPlayerSlots();
   UninstallBattle();
+}
+
+// The map view's questions the battle answers: the local player whose creatures the hover
+// tint leaves in their colours; a spell's kind, its targets, which for the spells that name
+// creatures alone (4, 8, 10, 12, 14) make a right click on a creature's cell aim at the
+// creature; the extended selection a Shift click sets; follow mode, which a click ends.
+TEST(BattleInstall, TheMapViewAsksTheBattleForTheLocalPlayerTheSpellKindsAndTheSelection) {
+  CBattle battle;
+  CBattle* const saved = g_battle;
+  g_battle = &battle;
+  InstallBattle();
+  IMapViewBattle& view = *g_mapViewBattleHooks;
+  g_localArmy = 3;
+  EXPECT_EQ(view.LocalPlayer(), 3);
+  const uint8_t savedTargets = g_spellDefs[46].AllowedTargets;
+  g_spellDefs[46].AllowedTargets = spell_targets::kHostileCreature;
+  EXPECT_EQ(view.SpellKind(46), 4);
+  g_spellDefs[46].AllowedTargets = savedTargets;
+  EXPECT_EQ(view.SpellKind(-1), 0);
+  EXPECT_EQ(view.SpellKind(kSpellCount), 0);
+  view.SetExtendedSelection(1);
+  EXPECT_EQ(view.ExtendedSelection(), 1);
+  EXPECT_EQ(battle.extendedSelection, 1);
+  g_followSelection = 1;
+  view.ClearScrollFlag();
+  EXPECT_EQ(g_followSelection, 0);
+  g_localArmy = -1;
+  UninstallBattle();
+  g_battle = saved;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // the sequence drawing picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "MagicTestSupport.h"
 #include "core/Options.h"
@@ -189,6 +191,30 @@ TEST_F(MagicHooksTest, ParticlesInTheViewEnterTheDrawListAtTheirCellCentre) {
   EXPECT_EQ(entry.screenY, at.y);
   g_mapView.drawList.Reset();
   g_mapView.SetMap(nullptr);
+}
+
+// The tile overlay (the cells Terror darkens) is drawn with the mist of the effect tables: each
+// of the overlay's 15 frame indexes shows its own picture, see-through, and a frame index past
+// the loop comes round again.
+TEST_F(MagicHooksTest, TheTileOverlayShowsTheMistFrameOfEachIndex) {
+  CEffectViewHooks view;
+  IMapViewWorld& overlay = view;
+  std::vector<const uint8_t*> seen;
+  for (int index = 0; index < 15; ++index) {
+    DrawLayer picture;
+    ASSERT_TRUE(overlay.GetOverlayPicture(index, picture)) << index;
+    ASSERT_TRUE(picture.frame) << index;
+    EXPECT_GT(picture.frame.Width(), 0);
+    EXPECT_EQ(picture.printType, PRT_TRANS50);
+    seen.push_back(picture.frame.data);
+  }
+  std::vector<const uint8_t*> distinct = seen;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 15);
+  DrawLayer again;
+  ASSERT_TRUE(overlay.GetOverlayPicture(15, again));
+  EXPECT_EQ(again.frame.data, seen[0]);
+  EXPECT_FALSE(overlay.GetOverlayPicture(-1, again));
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ struct FakeViewCreatures : NeutralMapViewCreatures {
   int ChosenSpell(int) override { return spell; }
   void SelectSpell(int w, int s) override { calls.push_back("spell " + std::to_string(w) + " " + std::to_string(s)); }
   void SetInBand(int creature) override { calls.push_back("band " + std::to_string(creature)); }
+  // The bodies lying on the map, in list order; each lies in the cell of its draw point.
+  std::vector<int> bodies;
+  int NextInCell(int x, int y, int level, int after) override;
 };
 
 struct FakeViewBattle : NeutralMapViewBattle {
