@@ -56,7 +56,7 @@ class IPanelBattle {
   // CCreature::SelectSpell on the wizard: this machine's choice of the spell to aim (-1 none).
   virtual void SelectSpell(int creature, int spell) = 0;
   // Before a spell is chosen the battle rebuilds its list of selected creatures.
-  virtual void RebuildSelectedCreatures() {}
+  virtual void RebuildSelectedCreatures() = 0;
   // Whether the battle's script has armed interface-command (COMMAND) events.
   virtual bool ScriptCommandsArmed() = 0;
 
@@ -82,6 +82,7 @@ class NeutralPanelBattle : public IPanelBattle {
   int ArmyPortrait(int army) override { return 0; }
   bool GetWizard(int creature, PanelWizardState& out) override { return false; }
   void SelectSpell(int creature, int spell) override {}
+  void RebuildSelectedCreatures() override {}
   bool ScriptCommandsArmed() override { return false; }
   bool SelectWizardAlone(int creature) override { return false; }
   void FocusOnWizard(int creature) override {}

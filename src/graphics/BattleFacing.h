@@ -46,10 +46,10 @@ class IBattleFacing {
   // selections there).
   virtual bool BattleScreenIsCurrent() = 0;
   // A band selection starts: the selected creature is deselected and the battle's flag cleared.
-  virtual void StartBand() {}
+  virtual void StartBand() = 0;
   // The band ends with the left button's release: the spell choice, the mouse mode and the
   // selection of the creatures marked in the band (unless Ctrl is held).
-  virtual void EndBand(int ctrlHeld) { state.mouseMode = kMouseModeNone; }
+  virtual void EndBand(int ctrlHeld) = 0;
 
   // The message panel: a text on one of its lines for some frames; the blit benchmark's
   // result (cycle difference, percent); the draw list's sprite count while the sprite log is on.
@@ -57,7 +57,7 @@ class IBattleFacing {
   virtual void ShowBlitBenchmark(int difference, int percent) = 0;
   virtual void ShowSpriteCount(int adds) = 0;
   // One run of the blit benchmark over the battle's frame (while g_blitBenchmark is set).
-  virtual void RunBlitBenchmark() {}
+  virtual void RunBlitBenchmark() = 0;
 
   CBattleSharedState state;
 };
@@ -65,9 +65,12 @@ class IBattleFacing {
 class NeutralBattleFacing : public IBattleFacing {
  public:
   bool BattleScreenIsCurrent() override { return false; }
+  void StartBand() override {}
+  void EndBand(int ctrlHeld) override { state.mouseMode = kMouseModeNone; }
   void PrintMessageLine(const char* text, int line, int frames) override {}
   void ShowBlitBenchmark(int difference, int percent) override {}
   void ShowSpriteCount(int adds) override {}
+  void RunBlitBenchmark() override {}
 };
 
 // Never null: the neutral facing until the battle installs its own.

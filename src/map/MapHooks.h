@@ -80,7 +80,7 @@ class IMapCreatures {
   virtual int CanMoveStraightTo(int creature, int x0, int y0, int z0, int x1, int y1, int z1, int flag,
                                 int* stepKind) = 0;
   // The step factor of a step that turns by `turn` (-3..4) from the arrival direction.
-  virtual int GetMoveTime(int creature, int turn) { return 1; }
+  virtual int GetMoveTime(int creature, int turn) = 0;
   // The creature's rating of a path node (0 or more).
   virtual int RateNode(int creature, int node) = 0;
 };
@@ -105,6 +105,7 @@ class NeutralMapCreatures : public IMapCreatures {
                         int* stepKind) override {
     return 0;
   }
+  int GetMoveTime(int creature, int turn) override { return 1; }
   int RateNode(int creature, int node) override { return 0; }
 };
 
