@@ -156,8 +156,11 @@ void CBattleCreaturePanels::ShowDefeatMessage(int n) {
 void CBattleCreaturePanels::ControlLimitReached() { g_selectBar.ClearCreatureSelection(); }
 void CBattleCreaturePanels::ControlLimitLeft() { g_selectBar.ResetButtons(); }
 void CBattleCreaturePanels::ShowControlCount(int count) { g_controlLimitPanel.SetValue(count); }
-void CBattleCreaturePanels::AddSpotIcon(int creature) { g_spotIcons.AddCreature(creature, 0); }
+void CBattleCreaturePanels::AddSpotIcon(int creature) { g_spotIcons.AddCreature(creature, kSpotIconSighted); }
 void CBattleCreaturePanels::RemoveSpotIcon(int creature) { g_spotIcons.RemoveCreature(creature); }
+// A hurt creature of the player's raises the alarm: its spot icon, a click on which brings
+// the view to it.
+void CBattleCreaturePanels::CreatureHurt(int creature) { g_spotIcons.AddCreature(creature, kSpotIconAlarm); }
 void CBattleCreaturePanels::ShowMessage(int message) { g_messageScroll.QueueMessage(message); }
 void CBattleCreaturePanels::ShowNamedMessage(int message, const char* name) {
   g_messageScroll.ShowNamedMessage(name, message);

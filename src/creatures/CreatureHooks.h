@@ -32,7 +32,7 @@ class ICreatureBattle {
   virtual int FrameCounter() { return 0; }
   // The game mode: 1 and 2 keep player kill statistics.
   virtual int GameType() { return 0; }
-  // The battle screen's debug toggle that stops route planning.
+  // The battle screen's debug switch that stops route planning (and the path network's upkeep).
   virtual bool PlanningStopped() { return false; }
   // At most one army keeps a wizard: the battle's end flags go up.
   virtual void RaiseBattleEndFlags() {}
@@ -102,12 +102,7 @@ class ICreatureBattle {
   virtual const char* PlayerNameOf(int army) { return nullptr; }
   // A creature of the local army was hurt (told at most every 250 frames).
   virtual void CreatureHurt(int creature) {}
-  // The battle's switch that opens every lock.
-  virtual bool OpenAllLocks() { return false; }
   // --- world objects and items ---
-  // The battle's setting that lets every creature use all world objects (off: creatures of
-  // computer players leave kinds above 6 but 19 and 61 alone).
-  virtual bool ObjectsOpenToAll() { return false; }
   // A numbered scroll for the local player.
   virtual void ShowScroll(int scroll) {}
   // --- what creatures wear on the map ---
@@ -150,8 +145,6 @@ class ICreatureEffects {
   virtual void TurnEffect(int effect, int facing) {}
   // An effect held with a creature that changed its owner acts for the new army.
   virtual void SetEffectArmy(int effect, int army) {}
-  // An object attached to a creature (an animation object of the effects) is released.
-  virtual void ReleaseAttachedObject(int object) {}
   // The global animation of a number (selection markers, overlays), null when not loaded.
   virtual CAnimation* GlobalAnim(int number) { return nullptr; }
   // The creature's goal and waypoint markers are shown again.

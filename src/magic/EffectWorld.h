@@ -64,14 +64,17 @@ class IEffectWorld {
   virtual void SetLastAttacker(int creature, int attackerPlusOne, int value) {}
   // Blood for a blow; seen only.
   virtual void EmitBlood(int creature, int amount) {}
+  // The flies leave it.
   virtual void StopPestFlies(int creature) {}
-  // The flag of its extra record that the totem's beam sets.
+  // A totem's beam struck it: at its next decision it looks for the hostile totem to get
+  // away from.
   virtual void MarkBeamed(int creature) {}
-  // Whether it may fly and no ground holds it up where it is going.
+  // Whether it may fly and no ground holds it up at the goal of its walk.
   virtual bool FliesWithoutSupport(int creature) { return false; }
   // The wizard creature of an army, -1 none.
   virtual int WizardOf(int army) { return -1; }
-  // The count of an effect kind's condition on the creature (kind 74 finishes below 1).
+  // What is left of the condition an effect kind shows on the creature (kind 74 its earth
+  // binding, which finishes below 1); 0 for a kind that shows none.
   virtual int ConditionCount(int creature, int kind) { return 0; }
   // Raises the creature (living, or a body) as an undead of an army: 1 when it rises or starts
   // rising, 0 when something fills the column it would stand in.
@@ -100,8 +103,8 @@ class IEffectWorld {
   virtual void HandCellObject(int creature, int x, int y, int level) {}
   // A world object of a type at a cell carrying four words; false when none was made.
   virtual bool CreateObject(int type, int x, int y, int level, const int32_t words[4]) { return false; }
-  // A carried world object is put back on the map near a cell.
-  virtual void DropObjectNear(int x, int y, int level, const int32_t words[4]) {}
+  // A world object of a kind that fell is put back on the map at a cell with its four words.
+  virtual void DropObjectNear(int kind, int x, int y, int level, const int32_t words[4]) {}
   // The object kind of the first world object in a cell, -1 none.
   virtual int CellObjectKind(int x, int y, int level) { return -1; }
   // A free cell near the creature for an object; false when there is none.
