@@ -18,6 +18,7 @@ class CBattleCreatures : public IBattleSystems {
   int CreaturesInUse() override;
   int CreateCreature(int type, int army, int x, int y, int level) override;
   int CreateWizard(int army, int x, int y, int level) override;
+  void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) override;
   bool FindPlayerWizard(const char* name) override;
   void AddWizardQueuedEntry(int kind, const int32_t values[4]) override;
   void AddWizardMagicItem(int item) override;

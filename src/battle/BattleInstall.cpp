@@ -158,6 +158,9 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   // number of the network's lock step starts again with every session.
   int FrameCounter() override { return BattleState().gameTick; }
   int GameType() override { return g_gameMode; }
+  // The debug switch that pauses the path network's upkeep holds the creatures' route
+  // planning with it.
+  bool PlanningStopped() override { return g_battleDebug.pathNetworkPaused != 0; }
   // Only computer players, or nobody, are left: the battle ends once they have finished.
   // Both controllers wind down: they end what runs and start nothing new.
   void RaiseBattleEndFlags() override {
@@ -186,6 +189,12 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   int CampaignRegion() override { return g_battleSetup.region; }
   const char* PlayerSlotName(int slot) override {
     return slot >= 0 && slot < kPlayerSlotCount ? g_playerSlots[slot].name : "No Player";
+  }
+  // A fallen wizard is announced with its player's name in quick and network battles.
+  const char* PlayerNameOf(int army) override {
+    if (g_gameMode != kGameModeQuickBattle && g_gameMode != kGameModeLobby) return nullptr;
+    const CPlayerSlot* slot = SlotOf(army);
+    return slot ? slot->name : nullptr;
   }
   // The results screen ranks the player slots by these figures.
   void AddKills(int army, int kills) override {
@@ -362,6 +371,7 @@ void InstallBattle() {
   g_panelBattle.Install(&g_panels);
   g_battleSystems.Install(&g_creatures);
   g_creatureBattle.Install(&g_creatureHooks);
+  g_wizardHooks.Install(&g_battleWizardPlaces);
   InstallBattleCasting();
   InstallScriptActions();
   InstallScriptAISpells();
@@ -387,6 +397,7 @@ void UninstallBattle() {
   g_battleSystems.Install(nullptr);
   // The creatures' calls answer neutrally again: nothing of this battle's state is reached.
   g_creatureBattle.Install(nullptr);
+  g_wizardHooks.Install(nullptr);
   UninstallBattleCasting();
   UninstallScriptActions();
   g_battleSaveParts.Install(nullptr);

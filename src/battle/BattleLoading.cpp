@@ -469,7 +469,7 @@ void CBattle::DeployDefaultWizards() {
       player->inUse = 1;
       player->human = 1;
       g_armyTable.SetActiveArmy(player->index);
-      deployment.DeployWizardArmy(player->index, kWizardSiteFriendly, g_gameSettings.placesOfPower, false);
+      deployment.DeployWizardArmy(player->index, kWizardSiteFriendly, false);
     }
     // An unattended battle: the computer plays the player's side too, against "secondAI".
     if (g_directAI) {
@@ -484,7 +484,7 @@ void CBattle::DeployDefaultWizards() {
         });
       }
       if (CArmy* enemy = g_armyTable.FindByName("secondAI"))
-        deployment.DeployWizardArmy(enemy->index, kWizardSiteEnemy, g_gameSettings.placesOfPower, false);
+        deployment.DeployWizardArmy(enemy->index, kWizardSiteEnemy, false);
     }
     // The first army in use without a wizard brings the creatures of the placements.
     for (int army = 0; army < kArmyCount; ++army) {
@@ -501,7 +501,7 @@ void CBattle::DeployDefaultWizards() {
   for (int army = 0; army < kArmyCount; ++army) {
     CArmy& record = g_armyTable.armies[army];
     if (!record.inUse) continue;
-    deployment.DeployWizardArmy(army, kWizardSiteMultiplayer, places, places >= active);
+    deployment.DeployWizardArmy(army, kWizardSiteMultiplayer, places >= active);
     record.SetRelationToAll(0);
   }
 }

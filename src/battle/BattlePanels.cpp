@@ -193,11 +193,17 @@ void CBattleCreaturePanelsOf<Base>::ShowControlCount(int count) {
 }
 template <class Base>
 void CBattleCreaturePanelsOf<Base>::AddSpotIcon(int creature) {
-  g_spotIcons.AddCreature(creature, 0);
+  g_spotIcons.AddCreature(creature, kSpotIconSighted);
 }
 template <class Base>
 void CBattleCreaturePanelsOf<Base>::RemoveSpotIcon(int creature) {
   g_spotIcons.RemoveCreature(creature);
+}
+// A hurt creature of the player's raises the alarm: its spot icon, a click on which brings
+// the view to it.
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::CreatureHurt(int creature) {
+  g_spotIcons.AddCreature(creature, kSpotIconAlarm);
 }
 template <class Base>
 void CBattleCreaturePanelsOf<Base>::ShowMessage(int message) {

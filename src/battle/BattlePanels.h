@@ -63,6 +63,7 @@ class CBattleCreaturePanelsOf : public Base {
   // Sighted creatures announce themselves on the spot icons; messages go to the scroll.
   void AddSpotIcon(int creature) override;
   void RemoveSpotIcon(int creature) override;
+  void CreatureHurt(int creature) override;
   void ShowMessage(int message) override;
   void ShowNamedMessage(int message, const char* name) override;
 };

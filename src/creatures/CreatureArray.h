@@ -61,8 +61,6 @@ class CCreatureArray {
   void KillAll();
   // True while KillAll runs: the wizards it takes die in nobody's figures.
   bool KillingAll() const { return killingAll_; }
-  // Releases every record's attached objects (start of each battle frame, battle exit).
-  void ReleaseAnimObjects();
   void InitMarkerAnim1();
   void InitMarkerAnim2();
   void InitMarkerAnim3();

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kCorpseRange = 8;
 constexpr int kItemRange = 10;
-constexpr int kThreatEffectSpell = 70;
+constexpr int kWarTotemSpell = 70;
 
 // The best of the candidates a finder accepts: highest 100 - distance, the first on a tie.
 struct BestCandidate {
@@ -166,10 +166,11 @@ int CCreature::ReactToThreat() {
   }
   if (!behaviour.threatSeen) return 0;
 
-  // Away from a hostile beam: along the link of the creature's path node that ends farthest
-  // from it.
+  // Struck by a hostile totem's beam: away from the totem along the link of the creature's
+  // path node that ends farthest from it. A totem counts within its own reach (its spell's
+  // Duration in cells), the whole of the ground it shoots over.
   const CArmy* own = g_armyTable.GetArmy(army);
-  const int range = 32 * g_spellDefs[kThreatEffectSpell].LOFType;
+  const int range = kUnitsPerTile * g_spellDefs[kWarTotemSpell].Duration;
   int x, y, z;
   CentrePoint(x, y, z);
   z = (level + (type ? type->TileHeight : 1) - 1) * kUnitsPerLevel;

@@ -32,8 +32,8 @@ class ICreatureBattle {
   virtual int FrameCounter() = 0;
   // The game mode: 1 and 2 keep player kill statistics.
   virtual int GameType() = 0;
-  // The battle screen's debug toggle that stops route planning.
-  virtual bool PlanningStopped() { return false; }
+  // The battle screen's debug switch that stops route planning (and the path network's upkeep).
+  virtual bool PlanningStopped() = 0;
   // At most one army keeps a wizard: the battle's end flags go up.
   virtual void RaiseBattleEndFlags() = 0;
   // The army's fallen wizard comes back at the battle tick (its player has lives left).
@@ -99,15 +99,10 @@ class ICreatureBattle {
   virtual void ShowMessage(int message) = 0;
   virtual void ShowNamedMessage(int message, const char* name) = 0;
   // The name of the army's player in network and quick battles, null elsewhere.
-  virtual const char* PlayerNameOf(int army) { return nullptr; }
+  virtual const char* PlayerNameOf(int army) = 0;
   // A creature of the local army was hurt (told at most every 250 frames).
-  virtual void CreatureHurt(int creature) {}
-  // The battle's switch that opens every lock.
-  virtual bool OpenAllLocks() { return false; }
+  virtual void CreatureHurt(int creature) = 0;
   // --- world objects and items ---
-  // The battle's setting that lets every creature use all world objects (off: creatures of
-  // computer players leave kinds above 6 but 19 and 61 alone).
-  virtual bool ObjectsOpenToAll() { return false; }
   // A numbered scroll for the local player.
   virtual void ShowScroll(int scroll) = 0;
   // --- what creatures wear on the map ---
@@ -122,6 +117,7 @@ class NeutralCreatureBattle : public ICreatureBattle {
  public:
   int FrameCounter() override { return 0; }
   int GameType() override { return 0; }
+  bool PlanningStopped() override { return false; }
   void RaiseBattleEndFlags() override {}
   void ScheduleWizardReturn(int army, int battleTick) override {}
   bool WizardReturnPending(int army) override { return false; }
@@ -153,6 +149,8 @@ class NeutralCreatureBattle : public ICreatureBattle {
   void ControlLimitReached() override {}
   void ShowControlCount(int count) override {}
   void ControlLimitLeft() override {}
+  const char* PlayerNameOf(int army) override { return nullptr; }
+  void CreatureHurt(int creature) override {}
   void AddSpotIcon(int creature) override {}
   void RemoveSpotIcon(int creature) override {}
   bool ScriptTakesDeath(int creature) override { return false; }
@@ -207,8 +205,6 @@ class ICreatureEffects {
   virtual void TurnEffect(int effect, int facing) = 0;
   // An effect held with a creature that changed its owner acts for the new army.
   virtual void SetEffectArmy(int effect, int army) = 0;
-  // An object attached to a creature (an animation object of the effects) is released.
-  virtual void ReleaseAttachedObject(int object) {}
   // The global animation of a number (selection markers, overlays), null when not loaded.
   virtual CAnimation* GlobalAnim(int number) = 0;
   // The creature's goal and waypoint markers are shown again.

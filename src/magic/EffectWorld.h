@@ -64,15 +64,18 @@ class IEffectWorld {
   virtual void SetLastAttacker(int creature, int attackerPlusOne, int value) = 0;
   // Blood for a blow; seen only.
   virtual void EmitBlood(int creature, int amount) = 0;
-  virtual void StopPestFlies(int creature) {}
-  // The flag of its extra record that the totem's beam sets.
-  virtual void MarkBeamed(int creature) {}
-  // Whether it may fly and no ground holds it up where it is going.
-  virtual bool FliesWithoutSupport(int creature) { return false; }
+  // The flies leave it.
+  virtual void StopPestFlies(int creature) = 0;
+  // A totem's beam struck it: at its next decision it looks for the hostile totem to get
+  // away from.
+  virtual void MarkBeamed(int creature) = 0;
+  // Whether it may fly and no ground holds it up at the goal of its walk.
+  virtual bool FliesWithoutSupport(int creature) = 0;
   // The wizard creature of an army, -1 none.
   virtual int WizardOf(int army) = 0;
-  // The count of an effect kind's condition on the creature (kind 74 finishes below 1).
-  virtual int ConditionCount(int creature, int kind) { return 0; }
+  // What is left of the condition an effect kind shows on the creature (kind 74 its earth
+  // binding, which finishes below 1); 0 for a kind that shows none.
+  virtual int ConditionCount(int creature, int kind) = 0;
   // Raises the creature (living, or a body) as an undead of an army: 1 when it rises or starts
   // rising, 0 when something fills the column it would stand in.
   virtual int RaiseAsUndead(int creature, int army) = 0;
@@ -100,8 +103,8 @@ class IEffectWorld {
   virtual void HandCellObject(int creature, int x, int y, int level) = 0;
   // A world object of a type at a cell carrying four words; false when none was made.
   virtual bool CreateObject(int type, int x, int y, int level, const int32_t words[4]) = 0;
-  // A carried world object is put back on the map near a cell.
-  virtual void DropObjectNear(int x, int y, int level, const int32_t words[4]) {}
+  // A world object of a kind that fell is put back on the map at a cell with its four words.
+  virtual void DropObjectNear(int kind, int x, int y, int level, const int32_t words[4]) = 0;
   // The object kind of the first world object in a cell, -1 none.
   virtual int CellObjectKind(int x, int y, int level) = 0;
   // A free cell near the creature for an object; false when there is none.
@@ -121,7 +124,11 @@ class NeutralEffectWorld : public IEffectWorld {
   void AdjustHealth(int creature, int amount, int army, int item0, int item1) override {}
   void SetLastAttacker(int creature, int attackerPlusOne, int value) override {}
   void EmitBlood(int creature, int amount) override {}
+  void StopPestFlies(int creature) override {}
+  void MarkBeamed(int creature) override {}
+  bool FliesWithoutSupport(int creature) override { return false; }
   int WizardOf(int army) override { return -1; }
+  int ConditionCount(int creature, int kind) override { return 0; }
   int RaiseAsUndead(int creature, int army) override { return 0; }
   int StartLineMove(int creature, int x, int y, int level, const int32_t shape[4]) override { return 0; }
   int SetSpellState(int creature, int state, int effect) override { return 0; }
@@ -133,6 +140,7 @@ class NeutralEffectWorld : public IEffectWorld {
   void GiveCellObject(int creature, int x, int y, int level) override {}
   void HandCellObject(int creature, int x, int y, int level) override {}
   bool CreateObject(int type, int x, int y, int level, const int32_t words[4]) override { return false; }
+  void DropObjectNear(int kind, int x, int y, int level, const int32_t words[4]) override {}
   int CellObjectKind(int x, int y, int level) override { return -1; }
   bool FindFreeCellNearby(int creature, int& x, int& y, int& level) override { return false; }
 };
