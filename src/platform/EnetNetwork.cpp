@@ -43,6 +43,8 @@ constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message t
 constexpr uint32_t kStartRoundTripMs = 100;  // the first retransmission's guess, before one is measured
 constexpr size_t kMaxPendingPerMachine = 256;
 constexpr uint32_t kPingIntervalMs = 250;
+constexpr enet_uint32 kRetransmitLimit = 8;  // a retransmission waits at most 8 round trips
+constexpr uint32_t kBackstopKeepAlives = 4;  // ENet's own time-out, in keep-alive times
 constexpr size_t kListDatagramBytes = 512;
 
 std::once_flag g_enetStarted;
@@ -77,6 +79,7 @@ struct Link {
   std::vector<Bytes> early;  // what came after it
   uint32_t openedAt = 0;
   enet_uint32 connectedAt = 0;  // ENet's time when the link came up
+  enet_uint32 heardAt = 0;      // ENet's time when a datagram last came from its machine
 };
 
 struct FoundSession {
@@ -315,6 +318,12 @@ class EnetEndpoint final : public NetEndpoint {
   // Called by ENet for every datagram that arrives while this endpoint services its host.
   int Intercept(ENetHost* host);
 
+  // Any datagram from a link's machine (a frame, a ping, an acknowledgement) says it is there.
+  void Heard(const ENetAddress& from) {
+    for (auto& [peer, link] : links_)
+      if (peer->address.host == from.host && peer->address.port == from.port) link.heardAt = enet_time_get();
+  }
+
  private:
   using Lock = std::lock_guard<std::recursive_mutex>;
   enum class JoinState { kNone, kWaiting, kJoined, kRefused };
@@ -453,10 +462,14 @@ class EnetEndpoint final : public NetEndpoint {
     peer->roundTripTime = std::min<enet_uint32>(peer->roundTripTime, kStartRoundTripMs);
     peer->roundTripTimeVariance = std::min<enet_uint32>(peer->roundTripTimeVariance, kStartRoundTripMs / 4);
     enet_peer_ping_interval(peer, kPingIntervalMs);
-    // A link drops only when a message has gone unanswered for the whole keep-alive time: with
-    // a shorter floor, a few losses in a row on a lossy network dropped a machine still there,
-    // and the session split in two.
-    enet_peer_timeout(peer, 0, options_.keepAliveMs, options_.keepAliveMs);
+    // A link drops when nothing at all has come from the other machine for the keep-alive time
+    // (DropLinksPastKeepAlive). ENet's own time-out counts from the first reliable message left
+    // unanswered, and its retransmissions wait twice as long each time: on a lossy network a
+    // ping and its few repeats lost in a row put the next try seconds away, and ENet dropped a
+    // machine whose frames were arriving all along; the session split in two. Its time-out is
+    // only a backstop now, and its repeats never wait more than eight times the round trip.
+    enet_peer_timeout(peer, kRetransmitLimit, kBackstopKeepAlives * options_.keepAliveMs,
+                      kBackstopKeepAlives * options_.keepAliveMs);
   }
 
   // ENet holds back a link's unreliable messages before they leave when the round trips grow or
@@ -606,17 +619,18 @@ class EnetEndpoint final : public NetEndpoint {
     }
   }
 
-  // A link from which nothing has come for the keep-alive time drops (pings go every quarter
-  // second and are answered, so a machine still there is always heard from): at that time, not
-  // when ENet's doubling retransmissions next look at it, seconds later. ENet notes the time of
-  // the last answer; before the first, the link's coming up counts.
+  // A link from which nothing at all has come for the keep-alive time drops (each side pings
+  // every quarter second when it hears nothing, so a machine still there is heard from many
+  // times a second, whatever is lost): at that time, not when ENet's doubling retransmissions
+  // next look at it, seconds later. Before the first datagram, the link's coming up counts.
   void DropLinksPastKeepAlive() {
     const enet_uint32 now = enet_time_get();
     std::vector<ENetPeer*> silent;
     for (const auto& [peer, link] : links_) {
       if (peer->state != ENET_PEER_STATE_CONNECTED || link.connectedAt == 0) continue;
-      enet_uint32 heard = peer->lastReceiveTime;
-      if (heard == 0 || static_cast<int32_t>(heard - link.connectedAt) < 0) heard = link.connectedAt;
+      enet_uint32 heard = link.connectedAt;
+      for (enet_uint32 other : {link.heardAt, peer->lastReceiveTime})
+        if (other != 0 && static_cast<int32_t>(other - heard) > 0) heard = other;
       if (static_cast<int32_t>(now - heard) >= static_cast<int32_t>(options_.keepAliveMs)) silent.push_back(peer);
     }
     for (ENetPeer* peer : silent) {
@@ -1113,7 +1127,11 @@ class EnetEndpoint final : public NetEndpoint {
   const EnetImpairment& impairment() const { return options_.impairment; }
 };
 
-int EnetEndpoint::Intercept(ENetHost*) { return Chance(impairment().loss) ? 1 : 0; }
+int EnetEndpoint::Intercept(ENetHost* host) {
+  if (Chance(impairment().loss)) return 1;
+  Heard(host->receivedAddress);
+  return 0;
+}
 
 int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent*) {
   return t_servicing ? t_servicing->Intercept(host) : 0;

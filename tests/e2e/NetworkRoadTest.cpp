@@ -139,7 +139,7 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 void KeepOutputs(const Machine& machine, const std::string& tag) {
   for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
                            "host_menu.png", "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png",
-                           "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt"})
+                           "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
