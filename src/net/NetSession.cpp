@@ -108,6 +108,7 @@ int CNetSession::JoinGame() {
     if (step != NetWait::kPending) return step == NetWait::kDone ? 1 : 0;
     if (!PumpMessages()) {
       CancelJoinGame();
+      NetLogAddError("could not join game", platform::kNetErrUserCancel);
       return 0;
     }
     platform::SleepMs(kJoinRetryMs);
