@@ -20,6 +20,10 @@ class INetCommandSink {
   virtual int CreatureCount() { return 0; }
   // Health not 0.
   virtual bool IsAlive(int creature) { return false; }
+  // The army the creature belongs to now; -1 for a creature not in use.
+  virtual int ArmyOf(int creature) { return -1; }
+  // The army this machine's player leads (-1 none): a single player's commands are its.
+  virtual int LocalArmy() { return -1; }
   virtual void ClearPathMarkers(int creature) {}
   // -1: follows nobody.
   virtual void SetFollowTarget(int creature, int target) {}
@@ -59,6 +63,9 @@ class INetBattle {
   virtual void ShowChatLine(const char* line) {}
   // A player left: the chat console drops the name from its recipients.
   virtual void RemoveChatRecipient(const char* name) {}
+  // A line for the battle's message scroll: what the network did to the battle (a player
+  // dropped by the host).
+  virtual void ShowNetworkLine(const char* line) { ShowChatLine(line); }
 };
 
 // The set-up messages and session events before the battle. The default hands them to the

@@ -1,6 +1,9 @@
 #include "net/NetSession.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "core/ErrorBox.h"
@@ -23,6 +26,12 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   options.joinTimeoutMs = static_cast<uint32_t>(g_netJoinTimeOut);
   options.keepAliveMs = static_cast<uint32_t>(g_netKeepAlive);
   options.log = [](const std::string& line) { NetLogAdd(line.c_str()); };
+  // Tests of a lossy network: VRASK_NET_LOSS=<0-0.9> loses that share of the datagrams that
+  // arrive (the transport's own fault injection, drawn from a generator of its own).
+  if (const char* loss = std::getenv("VRASK_NET_LOSS")) {
+    options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
+    options.impairment.seed = std::random_device{}();
+  }
   return platform::CreateEnetEndpoint(options);
 }
 

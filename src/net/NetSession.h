@@ -123,3 +123,6 @@ bool WaitInSteps(const std::function<NetWait()>& step);
 
 // How often a wait asks again for what has not arrived, in milliseconds.
 constexpr uint32_t kResendIntervalMs = 500;
+// How long a battle's wait for a frame holds the main loop before it lets the screens and keys
+// have their turn (the wait goes on at the battle's next update).
+constexpr uint32_t kWaitSliceMs = 100;

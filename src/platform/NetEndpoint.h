@@ -80,6 +80,9 @@ struct NetSystemMessage {
   bool isPlayer = true;    // a player, not a group
   std::string shortName;   // of the player created or destroyed
   std::string text;        // the chat line
+  // A player destroyed because the link to its machine fell silent (no word for the keep-alive
+  // time), not because that machine left.
+  bool lost = false;
 };
 
 // What Receive handed over.
