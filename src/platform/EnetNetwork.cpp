@@ -145,11 +145,25 @@ class EnetEndpoint final : public NetEndpoint {
     for (const FoundSession& session : found_)
       out.push_back(NetSessionDesc{session.answer.instance, session.answer.name, session.answer.players,
                                    session.answer.maxPlayers, session.answer.flags});
-    SendQuery();
-    return kNetOk;
+    // A query that cannot leave this machine (no route to the address, no network at all)
+    // finds nothing, now or later: the caller is told, with what answers came before.
+    return SendQuery() ? kNetOk : kNetErrNoConnection;
   }
 
   NetResult JoinSession(uint32_t instance) override {
+    Lock lock(mutex_);
+    if (const NetResult begun = BeginJoin(instance); begun != kNetOk) return begun;
+    NetResult result = JoinProgress();
+    while (result == kNetErrConnecting) {
+      mutex_.unlock();
+      SleepMs(1);
+      mutex_.lock();
+      result = JoinProgress();
+    }
+    return result;
+  }
+
+  NetResult BeginJoin(uint32_t instance) override {
     Lock lock(mutex_);
     if (host_) return kNetErrCantCreateSession;
     auto session = std::find_if(found_.begin(), found_.end(),
@@ -163,21 +177,27 @@ class EnetEndpoint final : public NetEndpoint {
     links_[peer].openedAt = TickCount();
     joinPeer_ = peer;
     joinState_ = JoinState::kWaiting;
+    joinStartedAt_ = TickCount();
     wantedSession_ = session->answer.name;
-    const uint32_t start = TickCount();
-    while (joinState_ == JoinState::kWaiting) {
-      Service();
-      if (joinState_ != JoinState::kWaiting) break;
-      if (TickCount() - start >= options_.joinTimeoutMs) {
-        Log("no answer from the host in time");
-        return CloseHost(kNetErrTimeout);
-      }
-      mutex_.unlock();
-      SleepMs(1);
-      mutex_.lock();
-    }
-    if (joinState_ == JoinState::kRefused) return CloseHost(refusal_);
     return kNetOk;
+  }
+
+  NetResult JoinProgress() override {
+    Lock lock(mutex_);
+    if (joinState_ == JoinState::kWaiting) Service();
+    switch (joinState_) {
+      case JoinState::kJoined:
+        return kNetOk;
+      case JoinState::kRefused:
+        return CloseHost(refusal_);
+      case JoinState::kNone:
+        return InSession() ? kNetOk : kNetErrNoConnection;
+      case JoinState::kWaiting:
+        break;
+    }
+    if (TickCount() - joinStartedAt_ < options_.joinTimeoutMs) return kNetErrConnecting;
+    Log("no answer from the host in time");
+    return CloseHost(kNetErrTimeout);
   }
 
   NetResult GetSessionFlags(uint32_t& flags) override {
@@ -412,13 +432,15 @@ class EnetEndpoint final : public NetEndpoint {
     return querySocket_ != ENET_SOCKET_NULL;
   }
 
-  void SendQuery() {
+  bool SendQuery() {
     ENetAddress to{};
-    if (enet_address_set_host_ip(&to, options_.searchAddress.c_str()) != 0) return;
+    if (enet_address_set_host_ip(&to, options_.searchAddress.c_str()) != 0) return false;
     to.port = options_.listPort;
     Bytes query = EncodeQuery();
     ENetBuffer buffer{query.data(), query.size()};
-    enet_socket_send(querySocket_, &to, &buffer, 1);
+    if (enet_socket_send(querySocket_, &to, &buffer, 1) >= 0) return true;
+    Log("a session query could not be sent to " + options_.searchAddress);
+    return false;
   }
 
   void CollectAnswers() {
@@ -1108,6 +1130,7 @@ class EnetEndpoint final : public NetEndpoint {
   bool reliableArrival_ = true;  // the channel of the message being handled
   ENetPeer* joinPeer_ = nullptr;
   JoinState joinState_ = JoinState::kNone;
+  uint32_t joinStartedAt_ = 0;
   NetResult refusal_ = kNetOk;
   std::string wantedSession_;
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -472,6 +473,50 @@ TEST_F(EnetNetworkTest, ASessionIsListedAndDroppedWithinARefresh) {
   looker->EnumSessions(sessions);
   platform::SleepMs(20);
   looker->EnumSessions(sessions);
+  EXPECT_TRUE(sessions.empty());
+}
+
+// A join in steps returns at once each time: it ends joined while the host answers, and in a
+// failure (the link's or the join's time-out) when the host has fallen silent, never holding
+// its caller meanwhile.
+TEST_F(EnetNetworkTest, AJoinInStepsEndsJoinedOrTimesOutWithoutHoldingTheCaller) {
+  Machine& host = Host();
+  struct Case {
+    bool hostSilent;
+    bool joins;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.hostSilent ? "a silent host" : "a host that answers");
+    std::unique_ptr<NetEndpoint> joiner = platform::CreateEnetEndpoint(LoopbackOptions(listPort_));
+    const std::vector<platform::NetSessionDesc> sessions = ListSessions(*joiner, 1);
+    ASSERT_EQ(sessions.size(), 1u);
+    if (c.hostSilent) servicer_.Silence(host.endpoint.get());
+    ASSERT_EQ(joiner->BeginJoin(sessions[0].instance), platform::kNetOk);
+    platform::NetResult result = platform::kNetErrConnecting;
+    uint32_t longestStep = 0, steps = 0;
+    const uint32_t start = platform::TickCount();
+    while (result == platform::kNetErrConnecting && platform::TickCount() - start < kPatienceMs) {
+      const uint32_t before = platform::TickCount();
+      result = joiner->JoinProgress();
+      longestStep = std::max(longestStep, platform::TickCount() - before);
+      ++steps;
+      platform::SleepMs(2);
+    }
+    EXPECT_NE(result, platform::kNetErrConnecting) << "the join never ended";
+    EXPECT_EQ(result == platform::kNetOk, c.joins) << std::hex << result;
+    EXPECT_LT(longestStep, 500u) << "a step held its caller";
+    if (c.hostSilent) EXPECT_GT(steps, 10u) << "the wait was not made of steps";
+    std::vector<platform::NetPlayerInfo> players;
+    EXPECT_EQ(joiner->EnumPlayers(players) == platform::kNetOk, c.joins) << "in a session after the join's end";
+  }
+}
+
+// A search that cannot leave this machine says so (a datagram to port 0 is refused by the
+// system, as one to an unreachable network is), where it used to list nothing and say nothing.
+TEST(EnetSearchTest, ASearchThatCannotBeSentIsAFailure) {
+  std::unique_ptr<NetEndpoint> looker = platform::CreateEnetEndpoint(LoopbackOptions(0));
+  std::vector<platform::NetSessionDesc> sessions;
+  EXPECT_EQ(looker->EnumSessions(sessions), platform::kNetErrNoConnection);
   EXPECT_TRUE(sessions.empty());
 }
 
