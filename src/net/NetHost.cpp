@@ -334,7 +334,8 @@ void CNetHost::DropClient(int slot, const char* reason) {
   if (!player) return;
   std::string name;
   if (!session.endpoint || session.endpoint->GetPlayerName(player, name) != platform::kNetOk) name = "a player";
-  NetLogLine("host dropped a client from the battle:", {static_cast<int>(player), slot});
+  NetLogAdd("host dropped a client from the battle:");
+  NetLogAddNumber(static_cast<int>(player));
   NetLogAdd(reason);
   excluded_.push_back(player);
   clients[slot] = 0;

@@ -69,7 +69,9 @@ bool MayGive(const uint8_t* command, int army) {
   const int32_t creature = OrderedCreature(command);
   if (creature < 0 || !ValidCreature(creature)) return true;  // refused further on, or orders nobody
   if (g_netHooks.commands->ArmyOf(creature) == army) return true;
-  NetLogLine("command for another player's creature refused:", {army, MessageWord(command, 1), creature});
+  // Logged always, as errors are: a refusal tells of a peer that should not have sent it.
+  NetLogAdd("command for another player's creature refused:");
+  for (int number : {army, MessageWord(command, 1), creature}) NetLogAddNumber(number);
   return false;
 }
 

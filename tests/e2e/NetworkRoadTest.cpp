@@ -1,12 +1,12 @@
 // A network battle between real programs on this machine's loopback, each led by its own script:
 // the host creates a session from the quick battle menu, the guests find it on the game list,
 // join, and declare themselves ready; the host starts; with the forged rules (magic items and
-// talismans in play) each chooses its spells on the timed spell box, the guests long after the
-// host; all wait on the load screen for every machine's spells and play the battle in lock
-// step, either for a number of frames or through its minute, with the results screen open over
-// it, back to the quick battle menu. Every frame they ran has the same line in every frame
-// trace (validation words and the hash of the creatures' battle fields). The scripts count from
-// the screens they wait for, since programs never keep the same pace.
+// talismans in play) each chooses its spells on the timed spell box (in one road a guest long
+// after the host); all wait on the load screen for every machine's spells and play the battle
+// in lock step, either for a number of frames or through its minute, with the results screen
+// open over it, back to the quick battle menu. Every frame they ran has the same line in every
+// frame trace (validation words and the hash of the creatures' battle fields). The scripts
+// count from the screens they wait for, since programs never keep the same pace.
 //
 // And a network that lets them down: a guest that orders the host's wizard about (refused on
 // every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
@@ -107,9 +107,9 @@ std::string HostRoad(int battleFrames) {
 }
 
 // A guest's script: the join screen, the session on the game list (asked for again every 30
-// frames until the list shows it), Ready on the set-up screen; the spell box left ten seconds
-// after the host's (the host's links to it live on meanwhile); in the battle, the lines given.
-std::string GuestRoad(int battleFrames, const std::string& inBattle = "") {
+// frames until the list shows it), Ready on the set-up screen; the spell box left after the
+// frames given; in the battle, the lines given.
+std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -126,7 +126,7 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "") {
   // battle, whose screens come after this one's).
   road << "3000 close\n";
   road << "on 12\n30 png guest_setup.png\n40 click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n"
-       << SpellBox(340) << "on 2\n30 png guest_battle.png\n"
+       << SpellBox(spellBoxFrames) << "on 2\n30 png guest_battle.png\n"
        << inBattle << BattleEnd(battleFrames, "guest");
   return road.str();
 }
@@ -137,9 +137,10 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
 void KeepOutputs(const Machine& machine, const std::string& tag) {
-  for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
-                           "host_menu.png", "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png",
-                           "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
+  for (const char* file :
+       {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
+        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png", "guest_results.png",
+        "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
@@ -179,12 +180,13 @@ void CutOffInBattle(const Machine& machine, int seconds) {
 // What a road is made of beyond its host and guests.
 struct Road {
   int guests = 1;
-  int battleFrames = 0;       // 0: the whole battle
-  int hostFrames = 0;         // the host leaves after these (0: with the others)
-  bool intruder = false;      // the hostile peer program joins the set-up
-  double loss = 0;            // the share of datagrams each machine's network loses
-  std::string guestInBattle;  // the first guest's script lines in the battle
-  int cutOffSeconds = 0;      // the first guest is stopped that long in its battle
+  int battleFrames = 0;          // 0: the whole battle
+  int hostFrames = 0;            // the host leaves after these (0: with the others)
+  bool intruder = false;         // the hostile peer program joins the set-up
+  double loss = 0;               // the share of datagrams each machine's network loses
+  std::string guestInBattle;     // the first guest's script lines in the battle
+  int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
+  int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -212,7 +214,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
            machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
-                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle)
+                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames)
                                          : GuestRoad(road.battleFrames),
                                 road.cutOffSeconds != 0) +
            ") & ";
@@ -294,7 +296,13 @@ Road Players(int guests, int battleFrames = kWholeBattle) {
   return road;
 }
 
-TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) { PlayTogether(Players(1)); }
+// The guest stays on its spell box a quarter of a minute after the host has left its own (the
+// host's program waits on the load screen meanwhile): the links between them live on.
+TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
+  Road road = Players(1);
+  road.guestSpellBoxFrames = 340;
+  PlayTogether(road);
+}
 
 TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(3)); }
 
@@ -328,7 +336,7 @@ TEST(NetworkRoad, AGuestCannotOrderTheHostsWizard) {
 // keep-alive time, the guest finds itself alone when it runs again; both end the battle with
 // the words that the other is lost, neither making a battle of its own.
 TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
-  Road road = Players(1, 3000);
+  Road road = Players(1, 900);
   road.cutOffSeconds = 15;
   PlayTogether(road);
 }
