@@ -207,7 +207,7 @@ bool CNetClient::RunFrame(int frame, bool wait) {
   return WaitInSteps([&] {
     const NetWait step = RunStep(wait);
     // Back to the main loop: the wait goes on in the battle's next update.
-    if (step == NetWait::kPending && platform::TickCount() - start >= kWaitSliceMs) return NetWait::kFailed;
+    if (step == NetWait::kPending && platform::TickCount() - start >= kFrameWaitSliceMs) return NetWait::kFailed;
     return step;
   });
 }

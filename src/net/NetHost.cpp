@@ -298,8 +298,7 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
     NetLogLine("host refused a malformed client frame message", {static_cast<int>(from)});
     // Refusals count against a client when they hold the battle back: its message for a frame
     // the host waits for keeps failing the check. Other rubbish costs only itself.
-    if (ClaimsAwaitedFrame(slot, data, size) && ++refusals_[slot] >= kMaxRefusals &&
-        session.phase == kNetPhaseBattle)
+    if (ClaimsAwaitedFrame(slot, data, size) && ++refusals_[slot] >= kMaxRefusals && session.phase == kNetPhaseBattle)
       DropClient(slot, "its frame messages were malformed");
     return;
   }
@@ -393,7 +392,7 @@ bool CNetHost::WaitForFrame(int frame, bool runLocalClient) {
   // too): that wait has the way out and the time limit, and leaves the frame's work whole.
   return WaitInSteps([&] {
     const NetWait step = WaitStep(runLocalClient);
-    if (step == NetWait::kPending && platform::TickCount() - start >= kWaitSliceMs) return NetWait::kDone;
+    if (step == NetWait::kPending && platform::TickCount() - start >= kFrameWaitSliceMs) return NetWait::kDone;
     return step;
   });
 }

@@ -125,4 +125,4 @@ bool WaitInSteps(const std::function<NetWait()>& step);
 constexpr uint32_t kResendIntervalMs = 500;
 // How long a battle's wait for a frame holds the main loop before it lets the screens and keys
 // have their turn (the wait goes on at the battle's next update).
-constexpr uint32_t kWaitSliceMs = 100;
+constexpr uint32_t kFrameWaitSliceMs = 100;
