@@ -26,7 +26,7 @@ using namespace enetwire;
 constexpr size_t kPeerSlots = 32;
 // Half-open requests (a connection asked for, never completed) are let go after this long, and
 // never more of them are kept than leave room for the session's own links.
-constexpr uint32_t kHalfOpenMs = 1500;
+constexpr uint32_t kHalfOpenMs = 2000;
 constexpr size_t kMaxHalfOpen = kPeerSlots - 2 * kMaxMachines;
 // A link that opened says its hello at once; one that has said nothing this long is closed.
 constexpr uint32_t kHelloTimeOutMs = 2000;
@@ -609,8 +609,8 @@ class EnetEndpoint final : public NetEndpoint {
   }
 
   // Connection requests that others began and never completed hold a slot each (ENet keeps
-  // them for half a minute): they go after a second and a half, the oldest first when too
-  // many are open at once.
+  // them for half a minute): they go after two seconds, the oldest first when too many are
+  // open at once.
   void DropHalfOpenRequests() {
     const uint32_t now = TickCount();
     std::vector<std::pair<uint32_t, ENetPeer*>> open;
@@ -625,8 +625,14 @@ class EnetEndpoint final : public NetEndpoint {
         continue;
       }
       if (seen == halfOpenSince_.end() || seen->second.first != peer->connectID) {
-        // Its answer goes again soon rather than after ENet's first guess of half a second.
+        // Its answer goes again soon rather than after ENet's first guess of half a second, so
+        // that an honest joiner whose acknowledgement was lost has several tries in the time.
         peer->roundTripTime = std::min<enet_uint32>(peer->roundTripTime, kStartRoundTripMs);
+        for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+             it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+          auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
+          sent->roundTripTimeout = std::min<enet_uint32>(sent->roundTripTimeout, kStartRoundTripMs);
+        }
         seen = halfOpenSince_.insert_or_assign(peer, std::make_pair(peer->connectID, now)).first;
       }
       open.emplace_back(seen->second.second, peer);
