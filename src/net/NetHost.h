@@ -4,7 +4,9 @@
 // client's has arrived, and sends that to all players. It asks clients to resend what is
 // missing, answers their resend requests from its own queue, passes the set-up requests on,
 // and sends the start message. When the host machine leaves during a battle, another machine's
-// client makes its own host take over (TakeOverFromClient).
+// client makes its own host take over (TakeOverFromClient). Each client frame it joins names
+// its sender's army, and a client that holds the battle back with frames that keep failing the
+// check, or with none for too long, is dropped: the others play on.
 
 #include <cstdint>
 #include <string>
