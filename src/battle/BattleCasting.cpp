@@ -15,6 +15,7 @@
 #include "battle/ScriptActors.h"
 #include "battle/TimerPanel.h"
 #include "core/Preferences.h"
+#include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectLog.h"
@@ -75,6 +76,11 @@ class CBattleCommands : public INetCommandSink {
     const CCreature* c = g_creatureArray.InUse(creature);
     return c && c->health != 0;
   }
+  int ArmyOf(int creature) override {
+    const CCreature* c = g_creatureArray.InUse(creature);
+    return c ? c->army : -1;
+  }
+  int LocalArmy() override { return g_localArmy; }
   void ClearPathMarkers(int creature) override {
     if (CCreature* c = Commanded(creature)) c->ClearPathMarkers();
   }

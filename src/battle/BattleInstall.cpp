@@ -131,6 +131,8 @@ class CBattleNetHooks : public INetBattle {
   void ShowChatLine(const char* line) override { g_messageScroll.ShowText(line); }
   // A player left the network battle: the chat console no longer offers it.
   void RemoveChatRecipient(const char* name) override { g_chatConsole.RemovePlayer(name); }
+  // What the network did to the battle (a player dropped by the host) shows as a chat line does.
+  void ShowNetworkLine(const char* line) override { ShowChatLine(line); }
   void EndBattle(const char*) override {
     if (g_battle) g_battle->quitRequested = 1;
   }

@@ -7,9 +7,14 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/Mapelem.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
+#include "map/MapCommands.h"
+#include "map/MapUnits.h"
+#include "net/NetMachine.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
@@ -117,6 +122,23 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
     command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
   } else if (verb == "selection") {
     command.kind = ScriptCommand::kSelection;
+  } else if (verb == "walk") {
+    std::string c;
+    words >> c;
+    auto offset = [](const std::string& word) {
+      return IsNumber(word.substr(word.size() > 1 && word[0] == '-' ? 1 : 0));
+    };
+    const bool named = a == "own" || a == "other";
+    if ((!named && (!IsNumber(a) || platform::TextToInt(a) >= kArmyCount)) || !offset(b) || !offset(c)) {
+      why = "walk needs an army (a number, own or other) and x and y cells";
+      return false;
+    }
+    command.action = ScriptCommand::kWalkWizard;
+    command.army = a == "own"     ? ScriptCommand::kOwnArmy
+                   : a == "other" ? ScriptCommand::kOtherArmy
+                                  : platform::TextToInt(a);
+    command.x = b[0] == '-' ? -platform::TextToInt(b.substr(1)) : platform::TextToInt(b);
+    command.y = c[0] == '-' ? -platform::TextToInt(c.substr(1)) : platform::TextToInt(c);
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -241,7 +263,27 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
   }
 }
 
+// The walk order a player's click would send, for the wizard of any army: it runs as this
+// machine's player's command, on every machine alike.
+void OrderWizardWalk(int army, int dx, int dy) {
+  if (!g_battle || !g_battle->loaded) return;
+  if (army == ScriptCommand::kOwnArmy) army = g_localArmy;
+  if (army == ScriptCommand::kOtherArmy) {
+    army = -1;
+    for (int other = 0; other < kArmyCount && army < 0; ++other)
+      if (other != g_localArmy && g_armyTable.GetWizard(other)) army = other;
+  }
+  const CCreature* wizard = g_armyTable.GetWizard(army);
+  if (!wizard) return;
+  g_netClient.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, wizard->index, CWrapCoord::WrapX(wizard->cellX + dx),
+                                         CWrapCoord::WrapY(wizard->cellY + dy), wizard->level));
+}
+
 void CScriptedInput::Run(const ScriptCommand& command) {
+  if (command.action == ScriptCommand::kWalkWizard) {
+    OrderWizardWalk(command.army, command.x, command.y);
+    return;
+  }
   if (command.action != ScriptCommand::kNoAction) {
     EndRunningBattle(command.action == ScriptCommand::kWinBattle);
     return;

@@ -52,9 +52,13 @@ struct ScriptCommand {
   int key = 0;
   char typed = 0;  // the character the key types, 0 for none
   uint32_t seed = 0;
-  // A test's action on the game itself rather than an input: the running battle decided.
-  enum Action { kNoAction, kWinBattle, kLoseBattle };
+  // A test's action on the game itself rather than an input: the running battle decided, or
+  // an army's wizard ordered to walk (x, y cells from where it stands) by this machine's
+  // player, as a click would order its own and as a hostile machine would another's.
+  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard };
   Action action = kNoAction;
+  static constexpr int kOwnArmy = -1, kOtherArmy = -2;  // the local army; the first other with a wizard
+  int army = 0;
   std::string file;
   int screen = 0;      // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;  // ... or from the frame it came on top for this time

@@ -22,6 +22,10 @@ class INetCommandSink {
   virtual int CreatureCount() = 0;
   // Health not 0.
   virtual bool IsAlive(int creature) = 0;
+  // The army the creature belongs to now; -1 for a creature not in use.
+  virtual int ArmyOf(int creature) = 0;
+  // The army this machine's player leads (-1 none): a single player's commands are its.
+  virtual int LocalArmy() = 0;
   virtual void ClearPathMarkers(int creature) = 0;
   // -1: follows nobody.
   virtual void SetFollowTarget(int creature, int target) = 0;
@@ -45,6 +49,8 @@ class NeutralNetCommandSink : public INetCommandSink {
  public:
   int CreatureCount() override { return 0; }
   bool IsAlive(int creature) override { return false; }
+  int ArmyOf(int creature) override { return -1; }
+  int LocalArmy() override { return -1; }
   void ClearPathMarkers(int creature) override {}
   void SetFollowTarget(int creature, int target) override {}
   void WalkTo(int creature, int x, int y, int z) override {}
@@ -77,6 +83,9 @@ class INetBattle {
   virtual void ShowChatLine(const char* line) = 0;
   // A player left: the chat console drops the name from its recipients.
   virtual void RemoveChatRecipient(const char* name) = 0;
+  // A line for the battle's message scroll: what the network did to the battle (a player
+  // dropped by the host).
+  virtual void ShowNetworkLine(const char* line) = 0;
 };
 
 class NeutralNetBattle : public INetBattle {
@@ -90,6 +99,7 @@ class NeutralNetBattle : public INetBattle {
   void EndBattle(const char* reason) override {}
   void ShowChatLine(const char* line) override {}
   void RemoveChatRecipient(const char* name) override {}
+  void ShowNetworkLine(const char* line) override {}
 };
 
 // The set-up messages and session events before the battle. The default hands them to the

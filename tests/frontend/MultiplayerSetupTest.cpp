@@ -325,6 +325,29 @@ TEST_F(MultiplayerSetup, RemoveKicksTheRecordedNameAndStartWaitsForEveryGuest) {
             g_gameSettings.mana);
 }
 
+// A start under way (the session being made, the guests joining it) is not begun again: Start
+// stays greyed until the start fails, when it may be pressed again.
+TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
+  OpenHost();
+  Seat({"Host", "Ann"});
+  g_multiplayerHost->OnReady(1);
+  transport_.Take();
+  const forge::ScreenLayout create = forge::MultiplayerCreateLayout();
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+  EXPECT_EQ(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  g_multiplayerHost->Start();
+  EXPECT_TRUE(transport_.Take().empty()) << "a second start tore the first one down";
+  Frames(1);
+  SaveFrame("multiplayer_host_starting.png");
+
+  g_multiplayerHost->StartFailed();
+  EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+}
+
 TEST_F(MultiplayerSetup, TryStartGameStartsOnceEverySeatedPlayerIsInTheSession) {
   struct Case {
     int seated, clients;

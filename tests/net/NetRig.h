@@ -3,6 +3,7 @@
 // battle model whose random draws and counts follow the commands, and a rig of machines on a
 // loopback, stepped in turn on a manual clock, each running the battle frame's calls.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,8 +25,11 @@ struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupE
   std::vector<std::string> calls;
   CRecordLog* record = nullptr;
 
+  std::map<int, int> armies;  // the creatures of an army; the others belong to none
+
   int CreatureCount() override { return creatures; }
   bool IsAlive(int creature) override { return !dead.count(creature); }
+  int ArmyOf(int creature) override { return armies.count(creature) ? armies[creature] : -1; }
   void ClearPathMarkers(int creature) override;
   void SetFollowTarget(int creature, int target) override;
   void WalkTo(int creature, int x, int y, int z) override;
