@@ -437,7 +437,9 @@ void CBattle::FreeGraphics() {
   g_timerPanel.Release();
   g_controlLimitPanel.flag = 0;
   g_controlLimitPanel.Release();
-  g_tooltipManager.Release();
+  // The tooltip stays: the front end's screens show theirs with it after the battle (a
+  // resolution switch renews it itself).
+  g_tooltipManager.RestartHoverTimer();
   FreeBattleButtons();
 }
 

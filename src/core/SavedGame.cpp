@@ -146,7 +146,7 @@ int ReadParts(FILE* file, ISavedGameParts& parts, bool& battleRead) {
   if (flag != kBattleFlag) return 1;
   int32_t start[6];
   if (!ReadInts(file, start, 6)) return 0;
-  parts.SetBattleStart(start);
+  if (!parts.SetBattleStart(start)) return 0;
   battleRead = true;
   return parts.ReadBattle(file) < 0 ? 0 : 2;
 }
@@ -174,9 +174,10 @@ void ISavedGameParts::GetBattleStart(int32_t record[6]) {
   record[2] = record[3] = record[4] = record[5] = 0;
 }
 
-void ISavedGameParts::SetBattleStart(const int32_t record[6]) {
+bool ISavedGameParts::SetBattleStart(const int32_t record[6]) {
   g_startRegion = record[0];
   g_mapSeed = record[1];
+  return true;
 }
 
 bool IsValidGameName(const char* name) {

@@ -190,7 +190,7 @@ const char* const kDefeatMessages[] = {
     "Your wizard has fallen, and the army scatters.",
     "%s has been slain, and the battle is lost.",
     "The time for the battle ran out.",
-    "Your army has been destroyed.",
+    "You left the field, and the battle is lost.",
     "%s has fled the field.",
 };
 

@@ -51,6 +51,7 @@ constexpr int kBridgeDeck = 8;
 constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
 
 constexpr const char* kWizardFace = "Wizard portrait";
+constexpr const char* kEdricFace = "Edric portrait";  // the young Edric of the battle's face panel
 constexpr const char* kHeroFace = "Hero portrait";
 constexpr const char* kElfFace = "Elf portrait";
 constexpr const char* kTrollFace = "Troll portrait";
@@ -65,7 +66,7 @@ ScriptEventKeys Said(int section, const char* speaker, const char* portrait, con
 
 // Edric's opening words at the battle's first tick.
 ScriptEventKeys Opening(int section, const char* text) {
-  ScriptEventKeys e = Said(section, "Edric", kWizardFace, text);
+  ScriptEventKeys e = Said(section, "Edric", kEdricFace, text);
   e.Int("TimeElapsed", 1);
   return e;
 }
@@ -88,7 +89,7 @@ void OpeningWords(std::vector<ScriptEventKeys>& s, const char* text, int flag) {
 void OpeningRemembering(std::vector<ScriptEventKeys>& s, const char* opening, int memory, const char* remembered,
                         int flag) {
   s.push_back(Opening(1, opening));
-  s.push_back(Said(2, "Edric", kWizardFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
+  s.push_back(Said(2, "Edric", kEdricFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
   s.push_back(FlagAfter(3, 1, flag));
 }
 
@@ -183,7 +184,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(1, "Edric",
                      "The castle of Ysbail stands before us on the moor. Her guards will not let us pass "
                      "freely, but the wandering folk of the stones may yet ride with us.")
-                  .Text("Portrait", "Wizard portrait")
+                  .Text("Portrait", kEdricFace)
                   .Int("TimeElapsed", 1)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 0)
                   .Int("DialogueIndex", 1));
@@ -355,7 +356,7 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   s.push_back(Said(7, "Captain Bran", kHeroFace,
                    "The moor did not finish me, my lord. Show me the hill and I will be the first up it.")
                   .Int("Complete1", 6));
-  s.push_back(When(Said(8, "Edric", kWizardFace,
+  s.push_back(When(Said(8, "Edric", kEdricFace,
                         "Bran fell on the moor so that we could come this far. We take this hill for him."),
                    "Captain Bran", kDeadInCampaign)
                   .Int("FlagSet", 12));

@@ -128,10 +128,11 @@ Painting SinglePlayerBattleBackground(const ScreenLayout& layout) {
   return p;
 }
 
-// The names of the computer wizards by portrait number.
+// The names of the computer wizards by portrait number. The campaign's hero is the player's
+// own: no opponent takes his name.
 const char* const kWizardNames[12] = {
-    "Edric the Bright", "Edric the Grey",   "Edric the Old", "Oakheart", "Seline",       "Tam the Quick",
-    "Morwen",           "Garrick Ironside", "Sir Aldous",    "Vorgath",  "Lord Cassian", "Brannoch",
+    "Bryn the Bright", "Corwen the Grey",  "Old Maelor", "Oakheart", "Seline",       "Tam the Quick",
+    "Morwen",          "Garrick Ironside", "Sir Aldous", "Vorgath",  "Lord Cassian", "Brannoch",
 };
 
 }  // namespace
