@@ -97,7 +97,7 @@ ScreenLayout BattleEndLayout(bool victory) {
 namespace {
 
 constexpr int kResultsRowTop = 168, kResultsRowPitch = 86;
-constexpr int kColumns[6] = {170, 390, 465, 545, 655, 740};  // name, kills, deaths, handicap, score
+constexpr int kColumns[6] = {170, 420, 486, 556, 656, 740};  // name (a long name in the large font), kills, deaths, handicap, score
 
 Painting QuickBattleEndPicture() {
   Painting p;
