@@ -8,8 +8,10 @@
 #include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
+#include "battle/SelectBar.h"
 #include "battle/TimerPanel.h"
 #include "core/Preferences.h"
+#include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectLog.h"
@@ -109,6 +111,16 @@ class CBattleCommands : public INetCommandSink {
   void ProcessEventAt(int creature, int eventIndex) override {
     CCreature* c = Living(creature);
     if (c && eventIndex >= 0 && eventIndex < kCreatureEvents) c->ProcessEventAt(eventIndex);
+  }
+  // The select bar's right click on an item: the carry slot, the kind the button showed and
+  // the button. The item is dropped when the slot still holds that kind; on the machine whose
+  // bar shows the wizard, the button of the slot goes (the button number is the sender's
+  // alone, and the bar finds its button by the slot).
+  void OpenChestAt(int creature, int carrySlot, int kind, int) override {
+    CCreature* c = Living(creature);
+    if (!c || carrySlot < 0 || carrySlot >= kCreatureEvents) return;
+    if (DropCarriedItem(*c, carrySlot, kind, -1) && creature == g_selectBar.Wizard())
+      g_selectBar.DropItemButton(carrySlot);
   }
   void CastSpell(const int32_t record[11]) override { CSpellCast::FromWords(record).Execute(); }
   void WriteEffectLog(const char* fileName) override {

@@ -11,6 +11,7 @@
 #include "battle/BattleCasting.h"
 #include "battle/BattleCreatures.h"
 #include "battle/BattleDeployment.h"
+#include "battle/BattleEndScreen.h"
 #include "battle/BattleKeys.h"
 #include "battle/BattlePanels.h"
 #include "battle/BattleRecord.h"
@@ -34,6 +35,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureMarks.h"
+#include "creatures/MapObject.h"
 #include "creatures/Wizard.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
@@ -223,6 +225,12 @@ class CBattlePanels : public IPanelBattle {
     out.level = wizard->level;
     return true;
   }
+  // A carried item holds its charges where a world object of its kind holds its fourth data
+  // word: the kind's type gives the most it can hold.
+  int ItemMaxCharge(int kind) override {
+    const CMapObjectType* type = g_mapObjects.Type(kind);
+    return type ? type->Data4 : 0;
+  }
   void SelectSpell(int creature, int spell) override {
     if (CCreature* wizard = CreatureInUse(creature)) wizard->SelectSpell(spell);
   }
@@ -306,6 +314,7 @@ void InstallBattle() {
   InstallScriptAISpells();
   InstallScriptAIMoves();
   InstallBattleSaveParts();
+  InstallBattleEndAnswers();
   InstallAIControllers();
 }
 
@@ -329,5 +338,6 @@ void UninstallBattle() {
   UninstallBattleCasting();
   UninstallScriptActions();
   g_battleSaveParts.Install(nullptr);
+  UninstallBattleEndAnswers();
   UninstallAIControllers();
 }

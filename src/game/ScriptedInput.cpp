@@ -7,6 +7,8 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "creatures/Armies.h"
+#include "creatures/Mapelem.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
 #include "platform/Files.h"
@@ -109,11 +111,13 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
   } else if (verb == "battle") {
-    if (a != "won" && a != "lost") {
-      why = "battle needs won or lost";
+    if (a != "won" && a != "lost" && a != "slain") {
+      why = "battle needs won, lost or slain";
       return false;
     }
-    command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
+    command.action = a == "won"    ? ScriptCommand::kWinBattle
+                     : a == "lost" ? ScriptCommand::kLoseBattle
+                                   : ScriptCommand::kSlayWizard;
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -138,6 +142,15 @@ void EndRunningBattle(bool won) {
     g_battle->victoryReached = 1;
   else
     g_battle->wizardLostByEffect = 1;
+}
+
+// The local player's wizard takes a blow no creature survives, and falls as to any other:
+// its own death decides the battle.
+void SlayLocalWizard() {
+  constexpr int kFellingBlow = 100000;
+  if (!g_battle || !g_battle->loaded) return;
+  CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
+  if (wizard && wizard->IsAlive()) wizard->AdjustHealth(-kFellingBlow, -1, nullptr, 1);
 }
 
 std::unique_ptr<CScriptedInput> g_scriptedInput;
@@ -233,6 +246,10 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
 }
 
 void CScriptedInput::Run(const ScriptCommand& command) {
+  if (command.action == ScriptCommand::kSlayWizard) {
+    SlayLocalWizard();
+    return;
+  }
   if (command.action != ScriptCommand::kNoAction) {
     EndRunningBattle(command.action == ScriptCommand::kWinBattle);
     return;

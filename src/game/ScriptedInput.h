@@ -49,8 +49,9 @@ struct ScriptCommand {
   int key = 0;
   char typed = 0;  // the character the key types, 0 for none
   uint32_t seed = 0;
-  // A test's action on the game itself rather than an input: the running battle decided.
-  enum Action { kNoAction, kWinBattle, kLoseBattle };
+  // A test's action on the game itself rather than an input: the running battle decided, or
+  // the local player's wizard felled.
+  enum Action { kNoAction, kWinBattle, kLoseBattle, kSlayWizard };
   Action action = kNoAction;
   std::string file;
   int screen = 0;      // counted from this screen's first frame on top; 0 from the start

@@ -205,6 +205,24 @@ TEST_F(BattleFrame, ALostCampaignWizardEndsTheBattleOnThe121stFrame) {
   EXPECT_EQ(caller_.resumed, 1);
 }
 
+// The player's fallen wizard leaves computer players only, whose finishing would end the battle
+// at once: a campaign battle's countdown runs first, to the defeat screen.
+TEST_F(BattleFrame, AFallenCampaignWizardIsSeenToTheEndScreenThoughTheComputersHaveFinished) {
+  g_gameMode = kGameModeCampaign;
+  battle_.endCountdownEnabled = 1;
+  battle_.wizardLostByEffect = 1;
+  Frames(1);
+  g_aiOnlyEnd = 1;
+  systems_.aiFinished = true;
+  Frames(119);
+  EXPECT_TRUE(BattleOnTop());
+  EXPECT_EQ(battle_.endScreenShown, 0);
+  Frames(1);
+  EXPECT_EQ(battle_.endScreenShown, 1);
+  EXPECT_EQ(battle_.endScreenWon, 0);
+  g_aiOnlyEnd = 0;
+}
+
 // The effects tell the battle when a trap takes the local wizard: that is the wizard lost by an
 // effect, and the end countdown starts on the next frame.
 TEST_F(BattleFrame, AWizardTakenByATrapIsLostAndTheEndCountdownStarts) {

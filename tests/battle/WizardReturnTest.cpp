@@ -66,6 +66,7 @@ constexpr int kReturnDelay = 100;
 // The other player's machine of a network battle: it runs the frames and sends its player's
 // commands, but keeps no battle of its own (its commands reach no creature here).
 struct OtherMachine : INetFrameWork {
+  bool Validation(CommandMessage&) override { return false; }
   void Work(int frame) override {
     for (const auto& [at, command] : inputs)
       if (at == frame) net.client.AddMessage(command);
