@@ -310,11 +310,12 @@ TEST_F(SaveLoadRoad, ACampaignBattleLoadedByAnotherRunKnowsItsRegion) {
           << "21 click " << Point(won, WidgetKind::kTextButton, 1, true) << "\n"
           << "on 4 2\n20 key F2\n"
           << "35 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
-          << "40 key a\n41 key RETURN\n70 close\n";
+          << "40 key BACK\n41 key a\n42 key RETURN\n70 close\n";  // the box holds the newest game's name
   Run(winning.str());
   EXPECT_TRUE(HoldsInOrder(ScreenIds(ReadText(dir_.File("screens.txt"))), {3, 15, 3, 4, 2, 6, 4, 16, 4}))
       << ReadText(dir_.File("screens.txt"));
-  EXPECT_EQ(Band(Frame("won_loaded.png", 800, 600), 800, 14, 66), unsaved) << "the victory title";
+  EXPECT_TRUE(Band(Frame("won_loaded.png", 800, 600), 800, 14, 66) == unsaved)
+      << "the victory title differs from the one of the battle never saved";
   // The campaign's completed regions end the script's part, just before the battle flag of a
   // game saved without a battle; the Moorland's region r is byte r.
   const std::string after = ReadText(dir_.File("Save/a.sav"));
