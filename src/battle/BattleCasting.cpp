@@ -148,9 +148,11 @@ class CBattleEffects : public IEffectBattle {
   void SetCountdown(int value) override {
     if (g_timerPanel.flag) g_timerPanel.SetTime(value);
   }
-  // The same end as a lost key character: the defeat message becomes the battle's end message.
+  // A countdown ran out (a portal closed before the wizard went through): the battle is lost,
+  // and the defeat message becomes the battle's end message.
   void EndWithDefeatMessage(int index) override {
     g_scriptBattleEnd->SetBattleEndMessage(g_scriptBattleEnd->DefeatMessage(index));
+    if (g_battle) g_battle->wizardLostByEffect = 1;
   }
   // A trap took the local player's wizard: the battle counts it lost, and its end countdown
   // starts on the next frame as for any other lost wizard.

@@ -258,6 +258,24 @@ TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
   EXPECT_EQ(battle_.endCountdownRunning, 1);
 }
 
+// A countdown that runs out (a portal closing before the wizard went through) loses the
+// battle: its defeat message is the battle's end message and the end countdown starts.
+TEST_F(BattleFrame, ACountdownRunOutLosesTheBattleWithItsDefeatMessage) {
+  struct Defeats : IScriptBattleEnd {
+    std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
+  } defeats;
+  HookScope<IScriptBattleEnd> defeatScope(g_scriptBattleEnd, defeats);
+  g_gameMode = kGameModeCampaign;
+  battle_.endCountdownEnabled = 1;
+  InstallBattlePanels();
+  Frames(1);
+  g_effectBattle->EndWithDefeatMessage(2);
+  EXPECT_EQ(battle_.wizardLostByEffect, 1);
+  EXPECT_EQ(defeats.endMessage, "defeat 2");
+  Frames(1);
+  EXPECT_EQ(battle_.endCountdownRunning, 1);
+}
+
 TEST_F(BattleFrame, ADefeatedPlayerWithAnArmyLeavesWithoutTheEndScreen) {
   g_gameMode = kGameModeCampaign;
   battle_.endRequested = 1;
