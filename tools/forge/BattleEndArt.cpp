@@ -97,7 +97,8 @@ ScreenLayout BattleEndLayout(bool victory) {
 namespace {
 
 constexpr int kResultsRowTop = 168, kResultsRowPitch = 86;
-constexpr int kColumns[6] = {170, 420, 486, 556, 656, 740};  // name (a long name in the large font), kills, deaths, handicap, score
+// Name (room for a long name in the large font), kills, deaths, handicap, score.
+constexpr int kColumns[6] = {170, 420, 486, 556, 656, 740};
 
 Painting QuickBattleEndPicture() {
   Painting p;
