@@ -107,8 +107,10 @@ void CBattle::Update() {
   }
   // Computer players that do not run (ActiveAI FALSE) have nothing to finish.
   // A wizard's fall raises the end flags too: the unattended battle then says how it ended.
+  // A campaign battle's end countdown, running, is seen to its end screen first: the player's
+  // fallen wizard leaves computer players only, who may finish before it.
   if (g_aiOnlyEnd) CheckUnattendedEnd(BattleState().gameTick);
-  if (g_aiOnlyEnd && (!g_activeAI || BattleSystems().AIFinished())) {
+  if (g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished())) {
     // Back from the final results (or any other battle): it ends.
     if (!ShowFinalResults()) PopScreen();
     return;

@@ -13,9 +13,11 @@
 #include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
+#include "battle/SelectBar.h"
 #include "battle/TimerPanel.h"
 #include "core/Preferences.h"
 #include "creatures/Armies.h"
+#include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectLog.h"
@@ -121,6 +123,16 @@ class CBattleCommands : public INetCommandSink {
     CCreature* c = Living(creature);
     if (c && eventIndex >= 0 && eventIndex < kCreatureEvents) c->ProcessEventAt(eventIndex);
   }
+  // The select bar's right click on an item: the carry slot, the kind the button showed and
+  // the button. The item is dropped when the slot still holds that kind; on the machine whose
+  // bar shows the wizard, the button of the slot goes (the button number is the sender's
+  // alone, and the bar finds its button by the slot).
+  void OpenChestAt(int creature, int carrySlot, int kind, int) override {
+    CCreature* c = Living(creature);
+    if (!c || carrySlot < 0 || carrySlot >= kCreatureEvents) return;
+    if (DropCarriedItem(*c, carrySlot, kind, -1) && creature == g_selectBar.Wizard())
+      g_selectBar.DropItemButton(carrySlot);
+  }
   // A cast of a player's command; the frame trace notes it (spell, caster, the creature aimed
   // at, -1 for a place, and the point).
   void CastSpell(const int32_t record[11]) override {
@@ -157,9 +169,11 @@ class CBattleEffects : public IEffectBattle {
   void SetCountdown(int value) override {
     if (g_timerPanel.flag) g_timerPanel.SetTime(value);
   }
-  // The same end as a lost key character: the defeat message becomes the battle's end message.
+  // A countdown ran out (a portal closed before the wizard went through): the battle is lost,
+  // and the defeat message becomes the battle's end message.
   void EndWithDefeatMessage(int index) override {
     g_scriptBattleEnd->SetBattleEndMessage(g_scriptBattleEnd->DefeatMessage(index));
+    if (g_battle) g_battle->wizardLostByEffect = 1;
   }
   // A trap took the local player's wizard: the battle counts it lost, and its end countdown
   // starts on the next frame as for any other lost wizard.

@@ -13,6 +13,7 @@
 #include "battle/BattleCasting.h"
 #include "battle/BattleCreatures.h"
 #include "battle/BattleDeployment.h"
+#include "battle/BattleEndScreen.h"
 #include "battle/BattleKeys.h"
 #include "battle/BattlePanels.h"
 #include "battle/BattleRecord.h"
@@ -37,6 +38,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureMarks.h"
+#include "creatures/MapObject.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
@@ -268,6 +270,12 @@ class CBattlePanels : public IPanelBattle {
     out.level = wizard->level;
     return true;
   }
+  // A carried item holds its charges where a world object of its kind holds its fourth data
+  // word: the kind's type gives the most it can hold.
+  int ItemMaxCharge(int kind) override {
+    const CMapObjectType* type = g_mapObjects.Type(kind);
+    return type ? type->Data4 : 0;
+  }
   void SelectSpell(int creature, int spell) override {
     if (CCreature* wizard = CreatureInUse(creature)) wizard->SelectSpell(spell);
   }
@@ -379,6 +387,7 @@ void InstallBattle() {
   InstallScriptAISpells();
   InstallScriptAIMoves();
   InstallBattleSaveParts();
+  InstallBattleEndAnswers();
   InstallAIControllers();
 }
 
@@ -403,5 +412,6 @@ void UninstallBattle() {
   UninstallBattleCasting();
   UninstallScriptActions();
   g_battleSaveParts.Install(nullptr);
+  UninstallBattleEndAnswers();
   UninstallAIControllers();
 }

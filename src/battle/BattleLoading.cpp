@@ -20,6 +20,7 @@
 #include "battle/BattleSystems.h"
 #include "battle/BattleUnattendedEnd.h"
 #include "battle/ControlLimitPanel.h"
+#include "battle/NamedList.h"
 #include "battle/PanelBattle.h"
 #include "battle/ScriptActors.h"
 #include "battle/TimerPanel.h"
@@ -31,6 +32,7 @@
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/MapObject.h"
 #include "creatures/SpellCounters.h"
@@ -124,6 +126,10 @@ bool LoadBattle(CBattle& battle) {
   else if (!battle.lordKingAnimation.Load("sprites\\lordking.ani"))
     ShowGeneralError("failed to load lord & king anims.");
 
+  // The creature code's counters and the awards are this battle's alone: no group walk goes
+  // where the battle before left its finders, and no deed of it is shown or paid again.
+  ClearCreatureBattleCounters();
+  if (CNamedList* awards = GetNamedList()) awards->Clear();
   BattleState().gameTick = 0;
   IBattleSystems& systems = BattleSystems();
   systems.ResetCreatures();
@@ -452,7 +458,9 @@ void CBattle::FreeGraphics() {
   g_timerPanel.Release();
   g_controlLimitPanel.flag = 0;
   g_controlLimitPanel.Release();
-  g_tooltipManager.Release();
+  // The tooltip stays: the front end's screens show theirs with it after the battle (a
+  // resolution switch renews it itself).
+  g_tooltipManager.RestartHoverTimer();
   FreeBattleButtons();
 }
 

@@ -5,6 +5,7 @@
 // Tab close); the network client names the players and removes those who leave.
 
 #include <memory>
+#include <string>
 
 #include "battle/InterfacePanel.h"
 #include "core/Seam.h"
@@ -27,6 +28,9 @@ class CChatSender {
   virtual void SendChat(const char* text, const char* playerName);
 };
 extern Seam<CChatSender> g_chatSender;
+
+// A chat line as the battle's message scroll shows it, "[<sender>]: <text>".
+std::string OwnChatLine(const char* sender, const char* text);
 
 class CChatConsole : public CFlatWin, public CInterfacePanel {
  public:
@@ -51,7 +55,8 @@ class CChatConsole : public CFlatWin, public CInterfacePanel {
   // still fits in the console; backspace (8) takes the last one off. A key refused plays
   // sound 99999. False for keys the console does not handle.
   bool OnKey(int character);
-  // Sends the line to every ticked recipient, then clears it; an empty line sends nothing.
+  // Sends the line to every ticked recipient, shows it on this machine's message scroll as a
+  // recipient's shows it, then clears it; an empty line sends nothing.
   void Send();
   void ClearText();
 

@@ -84,7 +84,9 @@ void LoseKeyCharacter(const char* name);
 std::string PutNameInMessage(const std::string& text, const char* name);
 
 // What the script asks of the battle's end: the defeat messages and the end message. The
-// neutral one keeps the message it was given.
+// battle installs its own (InstallBattleEndAnswers): the texts of "cfg\battle defeat
+// messages.cfg", and the message the defeat screen shows. The neutral one keeps the message it
+// was given.
 class IScriptBattleEnd {
  public:
   virtual ~IScriptBattleEnd() = default;

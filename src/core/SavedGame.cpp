@@ -144,7 +144,7 @@ int ReadParts(FILE* file, ISavedGameParts& parts, bool& battleRead) {
   if (flag != kBattleFlag) return 1;
   int32_t start[6];
   if (!ReadInts(file, start, 6)) return 0;
-  parts.SetBattleStart(start);
+  if (!parts.SetBattleStart(start)) return 0;
   battleRead = true;
   return parts.ReadBattle(file) < 0 ? 0 : 2;
 }
@@ -156,7 +156,10 @@ DEFINE_HOOK_SLOT(ISavedGameParts, g_savedGameParts, NeutralSavedGameParts);
 void NeutralSavedGameParts::GetSettings(int32_t settings[4]) { GetCoreSavedSettings(settings); }
 void NeutralSavedGameParts::SetSettings(const int32_t settings[4]) { SetCoreSavedSettings(settings); }
 void NeutralSavedGameParts::GetBattleStart(int32_t record[6]) { GetCoreBattleStart(record); }
-void NeutralSavedGameParts::SetBattleStart(const int32_t record[6]) { SetCoreBattleStart(record); }
+bool NeutralSavedGameParts::SetBattleStart(const int32_t record[6]) {
+  SetCoreBattleStart(record);
+  return true;
+}
 
 void GetCoreSavedSettings(int32_t settings[4]) {
   settings[0] = 0;

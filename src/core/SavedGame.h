@@ -28,10 +28,11 @@ class ISavedGameParts {
   virtual int ReadScript(FILE* file) = 0;
   // Whether a battle map is loaded (its cells exist).
   virtual bool BattleLoaded() = 0;
-  // The battle start record: the start region, the map seed, the battle seed and three
-  // further set-up values.
+  // The battle start record, the battle's set-up: the region, the map seed, the battle seed,
+  // the armies, the players and the local army. Setting answers false for a record no battle
+  // can have been started with, and the load fails.
   virtual void GetBattleStart(int32_t record[6]) = 0;
-  virtual void SetBattleStart(const int32_t record[6]) = 0;
+  virtual bool SetBattleStart(const int32_t record[6]) = 0;
   virtual int WriteBattle(FILE* file) = 0;
   virtual int ReadBattle(FILE* file) = 0;
   // Where play resumes after a load: 1 the battle, 2 the realm view.
@@ -59,7 +60,7 @@ class NeutralSavedGameParts : public ISavedGameParts {
   void GetSettings(int32_t settings[4]) override;
   void SetSettings(const int32_t settings[4]) override;
   void GetBattleStart(int32_t record[6]) override;
-  void SetBattleStart(const int32_t record[6]) override;
+  bool SetBattleStart(const int32_t record[6]) override;
 };
 
 extern HookSlot<ISavedGameParts> g_savedGameParts;

@@ -115,11 +115,13 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
   } else if (verb == "battle") {
-    if (a != "won" && a != "lost") {
-      why = "battle needs won or lost";
+    if (a != "won" && a != "lost" && a != "slain") {
+      why = "battle needs won, lost or slain";
       return false;
     }
-    command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
+    command.action = a == "won"    ? ScriptCommand::kWinBattle
+                     : a == "lost" ? ScriptCommand::kLoseBattle
+                                   : ScriptCommand::kSlayWizard;
   } else if (verb == "selection") {
     command.kind = ScriptCommand::kSelection;
   } else if (verb == "walk") {
@@ -163,6 +165,15 @@ void EndRunningBattle(bool won) {
     g_battle->victoryReached = 1;
   else
     g_battle->wizardLostByEffect = 1;
+}
+
+// The local player's wizard takes a blow no creature survives, and falls as to any other:
+// its own death decides the battle.
+void SlayLocalWizard() {
+  constexpr int kFellingBlow = 100000;
+  if (!g_battle || !g_battle->loaded) return;
+  CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
+  if (wizard && wizard->IsAlive()) wizard->AdjustHealth(-kFellingBlow, -1, nullptr, 1);
 }
 
 std::unique_ptr<CScriptedInput> g_scriptedInput;
@@ -282,6 +293,10 @@ void OrderWizardWalk(int army, int dx, int dy) {
 void CScriptedInput::Run(const ScriptCommand& command) {
   if (command.action == ScriptCommand::kWalkWizard) {
     OrderWizardWalk(command.army, command.x, command.y);
+    return;
+  }
+  if (command.action == ScriptCommand::kSlayWizard) {
+    SlayLocalWizard();
     return;
   }
   if (command.action != ScriptCommand::kNoAction) {

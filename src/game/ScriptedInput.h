@@ -54,8 +54,9 @@ struct ScriptCommand {
   uint32_t seed = 0;
   // A test's action on the game itself rather than an input: the running battle decided, or
   // an army's wizard ordered to walk (x, y cells from where it stands) by this machine's
-  // player, as a click would order its own and as a hostile machine would another's.
-  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard };
+  // player, as a click would order its own and as a hostile machine would another's, or the
+  // local player's wizard felled.
+  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard, kSlayWizard };
   Action action = kNoAction;
   static constexpr int kOwnArmy = -1, kOtherArmy = -2;  // the local army; the first other with a wizard
   int army = 0;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/Battle.h"
+#include "battle/BattleEndScreen.h"
 #include "battle/BattleSave.h"
 #include "battle/BattleSystems.h"
 #include "battle/PanelBattle.h"
+#include "battle/ScriptActors.h"
 #include "core/PlayerSlot.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureHooks.h"
@@ -29,22 +31,26 @@ Interface* Neutral(HookSlot<Interface>& slot) {
 }
 
 TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
-  void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),   Neutral(g_effectScript),
-                           Neutral(g_effectSummons),  Neutral(g_panelBattle),    Neutral(g_battleSystems),
-                           Neutral(g_battleFacing),   Neutral(g_battleSaveParts)};
+  void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),    Neutral(g_effectScript),
+                           Neutral(g_effectSummons),  Neutral(g_panelBattle),     Neutral(g_battleSystems),
+                           Neutral(g_battleFacing),   Neutral(g_battleSaveParts), Neutral(g_battleEndFacts),
+                           Neutral(g_scriptBattleEnd)};
   ISpeechBattle* const speechBefore = g_speechBattle.Get();
   ISpeechCamera* const cameraBefore = g_speechCamera;
 
   InstallBattle();
   EXPECT_NE(g_creatureBattle.Get(), neutral[0]);
+  EXPECT_NE(g_battleEndFacts.Get(), neutral[8]);
+  EXPECT_NE(g_scriptBattleEnd.Get(), neutral[9]);
   EXPECT_NE(g_speechBattle.Get(), speechBefore);
   InstallBattle();  // the next battle's set-up installs again
   BattleState().gameTick = 40;
   BattleState().mouseMode = kMouseModeBand;
   UninstallBattle();
 
-  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),  g_effectScript.Get(), g_effectSummons.Get(),
-                         g_panelBattle.Get(),    g_battleSystems.Get(), g_battleFacing.Get(), g_battleSaveParts.Get()};
+  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),   g_effectScript.Get(), g_effectSummons.Get(),
+                         g_panelBattle.Get(),    g_battleSystems.Get(),  g_battleFacing.Get(), g_battleSaveParts.Get(),
+                         g_battleEndFacts.Get(), g_scriptBattleEnd.Get()};
   for (size_t i = 0; i < std::size(neutral); ++i) EXPECT_EQ(after[i], neutral[i]) << "slot " << i;
   EXPECT_EQ(g_creatureBattle->FrameCounter(), 0);
   EXPECT_EQ(g_mapBattleHooks.Get(), DefaultMapHooks().battle);

@@ -9,7 +9,9 @@
 
 #include "PanelTestSupport.h"
 #include "SelectPanelFixtures.h"
+#include "battle/BattleArmies.h"
 #include "battle/ChatConsole.h"
+#include "battle/MessageScroll.h"
 #include "battle/PanelSounds.h"
 #include "battle/TooltipManager.h"
 #include "support/Png.h"
@@ -133,13 +135,18 @@ TEST_F(Console, SendGoesToTheTickedRecipientsAndClearsTheLine) {
   EXPECT_EQ(chat_.sent,
             (std::vector<std::pair<std::string, std::string>>{{"Merlin", "to the tower"}, {"Nimue", "to the tower"}}));
   EXPECT_STREQ(g_chatConsole.Line(), "");
-  // Nothing ticked: the line is only cleared.
+  // The sender reads its own line on its message scroll, as the recipients read it.
+  EXPECT_EQ(g_messageScroll.Text(), OwnChatLine(LocalPlayerName(), "to the tower"));
+  EXPECT_EQ(OwnChatLine("Merlin", "to the tower"), "[Merlin]: to the tower");
+  // Nothing ticked: the line is only cleared, and shown to nobody.
+  g_messageScroll.ShowText("");
   chat_.sent.clear();
   for (int slot : {0, 2}) ClickAt(g_chatConsole.rect.left + g_chatConsole.SlotX(slot) + 4, g_chatConsole.rect.top + 20);
   Type("anyone?");
   g_chatConsole.Send();
   EXPECT_TRUE(chat_.sent.empty());
   EXPECT_STREQ(g_chatConsole.Line(), "");
+  EXPECT_EQ(g_messageScroll.Text(), "");
   // An empty line sends nothing.
   ClickAt(g_chatConsole.rect.left + g_chatConsole.SlotX(0) + 4, g_chatConsole.rect.top + 20);
   g_chatConsole.Send();

@@ -125,7 +125,7 @@ TEST_F(MessagePanels, ATwentyPixelFontGivesFourLinesAndTheFrameRateAndDebugLines
 TEST_F(MessagePanels, TheScrollUnrollsLastsFiftyFramesAndShowsTheNextMessage) {
   g_messageScroll.SetFont(&g_smallFont);
   g_messageScroll.Load();
-  ASSERT_EQ(g_messageScroll.FullWidth(), 256 - kMessageEndColumns);
+  ASSERT_EQ(g_messageScroll.FullWidth(), 288 - kMessageEndColumns);
   for (int m = 0; m < 12; ++m) g_messageScroll.QueueMessage(m);
   // The first shows at once; ten wait behind it and the eleventh waiting one was dropped.
   EXPECT_EQ(g_messageScroll.Text(), "The battle begins");

@@ -197,6 +197,50 @@ TEST_F(Scanner, ALeftClickAtTheTopVertexCentresTheViewHalfTheMapAway) {
   EXPECT_EQ(sounds_.sounds, std::vector<int>{kScannerClickSound});
 }
 
+// The map below the scanner, as the battle's first window object: it counts the presses it is
+// given.
+struct Ground : CFlatWin {
+  void OnMouse(int flags, CMouseEvent) override { presses += (flags & MF_LEFT_DOWN) != 0; }
+  int presses = 0;
+};
+
+// A click on the scanner, its press and release in one frame as a script gives them (or a drag
+// off it before the release), holds the mouse only until the release: the next click elsewhere
+// reaches what lies there, and the view stays where the scanner put it.
+TEST_F(Scanner, AClickOnTheScannerReleasesTheMouseForTheNextClickElsewhere) {
+  MakeMap(80);
+  Ground ground;
+  ground.Register({0, 0, 800, 600}, 1);
+  g_scanner.Load();
+  DrawFrame();
+  const int sx = g_scanner.OriginX(), sy = g_scanner.OriginY() + 20;
+  ASSERT_EQ(g_scanner.IsTransparentAt(sx, sy), 0);
+  auto press = [](int x, int y, bool down) { QueueMouseEvent(down ? platform::MK_LBUTTON : 0, x, y); };
+  struct Case {
+    const char* what;
+    int releaseX, releaseY;
+  };
+  for (const Case& c : {Case{"a click", sx, sy}, Case{"a drag off the scanner", 200, 300}}) {
+    SCOPED_TRACE(c.what);
+    press(sx, sy, false);
+    press(sx, sy, true);
+    press(c.releaseX, c.releaseY, false);
+    DispatchMouseEvents();
+    EXPECT_EQ(g_captureOn, 0);
+    const int camX = g_mapView.camCellX, camY = g_mapView.camCellY;
+    const int before = ground.presses;
+    press(100, 420, false);
+    press(100, 420, true);
+    press(100, 420, false);
+    DispatchMouseEvents();
+    EXPECT_EQ(ground.presses, before + 1);
+    EXPECT_EQ(g_mapView.camCellX, camX);
+    EXPECT_EQ(g_mapView.camCellY, camY);
+    EXPECT_EQ(g_captureOn, 0);
+  }
+  ground.Unregister(ground.index);
+}
+
 TEST_F(Scanner, PreparedBackgroundsForEightyAndAHundredTheTiledOneWithAGoldOutlineElsewhere) {
   struct Case {
     int size;

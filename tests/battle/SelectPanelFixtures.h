@@ -48,6 +48,7 @@ struct FakePanelBattle : NeutralPanelBattle {
   int army = 0;
   int portrait = 0;
   int maxCharge = 4;
+  IPanelBattle* chargesFrom = nullptr;  // asked for the items' charges in place of maxCharge
   bool armed = false;
   bool wizardSelected = false;
   std::vector<std::string> calls;
@@ -61,7 +62,7 @@ struct FakePanelBattle : NeutralPanelBattle {
     out = wizard;
     return true;
   }
-  int ItemMaxCharge(int) override { return maxCharge; }
+  int ItemMaxCharge(int kind) override { return chargesFrom ? chargesFrom->ItemMaxCharge(kind) : maxCharge; }
   void SelectSpell(int creature, int spell) override {
     calls.push_back("select spell " + std::to_string(creature) + " " + std::to_string(spell));
   }
