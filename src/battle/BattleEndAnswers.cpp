@@ -3,10 +3,12 @@
 // messages that the script and the effects put on the defeat screen.
 #include <string>
 
+#include "battle/Battle.h"
 #include "battle/BattleEndScreen.h"
 #include "battle/NamedList.h"
 #include "battle/Script.h"
 #include "battle/ScriptActors.h"
+#include "core/Options.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ class CBattleEndFacts : public IBattleEndFacts {
     return {entry->name, entry->value, entry->item};
   }
   int TotalExperience() override { return g_script.GetTotalExperience(); }
+  std::string RealmName() override { return g_realmName; }
+  int Region() override { return g_battleSetup.region; }
 };
 
 class CScriptBattleEnd : public IScriptBattleEnd {

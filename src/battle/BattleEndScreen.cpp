@@ -19,8 +19,6 @@
 
 DEFINE_HOOK_SLOT(IBattleEndFacts, g_battleEndFacts, NeutralBattleEndFacts);
 
-std::string IBattleEndFacts::RealmName() { return g_realmName; }
-int IBattleEndFacts::Region() { return g_battleSetup.region; }
 
 // --- the defeat messages ----------------------------------------------------------------------
 

@@ -36,17 +36,22 @@ class IBattleEndFacts {
  public:
   virtual ~IBattleEndFacts() = default;
   // The battle's awards (the named list).
-  virtual int AwardCount() { return 0; }
-  virtual BattleAward Award(int index) { return {}; }
+  virtual int AwardCount() = 0;
+  virtual BattleAward Award(int index) = 0;
   // The script's total award (CScript::GetTotalExperience).
-  virtual int TotalExperience() { return 0; }
+  virtual int TotalExperience() = 0;
   // The realm and the region of the battle.
-  virtual std::string RealmName();
-  virtual int Region();
+  virtual std::string RealmName() = 0;
+  virtual int Region() = 0;
 };
 
 class NeutralBattleEndFacts : public IBattleEndFacts {
  public:
+  int AwardCount() override { return 0; }
+  BattleAward Award(int index) override { return {}; }
+  int TotalExperience() override { return 0; }
+  std::string RealmName() override { return ""; }
+  int Region() override { return 0; }
 };
 extern HookSlot<IBattleEndFacts> g_battleEndFacts;
 

@@ -34,7 +34,7 @@ class IBattleSystems {
   // Loads a creature type's animations; false when its file cannot be read.
   virtual bool LoadCreatureAnims(int type) = 0;
   // Gives a deployed creature its home: the position, two behaviour words and a guard word.
-  virtual void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) {}
+  virtual void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) = 0;
   // One frame of every creature in array order, the selection markers, ThinkAll, ApplyWater.
   virtual void UpdateCreatures() = 0;
   // The creatures' sight of the map. The neutral one: the local player sees around the place
@@ -98,6 +98,7 @@ class NeutralBattleSystems : public IBattleSystems {
   int CreateCreature(int type, int army, int x, int y, int level) override { return -1; }
   int CreateWizard(int army, int x, int y, int level) override { return -1; }
   bool LoadCreatureAnims(int type) override { return true; }
+  void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) override {}
   void UpdateCreatures() override {}
   void KillAllCreatures() override {}
   void ReleaseAllCreatures() override {}

@@ -51,7 +51,7 @@ class IPanelBattle {
   // The wizard creature's state; false when the slot holds no creature.
   virtual bool GetWizard(int creature, PanelWizardState& out) = 0;
   // The object kind table's maximum charge of an item kind; 0 when unknown.
-  virtual int ItemMaxCharge(int kind) { return 0; }
+  virtual int ItemMaxCharge(int kind) = 0;
 
   // CCreature::SelectSpell on the wizard: this machine's choice of the spell to aim (-1 none).
   virtual void SelectSpell(int creature, int spell) = 0;
@@ -81,6 +81,7 @@ class NeutralPanelBattle : public IPanelBattle {
   int LocalArmy() override { return -1; }
   int ArmyPortrait(int army) override { return 0; }
   bool GetWizard(int creature, PanelWizardState& out) override { return false; }
+  int ItemMaxCharge(int kind) override { return 0; }
   void SelectSpell(int creature, int spell) override {}
   void RebuildSelectedCreatures() override {}
   bool ScriptCommandsArmed() override { return false; }

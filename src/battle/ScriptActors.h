@@ -91,12 +91,15 @@ class IScriptBattleEnd {
  public:
   virtual ~IScriptBattleEnd() = default;
   // Defeat message n of the battle's defeat messages (one "%s" takes a name).
-  virtual std::string DefeatMessage(int n) { return ""; }
-  virtual void SetBattleEndMessage(const std::string& text) { endMessage = text; }
-  std::string endMessage;
+  virtual std::string DefeatMessage(int n) = 0;
+  virtual void SetBattleEndMessage(const std::string& text) = 0;
 };
 
+// The neutral answers keep the message they were given, so that tests can read it.
 class NeutralScriptBattleEnd : public IScriptBattleEnd {
  public:
+  std::string DefeatMessage(int n) override { return ""; }
+  void SetBattleEndMessage(const std::string& text) override { endMessage = text; }
+  std::string endMessage;
 };
 extern HookSlot<IScriptBattleEnd> g_scriptBattleEnd;

@@ -38,7 +38,7 @@ class INetCommandSink {
   // Runs item event 0-19 of the creature.
   virtual void ProcessEventAt(int creature, int eventIndex) = 0;
   // creature -1: the chest opens with no creature.
-  virtual void OpenChestAt(int creature, int a, int b, int c) {}
+  virtual void OpenChestAt(int creature, int a, int b, int c) = 0;
   // The 44-byte spell-cast record as eleven words; its spell number is 0-103.
   virtual void CastSpell(const int32_t record[11]) = 0;
   // Writes the effect log (fx_log.txt when the effect counts of two machines differ).
@@ -59,6 +59,7 @@ class NeutralNetCommandSink : public INetCommandSink {
   void AttackCreature(int creature, int target) override {}
   void ApplyQueuedOrder(int creature, int kind, int a, int b, int c, int d) override {}
   void ProcessEventAt(int creature, int eventIndex) override {}
+  void OpenChestAt(int creature, int a, int b, int c) override {}
   void CastSpell(const int32_t record[11]) override {}
   void WriteEffectLog(const char* fileName) override {}
 };

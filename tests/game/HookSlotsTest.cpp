@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,14 +16,6 @@
 #include "map/MapHooks.h"
 
 namespace {
-
-// Slots whose game implementation is still being written; each leaves this list with the
-// commit that installs it.
-const std::set<std::string> kAwaitingTheirImplementation = {
-    "g_battleEndFacts",   // the end screen's awards and total experience
-    "g_scriptBattleEnd",  // the script's defeat message and battle-end message
-    "g_wizardHooks",      // a wizard's site, place of power and starting items
-};
 
 struct SlotState {
   std::string name;
@@ -70,19 +61,10 @@ TEST(HookSlots, EverySlotHoldsTheGamesImplementationAfterInstallSubsystems) {
   // The map's, the map view's and the network's slots at least, and the battle's.
   ASSERT_GT(slots.size(), 40u);
 
-  std::string neutral, noLongerAwaiting, unknownAwaiting;
-  std::set<std::string> names;
-  for (const SlotState& slot : slots) {
-    names.insert(slot.name);
-    const bool awaiting = kAwaitingTheirImplementation.count(slot.name) != 0;
-    if (slot.holdsNeutral && !awaiting) neutral += " " + slot.name;
-    if (!slot.holdsNeutral && awaiting) noLongerAwaiting += " " + slot.name;
-  }
-  for (const std::string& name : kAwaitingTheirImplementation)
-    if (!names.count(name)) unknownAwaiting += " " + name;
+  std::string neutral;
+  for (const SlotState& slot : slots)
+    if (slot.holdsNeutral) neutral += " " + slot.name;
   EXPECT_EQ(neutral, "") << "these slots still hold their neutral object after InstallSubsystems()";
-  EXPECT_EQ(noLongerAwaiting, "") << "installed now: take them off the awaiting list";
-  EXPECT_EQ(unknownAwaiting, "") << "the awaiting list names slots that do not exist";
 }
 
 TEST(HookSlots, EachSlotIsRegisteredOnceUnderItsOwnName) {
