@@ -24,8 +24,11 @@ class INetFrameWork {
   virtual void Work(int frame) = 0;
 };
 
+// For drivers that send no validation records and do nothing between frames.
 class NeutralNetFrameWork : public INetFrameWork {
  public:
+  bool Validation(CommandMessage&) override { return false; }
+  void Work(int) override {}
 };
 
 struct NetMachine {

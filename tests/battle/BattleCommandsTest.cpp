@@ -59,13 +59,14 @@ TEST_F(BattleCommands, AnAttackCommandEngagesTheTarget) {
 
 TEST_F(BattleCommands, AShiftOrderJoinsTheWaypointsAndFollowTakesALivingLeader) {
   BuildWorld(99);
+  const int follower = Place(kBrownie, 0, 12, 12);  // the player's own: it obeys this machine
   inputs_ = {{kOrderFrame, MakeCellCommand(MSG_Q_CREATURE_WALK, wizard_, kGoalX, kGoalY, 0)},
-             {kOrderFrame, MakeCreatureCommand(MSG_FOLLOW_CREATURE, enemy_, wizard_)}};
+             {kOrderFrame, MakeCreatureCommand(MSG_FOLLOW_CREATURE, follower, wizard_)}};
   ASSERT_GT(RunUntilOrdered(12), kOrderFrame);
   EXPECT_EQ(C(wizard_).GetCurrentOrder(), ORDER_WALK_TO_POS);
   ASSERT_NE(C(wizard_).queuedOrders.GetFirst(), nullptr);
   EXPECT_EQ(C(wizard_).queuedOrders.GetFirst()->y, kGoalY);
-  EXPECT_EQ(C(enemy_).followed, wizard_);
+  EXPECT_EQ(C(follower).followed, wizard_);
 }
 
 // Commands a peer may send that name nothing this battle holds: each is dropped, the creature

@@ -261,7 +261,7 @@ TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
 // A countdown that runs out (a portal closing before the wizard went through) loses the
 // battle: its defeat message is the battle's end message and the end countdown starts.
 TEST_F(BattleFrame, ACountdownRunOutLosesTheBattleWithItsDefeatMessage) {
-  struct Defeats : IScriptBattleEnd {
+  struct Defeats : NeutralScriptBattleEnd {
     std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
   } defeats;
   HookScope<IScriptBattleEnd> defeatScope(g_scriptBattleEnd, defeats);
