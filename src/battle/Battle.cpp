@@ -169,7 +169,9 @@ void CBattle::RunFrameSystems(bool wasPaused) {
     BattleSystems().ScriptTick();
     if (!g_noLightSources) g_map.UpdateVisibility();
   }
-  if (!g_skipThisFrame) {
+  // A frame no one sees is not drawn at all: drawing changes nothing the battle computes.
+  const bool drawn = !g_skipThisFrame && !g_framesUnseen;
+  if (drawn) {
     g_cursorTimerMayDraw = false;
     DrawSoftwareCursor();
     PresentWorkSurface();
@@ -180,7 +182,7 @@ void CBattle::RunFrameSystems(bool wasPaused) {
   if (!wasPaused) BattleSystems().UpdateCreatureVisibility();
   WriteBattleTraceFrame(*this);
   FollowSelection();
-  if (!g_skipThisFrame) {
+  if (drawn) {
     ScrollByKeysAndEdges();
     Draw();
   }
