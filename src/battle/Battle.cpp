@@ -40,6 +40,7 @@
 #include "net/NetBattle.h"
 #include "net/NetMachine.h"
 #include "net/NetMessages.h"
+#include "platform/Display.h"
 #include "sound/SoundStartup.h"
 #include "ui/Cursor.h"
 #include "ui/Flatwin.h"
@@ -176,6 +177,8 @@ void CBattle::RunFrameSystems(bool wasPaused) {
     DrawSoftwareCursor();
     PresentWorkSurface();
     g_cursorTimerMayDraw = true;
+  } else if (!g_skipThisFrame) {
+    platform::MarkPrimaryChanged();  // shown, unchanged, as often as the drawn frames are
   }
   g_speechCtrl.Tick();
   if (timedBattle && g_battleClock == 0) BattleSystems().KillAllCreatures();
