@@ -145,7 +145,7 @@ TEST(ProfileTextEdits, WhatIsWrittenIsFoundAndTheFirstSectionStillWins) {
   EXPECT_EQ(text.Value("Video", "depth"), "16");
   EXPECT_TRUE(text.Delete("VIDEO", "width"));
   EXPECT_EQ(text.Value("video", "width"), std::nullopt);  // the first section's key is gone
-  EXPECT_EQ(text.Value("sound", "volume"), "7");         // lines moved up: the index follows
+  EXPECT_EQ(text.Value("sound", "volume"), "7");          // lines moved up: the index follows
 }
 
 TEST(ProfileSection, ListsKeyLinesWithoutComments) {
@@ -174,6 +174,13 @@ TEST(ProfileSection, ASectionThatDoesNotFitAnswersSizeLessTwo) {
   std::vector<std::string> cut = SectionLines(dir.File("s.ini"), "Sounds", 12, result);
   EXPECT_EQ(result, 10u);
   EXPECT_EQ(cut.front(), "1=aaaa");  // what fits, properly ended
+  // A buffer of one byte holds the empty list; one of none is left alone.
+  char one = 'x';
+  EXPECT_EQ(platform::ReadProfileSection("Sounds", &one, 1, dir.File("s.ini")), 0u);
+  EXPECT_EQ(one, '\0');
+  char none = 'x';
+  EXPECT_EQ(platform::ReadProfileSection("Sounds", &none, 0, dir.File("s.ini")), 0u);
+  EXPECT_EQ(none, 'x');
 }
 
 }  // namespace
