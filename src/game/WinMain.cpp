@@ -160,6 +160,7 @@ void InstallSubsystems() {
   InstallWizards();
   InstallWizardTableCalls();
   InstallEffectCreatures();
+  InstallCreatureSurroundings();
   InstallCreatureEffectAnswers();
   InstallMagic();
   InstallNet();

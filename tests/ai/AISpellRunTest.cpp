@@ -10,18 +10,18 @@
 
 #include "AIControllerWorld.h"
 #include "AISpellScene.h"
-#include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIAimedCreatureSpells.h"
 #include "ai/AIBesideEnemySpells.h"
 #include "ai/AIBlastSpells.h"
+#include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIController.h"
 #include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIFieldSpells.h"
 #include "ai/AIHasteDecisions.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
-#include "ai/AIPlaceSpells.h"
 #include "ai/AIOwnSideSpells.h"
+#include "ai/AIPlaceSpells.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRicochetDecision.h"
 #include "ai/AISummoningPlaceDecision.h"
@@ -118,7 +118,7 @@ class SpellRun : public SpellScene {
   }
 
   ai_test::RecordingExperience experience;
-  HookScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
+  SeamScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
 
  private:
   int savedTraining_ = 0;

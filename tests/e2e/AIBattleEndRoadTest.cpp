@@ -200,20 +200,19 @@ class AIBattleEndSpells : public AIBattleEnd {
 // The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
-// to six families; those aimed at a cell, beside an enemy and at a place come up in few (81, 36
-// and 33 of the first 400 seeds within 3000 ticks). The seeds were chosen by search among those
-// 400 as the runs that cast every family in the shortest time (a run's start and end count as
-// some 150 ticks), each cast they rely on at least 50 ticks before its run's limit: seed 263
-// casts on its own creatures by tick 21, at a creature by 39 and at a cell by 56; seed 244 at an
-// enemy from a searched cell by 354, with a route spell by 403, beside an enemy by 1130 and at a
-// place by 1751. Seed 263 runs to its limit just past both sides' first blows (tick 51), seed 244
-// to its limit. A change to the computer players' choices moves these casts and may call for
-// another search.
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few (beside
+// an enemy in 1 and at a place in 3 of the first 48 seeds within 2000 ticks, since routes weigh
+// the turns of their steps). The seeds were chosen by search among those 48 as the pair that
+// casts every family in the shortest time, each cast they rely on at least 50 ticks before its
+// run's limit: seed 3 casts on its own creatures by tick 56, at an enemy from a searched cell by
+// 662, with a route spell by 1101, at a place by 1532 and at a cell by 1802; seed 27 at a
+// creature by 215 and beside an enemy by 1046. A change to the computer players' choices, or to
+// the routes of creatures, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{263, 110}, {244, 1810}};
+  } runs[] = {{3, 1852}, {27, 1096}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
