@@ -233,6 +233,23 @@ bool Fails(ReplacementStep step) {
   return fault != nullptr && fault(step);
 }
 
+// The file a path finally names: symbolic links followed (a relative link from its own
+// folder), at most 40 of them, as the system follows them when it opens a file. A player's
+// settings kept as a link elsewhere are written where the link leads, the link kept.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+    if (length <= 0) return path;
+    std::string link(buffer.data(), static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return path;
+}
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -252,7 +269,7 @@ bool SyncFolder(const std::string& folder) {
 void SetReplacementFaultForTesting(ReplacementFault fault) { g_replacementFault.store(fault); }
 
 bool ReplacementFile::Open(std::string_view path, FileAccess access) {
-  const std::string target = ResolvePath(path);
+  const std::string target = FollowLinks(ResolvePath(path));
   return Open(target, target + ".writing", access);
 }
 
@@ -278,12 +295,11 @@ int CreateTemporary(const std::string& path, mode_t mode) {
 
 bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access) {
   Abandon();
-  target_ = ResolvePath(path);
+  target_ = FollowLinks(ResolvePath(path));
   temporary_ = ResolvePath(temporary);
   access_ = access;
   if (Fails(ReplacementStep::kCreate)) return false;
-  // A link in the file's place would take the new file's name while the file it named kept
-  // its old bytes, or, followed, carry the write out of the game's folders: it is refused.
+  // Links were followed to the file itself: one left is a loop or too long a chain.
   if (IsLink(target_)) return false;
   // A secret is created owner-only, so that it is never readable by others, not even for the
   // moment before the rename.

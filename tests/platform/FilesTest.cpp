@@ -129,10 +129,9 @@ mode_t ModeOf(const std::string& path) {
 
 }  // namespace
 
-// A link planted where a write goes, at its temporary file's name or at the file's own,
-// never carries the write to what it names: the file it points to keeps its bytes and its
-// permissions. A link at the temporary name is removed and the file written; a link in the
-// file's place (planted before the write or during it) refuses the write and stays.
+// A link planted at a write's temporary name never carries the write to what it names: the
+// file it points to keeps its bytes and its permissions, the link is removed and the file
+// written. A link put in the file's place while the new file is written refuses the write.
 TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
   TempDir dir(true);
   using platform::FileAccess;
@@ -145,8 +144,6 @@ TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
   const Case cases[] = {
       {"at the temporary name", "prefs.cfg.writing", FileAccess::kAsBefore, true},
       {"at the temporary name of a secret", "prefs.cfg.writing", FileAccess::kOwnerOnly, true},
-      {"at the file's name", "prefs.cfg", FileAccess::kAsBefore, false},
-      {"at the file's name, a secret", "prefs.cfg", FileAccess::kOwnerOnly, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +178,20 @@ TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
   EXPECT_EQ(Contents("victim.txt"), "the victim's own");
   EXPECT_TRUE(IsLink(dir.File("prefs.cfg")));
   EXPECT_FALSE(platform::EntryExists("TMP.DAT"));
+}
+
+// A file kept as a link elsewhere (a chain of them too) is written where the links lead, the
+// links kept.
+TEST(Files, WritingThroughASymbolicLinkReplacesTheFileItNames) {
+  TempDir dir(true);
+  ASSERT_TRUE(platform::MakeDirectory("real"));
+  dir.Write("real/prefs.cfg", "old");
+  ASSERT_EQ(::symlink("real/prefs.cfg", dir.File("link.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("link.cfg", dir.File("chain.cfg").c_str()), 0);
+  ASSERT_TRUE(platform::WriteWholeFile("chain.cfg", "new", 3));
+  EXPECT_TRUE(IsLink(dir.File("link.cfg")));
+  EXPECT_TRUE(IsLink(dir.File("chain.cfg")));
+  EXPECT_EQ(Contents("real/prefs.cfg"), "new");
 }
 
 // A file under a second name: never over anything standing there, a link included.
