@@ -14,9 +14,11 @@
 #include "ai/AIPositionSearch.h"
 #include "ai/AIRouteCell.h"
 #include "ai/AIRouteSpellDecision.h"
+#include "ai/AIScoring.h"
 #include "ai/AIUtilities.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 
@@ -46,6 +48,18 @@ bool EffectOfKindNear(int kind, const CAICell& at, uint64_t squaredBelow) {
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
     if (!effect || !effect->active || effect->kind != kind) continue;
+    if (WrappedDistanceSq(effect->cellX, effect->cellY, effect->cellLevel, at.x, at.y, at.z) < squaredBelow)
+      return true;
+  }
+  return false;
+}
+
+// Whether a totem of the spell grows or stands at a squared wrapped distance (cells) below the
+// limit from the cell.
+bool TotemNear(int spell, const CAICell& at, uint64_t squaredBelow) {
+  for (int i = 0; i < g_effectManager.Count(); ++i) {
+    const CEffect* effect = g_effectManager.At(i);
+    if (!effect || TotemSpellOf(*effect) != spell) continue;
     if (WrappedDistanceSq(effect->cellX, effect->cellY, effect->cellLevel, at.x, at.y, at.z) < squaredBelow)
       return true;
   }
@@ -118,13 +132,19 @@ bool CAISpell65Decision::TakeCandidate(bool) {
     const CAICell at{cluster->centreX, cluster->centreY, cluster->centreZ};
     if (!WithinRange(spell.Range, caster->cellX, caster->cellY, caster->level, at.x, at.y, at.z)) continue;
     // A swarm already about the cluster: another would add little.
-    if (EffectOfKindNear(kSwarmKind, at, apart * apart + 1)) continue;
+    if (TotemNear(kSpell, at, apart * apart + 1)) continue;
     // Without an enemy the swarm would take to, the cluster is worth nothing.
     if (!LivingEnemyNear(caster->army, at)) continue;
+    // The totem is aimed at a spot by the cluster where its effect takes its site: the
+    // cluster's own cell holds its creatures, and a totem cast there would look for a site of
+    // its own or fail.
+    CAICell spot = at;
+    int found = 0;
+    if (!FindSpellSpot(0, spot.x, spot.y, spot.z, found, kSpell, at.x, at.y)) continue;
     working = CAISpellCandidate{};
-    working.targetX = at.x;
-    working.targetY = at.y;
-    working.targetLevel = at.z;
+    working.targetX = spot.x;
+    working.targetY = spot.y;
+    working.targetLevel = spot.z;
     return true;
   }
   return false;

@@ -35,7 +35,6 @@ class CAIClusterSpell : public CAISpellDecision {
 class CAISpell65Decision final : public CAIClusterSpell {
  public:
   static constexpr int kSpell = 65;
-  static constexpr int kSwarmKind = 65;  // the effect a cast leaves
 
   CAISpell65Decision() : CAIClusterSpell(kAISpell65DecisionType, kSpell) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell65Decision(); }

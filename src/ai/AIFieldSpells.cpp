@@ -15,6 +15,7 @@
 #include "creatures/SpellDefinition.h"
 #include "magic/CircleSpanTable.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 
 namespace {
 
@@ -53,9 +54,11 @@ constexpr MeasureTerm kAreaAmongEnemies[] = {{3, EG(kNWizards)},   {3, EG(kNCrea
 
 int SaturatingSum(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
 
-// Whether the active effect is a field owned by an army hostile to the army.
+// Whether the effect is a standing field (a totem of spell 69 or 70) owned by an army hostile
+// to the army.
 bool IsHostileField(const CEffect& effect, int army) {
-  if (!effect.active || (effect.kind != kAIFieldKindA && effect.kind != kAIFieldKindB)) return false;
+  const int kind = TotemSpellOf(effect);
+  if (kind != kAIFieldKindA && kind != kAIFieldKindB) return false;
   const CCreature* owner = g_creatureArray.At(effect.params[effect_word::kCreature]);
   if (!owner || owner->army < 0 || owner->army >= kArmyCount || army < 0 || army >= kArmyCount) return false;
   return g_armyTable.armies[owner->army].alliance[army] == 0;
@@ -94,7 +97,7 @@ void CAIFieldSpell::AddHostileFields() {
       continue;
     CAIFieldTarget target;
     target.effect = i;
-    target.kind = effect->kind;
+    target.kind = TotemSpellOf(*effect);
     target.x = effect->cellX;
     target.y = effect->cellY;
     target.level = effect->cellLevel;
@@ -202,7 +205,7 @@ bool CAISpell72Decision::TargetLost(const CAIFieldTarget& target) const {
     return !creature || !creature->IsAlive();
   }
   const CEffect* effect = g_effectManager.At(target.effect);
-  return !effect || !effect->active || effect->kind != target.kind;
+  return !effect || TotemSpellOf(*effect) != target.kind;
 }
 
 int CAISpell72Decision::CastDelay() const {

@@ -118,7 +118,7 @@ TEST_F(SwarmSpell, ClustersOutOfRangeUnderASwarmOrWithoutLivingEnemiesAreNone) {
     bool undead, swarm;
   } cases[] = {
       {"out of range", 30, false, false},
-      {"a swarm already about it", 16, false, true},
+      {"a totem of the swarm already about it", 16, false, true},
       {"only undead there", 16, true, false},
   };
   for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(SwarmSpell, ClustersOutOfRangeUnderASwarmOrWithoutLivingEnemiesAreNone) {
     g_effectManager.Reset();
     RestartWith(CAISpell65Decision::kSpell);
     RememberedEnemy(c.x, 10).undead = c.undead ? 1 : 0;
-    if (c.swarm) EffectAt(CAISpell65Decision::kSwarmKind, c.x + 1, 10);
+    if (c.swarm) PutTotem(150, CAISpell65Decision::kSpell, c.x + 1, 10, *wizard);
     EXPECT_EQ(Scored(), 0u);
   }
 }

@@ -10,18 +10,18 @@
 
 #include "AIControllerWorld.h"
 #include "AISpellScene.h"
-#include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIAimedCreatureSpells.h"
 #include "ai/AIBesideEnemySpells.h"
 #include "ai/AIBlastSpells.h"
+#include "ai/AIClusterSpellDecisions.h"
 #include "ai/AIController.h"
 #include "ai/AIDestinationSpellDecision.h"
 #include "ai/AIFieldSpells.h"
 #include "ai/AIHasteDecisions.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
-#include "ai/AIPlaceSpells.h"
 #include "ai/AIOwnSideSpells.h"
+#include "ai/AIPlaceSpells.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRicochetDecision.h"
 #include "ai/AISummoningPlaceDecision.h"
@@ -137,12 +137,7 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
   };
   const auto hostileField = [](SpellRun& t) {
     CCreature& rival = t.PlaceWizard(2, 40, 40);
-    CEffect& field = *g_effectManager.At(150);
-    field.active = 1;
-    field.kind = kAIFieldKindA;
-    field.cellX = 13;
-    field.cellY = 10;
-    field.params[effect_word::kCreature] = rival.index;
+    t.PutTotem(150, kAIFieldKindA, 13, 10, rival);
   };
   // A region of power the wizard's army holds, and an enemy group more than spell 92's Duration
   // off (within the wizard's sight).

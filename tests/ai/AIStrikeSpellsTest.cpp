@@ -38,7 +38,7 @@ class StrikeSpells : public SpellScene {
   }
   // An active field of the kind owned by the creature, at a cell.
   CEffect& Field(int kind, const CCreature& owner, int x, int y) {
-    return PutEffect(150 + fields_++, kind, x, y, owner);
+    return PutTotem(150 + fields_++, kind, x, y, owner);
   }
 
  private:
