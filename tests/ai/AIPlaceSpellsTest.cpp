@@ -257,7 +257,8 @@ TEST_F(PlaceSpells, Spell75LooksAtTheSurfaceAboveItsCell) {
 
 // --- at a group's place -------------------------------------------------------------------
 
-// The totems standing about a place, of the spells the Parts' effect kinds name.
+// The totems standing about a place, known by the spells that raised them (their effects' own
+// kinds are others).
 TEST_F(PlaceSpells, TotemsAboutAPlaceTurnItDown) {
   // The places: the remembered group at (20, 12), the army's (the caster alone) at (10, 10).
   CCreature& rival = PlaceWizard(2, 40, 40);
