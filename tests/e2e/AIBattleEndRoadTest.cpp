@@ -133,9 +133,12 @@ TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(77
 // left in force, and between them they adopt every kind of group decision. The seven others were
 // chosen among the first 48 so that every kind is adopted by at least two of them: a change to the
 // computer players' choices moves which seeds adopt the rarer kinds (7 and 10), and may call for
-// another choice.
+// another choice. Chosen again on 13 December 2026, when the computer wizards came to keep to
+// their totems' sites and the forged nodes to join the hills: scripts/ai-battles over seeds 1-48
+// with --ticks 400 lists each seed's adoptions; 7 is now adopted by 2, 32, 40, 42 and 44, 10 by
+// 2, 4, 20 and 40, 14 by 32, 42 and 11.
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
-  for (int seed : {11, 4242, 777, 4, 6, 7, 12, 22, 41, 43}) {
+  for (int seed : {11, 4242, 777, 2, 4, 20, 32, 40, 42, 44}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
   }
@@ -200,20 +203,18 @@ class AIBattleEndSpells : public AIBattleEnd {
 // The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
-// to six families; those aimed at a cell, beside an enemy and at a place come up in few (81, 36
-// and 33 of the first 400 seeds within 3000 ticks). The seeds were chosen by search among those
-// 400 as the runs that cast every family in the shortest time (a run's start and end count as
-// some 150 ticks), each cast they rely on at least 50 ticks before its run's limit: seed 263
-// casts on its own creatures by tick 21, at a creature by 39 and at a cell by 56; seed 244 at an
-// enemy from a searched cell by 354, with a route spell by 403, beside an enemy by 1130 and at a
-// place by 1751. Seed 263 runs to its limit just past both sides' first blows (tick 51), seed 244
-// to its limit. A change to the computer players' choices moves these casts and may call for
-// another search.
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
+// seeds were chosen on 13 December 2026 by scripts/ai-battles over seeds 1-120 at 2000 ticks with
+// the same three keys changed (--set), among the pairs that cast all eight families, as the pair
+// that does so soonest, each cast it relies on at least 50 ticks before its run's limit: seed 24
+// casts at a cell by tick 904 and beside an enemy by 970; seed 70 at an enemy from a searched
+// cell by 955 and at a place by 980, and the other families before. A change to the computer
+// players' choices moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{263, 110}, {244, 1810}};
+  } runs[] = {{24, 1030}, {70, 1040}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
