@@ -219,11 +219,18 @@ int CAISpell72Decision::CastDelay() const {
 void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, int tick) {
   if (!StartPrepare(node)) return;
   AddHostileFields();
-  const CCreature& caster = *Caster();
+  CCreature& caster = *Caster();
   size_t groupCount = 0;
   if (players && caster.army >= 0 && caster.army < kArmyCount) {
     for (const CAIGroupNode* group : GetPlayerRecordGroups(players[caster.army], caster.army, tick)) {
       if (!group) continue;
+      // The spell is cast from where the wizard stands: a group it cannot reach from here
+      // (out of range, or no line to it) would be chosen only to be waited for until the
+      // decision ends, the wizard held still meanwhile (the group decisions leave a wizard
+      // alone while its own decision runs), and chosen again.
+      if (CastCheckAtCell(caster, Spell(), caster.cellX, caster.cellY, caster.level, group->centreX, group->centreY,
+                          group->centreZ) != 0)
+        continue;
       CAIFieldTarget target;
       target.group = true;
       target.x = group->centreX;
