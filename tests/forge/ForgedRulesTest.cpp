@@ -192,3 +192,25 @@ TEST(ForgedRules, ThePathNodesAboutEveryPlaceOfPowerReachTheirSectionsRim) {
   }
   EXPECT_GT(places, 0);
 }
+
+// A place of power's entry node is the nearest node a creature four levels tall reaches from
+// it: a place with less room above it under the map's ceiling has none, and no computer side
+// ever chooses to take it, nor goes up to a passive wizard standing on it (the crag's top was
+// one such place).
+TEST(ForgedRules, EveryPlaceOfPowerLeavesRoomForACreatureFourLevelsTall) {
+  constexpr int kRegionOfPowerObject = 61, kTestCreatureHeight = 4;
+  int places = 0;
+  for (const forge::SectionFile& section : forge::ForgedSections()) {
+    const forge::SectionCanvas& c = section.canvas;
+    for (const forge::PlacementItem& item : c.placements) {
+      if (item[3] != kObjectPlacement || item[4] != kRegionOfPowerObject) continue;
+      SCOPED_TRACE(section.name);
+      ++places;
+      const int x = item[0], y = item[1], level = item[2];
+      EXPECT_LE(level + kTestCreatureHeight, forge::kSectionLevels) << "the place at " << x << ", " << y;
+      for (int above = level + 1; above < std::min(level + kTestCreatureHeight, forge::kSectionLevels); ++above)
+        EXPECT_EQ(c.At(x, y, above).terrain, 0) << "the place at " << x << ", " << y << " level " << above;
+    }
+  }
+  EXPECT_GT(places, 0);
+}

@@ -337,17 +337,21 @@ SectionCanvas Hut() {
 SectionCanvas Cliff() {
   SectionCanvas c(1, 1);
   c.GroundAll(kGroundLevel, t::kGrass);
-  Hill(c, 5, 5, 14, 14, kGroundLevel + 4);
-  // A stair up the west side, one level a step. It climbs along a row of the path nodes' grid
-  // (y 7), so that the network's link tests walk it: off the grid no test found the way up,
-  // the crag top was an island of the network, and a wizard set down on its place of power
-  // never took a group decision.
+  // The top three levels above the grass: a place of power's entry node is found for a
+  // creature four levels tall, and on a top one level higher, under the map's ceiling, none
+  // was, so no computer side ever chose to take the crag's place or went up to whoever held
+  // it.
+  Hill(c, 5, 5, 14, 14, kGroundLevel + 3);
+  // A stair up the west side, one level a step, its last step level with the top. It climbs
+  // along a row of the path nodes' grid (y 7), so that the network's link tests walk it: off
+  // the grid no test found the way up, the crag top was an island of the network, and a
+  // wizard set down on its place of power never took a group decision.
   for (int step = 0; step < 3; ++step)
     for (int y = 7; y <= 8; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
-  c.placements = {Item(10, 10, 7, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
+  c.placements = {Item(10, 10, 6, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
   // A crag: its top, the stair up its west side, the ground at its east foot and the hollow
   // where the bones lie.
-  c.events = {Area(5, 5, 7, 14, 14, 8, "Crag Top"), Area(1, 7, 3, 4, 8, 6, "Crag Stair"),
+  c.events = {Area(5, 5, 6, 14, 14, 7, "Crag Top"), Area(1, 7, 3, 4, 8, 6, "Crag Stair"),
               Area(15, 8, 3, 19, 11, 4, "Crag Foot"), Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
   return c;
 }
