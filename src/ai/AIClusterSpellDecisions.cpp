@@ -19,6 +19,7 @@
 #include "creatures/SpellDefinition.h"
 #include "magic/EffectManager.h"
 #include "magic/TotemSites.h"
+#include "magic/WallSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 
@@ -41,18 +42,6 @@ constexpr float kLowManaShare = 0.125f;
 
 // The largest wall the decision reckons with: beyond it every standing wall is in the way.
 constexpr int64_t kWorkCountCap = 1 << 20;
-
-// Whether an active effect of the kind stands at a squared wrapped distance (cells) below the
-// limit from the cell.
-bool EffectOfKindNear(int kind, const CAICell& at, uint64_t squaredBelow) {
-  for (int i = 0; i < g_effectManager.Count(); ++i) {
-    const CEffect* effect = g_effectManager.At(i);
-    if (!effect || !effect->active || effect->kind != kind) continue;
-    if (WrappedDistanceSq(effect->cellX, effect->cellY, effect->cellLevel, at.x, at.y, at.z) < squaredBelow)
-      return true;
-  }
-  return false;
-}
 
 // Whether a totem of the spell grows or stands at a squared wrapped distance (cells) below the
 // limit from the cell.
@@ -215,9 +204,10 @@ bool CAISpell35Decision::ChoosePlace() {
   int width = 0;
   if (!ChooseNarrowestPlace(routeSearch, *caster, routeFrom, workCount / 2, place, width) || workCount < width)
     return false;
-  // A wall standing within twice the new one's length already closes the way.
+  // A wall standing within twice the new one's length already closes the way. Its effect
+  // ends once it stands: its tiles tell.
   const uint64_t reach = static_cast<uint64_t>(std::clamp<int64_t>(workCount, 0, kWorkCountCap));
-  if (EffectOfKindNear(kWallKind, place, 4 * reach * reach)) return false;
+  if (WallNear(place.x, place.y, place.z, 4 * reach * reach)) return false;
   working = CAISpellCandidate{};
   working.targetX = place.x;
   working.targetY = place.y;

@@ -55,7 +55,6 @@ class CAISpell35Decision final : public CAIClusterSpell {
  public:
   static constexpr int kSpell = 35;
   static constexpr int kAllowance = 100;
-  static constexpr int kWallKind = 56;  // the effect of a wall already standing
 
   CAISpell35Decision() : CAIClusterSpell(kAISpell35DecisionType, kSpell) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell35Decision(); }

@@ -19,6 +19,7 @@
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
 #include "magic/TotemSites.h"
+#include "magic/WallSites.h"
 #include "map/LineWalker.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -332,11 +333,11 @@ void CEffect::GrowWall() {
     if (here.occupant == kNoLink) {
       int type;
       if (step == 0)
-        type = TerrainOf(here).groundHeight > 1 ? 137 : 129 + EffectBattleDraw(__LINE__) % 2;
+        type = TerrainOf(here).groundHeight > 1 ? kWallFootTall : kWallFootLow + EffectBattleDraw(__LINE__) % 2;
       else if (step == height || level == g_map.levels - 1)
-        type = 131 + EffectBattleDraw(__LINE__) % 5;
+        type = kWallTopFirst + EffectBattleDraw(__LINE__) % kWallTopCount;
       else
-        type = 117 + EffectBattleDraw(__LINE__) % 12;
+        type = kWallMiddleFirst + EffectBattleDraw(__LINE__) % kWallMiddleCount;
       GrowTile(cellX, cellY, level, type);
     }
   }
