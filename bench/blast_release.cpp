@@ -27,7 +27,7 @@ class Blasts {
     BuildBenchMap();
     g_effectManager.ReadEffectsCfg();
     g_effectManager.ReadEffectAniCfg();
-    g_mapHooks.effects = &hooks_;
+    g_mapEffectHooks.Install(&hooks_);
     g_blastPool.BuildAbsorptionTable();
     CRandom random(91);
     for (int n = 0; n < kBlasts; ++n) {

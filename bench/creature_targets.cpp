@@ -131,7 +131,7 @@ bool LayOutFight() {
 }
 
 // The battle's frame counter, on which shots and blows wait.
-struct FightClock : ICreatureBattle {
+struct FightClock : NeutralCreatureBattle {
   int FrameCounter() override { return frame; }
   int frame = 0;
 };

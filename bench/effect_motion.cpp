@@ -31,7 +31,7 @@ class Battle {
     LoadSpells("cfg\\spells.cfg", g_spellDefs);
     g_effectManager.ReadEffectsCfg();
     g_effectManager.ReadEffectAniCfg();
-    g_mapHooks.effects = &hooks_;
+    g_mapEffectHooks.Install(&hooks_);
     g_effectManager.Reset();
     for (int i = 0; i < kEffects; ++i) Spawn(i % 4);
   }

@@ -21,14 +21,14 @@
 #include "map/MapViewHooks.h"
 #include "platform/Window.h"
 #include "support/BenchMap.h"
-#include "support/GamePrinters.h"
 #include "support/BenchWindow.h"
+#include "support/GamePrinters.h"
 #include "support/RatioMain.h"
 
 namespace {
 
 // Creatures standing on every fifth cell of the bench map, all drawn with one figure.
-struct Crowd : IMapViewCreatures {
+struct Crowd : NeutralMapViewCreatures {
   CSprite sprite;
   std::vector<CreatureDrawInfo> info;
   Crowd() {
@@ -78,7 +78,7 @@ struct Bench {
     const std::string path = std::string(VRASK_FORGED_DATA) + "/maps/moorland/terrain.spr";
     ready = terrain.Load(path.c_str(), 256) && terrain.BuildColourTables(1, 256) && terrain.BuildColourTables(8, 256) &&
             terrain.BuildColourTables(9, 256);
-    g_mapViewHooks.creatures = &crowd;
+    g_mapViewCreatureHooks.Install(&crowd);
     g_mapView.Attach(&g_map, &g_backBuffer, &terrain, platform::Rect{0, 0, 800, 600}, 0);
     g_mapView.SetCameraCell(50, 50, 3);
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMachines = 4;
 
 // Fills each frame message to the brim with orders the sink carries out.
-struct FullFrames : INetFrameWork, INetCommandSink {
+struct FullFrames : NeutralNetFrameWork, NeutralNetCommandSink {
   int CreatureCount() override { return 100; }
   bool IsAlive(int) override { return true; }
   void WalkTo(int creature, int x, int y, int z) override { sum += creature + x + y + z; }

@@ -30,7 +30,7 @@ struct SimResult {
 
 // One machine: its player gives an order every fourth frame; the order carries the frame and
 // the time it was given, and the sink measures both when it runs.
-struct BenchMachine : INetFrameWork, INetCommandSink {
+struct BenchMachine : NeutralNetFrameWork, NeutralNetCommandSink {
   int CreatureCount() override { return kMachines; }
   void WalkTo(int creature, int x, int y, int z) override {
     latencyFrames += net.client.wantedFrame - x;

@@ -81,7 +81,7 @@ inline void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-class CheckingSink : public INetCommandSink, public INetBattle {
+class CheckingSink : public NeutralNetCommandSink, public NeutralNetBattle {
  public:
   int CreatureCount() override { return 8; }
   bool IsAlive(int creature) override { return Valid(creature) && creature != 5; }

@@ -14,7 +14,7 @@ namespace {
 using net_fuzz::Bytes;
 using net_fuzz::Require;
 
-struct CheckingScreen : INetSetupEvents {
+struct CheckingScreen : NeutralNetSetupEvents {
   void Initialise(const InitialiseView& message) override {
     const int32_t clients = message.setup[kSetupClientCount];
     Require(clients >= 1 && clients <= kMaxClients);
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hooks.setup = &screen;
   NetHooksScope scope(hooks);
   InitialiseView view;
-  ReadInitialise(data, size, *g_netHooks.records, view);
+  ReadInitialise(data, size, CNetSetupRecords(), view);
   machine->client.initialised = 0;
   machine->session.phase = kNetPhaseSetup;
   machine->client.HandleMessage(platform::kNetServerPlayer, data, size);

@@ -13,7 +13,7 @@ namespace {
 using net_fuzz::Bytes;
 using net_fuzz::Require;
 
-struct CheckingScreen : INetSetupEvents {
+struct CheckingScreen : NeutralNetSetupEvents {
   void PlayerSlot(int slotIndex, const uint8_t*) override { Slot(slotIndex); }
   void SetSlot(int slotIndex) override { Slot(slotIndex); }
   void Ready(int slotIndex) override { Slot(slotIndex); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct BattleParts : ISavedGameParts {
+struct BattleParts : NeutralSavedGameParts {
   int ReadBattle(FILE* file) override {
     int total = 0;
     for (int part : {g_map.Load(file), g_pathNetwork.Load(file), g_tileSpans.Load(file), g_segmentPool.Load(file)}) {
@@ -26,7 +26,7 @@ struct BattleParts : ISavedGameParts {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static BattleParts parts;
-  g_savedGameParts = &parts;
+  g_savedGameParts.Install(&parts);
   if (size == 0) return 0;
   FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!file) return 0;

@@ -24,7 +24,7 @@ inline void BuildBenchMap() {
 
 // Creature types for the path network's link tests: walkers of heights 1, 2 and 4, a large
 // walker, a flier, a swimmer and waders of kinds 1 and 3.
-struct BenchCreatureTypes : IMapCreatures {
+struct BenchCreatureTypes : NeutralMapCreatures {
   bool GetCreatureType(int type, CreatureTypeTraits& out) override {
     static const CreatureTypeTraits kTypes[] = {{1, 1, 0, 0, 4, false}, {1, 2, 0, 0, 4, false}, {1, 4, 0, 0, 4, false},
                                                 {2, 1, 0, 0, 4, false}, {1, 1, 1, 0, 6, false}, {1, 1, 0, 2, 3, false},
@@ -37,5 +37,5 @@ struct BenchCreatureTypes : IMapCreatures {
 
 inline void InstallBenchCreatureTypes() {
   static BenchCreatureTypes types;
-  g_mapHooks.creatures = &types;
+  g_mapCreatureHooks.Install(&types);
 }

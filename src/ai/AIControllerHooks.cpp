@@ -75,12 +75,12 @@ IMapAI* g_mapAIBefore = nullptr;
 
 void InstallAIControllers() {
   g_creatureAI.Install(&g_creatureLink);
-  if (g_mapHooks.ai != &g_mapLink) g_mapAIBefore = g_mapHooks.ai;
-  g_mapHooks.ai = &g_mapLink;
+  if (g_mapAIHooks.Get() != &g_mapLink) g_mapAIBefore = g_mapAIHooks.Get();
+  g_mapAIHooks.Install(&g_mapLink);
 }
 
 void UninstallAIControllers() {
   g_creatureAI.Install(nullptr);
-  if (g_mapHooks.ai == &g_mapLink) g_mapHooks.ai = g_mapAIBefore ? g_mapAIBefore : DefaultMapHooks().ai;
+  if (g_mapAIHooks.Get() == &g_mapLink) g_mapAIHooks.Install(g_mapAIBefore);
   g_mapAIBefore = nullptr;
 }

@@ -33,7 +33,7 @@ bool DecisionsRunOut() { return g_directAI != 0; }
 
 }  // namespace
 
-constinit HookSlot<IAIExperienceStore> g_aiExperience(&g_brainExperience);
+constinit Seam<IAIExperienceStore> g_aiExperience{&g_brainExperience};
 
 int RateOutcome(float ratio) {
   if (ratio <= kBadOutcome) return 0;

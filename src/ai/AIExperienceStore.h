@@ -3,12 +3,12 @@
 // outcome, or completed with one (0 bad, 1 even, 2 good). It starts at the learning store
 // (g_brain); tests put in a fake that records what arrives.
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 class IAIExperienceStore {
  public:
   virtual ~IAIExperienceStore() = default;
-  virtual void ClearExperience(int index) {}
-  virtual void CompleteExperience(int index, int outcome) {}
+  virtual void ClearExperience(int index) = 0;
+  virtual void CompleteExperience(int index, int outcome) = 0;
 };
-extern HookSlot<IAIExperienceStore> g_aiExperience;
+extern Seam<IAIExperienceStore> g_aiExperience;

@@ -1,5 +1,5 @@
-// The prototypes of the group decisions (types 6-14); the prototype table asks here first, so
-// every group type competes for every group.
+// The prototypes of the group decisions (types 6-14); the prototype table asks here, so every
+// group type competes for every group.
 #include "ai/AICollectManaDecision.h"
 #include "ai/AIEngageGroupDecision.h"
 #include "ai/AIEvadeDecision.h"

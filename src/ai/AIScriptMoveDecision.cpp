@@ -22,8 +22,6 @@
 
 namespace {
 
-IAIScriptMoves g_neutralScriptMoves;
-
 // The effect that carries an item from one creature to another.
 constexpr int kItemCarryEffect = 39;
 constexpr int kGroupLevelAll = 0;
@@ -48,7 +46,7 @@ void CellBeside(const CCreature& other, const CCreature& mover, int& x, int& y, 
 
 }  // namespace
 
-constinit HookSlot<IAIScriptMoves> g_aiScriptMoves(&g_neutralScriptMoves);
+DEFINE_HOOK_SLOT(IAIScriptMoves, g_aiScriptMoves, NeutralAIScriptMoves);
 
 void CAIScriptMoveDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int) {
   group = node;

@@ -53,19 +53,30 @@ struct CAIScriptMoveEvent {
 class IAIScriptMoves {
  public:
   virtual ~IAIScriptMoves() = default;
-  virtual int EventCount() { return 0; }
+  virtual int EventCount() = 0;
   // Whether the creature is bound to an actor of the script.
-  virtual bool IsActor(const CCreature& creature) { return false; }
+  virtual bool IsActor(const CCreature& creature) = 0;
   // Whether the record is an armed command event offered to the creature (its actor's, its
   // conditions holding) that names a place; the event in `out`, its place found.
-  virtual bool OfferedMove(int record, const CCreature& creature, CAIScriptMoveEvent& out) { return false; }
-  virtual int State(int record) { return kAIEventFinished; }
+  virtual bool OfferedMove(int record, const CCreature& creature, CAIScriptMoveEvent& out) = 0;
+  virtual int State(int record) = 0;
   // Running, with both pause counters cleared: the decision counts its own waits.
-  virtual void Start(int record) {}
+  virtual void Start(int record) = 0;
   // The event acted: armed again, or finished when it has no actions left.
-  virtual void Rearm(int record) {}
+  virtual void Rearm(int record) = 0;
   // Given back: armed, its pause counters at their start values.
-  virtual void Restore(int record) {}
+  virtual void Restore(int record) = 0;
+};
+
+class NeutralAIScriptMoves : public IAIScriptMoves {
+ public:
+  int EventCount() override { return 0; }
+  bool IsActor(const CCreature& creature) override { return false; }
+  bool OfferedMove(int record, const CCreature& creature, CAIScriptMoveEvent& out) override { return false; }
+  int State(int record) override { return kAIEventFinished; }
+  void Start(int record) override {}
+  void Rearm(int record) override {}
+  void Restore(int record) override {}
 };
 extern HookSlot<IAIScriptMoves> g_aiScriptMoves;
 

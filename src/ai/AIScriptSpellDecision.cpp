@@ -11,14 +11,13 @@
 int g_scriptedAIDisabled = 0;
 
 namespace {
-IAIScriptSpells g_neutralScriptSpells;
 
 constexpr int kTargetCell = 2;
 constexpr int kTargetSelf = 3;
 
 }  // namespace
 
-constinit HookSlot<IAIScriptSpells> g_aiScriptSpells(&g_neutralScriptSpells);
+DEFINE_HOOK_SLOT(IAIScriptSpells, g_aiScriptSpells, NeutralAIScriptSpells);
 
 void CAIScriptSpellDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) {
   BeginPrepare();

@@ -27,12 +27,19 @@ struct CAIScriptSpell {
 class IAIScriptSpells {
  public:
   virtual ~IAIScriptSpells() = default;
-  virtual int EventCount() { return 0; }
+  virtual int EventCount() = 0;
   // Whether the record is an armed command event of the caster's actor that names a spell
   // and whose conditions and place condition hold; its request in `out`.
-  virtual bool OfferedSpell(int record, const CCreature& caster, CAIScriptSpell& out) { return false; }
+  virtual bool OfferedSpell(int record, const CCreature& caster, CAIScriptSpell& out) = 0;
   // The event acted: armed again.
-  virtual void RearmEvent(int record) {}
+  virtual void RearmEvent(int record) = 0;
+};
+
+class NeutralAIScriptSpells : public IAIScriptSpells {
+ public:
+  int EventCount() override { return 0; }
+  bool OfferedSpell(int record, const CCreature& caster, CAIScriptSpell& out) override { return false; }
+  void RearmEvent(int record) override {}
 };
 extern HookSlot<IAIScriptSpells> g_aiScriptSpells;
 

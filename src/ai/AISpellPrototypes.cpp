@@ -1,5 +1,4 @@
-// The prototypes of the spell decisions built so far; the prototype table asks here first and
-// keeps a placeholder for every type still to come.
+// The prototypes of the spell decisions, by type; the prototype table asks here.
 #include "ai/AIAimedCreatureSpells.h"
 #include "ai/AIBesideEnemySpells.h"
 #include "ai/AIBlastSpells.h"
@@ -11,8 +10,8 @@
 #include "ai/AIHasteDecisions.h"
 #include "ai/AIMissileSpells.h"
 #include "ai/AIOwnCreatureSpells.h"
-#include "ai/AIPlaceSpells.h"
 #include "ai/AIOwnSideSpells.h"
+#include "ai/AIPlaceSpells.h"
 #include "ai/AIPrototypes.h"
 #include "ai/AIRaiseDeadDecision.h"
 #include "ai/AIRicochetDecision.h"

@@ -19,7 +19,7 @@
 
 namespace {
 
-IAIWorld g_neutralAIWorld;
+CAIWorld g_ownAIWorld;
 
 // The percentage boost of a lord (rank 1) or king (rank 2), each option kept within 1-100.
 int RankBoosted(int v, int rank) {
@@ -32,22 +32,22 @@ int SpellDamage(int spell) { return g_spellDefs[spell].Damage; }
 
 }  // namespace
 
-constinit HookSlot<IAIWorld> g_aiWorld(&g_neutralAIWorld);
+constinit Seam<CAIWorld> g_aiWorld{&g_ownAIWorld};
 
-int IAIWorld::CheckSpellTarget(int lx, int ly, int lz, int ax, int ay, int az, int spell, int caster, int target,
+int CAIWorld::CheckSpellTarget(int lx, int ly, int lz, int ax, int ay, int az, int spell, int caster, int target,
                                int inRange) {
   if (!inRange) return kTargetUnreachable;
   CProjectileResult trace;
   return ::CheckSpellTarget(lx, ly, lz, ax, ay, az, spell, caster, target, trace);
 }
 
-int IAIWorld::ManaWaitSeenBy(const CCreature& caster, int army, int spell) {
+int CAIWorld::ManaWaitSeenBy(const CCreature& caster, int army, int spell) {
   if (spell < 0 || spell >= kSpellCount || army < 0 || army >= kArmyCount) return INT32_MAX;
   return EstimateManaWaitTime(caster.manaStores[army], caster.maxMana, g_spellDefs[spell].ManaCost, 1,
                               CountManaSources(caster.army));
 }
 
-bool IAIWorld::ProjectileReaches(int x0, int y0, int z0, int x1, int y1, int z1, int shooter, int spell, int target) {
+bool CAIWorld::ProjectileReaches(int x0, int y0, int z0, int x1, int y1, int z1, int shooter, int spell, int target) {
   if (spell < 0 || spell >= kSpellCount) return false;
   CLineWalker walker;
   CProjectileResult arc;

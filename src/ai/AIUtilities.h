@@ -6,15 +6,15 @@
 // What the computer player asks the rest of the game here goes through g_aiWorld, so tests
 // can record and answer it.
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 class CAIDecision;
 class CAIGroupNode;
 class CCreature;
 
-class IAIWorld {
+class CAIWorld {
  public:
-  virtual ~IAIWorld() = default;
+  virtual ~CAIWorld() = default;
   // Whether the caster may cast the spell from the launch point at the aim point (map units),
   // at the target creature (-1 a place); inRange 0 means the target is beyond a throw. 0 when
   // it may, else the reason.
@@ -26,7 +26,7 @@ class IAIWorld {
   // shooter, finds an arc that reaches the target creature.
   virtual bool ProjectileReaches(int x0, int y0, int z0, int x1, int y1, int z1, int shooter, int spell, int target);
 };
-extern HookSlot<IAIWorld> g_aiWorld;
+extern Seam<CAIWorld> g_aiWorld;
 
 // -mean x ln(u), u = 31 bits of g_aiRandom / 2^31; a draw of 0 counts as 1 so the result
 // stays finite.

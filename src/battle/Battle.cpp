@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ai/Brain.h"
+#include "battle/BandSelection.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleCampaign.h"
 #include "battle/BattlePanels.h"
@@ -51,10 +52,8 @@ int g_followSelection = 0;
 int g_musicRestarted = 0;
 CBattle* g_battle = nullptr;
 
-namespace {
-IBattleCampaign g_neutralCampaign;
-}
-HookSlot<IBattleCampaign> g_battleCampaign(&g_neutralCampaign);
+namespace {}
+DEFINE_HOOK_SLOT(IBattleCampaign, g_battleCampaign, NeutralBattleCampaign);
 
 namespace {
 
@@ -108,8 +107,10 @@ void CBattle::Update() {
   }
   // Computer players that do not run (ActiveAI FALSE) have nothing to finish.
   // A wizard's fall raises the end flags too: the unattended battle then says how it ended.
+  // A campaign battle's end countdown, running, is seen to its end screen first: the player's
+  // fallen wizard leaves computer players only, who may finish before it.
   if (g_aiOnlyEnd) CheckUnattendedEnd(BattleState().gameTick);
-  if (g_aiOnlyEnd && (!g_activeAI || BattleSystems().AIFinished())) {
+  if (g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished())) {
     // Back from the final results (or any other battle): it ends.
     if (!ShowFinalResults()) PopScreen();
     return;
@@ -204,6 +205,7 @@ void CBattle::Draw() {
 }
 
 void CBattle::DrawInterface() {
+  if (BattleState().mouseMode == kMouseModeBand) DrawBandRectangle(g_backBuffer);
   DrawBattlePanels(g_localArmy != -1);
   FlushQueuedBlits();
 }

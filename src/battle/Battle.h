@@ -18,6 +18,7 @@
 #include "battle/ProgressBar.h"
 #include "core/MMTimer.h"
 #include "graphics/Animation.h"
+#include "graphics/FrameCache.h"
 #include "graphics/Sprite.h"
 #include "map/MapCell.h"
 #include "map/TerrainAnimation.h"
@@ -147,6 +148,9 @@ class CBattle : public CScreen {
   static void ClockCallback(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t);
 
   // --- state ------------------------------------------------------------------------------
+  // Pre-shaded copies of the terrain frames the map view prints most (made at enter from the
+  // [SPRITE_CACHE] options; the view uses it while g_useSpriteCache is on).
+  CFrameCache frameCache;
   std::deque<CMapCell*> cellQueue;  // changed cells the collapse step examines
   std::vector<uint8_t> cellQueued;  // by cell index: the cell is in the queue
   char mapPath[256] = {};
@@ -170,6 +174,8 @@ class CBattle : public CScreen {
   class CCreature* loyal[kLoyalCapacity] = {};
   int loyalCount = 0;
   int displayMode = 0;
+  // Set by a Shift selection on the map: the next click on a selected creature selects it alone.
+  int extendedSelection = 0;
   int wizardReturnFrames[4] = {-1, -1, -1, -1};  // by player slot, -1 none
   // The victory or defeat screen of a campaign battle, and the outcome last handed to it.
   CBattleEndScreen endScreen;

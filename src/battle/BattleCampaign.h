@@ -11,8 +11,14 @@
 class IBattleCampaign {
  public:
   virtual ~IBattleCampaign() = default;
-  virtual void SetBattleResult(int result) {}
-  virtual void LeaveCampaign() {}
+  virtual void SetBattleResult(int result) = 0;
+  virtual void LeaveCampaign() = 0;
+};
+
+class NeutralBattleCampaign : public IBattleCampaign {
+ public:
+  void SetBattleResult(int result) override {}
+  void LeaveCampaign() override {}
 };
 extern HookSlot<IBattleCampaign> g_battleCampaign;
 

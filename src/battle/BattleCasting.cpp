@@ -5,11 +5,19 @@
 // wizard loses the battle.
 #include "battle/BattleCasting.h"
 
+#include <cstdio>
+
+#include "battle/Battle.h"
+#include "battle/BattleTrace.h"
+
 #include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
+#include "battle/SelectBar.h"
 #include "battle/TimerPanel.h"
 #include "core/Preferences.h"
+#include "creatures/Armies.h"
+#include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectLog.h"
@@ -70,6 +78,11 @@ class CBattleCommands : public INetCommandSink {
     const CCreature* c = g_creatureArray.InUse(creature);
     return c && c->health != 0;
   }
+  int ArmyOf(int creature) override {
+    const CCreature* c = g_creatureArray.InUse(creature);
+    return c ? c->army : -1;
+  }
+  int LocalArmy() override { return g_localArmy; }
   void ClearPathMarkers(int creature) override {
     if (CCreature* c = Commanded(creature)) c->ClearPathMarkers();
   }
@@ -110,7 +123,27 @@ class CBattleCommands : public INetCommandSink {
     CCreature* c = Living(creature);
     if (c && eventIndex >= 0 && eventIndex < kCreatureEvents) c->ProcessEventAt(eventIndex);
   }
-  void CastSpell(const int32_t record[11]) override { CSpellCast::FromWords(record).Execute(); }
+  // The select bar's right click on an item: the carry slot, the kind the button showed and
+  // the button. The item is dropped when the slot still holds that kind; on the machine whose
+  // bar shows the wizard, the button of the slot goes (the button number is the sender's
+  // alone, and the bar finds its button by the slot).
+  void OpenChestAt(int creature, int carrySlot, int kind, int) override {
+    CCreature* c = Living(creature);
+    if (!c || carrySlot < 0 || carrySlot >= kCreatureEvents) return;
+    if (DropCarriedItem(*c, carrySlot, kind, -1) && creature == g_selectBar.Wizard())
+      g_selectBar.DropItemButton(carrySlot);
+  }
+  // A cast of a player's command; the frame trace notes it (spell, caster, the creature aimed
+  // at, -1 for a place, and the point).
+  void CastSpell(const int32_t record[11]) override {
+    const CSpellCast cast = CSpellCast::FromWords(record);
+    char note[128];
+    std::snprintf(note, sizeof note, "frame %d cast spell %d caster %d target %d at %d %d %d",
+                  g_battle ? g_battle->frameNumber : 0, cast.spell, cast.caster, cast.target, cast.targetX,
+                  cast.targetY, cast.targetZ);
+    WriteBattleTraceNote(note);
+    cast.Execute();
+  }
   void WriteEffectLog(const char* fileName) override {
     if (fileName) g_effectLog.Dump(fileName);
   }
@@ -136,9 +169,11 @@ class CBattleEffects : public IEffectBattle {
   void SetCountdown(int value) override {
     if (g_timerPanel.flag) g_timerPanel.SetTime(value);
   }
-  // The same end as a lost key character: the defeat message becomes the battle's end message.
+  // A countdown ran out (a portal closed before the wizard went through): the battle is lost,
+  // and the defeat message becomes the battle's end message.
   void EndWithDefeatMessage(int index) override {
     g_scriptBattleEnd->SetBattleEndMessage(g_scriptBattleEnd->DefeatMessage(index));
+    if (g_battle) g_battle->wizardLostByEffect = 1;
   }
   // A trap took the local player's wizard: the battle counts it lost, and its end countdown
   // starts on the next frame as for any other lost wizard.
@@ -153,12 +188,12 @@ CBattleEffects g_battleEffects;
 }  // namespace
 
 void InstallBattleCasting() {
-  g_netHooks.commands = &g_battleCommands;
+  g_netCommandSink.Install(&g_battleCommands);
   g_effectBattle.Install(&g_battleEffects);
 }
 
 void UninstallBattleCasting() {
-  g_netHooks.commands = DefaultNetHooks().commands;
+  g_netCommandSink.Install(nullptr);
   g_effectBattle.Install(nullptr);
 }
 

@@ -1,6 +1,5 @@
-// The battle's calls on the creature pool: the creatures of the deployment and the wizards'
-// stand-ins (a creature of the wizard type for each army, until wizards are built), their
-// frame (the markers, the scheduler, the water), their sight and their end, and the hash of
+// The battle's calls on the creature pool: the creatures of the deployment and the armies'
+// wizards, their frame (the markers, the scheduler, the water), their sight and their end, and the hash of
 // their battle fields for the frame trace.
 #include "battle/BattleCreatures.h"
 
@@ -20,6 +19,7 @@
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
 #include "map/Map.h"
+#include "map/MapUnits.h"
 
 namespace {
 
@@ -86,6 +86,25 @@ int CBattleCreatures::CreateCreature(int type, int army, int x, int y, int level
 
 int CBattleCreatures::CreateWizard(int army, int x, int y, int level) { return DeployArmyWizard(army, x, y, level); }
 
+void CBattleCreatures::SetCreatureHome(int slot, int behaviour1, int behaviour2, int guard) {
+  CCreature* creature = g_creatureArray.InUse(slot);
+  if (!creature || !creature->type) return;
+  // The cell it was placed on is its home; it wanders within its type's WanderDist of it
+  // every WanderDelay frames, and a guard keeps to it (aggression 5, never turned aside).
+  namespace wb = wander_block;
+  int32_t* home = creature->placementWords;
+  std::fill(home, home + wb::kAggression + 1, 0);
+  home[wb::kHomeX] = CWrapCoord::WrapX(creature->cellX);
+  home[wb::kHomeY] = CWrapCoord::WrapY(creature->cellY);
+  home[wb::kHomeLevel] = creature->level;
+  home[wb::kRange] = behaviour1;
+  home[wb::kMode] = behaviour2;
+  home[wb::kDistance] = creature->type->WanderDist;
+  home[wb::kDelay] = creature->type->WanderDelay;
+  home[wb::kAggression] = guard ? 5 : 0;
+  creature->behaviour.stay = guard ? 1 : 0;
+}
+
 bool CBattleCreatures::FindPlayerWizard(const char* name) { return FindPlayerWizardForWinnings(name); }
 
 void CBattleCreatures::AddWizardQueuedEntry(int kind, const int32_t values[4]) { AddWinningsEntry(kind, values); }
@@ -100,9 +119,8 @@ bool CBattleCreatures::LoadCreatureAnims(int type) {
 }
 
 void CBattleCreatures::UpdateCreatures() {
-  // Last frame's attached draw objects go first; then every creature carries out its order
-  // for this frame, in slot order, before the scheduler plans and decides.
-  g_creatureArray.ReleaseAnimObjects();
+  // Every creature carries out its order for this frame, in slot order, before the scheduler
+  // plans and decides.
   ForgetBattleBlows();
   g_creatureArray.ForEachInUse([](CCreature& creature) { creature.Update(); });
   g_creatureArray.AdvanceMarkerAnims();
@@ -150,13 +168,15 @@ void CBattleCreatures::DropTopDecision(int creature) {
 
 void CBattleCreatures::UpdateCreatureVisibility() {
   g_creatureArray.UpdateVisibility();
-  // Until the creatures light the map themselves, the player sees around their wizard.
+  // Besides what the creatures light, the player sees around their wizard.
   const CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
   if (wizard && wizard->inUse && g_map.HasCells())
     g_map.RevealAround(wizard->cellX, wizard->cellY, wizard->level, kWizardSight);
   else
-    IBattleSystems::UpdateCreatureVisibility();
+    RevealAroundWizardSite();
 }
+
+void CBattleCreatures::UpdateEffect(int slot) { UpdateActiveEffect(slot); }
 
 void CBattleCreatures::KillAllCreatures() { g_creatureArray.KillAll(); }
 

@@ -18,6 +18,7 @@ class CBattleCreatures : public IBattleSystems {
   int CreaturesInUse() override;
   int CreateCreature(int type, int army, int x, int y, int level) override;
   int CreateWizard(int army, int x, int y, int level) override;
+  void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) override;
   bool FindPlayerWizard(const char* name) override;
   void AddWizardQueuedEntry(int kind, const int32_t values[4]) override;
   void AddWizardMagicItem(int item) override;
@@ -25,6 +26,7 @@ class CBattleCreatures : public IBattleSystems {
   bool LoadCreatureAnims(int type) override;
   void UpdateCreatures() override;
   void UpdateCreatureVisibility() override;
+  void UpdateEffect(int slot) override;
   void KillAllCreatures() override;
   void ReleaseAllCreatures() override;
   uint32_t CreatureStateHash() override;

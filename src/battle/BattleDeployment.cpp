@@ -8,6 +8,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleSystems.h"
+#include "battle/BattleWizards.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
@@ -71,7 +72,7 @@ CMoveQuery TypeQuery(int type) {
 
 int g_artifactObjects = 0;
 
-uint32_t DeployRandom() { return g_mapHooks.battle->BattleRandom().Next() & 0x7FFFFFFFu; }
+uint32_t DeployRandom() { return g_mapBattleHooks->BattleRandom().Next() & 0x7FFFFFFFu; }
 
 bool CBattleDeployment::PassesChance(uint32_t r, int chance, int adjustment) {
   return chance >= static_cast<int>(r % 99) - adjustment + 1;
@@ -104,7 +105,7 @@ void CBattleDeployment::DeployObjects(int seed) {
   g_artifactObjects = 0;
   artifactZones_.clear();
   map_.manaSpriteSites.clear();
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   for (const auto& entry : map_.deploymentZones.items) {
     if (entry[pw::kKind] != kPlacementArtifact || entry[pw::kType] == kRegionOfPowerObject) continue;
     const int type = entry[pw::kType];
@@ -144,7 +145,7 @@ void CBattleDeployment::DeployRandomArtifacts(int number) {
   int weightSum = 0;
   for (int type = 0; type < kWorldObjectTypes; ++type) weightSum += std::max(0, BattleSystems().ObjectWeight(type));
   if (weightSum <= 0) return;
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   const int zoneCount = static_cast<int>(zones.size());
   for (int placed = 0; placed < number; ++placed) {
     const uint32_t pick = DeployRandom() % static_cast<uint32_t>(weightSum);
@@ -384,17 +385,40 @@ bool CBattleDeployment::TakeWizardSite(int kind, int armyKey, bool required, Dep
   return true;
 }
 
-void CBattleDeployment::DeployWizardArmy(int army, int kind, int placesOfPower, bool usePlacesOfPower) {
-  WizardSite& site = g_wizardSites[army];
-  const DeployPos at =
-      usePlacesOfPower && map_.CountRegionsOfPower() > 0 ? PickPlaceOfPower() : DeployWizard(kind, army);
-  site = WizardSite{1, at.x, at.y, at.level};
-  // Without a wizard creature the army stays as it is (the table would drop a local army
-  // whose wizard is gone).
-  const int wizard = BattleSystems().CreateWizard(army, at.x, at.y, at.level);
-  if (wizard >= 0) g_armyTable.armies[army].SetWizardCreature(wizard);
-  (void)placesOfPower;
+void CBattleDeployment::DeployWizardArmy(int army, int kind, bool usePlacesOfPower) {
+  // The army's wizard record deploys itself (CWizard::Deploy): it asks the battle's wizard
+  // places (below) for a site of the kind or a place of power, and becomes its creature there.
+  // An army without a record takes no place.
+  const bool placeOfPower = usePlacesOfPower && map_.CountRegionsOfPower() > 0;
+  g_battleWizardPlaces.taken = false;
+  bool hasRecord = false;
+  DeployArmyWizardAtSite(army, kind, placeOfPower, hasRecord);
+  if (hasRecord && g_battleWizardPlaces.taken) {
+    const DeployPos& at = g_battleWizardPlaces.last;
+    g_wizardSites[army] = WizardSite{1, at.x, at.y, at.level};
+  }
 }
+
+bool CBattleWizardPlaces::DeployWizardSite(int site, int area, int deploymentKey, int& x, int& y, int& z) {
+  (void)area;  // the map's sites are not kept by area
+  return Answer(CBattleDeployment(g_map).DeployWizard(site, deploymentKey), x, y, z);
+}
+
+bool CBattleWizardPlaces::PickPlaceOfPower(int area, int& x, int& y, int& z) {
+  (void)area;
+  return Answer(CBattleDeployment(g_map).PickPlaceOfPower(), x, y, z);
+}
+
+bool CBattleWizardPlaces::Answer(const DeployPos& at, int& x, int& y, int& z) {
+  last = at;
+  taken = true;
+  x = at.x;
+  y = at.y;
+  z = at.level;
+  return true;
+}
+
+CBattleWizardPlaces g_battleWizardPlaces;
 
 void DeployAfterMapBuild(CMap& map, int seed) {
   CBattleDeployment deployment(map);

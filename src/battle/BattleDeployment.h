@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "creatures/Wizard.h"
+
 class CMap;
 struct CMoveQuery;
 
@@ -61,10 +63,10 @@ class CBattleDeployment {
   // A region of power not yet taken; the program ends when every one is taken.
   DeployPos PickPlaceOfPower();
 
-  // The wizard of an army and its army (the wizard's own deployment until wizards are
-  // built): its position (a wizard site of the kind, or a place of power), its wizard
-  // creature, then the army's creatures.
-  void DeployWizardArmy(int army, int kind, int placesOfPower, bool usePlacesOfPower);
+  // The wizard of an army: its record deploys itself at a wizard site of the kind, or at a
+  // place of power while the map has one and the set-up uses them; the place is noted in
+  // g_wizardSites.
+  void DeployWizardArmy(int army, int kind, bool usePlacesOfPower);
 
   // The chance test of objects and creatures: placed when chance >= r mod 99 - adjustment + 1.
   static bool PassesChance(uint32_t r, int chance, int adjustment);
@@ -80,6 +82,22 @@ class CBattleDeployment {
   // artifact placements.
   std::vector<DeployPos> artifactZones_;
 };
+
+// Where a wizard record deploying itself stands (g_wizardHooks): a site of the battle map's,
+// or a place of power, taken as the map's deployment takes them. The last place answered is
+// kept for the battle's own note of its wizard sites.
+class CBattleWizardPlaces : public IWizardHooks {
+ public:
+  bool DeployWizardSite(int site, int area, int deploymentKey, int& x, int& y, int& z) override;
+  bool PickPlaceOfPower(int area, int& x, int& y, int& z) override;
+
+  DeployPos last;
+  bool taken = false;
+
+ private:
+  bool Answer(const DeployPos& at, int& x, int& y, int& z);
+};
+extern CBattleWizardPlaces g_battleWizardPlaces;
 
 // The artifacts (world objects of type 19) the deployment placed.
 extern int g_artifactObjects;

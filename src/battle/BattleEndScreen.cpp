@@ -17,13 +17,8 @@
 #include "ui/SharedArt.h"
 #include "ui/WidgetControls.h"
 
-namespace {
-IBattleEndFacts g_neutralFacts;
-}  // namespace
-HookSlot<IBattleEndFacts> g_battleEndFacts(&g_neutralFacts);
+DEFINE_HOOK_SLOT(IBattleEndFacts, g_battleEndFacts, NeutralBattleEndFacts);
 
-std::string IBattleEndFacts::RealmName() { return g_realmName; }
-int IBattleEndFacts::Region() { return g_battleSetup.region; }
 
 // --- the defeat messages ----------------------------------------------------------------------
 

@@ -6,9 +6,9 @@
 // that explain a defeat; the effects, creatures, scripts and the front end set the reason with
 // SetBattleEndMessage.
 //
-// What the screen reads of the battle that others keep (the awards of the named list, the
-// script's total award, the realm and region) comes through IBattleEndFacts; tests put a fake
-// in with HookScope<IBattleEndFacts>(g_battleEndFacts, fake).
+// What the screen reads of the battle (the awards of the named list, the script's total award,
+// the realm and region) comes through IBattleEndFacts, which the battle installs
+// (InstallBattleEndAnswers); tests put a fake in with HookScope<IBattleEndFacts>(g_battleEndFacts, fake).
 
 #include <memory>
 #include <string>
@@ -35,14 +35,23 @@ struct BattleAward {
 class IBattleEndFacts {
  public:
   virtual ~IBattleEndFacts() = default;
-  // The battle's awards (the named list); none until the list is kept.
-  virtual int AwardCount() { return 0; }
-  virtual BattleAward Award(int index) { return {}; }
+  // The battle's awards (the named list).
+  virtual int AwardCount() = 0;
+  virtual BattleAward Award(int index) = 0;
   // The script's total award (CScript::GetTotalExperience).
-  virtual int TotalExperience() { return 0; }
+  virtual int TotalExperience() = 0;
   // The realm and the region of the battle.
-  virtual std::string RealmName();
-  virtual int Region();
+  virtual std::string RealmName() = 0;
+  virtual int Region() = 0;
+};
+
+class NeutralBattleEndFacts : public IBattleEndFacts {
+ public:
+  int AwardCount() override { return 0; }
+  BattleAward Award(int index) override { return {}; }
+  int TotalExperience() override { return 0; }
+  std::string RealmName() override { return ""; }
+  int Region() override { return 0; }
 };
 extern HookSlot<IBattleEndFacts> g_battleEndFacts;
 
@@ -57,6 +66,11 @@ extern CDefeatMessages g_defeatMessages;
 const char* GetDefeatMessage(int index);
 // The reason the battle end screen shows on a defeat.
 void SetBattleEndMessage(const char* text);
+
+// Installs the battle's answers about its end: the awards of the named list and the script's
+// total for the end screen, the defeat messages for the script (g_scriptBattleEnd).
+void InstallBattleEndAnswers();
+void UninstallBattleEndAnswers();
 
 class CBattleEndScreen : public CMenuScreen {
  public:

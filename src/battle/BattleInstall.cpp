@@ -4,13 +4,16 @@
 // battle hooks (the clock, the pause and the end of a battle that lost its network); the
 // speech control's battle; and the panels' battle.
 #include <algorithm>
+#include <vector>
 
 #include "ai/AIController.h"
+#include "battle/BandSelection.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleCasting.h"
 #include "battle/BattleCreatures.h"
 #include "battle/BattleDeployment.h"
+#include "battle/BattleEndScreen.h"
 #include "battle/BattleKeys.h"
 #include "battle/BattlePanels.h"
 #include "battle/BattleRecord.h"
@@ -26,6 +29,7 @@
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
 #include "battle/ScrollPanel.h"
+#include "battle/TooltipManager.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
@@ -34,9 +38,17 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureMarks.h"
+#include "creatures/MapObject.h"
+#include "creatures/Mapelem.h"
+#include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
+#include "graphics/BlitBenchmark.h"
+#include "graphics/Display.h"
+#include "graphics/PrintTarget.h"
+#include "magic/Effect.h"
+#include "magic/EffectManager.h"
 #include "map/MapHooks.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
@@ -52,11 +64,34 @@ namespace {
 class CBattleFacing : public IBattleFacing {
  public:
   bool BattleScreenIsCurrent() override { return g_battle && g_currentScreen == g_battle; }
+  void StartBand() override { StartBandSelection(); }
+  void EndBand(int ctrlHeld) override { EndBandSelection(ctrlHeld != 0); }
   void PrintMessageLine(const char* text, int line, int frames) override {
     g_messagePanel.PrintLine(text, line, frames);
   }
   void ShowBlitBenchmark(int difference, int percent) override { g_messagePanel.DrawFps(difference, percent); }
   void ShowSpriteCount(int adds) override { g_messagePanel.DrawSpriteCount(adds); }
+  // The benchmark prints a terrain frame into a buffer of the back buffer's size enlarged by
+  // twice its margins: printed into the back buffer itself, it would show through the map
+  // wherever the view leaves last frame's pixels. On any other screen it has nothing to print.
+  void RunBlitBenchmark() override {
+    if (!BattleScreenIsCurrent() || !g_backBuffer.IsCreated()) return;
+    const CSpriteFrame frame = FirstPrintableFrame(g_battle->terrainSprite);
+    if (!frame) return;
+    const int width = g_backBuffer.width + 2 * g_backBufferMarginWidth;
+    const int rows = g_backBuffer.height + 2 * g_backBufferMarginHeight;
+    benchmarkTarget_.assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
+    BenchmarkBlit(benchmarkTarget_.data(), width, rows, frame);
+    SetSpriteTarget(nullptr, 0, 0);
+  }
+
+ private:
+  static CSpriteFrame FirstPrintableFrame(const CSprite& sprite) {
+    for (int i = 0; i < sprite.FrameCount(); ++i)
+      if (const CSpriteFrame frame = sprite.GetFrame(i); frame && frame.Width() > 0 && frame.Height() > 0) return frame;
+    return CSpriteFrame{};
+  }
+  std::vector<uint16_t> benchmarkTarget_;
 };
 
 class CBattleMapHooks : public IMapBattle {
@@ -98,6 +133,8 @@ class CBattleNetHooks : public INetBattle {
   void ShowChatLine(const char* line) override { g_messageScroll.ShowText(line); }
   // A player left the network battle: the chat console no longer offers it.
   void RemoveChatRecipient(const char* name) override { g_chatConsole.RemovePlayer(name); }
+  // What the network did to the battle (a player dropped by the host) shows as a chat line does.
+  void ShowNetworkLine(const char* line) override { ShowChatLine(line); }
   void EndBattle(const char*) override {
     if (g_battle) g_battle->quitRequested = 1;
   }
@@ -125,6 +162,9 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   // number of the network's lock step starts again with every session.
   int FrameCounter() override { return BattleState().gameTick; }
   int GameType() override { return g_gameMode; }
+  // The debug switch that pauses the path network's upkeep holds the creatures' route
+  // planning with it.
+  bool PlanningStopped() override { return g_battleDebug.pathNetworkPaused != 0; }
   // Only computer players, or nobody, are left: the battle ends once they have finished.
   // Both controllers wind down: they end what runs and start nothing new.
   void RaiseBattleEndFlags() override {
@@ -153,6 +193,12 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   int CampaignRegion() override { return g_battleSetup.region; }
   const char* PlayerSlotName(int slot) override {
     return slot >= 0 && slot < kPlayerSlotCount ? g_playerSlots[slot].name : "No Player";
+  }
+  // A fallen wizard is announced with its player's name in quick and network battles.
+  const char* PlayerNameOf(int army) override {
+    if (g_gameMode != kGameModeQuickBattle && g_gameMode != kGameModeLobby) return nullptr;
+    const CPlayerSlot* slot = SlotOf(army);
+    return slot ? slot->name : nullptr;
   }
   // The results screen ranks the player slots by these figures.
   void AddKills(int army, int kills) override {
@@ -197,6 +243,7 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
 class CBattlePanels : public IPanelBattle {
  public:
   int GameType() override { return g_gameMode; }
+  void ShowTooltipText(const char* text) override { g_tooltipManager.ShowForControl(text); }
   int LocalArmy() override { return g_localArmy; }
   // Armies 0-3 of quick and network battles are the player slots 0-3.
   int ArmyPortrait(int army) override {
@@ -223,6 +270,12 @@ class CBattlePanels : public IPanelBattle {
     out.level = wizard->level;
     return true;
   }
+  // A carried item holds its charges where a world object of its kind holds its fourth data
+  // word: the kind's type gives the most it can hold.
+  int ItemMaxCharge(int kind) override {
+    const CMapObjectType* type = g_mapObjects.Type(kind);
+    return type ? type->Data4 : 0;
+  }
   void SelectSpell(int creature, int spell) override {
     if (CCreature* wizard = CreatureInUse(creature)) wizard->SelectSpell(spell);
   }
@@ -239,6 +292,11 @@ class CBattlePanels : public IPanelBattle {
   }
   void FocusOnWizard(int creature) override { g_mapView.FocusOnCreature(creature); }
   bool ScriptCommandsArmed() override { return g_script.interfaceWatch != 0; }
+  // The creatures selected before a spell is chosen come back when the space key puts the
+  // spell away.
+  void RebuildSelectedCreatures() override {
+    if (g_battle) g_battle->CollectLoyalCreatures();
+  }
   // The scanner hides what the local army has not seen; without light sources nothing is
   // ever seen, and a battle with no local army shows everything.
   bool FogOfWar() override { return g_localArmy != -1 && !g_noLightSources; }
@@ -271,6 +329,28 @@ class CBattleMapView : public IMapViewBattle {
   // The debug keys' switches.
   int OcclusionSetting() override { return g_battleDebug.occlusion; }
   int DisplayToggle() override { return g_battleDebug.displayToggle; }
+  int LocalPlayer() override { return g_localArmy; }
+  // Set by a Shift selection; the next click on a selected creature then selects it alone.
+  int ExtendedSelection() override { return g_battle ? g_battle->extendedSelection : 0; }
+  void SetExtendedSelection(int on) override {
+    if (g_battle) g_battle->extendedSelection = on != 0 ? 1 : 0;
+  }
+  // A click on the map ends follow mode, as scrolling does.
+  void ClearScrollFlag() override { g_followSelection = 0; }
+  // Whether a right click on a creature's cell aims the spell at the creature: the spell's
+  // targets, which name creatures alone for the kinds the view looks for (4, 8, 10, 12, 14).
+  int SpellKind(int spell) override {
+    return spell >= 0 && spell < kSpellCount ? g_spellDefs[spell].AllowedTargets : 0;
+  }
+  // The turned view: the creatures turn their pictures, the effects theirs, the scanner its
+  // map. Only pictures turn: nothing of the battle depends on how this machine looks at it.
+  void OnViewRotated(int rotation) override {
+    g_creatureViewRotation = rotation & 3;
+    g_creatureArray.ForEachInUse([](CCreature& creature) { creature.UpdateViewFacing(); });
+    for (int i = 0; i < g_effectManager.Count(); ++i)
+      if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->UpdateAnimation();
+    g_scanner.SetRotation(rotation);
+  }
 };
 
 CBattleFacing g_facing;
@@ -290,22 +370,24 @@ ISpeechCamera* g_speechCameraBefore = nullptr;
 void InstallBattle() {
   // A second install keeps what stood before the first, so that uninstalling puts that back
   // rather than the battle's own answers.
-  if (g_speechBattle != &g_speech) g_speechBattleBefore = g_speechBattle;
+  if (g_speechBattle.Get() != &g_speech) g_speechBattleBefore = g_speechBattle.Get();
   if (g_speechCamera != &g_mapView) g_speechCameraBefore = g_speechCamera;
   g_battleFacing.Install(&g_facing);
-  g_mapHooks.battle = &g_mapBattle;
-  g_mapViewHooks.battle = &g_battleMapView;
-  g_netHooks.battle = &g_netBattle;
-  g_speechBattle = &g_speech;
+  g_mapBattleHooks.Install(&g_mapBattle);
+  g_mapViewBattleHooks.Install(&g_battleMapView);
+  g_netBattleHooks.Install(&g_netBattle);
+  g_speechBattle.Install(&g_speech);
   g_speechCamera = &g_mapView;
   g_panelBattle.Install(&g_panels);
   g_battleSystems.Install(&g_creatures);
   g_creatureBattle.Install(&g_creatureHooks);
+  g_wizardHooks.Install(&g_battleWizardPlaces);
   InstallBattleCasting();
   InstallScriptActions();
   InstallScriptAISpells();
   InstallScriptAIMoves();
   InstallBattleSaveParts();
+  InstallBattleEndAnswers();
   InstallAIControllers();
 }
 
@@ -315,10 +397,10 @@ void UninstallBattle() {
   g_facing.state = CBattleSharedState{};
   ForgetBattleBlows();
   g_battleFacing.Install(nullptr);
-  g_mapHooks.battle = DefaultMapHooks().battle;
-  g_mapViewHooks.battle = DefaultMapViewHooks().battle;
-  g_netHooks.battle = DefaultNetHooks().battle;
-  if (g_speechBattle == &g_speech && g_speechBattleBefore) g_speechBattle = g_speechBattleBefore;
+  g_mapBattleHooks.Install(nullptr);
+  g_mapViewBattleHooks.Install(nullptr);
+  g_netBattleHooks.Install(nullptr);
+  if (g_speechBattle.Get() == &g_speech && g_speechBattleBefore) g_speechBattle.Install(g_speechBattleBefore);
   if (g_speechCamera == &g_mapView) g_speechCamera = g_speechCameraBefore;
   g_speechBattleBefore = nullptr;
   g_speechCameraBefore = nullptr;
@@ -326,8 +408,10 @@ void UninstallBattle() {
   g_battleSystems.Install(nullptr);
   // The creatures' calls answer neutrally again: nothing of this battle's state is reached.
   g_creatureBattle.Install(nullptr);
+  g_wizardHooks.Install(nullptr);
   UninstallBattleCasting();
   UninstallScriptActions();
   g_battleSaveParts.Install(nullptr);
+  UninstallBattleEndAnswers();
   UninstallAIControllers();
 }

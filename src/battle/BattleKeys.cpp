@@ -28,26 +28,27 @@
 #include "ui/SpeechCtrl.h"
 
 namespace {
-IBattleKeyTargets g_realKeyTargets;
+CBattleKeyTargets g_ownKeyTargets;
 }  // namespace
 
-HookSlot<IBattleKeyTargets> g_battleKeyTargets(&g_realKeyTargets);
+constinit Seam<CBattleKeyTargets> g_battleKeyTargets{&g_ownKeyTargets};
+DEFINE_HOOK_SLOT(IBattleScreens, g_battleScreens, NeutralBattleScreens);
 int g_focusIndex = -1;
 BattleDebugSwitches g_battleDebug;
 
 // --- the real panels ----------------------------------------------------------------------
 
-bool IBattleKeyTargets::SpeechShowing() { return g_speechCtrl.IsActive(); }
-void IBattleKeyTargets::SpeechTakesEnter() { g_speechCtrl.OnMouse(MF_LEFT_DOWN, LatestMouseEvent()); }
-bool IBattleKeyTargets::ChatOpen() { return g_chatConsole.Shown(); }
-bool IBattleKeyTargets::ChatTakesChar(int character) { return g_chatConsole.OnKey(character); }
-void IBattleKeyTargets::ChatSend() { g_chatConsole.Send(); }
-void IBattleKeyTargets::ChatOpenConsole() { g_chatConsole.Show(); }
-void IBattleKeyTargets::ChatClose() { g_chatConsole.Hide(); }
-bool IBattleKeyTargets::PopupOpen() { return g_selectBar.popupOpen; }
-void IBattleKeyTargets::TogglePopup() { g_selectBar.TogglePopup(); }
-bool IBattleKeyTargets::SelectBarShown() { return g_selectBar.shown; }
-void IBattleKeyTargets::ShowSelectBarAndFace(bool show) {
+bool CBattleKeyTargets::SpeechShowing() { return g_speechCtrl.IsActive(); }
+void CBattleKeyTargets::SpeechTakesEnter() { g_speechCtrl.OnMouse(MF_LEFT_DOWN, LatestMouseEvent()); }
+bool CBattleKeyTargets::ChatOpen() { return g_chatConsole.Shown(); }
+bool CBattleKeyTargets::ChatTakesChar(int character) { return g_chatConsole.OnKey(character); }
+void CBattleKeyTargets::ChatSend() { g_chatConsole.Send(); }
+void CBattleKeyTargets::ChatOpenConsole() { g_chatConsole.Show(); }
+void CBattleKeyTargets::ChatClose() { g_chatConsole.Hide(); }
+bool CBattleKeyTargets::PopupOpen() { return g_selectBar.popupOpen; }
+void CBattleKeyTargets::TogglePopup() { g_selectBar.TogglePopup(); }
+bool CBattleKeyTargets::SelectBarShown() { return g_selectBar.shown; }
+void CBattleKeyTargets::ShowSelectBarAndFace(bool show) {
   // The face panel paints into the bar's surface: the two go together.
   g_selectBar.shown = show;
   if (show) {
@@ -59,20 +60,20 @@ void IBattleKeyTargets::ShowSelectBarAndFace(bool show) {
   }
   RequestPanelRedraw();
 }
-void IBattleKeyTargets::PressSelectBarItem(int item) { g_selectBar.ClickSlot(item); }
-int IBattleKeyTargets::SelectBarCurrentItem() { return g_selectBar.selectedSlot; }
-void IBattleKeyTargets::ReleaseSelectBarSelection() { g_selectBar.PressSelected(); }
-void IBattleKeyTargets::SelectBarLayoutChanged() { g_selectBar.ApplyDisplayMode(); }
-bool IBattleKeyTargets::ScannerShown() { return g_scanner.Shown(); }
-void IBattleKeyTargets::ShowScanner(bool show) {
+void CBattleKeyTargets::PressSelectBarItem(int item) { g_selectBar.ClickSlot(item); }
+int CBattleKeyTargets::SelectBarCurrentItem() { return g_selectBar.selectedSlot; }
+void CBattleKeyTargets::ReleaseSelectBarSelection() { g_selectBar.PressSelected(); }
+void CBattleKeyTargets::SelectBarLayoutChanged() { g_selectBar.ApplyDisplayMode(); }
+bool CBattleKeyTargets::ScannerShown() { return g_scanner.Shown(); }
+void CBattleKeyTargets::ShowScanner(bool show) {
   if (show)
     g_scanner.Show();
   else
     g_scanner.Hide();
   RequestPanelRedraw();
 }
-void IBattleKeyTargets::DumpEffectLog(const char* path) { g_effectLog.Dump(path); }
-void IBattleKeyTargets::SetBattleButtonsFrame(int frame) {
+void CBattleKeyTargets::DumpEffectLog(const char* path) { g_effectLog.Dump(path); }
+void CBattleKeyTargets::SetBattleButtonsFrame(int frame) {
   if (g_battle) g_battle->ShowBattleButtonsFrame(frame);
 }
 
@@ -80,7 +81,7 @@ void IBattleKeyTargets::SetBattleButtonsFrame(int frame) {
 
 namespace {
 
-IBattleKeyTargets& Targets() { return *g_battleKeyTargets; }
+CBattleKeyTargets& Targets() { return *g_battleKeyTargets; }
 
 bool MultiplayerBattle() { return g_networkGame != 0 || g_gameMode == kGameModeLobby; }
 bool CutLevelMode() { return g_mapView.levelMode != 0; }
@@ -222,8 +223,8 @@ void OnEscape(CBattle& battle) {
     return;
   }
   if (Targets().SpeechShowing()) return;
-  // Until the front end has its mini menu, Escape leaves the battle.
-  if (!Targets().PushMiniMenu(2)) battle.leaveRequested = 1;
+  // Without the front end's mini menu (the battle alone, in tests), Escape leaves the battle.
+  if (!g_battleScreens->PushMiniMenu(2)) battle.leaveRequested = 1;
 }
 
 void OnKeyDown(CBattle& battle, int key) {
@@ -241,10 +242,10 @@ void OnKeyDown(CBattle& battle, int key) {
       StepLevel(-1);
       return;
     case platform::VK_F1 + 1:
-      Targets().PushSaveScreen();
+      g_battleScreens->PushSaveScreen();
       return;
     case platform::VK_F1 + 2:
-      Targets().PushLoadScreen();
+      g_battleScreens->PushLoadScreen();
       return;
     case platform::VK_F1 + 10:
       Targets().ShowScanner(!Targets().ScannerShown());
@@ -417,7 +418,7 @@ void CBattle::FollowSelection() {
 }
 
 void CBattle::ToggleSpaceSelection() {
-  IBattleKeyTargets& targets = Targets();
+  CBattleKeyTargets& targets = Targets();
   if (HasSelection() != kMouseModeSpell) {
     if (storedSelectItem == -1) {
       targets.PressSelectBarItem(0);

@@ -5,19 +5,21 @@
 // creatures and the select bar, and the battle buttons that step the view's cut level.
 //
 // The keys act on the battle state, the map view (g_mapView) and the creature array
-// directly; what they reach of the panels, the speech control and the front end's screens
-// goes through IBattleKeyTargets, whose neutral implementation calls the real panels. Tests
-// put a fake in with HookScope<IBattleKeyTargets>(g_battleKeyTargets, fake).
+// directly; what they reach of the panels and the speech control goes through
+// CBattleKeyTargets, a seam whose own object calls the real panels (tests put a fake in with
+// SeamScope<CBattleKeyTargets>(g_battleKeyTargets, fake)), and the front end's screens through
+// the IBattleScreens hook, which the front end installs.
 //
 // Nothing here changes the battle itself on its own machine: the pause key sends the pause
 // frame command; selection, the camera and the panels are this machine's view.
 
 #include "core/Hooks.h"
+#include "core/Seam.h"
 
-// The panels, the speech box and the front end as the keys see them.
-class IBattleKeyTargets {
+// The panels and the speech box as the keys see them.
+class CBattleKeyTargets {
  public:
-  virtual ~IBattleKeyTargets() = default;
+  virtual ~CBattleKeyTargets() = default;
 
   // --- the speech box ---
   virtual bool SpeechShowing();
@@ -54,18 +56,30 @@ class IBattleKeyTargets {
   // --- the battle buttons (the cut level's picture) ---
   virtual void SetBattleButtonsFrame(int frame);
 
-  // --- the front end's screens: none until the front end installs them ---
-  virtual void PushSaveScreen() {}
-  virtual void PushLoadScreen() {}
-  // The mini menu with its mode word; false when there is none, and the battle is left.
-  virtual bool PushMiniMenu(int mode) { return false; }
-
   // --- debugging ---
   virtual void DumpEffectLog(const char* path);
 };
 
-// Never null: the real panels until a test installs a fake.
-extern HookSlot<IBattleKeyTargets> g_battleKeyTargets;
+// Never null: the real panels unless a test puts a fake in.
+extern Seam<CBattleKeyTargets> g_battleKeyTargets;
+
+// The front end's screens that battle keys open.
+class IBattleScreens {
+ public:
+  virtual ~IBattleScreens() = default;
+  virtual void PushSaveScreen() = 0;
+  virtual void PushLoadScreen() = 0;
+  // The mini menu with its mode word; false when there is none, and the battle is left.
+  virtual bool PushMiniMenu(int mode) = 0;
+};
+
+class NeutralBattleScreens : public IBattleScreens {
+ public:
+  void PushSaveScreen() override {}
+  void PushLoadScreen() override {}
+  bool PushMiniMenu(int mode) override { return false; }
+};
+extern HookSlot<IBattleScreens> g_battleScreens;
 
 // The remembered focus position of focus cycling and of the X and Z keys: an index into the
 // creature array, persisting between calls.

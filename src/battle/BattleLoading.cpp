@@ -20,6 +20,7 @@
 #include "battle/BattleSystems.h"
 #include "battle/BattleUnattendedEnd.h"
 #include "battle/ControlLimitPanel.h"
+#include "battle/NamedList.h"
 #include "battle/PanelBattle.h"
 #include "battle/ScriptActors.h"
 #include "battle/TimerPanel.h"
@@ -31,6 +32,7 @@
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/MapObject.h"
 #include "creatures/SpellCounters.h"
@@ -124,6 +126,10 @@ bool LoadBattle(CBattle& battle) {
   else if (!battle.lordKingAnimation.Load("sprites\\lordking.ani"))
     ShowGeneralError("failed to load lord & king anims.");
 
+  // The creature code's counters and the awards are this battle's alone: no group walk goes
+  // where the battle before left its finders, and no deed of it is shown or paid again.
+  ClearCreatureBattleCounters();
+  if (CNamedList* awards = GetNamedList()) awards->Clear();
   BattleState().gameTick = 0;
   IBattleSystems& systems = BattleSystems();
   systems.ResetCreatures();
@@ -200,6 +206,9 @@ int CBattle::ReadRegionPath(const char* realmFile, int region) {
 }
 
 int CBattle::LoadTerrain() {
+  // The frame cache's copies and counts name the frames of the terrain loaded before.
+  if (frameCache.SlotCount() > 0) frameCache.Create(frameCache.SlotSize(), frameCache.SlotCount());
+  g_mapView.drawList.ResetFrameCacheCycle();
   const std::string sprite = InMapFolder(mapPath, "terrain.spr");
   LoadSpriteOrEnd(terrainSprite, sprite.c_str(), LightLevels());
   for (int type : {1, 8, 9}) {
@@ -248,6 +257,7 @@ void CBattle::Initialise() {
   ClearWizardReturns();
   storedSelectItem = -1;
   loyalCount = 0;
+  extendedSelection = 0;
   endCountdownEnabled = g_gameMode == kGameModeCampaign || g_directAI ? 1 : 0;
   if (BattlePlaybackFailed()) {
     endCountdownEnabled = endCountdownRunning = 1;  // ends on the first frame
@@ -262,6 +272,14 @@ void CBattle::Initialise() {
   LoadSpriteOrEnd(lineSprite, "sprites\\lines.spr", 2);
   LoadParticleSprites();
   Step();
+  // The map view prints the terrain frames drawn most often from pre-shaded copies in this
+  // cache while the sprite cache is on (Alt+C switches it).
+  if (!frameCache.Create(g_spriteCache_slotSize, g_spriteCache_numSlots)) {
+    Fail("failed to initialise sprite cache.");
+    return;
+  }
+  g_mapView.frameCache = &frameCache;
+  g_mapView.drawList.ResetFrameCacheCycle();
   Step();
   Step();
   Step();
@@ -324,6 +342,9 @@ void CBattle::Exit() {
       if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
   }
   g_mapView.Deactivate();
+  g_mapView.frameCache = nullptr;
+  g_mapView.drawList.ResetFrameCacheCycle();  // its counts name this battle's frames
+  frameCache.Free();
   // The script's characters leave the battle before their creatures do, so that leaving is
   // no death. Only a campaign battle completes its region.
   g_scriptActors.EndBattle(victory == 0, g_gameMode == kGameModeCampaign ? g_realmName : nullptr, g_battleSetup.region);
@@ -437,7 +458,9 @@ void CBattle::FreeGraphics() {
   g_timerPanel.Release();
   g_controlLimitPanel.flag = 0;
   g_controlLimitPanel.Release();
-  g_tooltipManager.Release();
+  // The tooltip stays: the front end's screens show theirs with it after the battle (a
+  // resolution switch renews it itself).
+  g_tooltipManager.RestartHoverTimer();
   FreeBattleButtons();
 }
 
@@ -454,7 +477,7 @@ void CBattle::DeployDefaultWizards() {
       player->inUse = 1;
       player->human = 1;
       g_armyTable.SetActiveArmy(player->index);
-      deployment.DeployWizardArmy(player->index, kWizardSiteFriendly, g_gameSettings.placesOfPower, false);
+      deployment.DeployWizardArmy(player->index, kWizardSiteFriendly, false);
     }
     // An unattended battle: the computer plays the player's side too, against "secondAI".
     if (g_directAI) {
@@ -469,7 +492,7 @@ void CBattle::DeployDefaultWizards() {
         });
       }
       if (CArmy* enemy = g_armyTable.FindByName("secondAI"))
-        deployment.DeployWizardArmy(enemy->index, kWizardSiteEnemy, g_gameSettings.placesOfPower, false);
+        deployment.DeployWizardArmy(enemy->index, kWizardSiteEnemy, false);
     }
     // The first army in use without a wizard brings the creatures of the placements.
     for (int army = 0; army < kArmyCount; ++army) {
@@ -486,7 +509,7 @@ void CBattle::DeployDefaultWizards() {
   for (int army = 0; army < kArmyCount; ++army) {
     CArmy& record = g_armyTable.armies[army];
     if (!record.inUse) continue;
-    deployment.DeployWizardArmy(army, kWizardSiteMultiplayer, places, places >= active);
+    deployment.DeployWizardArmy(army, kWizardSiteMultiplayer, places >= active);
     record.SetRelationToAll(0);
   }
 }

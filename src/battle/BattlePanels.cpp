@@ -109,25 +109,40 @@ void DrawBattlePanels(bool localArmy) {
   if (g_speechCtrl.IsActive()) g_speechCtrl.Draw(&g_backBuffer);
 }
 
-void CBattleCreaturePanels::ShowWizardHealth(int health) { g_wizardFacePanel.UpdateHealthGauge(health); }
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowWizardHealth(int health) {
+  g_wizardFacePanel.UpdateHealthGauge(health);
+}
 
-void CBattleCreaturePanels::ShowWizardMana(int mana) {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowWizardMana(int mana) {
   g_wizardFacePanel.SetManaLevel(mana * 256);
   g_selectBar.UpdateButtons(mana);
 }
 
-void CBattleCreaturePanels::ShowWizardMaxMana(int maxMana) { g_wizardFacePanel.SetManaLimit(maxMana); }
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowWizardMaxMana(int maxMana) {
+  g_wizardFacePanel.SetManaLimit(maxMana);
+}
 
-void CBattleCreaturePanels::ShowSpellCost(int cost) { g_wizardFacePanel.SetSpellCost(cost); }
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowSpellCost(int cost) {
+  g_wizardFacePanel.SetSpellCost(cost);
+}
 
-void CBattleCreaturePanels::ShowCurrentSpell(int spell) {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowCurrentSpell(int spell) {
   const int shown = g_selectBar.selectedPopup >= 0 ? g_selectBar.popup[g_selectBar.selectedPopup].kind : -1;
   if (shown >= 0 && (spell == -1 || spell == shown)) g_selectBar.PressSelected();
 }
 
-int CBattleCreaturePanels::EventPanelCount() { return g_selectBar.popupCount; }
+template <class Base>
+int CBattleCreaturePanelsOf<Base>::EventPanelCount() {
+  return g_selectBar.popupCount;
+}
 
-void CBattleCreaturePanels::NotifyEvent(int creature, int kind) {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::NotifyEvent(int creature, int kind) {
   if (creature < 0 || creature != g_selectBar.Wizard()) return;
   PanelWizardState state;
   if (!g_panelBattle->GetWizard(creature, state)) return;
@@ -139,7 +154,8 @@ void CBattleCreaturePanels::NotifyEvent(int creature, int kind) {
     }
 }
 
-void CBattleCreaturePanels::RefreshEventPanel() {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::RefreshEventPanel() {
   // Updating may close a gap in the strip, so the slots are taken first.
   std::vector<int> slots;
   for (int i = 0; i < g_selectBar.popupCount; ++i)
@@ -147,27 +163,66 @@ void CBattleCreaturePanels::RefreshEventPanel() {
   for (int s : slots) g_selectBar.UpdateItemButton(s);
 }
 
-void CBattleCreaturePanels::AddItemButton(int carrySlot, int kind) { g_selectBar.AddPopupButton(kind, carrySlot); }
-void CBattleCreaturePanels::UpdateItemButton(int carrySlot) { g_selectBar.UpdateItemButton(carrySlot); }
-void CBattleCreaturePanels::RebuildSpellPopup() { g_selectBar.BuildSpellPopup(); }
-void CBattleCreaturePanels::ShowDefeatMessage(int n) {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::AddItemButton(int carrySlot, int kind) {
+  g_selectBar.AddPopupButton(kind, carrySlot);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::UpdateItemButton(int carrySlot) {
+  g_selectBar.UpdateItemButton(carrySlot);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::RebuildSpellPopup() {
+  g_selectBar.BuildSpellPopup();
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowDefeatMessage(int n) {
   g_scriptBattleEnd->SetBattleEndMessage(g_scriptBattleEnd->DefeatMessage(n));
 }
-void CBattleCreaturePanels::ControlLimitReached() { g_selectBar.ClearCreatureSelection(); }
-void CBattleCreaturePanels::ControlLimitLeft() { g_selectBar.ResetButtons(); }
-void CBattleCreaturePanels::ShowControlCount(int count) { g_controlLimitPanel.SetValue(count); }
-void CBattleCreaturePanels::AddSpotIcon(int creature) { g_spotIcons.AddCreature(creature, 0); }
-void CBattleCreaturePanels::RemoveSpotIcon(int creature) { g_spotIcons.RemoveCreature(creature); }
-void CBattleCreaturePanels::ShowMessage(int message) { g_messageScroll.QueueMessage(message); }
-void CBattleCreaturePanels::ShowNamedMessage(int message, const char* name) {
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ControlLimitReached() {
+  g_selectBar.ClearCreatureSelection();
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ControlLimitLeft() {
+  g_selectBar.ResetButtons();
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowControlCount(int count) {
+  g_controlLimitPanel.SetValue(count);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::AddSpotIcon(int creature) {
+  g_spotIcons.AddCreature(creature, kSpotIconSighted);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::RemoveSpotIcon(int creature) {
+  g_spotIcons.RemoveCreature(creature);
+}
+// A hurt creature of the player's raises the alarm: its spot icon, a click on which brings
+// the view to it.
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::CreatureHurt(int creature) {
+  g_spotIcons.AddCreature(creature, kSpotIconAlarm);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowMessage(int message) {
+  g_messageScroll.QueueMessage(message);
+}
+template <class Base>
+void CBattleCreaturePanelsOf<Base>::ShowNamedMessage(int message, const char* name) {
   g_messageScroll.ShowNamedMessage(name, message);
 }
 
+template class CBattleCreaturePanelsOf<ICreatureBattle>;
+template class CBattleCreaturePanelsOf<NeutralCreatureBattle>;
+
 namespace {
-CBattleCreaturePanels g_battleCreaturePanels;
+CBattleCreaturePanelsOf<NeutralCreatureBattle> g_battleCreaturePanels;
 }  // namespace
 
 void InstallBattlePanels() {
+  InstallTooltipControlHooks();
   g_creatureBattle.Install(&g_battleCreaturePanels);
   g_effectBattle.Install(&BattleEffectAnswers());
 }

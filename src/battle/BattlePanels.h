@@ -34,9 +34,11 @@ void StepBattlePanels();
 void DrawBattlePanels(bool localArmy);
 
 // The creature code's calls about the local wizard, shown on the select bar and the face
-// panel. The battle state's answers to the creatures derive from this class so that these
-// stay; InstallBattlePanels installs it alone until then.
-class CBattleCreaturePanels : public ICreatureBattle {
+// panel, on top of a base: the interface itself for the battle's answers to the creatures
+// (CBattleCreatureHooks derives from CBattleCreaturePanels and answers the rest), the neutral
+// answers for the panels alone, which InstallBattlePanels installs until the battle does.
+template <class Base>
+class CBattleCreaturePanelsOf : public Base {
  public:
   void ShowWizardHealth(int health) override;
   void ShowWizardMana(int mana) override;  // whole points
@@ -61,9 +63,13 @@ class CBattleCreaturePanels : public ICreatureBattle {
   // Sighted creatures announce themselves on the spot icons; messages go to the scroll.
   void AddSpotIcon(int creature) override;
   void RemoveSpotIcon(int creature) override;
+  void CreatureHurt(int creature) override;
   void ShowMessage(int message) override;
   void ShowNamedMessage(int message, const char* name) override;
 };
+extern template class CBattleCreaturePanelsOf<ICreatureBattle>;
+extern template class CBattleCreaturePanelsOf<NeutralCreatureBattle>;
+using CBattleCreaturePanels = CBattleCreaturePanelsOf<ICreatureBattle>;
 
 // Puts the panels where the creature code looks for them (g_creatureBattle) and where the
 // countdown effects look for the scanner and the timer (g_effectBattle).

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/AIFlaggedCells.h"
 #include "battle/Battle.h"
 #include "battle/BattleKnowledge.h"
 #include "battle/BattleRecord.h"
@@ -21,6 +22,7 @@
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/MapObject.h"
 #include "creatures/SpellCounters.h"
@@ -29,6 +31,7 @@
 #include "graphics/BattleFacing.h"
 #include "magic/EffectManager.h"
 #include "magic/ParticleManager.h"
+#include "magic/SpellCast.h"
 #include "map/Map.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
@@ -38,17 +41,44 @@
 
 namespace {
 
-IBattleSaveParts g_neutralSaveParts;
-
-// The parts whose owners are built: the world objects and the script's events. The creature
-// code keeps no battle counters of its own and no computer player runs yet: their rows keep
-// the neutral zeros.
+// The parts the battle's subsystems keep: the creature code's counters (row 2), the battle's
+// alignment balance (row 10's first word), the world objects, the graves the computer wizards
+// may raise from (row 18) and the script's events.
 class CBattleSaveParts : public IBattleSaveParts {
  public:
+  void GetCreatureCounters(int32_t counters[4]) override { GetCreatureBattleCounters(counters); }
+  bool SetCreatureCounters(const int32_t counters[4]) override { return SetCreatureBattleCounters(counters); }
+  int32_t SharedCounter() override { return g_alignmentBalance; }
+  bool SetSharedCounter(int32_t value) override {
+    g_alignmentBalance = value;
+    return true;
+  }
   int SaveWorldObjects(FILE* file) override { return g_mapObjects.Save(file); }
   int LoadWorldObjects(FILE* file) override { return g_mapObjects.Load(file); }
   int SaveScript(FILE* file) override { return g_script.SaveEvents(file); }
   int LoadScript(FILE* file) override { return g_script.LoadEvents(file); }
+  // A grave: its in-use word, then its cell.
+  void GetAIMarker(int index, int32_t words[4]) override {
+    const CAIFlaggedCell& grave = g_aiFlaggedCells[index];
+    words[0] = grave.inUse ? 1 : 0;
+    words[1] = grave.inUse ? grave.x : 0;
+    words[2] = grave.inUse ? grave.y : 0;
+    words[3] = grave.inUse ? grave.level : 0;
+  }
+  // Refused: an in-use word other than 0 and 1, or a cell off the battle's map (read by now).
+  bool SetAIMarker(int index, const int32_t words[4]) override {
+    CAIFlaggedCell grave;
+    if (words[0] == 1) {
+      grave = CAIFlaggedCell{1, words[1], words[2], words[3], 0};
+      if (grave.x < 0 || grave.x >= g_map.width || grave.y < 0 || grave.y >= g_map.height || grave.level < 0 ||
+          grave.level >= g_map.levels)
+        return false;
+    } else if (words[0] != 0) {
+      return false;
+    }
+    g_aiFlaggedCells[index] = grave;
+    return true;
+  }
   // Nothing of the computer players is saved: a loaded battle starts them afresh.
   void StartAI() override { BattleSystems().StartAI(); }
 };
@@ -168,12 +198,17 @@ void ReadCellQueue(CBattle& battle, BlockIn& in) {
 }
 
 void ReadAIMarkers(BlockIn& in) {
+  bool anyMarked = false;
   for (int i = 0; i < kAIMarkerRecords && in.Ok(); ++i) {
     int32_t words[4] = {in.I32(), 0, 0, 0};
     if (words[0] != 0)
       for (int w = 1; w < 4; ++w) words[w] = in.I32();
     in.Require(in.Ok() && g_battleSaveParts->SetAIMarker(i, words));
+    anyMarked = anyMarked || words[0] != 0;
   }
+  // A block written before the graves were kept holds none: they are noted again from the
+  // battle's map as it now stands.
+  if (in.Ok() && !anyMarked) BuildFlaggedCellTable();
 }
 
 void ReadManaSites(BlockIn& in) {
@@ -420,7 +455,7 @@ int ReadStateRows(CBattle& battle, FILE* file) {
 
 }  // namespace
 
-HookSlot<IBattleSaveParts> g_battleSaveParts{&g_neutralSaveParts};
+DEFINE_HOOK_SLOT(IBattleSaveParts, g_battleSaveParts, NeutralBattleSaveParts);
 
 void InstallBattleSaveParts() { g_battleSaveParts.Install(&g_battleParts); }
 

@@ -2,15 +2,16 @@
 // The battle's part of a saved game (CBattle::SaveState / CBattle::LoadState): one block in a
 // fixed order, most of it written by the owners of each piece of state. Rows, all integers
 // 32-bit little-endian:
-//    1 the map path (256 bytes)            2 the creature code's four counters
+//    1 the map path (256 bytes)            2 the creature code's four counters (finders' places)
 //    3 the named list                      4 the battle tick
 //    5 the map                             6 the map view's level count (at most 3)
 //    7 the cell queue: count, cell indexes 8 the segment pool
-//    9 the creatures                      10 the counter of armies and creatures, two of the battle
+//    9 the creatures                      10 the alignment balance, two words of the battle (0)
 //   11 the effects                        12 the world objects
 //   13 the spell sightings                14 the eight armies
 //   15 the path network flag (0/1)        16 the path network, when the flag is 1
-//   17 the tile overlay                   18 the 100 AI marker records (4 or 16 bytes each)
+//   17 the tile overlay                   18 the 100 graves the computer wizards may raise from:
+//                                            each its in-use word and, when 1, its cell (x, y, level)
 //   19 the script                         20 the tick of the next mana regeneration
 // and after them what a loaded battle needs to go on as one never saved would:
 //   21 g_battleRandom and 22 g_aiRandom: each index pair and its 250 state words
@@ -38,37 +39,55 @@ inline constexpr int kMaxManaSites = 1024;
 // Row 27: the paused flag and the script's speech.
 inline constexpr int kPauseAndSpeechBytes = 4 + 4 * 19;
 
-// The parts of the block whose owners are not built yet, or sit above the battle's reach: the
-// creatures' counters, the world objects, the script, and the
-// computer players' markers. The neutral one holds none of them: its parts
-// write nothing and read nothing, its counters and markers are zero.
+// The parts of the block that its owners keep: the creatures' counters, the alignment balance,
+// the world objects, the script and the computer players' graves. InstallBattle installs the
+// battle's own (CBattleSaveParts); the neutral one holds none of them: its parts write nothing
+// and read nothing, its counters and markers are zero. A block written before rows 2, 10 and
+// 18 were kept holds zeros there: it loads with the counters and the balance at 0 and the
+// graves noted again from the loaded map.
 class IBattleSaveParts {
  public:
   virtual ~IBattleSaveParts() = default;
   // Row 2.
-  virtual void GetCreatureCounters(int32_t counters[4]) {
+  virtual void GetCreatureCounters(int32_t counters[4]) = 0;
+  virtual bool SetCreatureCounters(const int32_t counters[4]) = 0;
+  // Row 10's first word: the battle's alignment balance.
+  virtual int32_t SharedCounter() = 0;
+  virtual bool SetSharedCounter(int32_t value) = 0;
+  // Rows 12 and 19: the bytes written or read, -1 on a failure.
+  virtual int SaveWorldObjects(FILE* file) = 0;
+  virtual int LoadWorldObjects(FILE* file) = 0;
+  virtual int SaveScript(FILE* file) = 0;
+  virtual int LoadScript(FILE* file) = 0;
+  // Row 18: marker record 0-99 as its first word and, when that is not 0, three more. A
+  // refused record fails the load.
+  virtual void GetAIMarker(int index, int32_t words[4]) = 0;
+  virtual bool SetAIMarker(int index, const int32_t words[4]) = 0;
+  // Both AI controllers started afresh (nothing of them is saved).
+  virtual void StartAI() = 0;
+};
+
+class NeutralBattleSaveParts : public IBattleSaveParts {
+ public:
+  void GetCreatureCounters(int32_t counters[4]) override {
     for (int i = 0; i < 4; ++i) counters[i] = 0;
   }
-  virtual bool SetCreatureCounters(const int32_t counters[4]) { return true; }
-  // Row 10's first word.
-  virtual int32_t SharedCounter() { return 0; }
-  virtual bool SetSharedCounter(int32_t value) { return true; }
-  // Rows 12 and 19: the bytes written or read, -1 on a failure.
-  virtual int SaveWorldObjects(FILE* file) { return 0; }
-  virtual int LoadWorldObjects(FILE* file) { return 0; }
-  virtual int SaveScript(FILE* file) { return 0; }
-  virtual int LoadScript(FILE* file) { return 0; }
-  // Row 18: marker record 0-99 as its first word and, when that is not 0, three more.
-  virtual void GetAIMarker(int index, int32_t words[4]) {
+  bool SetCreatureCounters(const int32_t counters[4]) override { return true; }
+  int32_t SharedCounter() override { return 0; }
+  bool SetSharedCounter(int32_t value) override { return true; }
+  void GetAIMarker(int index, int32_t words[4]) override {
     for (int i = 0; i < 4; ++i) words[i] = 0;
   }
-  virtual bool SetAIMarker(int index, const int32_t words[4]) { return true; }
-  // Both AI controllers started afresh (nothing of them is saved).
-  virtual void StartAI() {}
+  bool SetAIMarker(int index, const int32_t words[4]) override { return true; }
+  int SaveWorldObjects(FILE* file) override { return 0; }
+  int LoadWorldObjects(FILE* file) override { return 0; }
+  int SaveScript(FILE* file) override { return 0; }
+  int LoadScript(FILE* file) override { return 0; }
+  void StartAI() override {}
 };
 extern HookSlot<IBattleSaveParts> g_battleSaveParts;
 
-// Installs the parts whose owners are built (the battle installs them with its hooks).
+// Installs the battle's parts (the battle installs them with its hooks).
 void InstallBattleSaveParts();
 // The bytes of row 26 for the battle as it stands.
 int BattleTimingBytes();

@@ -6,18 +6,21 @@
 #include "map/Map.h"
 
 namespace {
-IBattleSystems g_standIn;
 constexpr int kWizardSight = 33;  // the widest light pattern
 }  // namespace
 
-HookSlot<IBattleSystems> g_battleSystems{&g_standIn};
+DEFINE_HOOK_SLOT(IBattleSystems, g_battleSystems, NeutralBattleSystems);
 
-void IBattleSystems::UpdateEffect(int slot) {
+void NeutralBattleSystems::UpdateEffect(int slot) { UpdateActiveEffect(slot); }
+
+void NeutralBattleSystems::UpdateCreatureVisibility() { RevealAroundWizardSite(); }
+
+void UpdateActiveEffect(int slot) {
   CEffect* effect = g_effectManager.At(slot);
   if (effect && effect->active) effect->Update();
 }
 
-void IBattleSystems::UpdateCreatureVisibility() {
+void RevealAroundWizardSite() {
   const int local = g_localArmy;
   if (local < 0 || local >= kArmyCount) return;
   const WizardSite& site = g_wizardSites[local];

@@ -11,6 +11,7 @@
 #include "battle/BattleSystems.h"
 #include "core/Random.h"
 #include "creatures/Mapelem.h"
+#include "creatures/WanderNotes.h"
 #include "graphics/BattleFacing.h"
 #include "platform/Files.h"
 
@@ -47,6 +48,7 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   const std::vector<CAICastNote> casts = TakeAICastNotes();  // taken even untraced, so none pile up
   const std::vector<CAIAdoptionNote> adoptions = TakeAIAdoptionNotes();
   const std::vector<CAIEndNote> ends = TakeAIEndNotes();
+  const std::vector<CWanderNote> wanders = TakeWanderNotes();
   if (!g_trace) return;
   IBattleSystems& systems = BattleSystems();
   std::fprintf(g_trace, "frame %d tick %d paused %d check %d creatures %d hash %08x", battle.frameNumber,
@@ -79,6 +81,12 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   std::fprintf(g_trace, " ended %d", static_cast<int>(ends.size()));
   for (const CAIEndNote& end : ends) std::fprintf(g_trace, " e%dt%d%c", end.side, end.type, end.how);
   std::fprintf(g_trace, " airandom %08x", g_aiRandom.state[g_aiRandom.indexA]);
+  // The walks creatures started from their homes in the frame (only when there are any):
+  // creature, type, home cell, the cell it left, the cell it goes to and how far that lies
+  // from home.
+  for (const CWanderNote& w : wanders)
+    std::fprintf(g_trace, " wander c%d t%d home %d,%d,%d from %d,%d,%d to %d,%d,%d away %d", w.creature, w.type,
+                 w.homeX, w.homeY, w.homeLevel, w.fromX, w.fromY, w.fromLevel, w.toX, w.toY, w.toLevel, w.away);
   std::fputc('\n', g_trace);
   // A line for each spell a computer wizard cast in the frame.
   for (const CAICastNote& cast : casts)

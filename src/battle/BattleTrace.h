@@ -3,8 +3,8 @@
 // names at start-up (from the environment), so that a run can be checked afterwards: the
 // frame and tick, the words of the frame's validation record, a hash of the creatures' battle
 // fields (never what this machine shows or selects), per active army the creatures that moved,
-// the blows struck and its wizard's mana, and the computer players' groups, decisions and
-// generator word.
+// the blows struck and its wizard's mana, the computer players' groups, decisions and
+// generator word, and the walks creatures started from their homes.
 // Two runs of one seed give the same trace.
 
 class CBattle;

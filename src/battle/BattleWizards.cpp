@@ -76,6 +76,13 @@ int DeployArmyWizard(int army, int x, int y, int level) {
   return g_armyTable.armies[army].wizardCreature;
 }
 
+int DeployArmyWizardAtSite(int army, int siteKind, bool placeOfPower, bool& hasRecord) {
+  CWizard* wizard = WizardFor(army);
+  hasRecord = wizard != nullptr;
+  if (!wizard || wizard->Deploy(army, siteKind, 0, placeOfPower ? 1 : 0) != 1) return -1;
+  return g_armyTable.armies[army].wizardCreature;
+}
+
 bool FindPlayerWizardForWinnings(const char* name) {
   CWizard* wizard = g_wizardTable.FindByName(name);
   if (!wizard) return false;

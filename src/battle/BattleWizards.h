@@ -9,6 +9,10 @@
 
 // Deploys the army's wizard at the cell: the wizard creature, -1 when none was made.
 int DeployArmyWizard(int army, int x, int y, int level);
+// Deploys the army's wizard where the map places one of its kind (CWizard::Deploy: a wizard
+// site of the kind, or a free place of power): the wizard creature, -1 when none was made.
+// hasRecord is false when the army has no wizard record, which then takes no place.
+int DeployArmyWizardAtSite(int army, int siteKind, bool placeOfPower, bool& hasRecord);
 
 // The player's wizard record of that name: true when there is one (its start objects are
 // cleared for the battle's winnings).

@@ -1,7 +1,10 @@
 #include "battle/ChatConsole.h"
 
 #include <cstring>
+#include <string>
 
+#include "battle/BattleArmies.h"
+#include "battle/MessageScroll.h"
 #include "battle/PanelSounds.h"
 #include "battle/TooltipManager.h"
 #include "core/Preferences.h"
@@ -15,7 +18,7 @@ CChatConsole g_chatConsole;
 
 namespace {
 
-IChatSender g_neutralChatSender;
+CChatSender g_ownChatSender;
 
 constexpr int kDefaultWidth = 400, kDefaultHeight = 100;
 constexpr uint16_t kOliveIn555 = 11616, kOliveIn565 = 23232;
@@ -30,9 +33,9 @@ void CopyName(char (&to)[kChatNameLength + 1], const char* name) {
 
 }  // namespace
 
-constinit HookSlot<IChatSender> g_chatSender{&g_neutralChatSender};
+constinit Seam<CChatSender> g_chatSender{&g_ownChatSender};
 
-void IChatSender::SendChat(const char* text, const char* playerName) { g_netClient.SendChat(text, playerName); }
+void CChatSender::SendChat(const char* text, const char* playerName) { g_netClient.SendChat(text, playerName); }
 
 void CChatConsole::Init() {
   picture.FreeData();
@@ -140,10 +143,20 @@ bool CChatConsole::OnKey(int character) {
 }
 
 void CChatConsole::Send() {
+  bool sent = false;
   if (line_[0])
     for (int slot = 0; slot < kChatRecipients; ++slot)
-      if (keys_[slot] != -1 && ticked_[slot]) g_chatSender->SendChat(line_, names_[slot]);
+      if (keys_[slot] != -1 && ticked_[slot]) {
+        g_chatSender->SendChat(line_, names_[slot]);
+        sent = true;
+      }
+  // The sender sees the line as its recipients do: the network brings it to them alone.
+  if (sent) g_messageScroll.ShowText(OwnChatLine(LocalPlayerName(), line_).c_str());
   ClearText();
+}
+
+std::string OwnChatLine(const char* sender, const char* text) {
+  return std::string("[") + (sender ? sender : "") + "]: " + (text ? text : "");
 }
 
 void CChatConsole::ClearText() {

@@ -5,9 +5,10 @@
 // Tab close); the network client names the players and removes those who leave.
 
 #include <memory>
+#include <string>
 
 #include "battle/InterfacePanel.h"
-#include "core/Hooks.h"
+#include "core/Seam.h"
 #include "graphics/Pictures.h"
 #include "graphics/Sprite.h"
 #include "ui/Flatwin.h"
@@ -21,12 +22,15 @@ inline constexpr int kChatRefusedSound = 99999;
 
 // Where a sent line goes: the neutral one is this machine's network client
 // (CNetClient::SendChat); tests install a recorder.
-class IChatSender {
+class CChatSender {
  public:
-  virtual ~IChatSender() = default;
+  virtual ~CChatSender() = default;
   virtual void SendChat(const char* text, const char* playerName);
 };
-extern HookSlot<IChatSender> g_chatSender;
+extern Seam<CChatSender> g_chatSender;
+
+// A chat line as the battle's message scroll shows it, "[<sender>]: <text>".
+std::string OwnChatLine(const char* sender, const char* text);
 
 class CChatConsole : public CFlatWin, public CInterfacePanel {
  public:
@@ -51,7 +55,8 @@ class CChatConsole : public CFlatWin, public CInterfacePanel {
   // still fits in the console; backspace (8) takes the last one off. A key refused plays
   // sound 99999. False for keys the console does not handle.
   bool OnKey(int character);
-  // Sends the line to every ticked recipient, then clears it; an empty line sends nothing.
+  // Sends the line to every ticked recipient, shows it on this machine's message scroll as a
+  // recipient's shows it, then clears it; an empty line sends nothing.
   void Send();
   void ClearText();
 

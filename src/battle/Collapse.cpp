@@ -20,12 +20,12 @@
 #include "map/TerrainType.h"
 
 namespace {
-ICollapseEffects g_realCollapseEffects;
+CCollapseEffects g_ownCollapseEffects;
 }  // namespace
-HookSlot<ICollapseEffects> g_collapseEffects(&g_realCollapseEffects);
+constinit Seam<CCollapseEffects> g_collapseEffects{&g_ownCollapseEffects};
 CollapseStats g_collapseStats;
 
-void ICollapseEffects::StartFallingBlock(int x, int y, int z, int terrainType) {
+void CCollapseEffects::StartFallingBlock(int x, int y, int z, int terrainType) {
   CEffect* effect = g_effectManager.AllocateEffect();
   if (!effect) return;
   CEffectParams block;
@@ -38,7 +38,7 @@ void ICollapseEffects::StartFallingBlock(int x, int y, int z, int terrainType) {
   effect->Activate(effect_kind::kFallingBlock, block);
 }
 
-void ICollapseEffects::EndCellEffects(CMapCell& cell) {
+void CCollapseEffects::EndCellEffects(CMapCell& cell) {
   int index = cell.effect;
   for (int steps = 0; index != CEffect::kEndOfChain && steps < g_effectManager.Count(); ++steps) {
     CEffect* effect = g_effectManager.At(index);

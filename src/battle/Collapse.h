@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 struct CMapCell;
 
@@ -50,13 +50,13 @@ bool IsCellGrounded(const CMapCell* cell);
 
 // What a collapse starts beyond the map: the falling block (effect kind 23) and the cell's
 // effects turning to their ending sequence. The neutral implementation uses the effect pool;
-// tests put a fake in with HookScope<ICollapseEffects>(g_collapseEffects, fake).
-class ICollapseEffects {
+// tests put a fake in with SeamScope<CCollapseEffects>(g_collapseEffects, fake).
+class CCollapseEffects {
  public:
-  virtual ~ICollapseEffects() = default;
+  virtual ~CCollapseEffects() = default;
   // A block of the terrain type falls from the point (map units), when an effect slot is free.
   virtual void StartFallingBlock(int x, int y, int z, int terrainType);
   // Every effect chained to the cell switches to sequence 1.
   virtual void EndCellEffects(CMapCell& cell);
 };
-extern HookSlot<ICollapseEffects> g_collapseEffects;
+extern Seam<CCollapseEffects> g_collapseEffects;

@@ -6,9 +6,7 @@
 
 namespace {
 
-IPanelBattle g_neutralPanelBattle;
-
-// The neutral command sink: this machine's network client.
+// The panels' own command sink: this machine's network client.
 class CNetClientSink : public IMapCommandSink {
  public:
   void AddMessage(const CommandMessage& message) override { g_netClient.AddMessage(message); }
@@ -22,10 +20,10 @@ int32_t PackId(int id) { return id >= -1 && id < kIdMask ? id + 1 : 0; }
 
 }  // namespace
 
-HookSlot<IPanelBattle> g_panelBattle(&g_neutralPanelBattle);
+DEFINE_HOOK_SLOT(IPanelBattle, g_panelBattle, NeutralPanelBattle);
 
-void IPanelBattle::ShowTooltipText(const char* text) { g_tooltipManager.ShowForControl(text); }
-HookSlot<IMapCommandSink> g_panelCommands(&g_netClientSink);
+void NeutralPanelBattle::ShowTooltipText(const char* text) { g_tooltipManager.ShowForControl(text); }
+constinit Seam<IMapCommandSink> g_panelCommands{&g_netClientSink};
 
 int32_t InterfaceCommandWord(int command, int id1, int id2) {
   const uint32_t word = static_cast<uint32_t>(command & 0xFF) | (static_cast<uint32_t>(PackId(id1)) << 8) |

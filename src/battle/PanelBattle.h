@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/Hooks.h"
+#include "core/Seam.h"
 #include "map/MapCommands.h"
 
 inline constexpr int kWizardSpellSlots = 30;  // a wizard's spell list
@@ -42,43 +43,60 @@ class IPanelBattle {
   virtual ~IPanelBattle() = default;
 
   // The game type: 1 quick battle, 2 network battle, 5 campaign, ...
-  virtual int GameType() { return 0; }
+  virtual int GameType() = 0;
   // The local player's army (0-7), -1 when there is none.
-  virtual int LocalArmy() { return -1; }
+  virtual int LocalArmy() = 0;
   // The portrait index an army's player chose (quick and network battles).
-  virtual int ArmyPortrait(int army) { return 0; }
+  virtual int ArmyPortrait(int army) = 0;
   // The wizard creature's state; false when the slot holds no creature.
-  virtual bool GetWizard(int creature, PanelWizardState& out) { return false; }
+  virtual bool GetWizard(int creature, PanelWizardState& out) = 0;
   // The object kind table's maximum charge of an item kind; 0 when unknown.
-  virtual int ItemMaxCharge(int kind) { return 0; }
+  virtual int ItemMaxCharge(int kind) = 0;
 
   // CCreature::SelectSpell on the wizard: this machine's choice of the spell to aim (-1 none).
-  virtual void SelectSpell(int creature, int spell) {}
+  virtual void SelectSpell(int creature, int spell) = 0;
   // Before a spell is chosen the battle rebuilds its list of selected creatures.
-  virtual void RebuildSelectedCreatures() {}
+  virtual void RebuildSelectedCreatures() = 0;
   // Whether the battle's script has armed interface-command (COMMAND) events.
-  virtual bool ScriptCommandsArmed() { return false; }
+  virtual bool ScriptCommandsArmed() = 0;
 
   // Selects the wizard alone; answers whether it was selected already.
-  virtual bool SelectWizardAlone(int creature) { return false; }
+  virtual bool SelectWizardAlone(int creature) = 0;
   // Centres the view on the wizard; a view that shows one level at a time shows its level
   // (at least 1, at most the map's level count).
-  virtual void FocusOnWizard(int creature) {}
+  virtual void FocusOnWizard(int creature) = 0;
 
   // Whether the battle hides what the local army has not seen (the scanner's fog of war).
-  virtual bool FogOfWar() { return false; }
+  virtual bool FogOfWar() = 0;
 
   // The chat console closes when the popup strip opens.
-  virtual void CloseChatConsole() {}
+  virtual void CloseChatConsole() = 0;
   // The tooltip manager shows a text at the pointer.
-  virtual void ShowTooltipText(const char* text);
+  virtual void ShowTooltipText(const char* text) = 0;
+};
+
+class NeutralPanelBattle : public IPanelBattle {
+ public:
+  int GameType() override { return 0; }
+  int LocalArmy() override { return -1; }
+  int ArmyPortrait(int army) override { return 0; }
+  bool GetWizard(int creature, PanelWizardState& out) override { return false; }
+  int ItemMaxCharge(int kind) override { return 0; }
+  void SelectSpell(int creature, int spell) override {}
+  void RebuildSelectedCreatures() override {}
+  bool ScriptCommandsArmed() override { return false; }
+  bool SelectWizardAlone(int creature) override { return false; }
+  void FocusOnWizard(int creature) override {}
+  bool FogOfWar() override { return false; }
+  void CloseChatConsole() override {}
+  void ShowTooltipText(const char* text) override;
 };
 
 // Never null: the neutral interface until the battle installs its own.
 extern HookSlot<IPanelBattle> g_panelBattle;
-// Never null: where the panels' commands go; the neutral one hands them to this machine's
+// Never null: where the panels' commands go; the panels' own sink hands them to this machine's
 // network client (CNetClient::AddMessage), which sends them with the next frame.
-extern HookSlot<IMapCommandSink> g_panelCommands;
+extern Seam<IMapCommandSink> g_panelCommands;
 
 // The word of a MSG_INTERFACE_COMMAND frame command: the script's interface command (0-255)
 // in the low byte, then id1 + 1 and id2 + 1 (a spell, a creature type; -1 for none) in 12

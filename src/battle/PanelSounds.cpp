@@ -3,12 +3,12 @@
 #include "sound/SoundManager.h"
 
 namespace {
-IPanelSounds g_neutralPanelSounds;
+CPanelSounds g_ownPanelSounds;
 }  // namespace
 
-constinit HookSlot<IPanelSounds> g_panelSounds{&g_neutralPanelSounds};
+constinit Seam<CPanelSounds> g_panelSounds{&g_ownPanelSounds};
 
-void IPanelSounds::Play(int soundId, int pan, CSoundInstance** out) {
+void CPanelSounds::Play(int soundId, int pan, CSoundInstance** out) {
   if (out) *out = nullptr;
   if (g_soundManager) g_soundManager->Play(soundId, 0, pan, out, 0);
 }

@@ -523,7 +523,7 @@ void CScanner::OnMouse(int flags, CMouseEvent event) {
   g_creatureArray.ForEachInUse([&](CCreature& creature) {
     if (!creature.selected || creature.army != local || creature.heldTime > 0 || creature.health <= 0) return;
     CMoveQuery query;
-    if (!g_mapHooks.creatures->GetMoveQuery(creature.index, query)) return;
+    if (!g_mapCreatureHooks->GetMoveQuery(creature.index, query)) return;
     int x = cell.x, y = cell.y, z = level;
     if (!g_map.FindFreePositionNear(creature.index, query, x, y, z)) return;
     g_panelCommands->AddMessage(MakeCellCommand(kind, creature.index, x, y, z));

@@ -30,10 +30,7 @@ bool Named(const char* field) { return field[0] != '\0'; }
 
 }  // namespace
 
-HookSlot<IScriptActions> g_scriptActions(&g_scriptActionRunner);
-
-void IScriptActions::RunAction(CScript& script, int record, int) { script.RearmEvent(record); }
-void IScriptActions::FinishSpeech() { g_speechCtrl.ReturnCamera(); }
+constinit Seam<IScriptActions> g_scriptActions{&g_scriptActionRunner};
 
 void CScriptSpeechCallback::OnSpeechDone(int eventNumber) {
   g_netClient.AddMessage(MakeWordCommand(MSG_SPEECH_CLOSED, eventNumber));

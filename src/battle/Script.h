@@ -14,7 +14,7 @@
 #include <string>
 
 #include "battle/ScriptEvent.h"
-#include "core/Hooks.h"
+#include "core/Seam.h"
 #include "ui/SpeechBox.h"
 
 inline constexpr int kScriptCapacity = 182;
@@ -49,17 +49,16 @@ enum ScriptInterfaceCommand : int {
 
 class CScript;
 
-// The actions of DIALOGUE, DEPLOYMENT, PORTAL, TRAP, DIPLOMACY and EXPERIENCE events. The
-// base one carries none out: the event re-arms as if its action had run. The slot holds the
-// battle's own (CScriptActionRunner, ScriptActions.h) unless a test installs another.
+// The actions of DIALOGUE, DEPLOYMENT, PORTAL, TRAP, DIPLOMACY and EXPERIENCE events. The seam
+// holds the battle's own (CScriptActionRunner, ScriptActions.h); tests put others in.
 class IScriptActions {
  public:
   virtual ~IScriptActions() = default;
-  virtual void RunAction(CScript& script, int record, int creature);
+  virtual void RunAction(CScript& script, int record, int creature) = 0;
   // The speech box's speech is over: the camera goes back and the box closes.
-  virtual void FinishSpeech();
+  virtual void FinishSpeech() = 0;
 };
-extern HookSlot<IScriptActions> g_scriptActions;
+extern Seam<IScriptActions> g_scriptActions;
 
 // The speech box's callback: the speech's end reaches the script as a frame command, so
 // that every machine (and a playback) continues the script in the same frame.
@@ -167,16 +166,16 @@ class CScript {
 
 extern CScript g_script;
 
-// The world objects of the battle as far as the script asks about them: the slot's default
-// reads the battle's pool of world objects; tests install others.
+// The world objects of the battle as far as the script asks about them: the seam holds the
+// reader of the battle's pool of world objects; tests put others in.
 class IScriptObjects {
  public:
   virtual ~IScriptObjects() = default;
   // Calls visit with the cell of every world object in use of the kind, in array order,
   // until visit answers false.
-  virtual void ForEachObject(int kind, const std::function<bool(int x, int y, int level)>& visit) {}
+  virtual void ForEachObject(int kind, const std::function<bool(int x, int y, int level)>& visit) = 0;
 };
-extern HookSlot<IScriptObjects> g_scriptObjects;
+extern Seam<IScriptObjects> g_scriptObjects;
 
 // Calls visit with every cell of every event area of the name, area by area, by level, row
 // and column (rows and columns wrap round the map), until visit answers false.

@@ -309,6 +309,8 @@ CScriptSummons g_scriptSummons;
 
 CScriptActionRunner g_scriptActionRunner;
 
+void CScriptActionRunner::FinishSpeech() { g_speechCtrl.ReturnCamera(); }
+
 void CScriptActionRunner::RunAction(CScript& script, int record, int creature) {
   using namespace script_actions;
   switch (script.Event(record).type) {

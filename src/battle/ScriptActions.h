@@ -13,10 +13,11 @@ class CCreature;
 struct CSpellCast;
 struct ScriptActor;
 
-// The actions the script runs unless a test installs its own (the slot's default).
+// The actions the script runs unless a test puts its own in.
 class CScriptActionRunner : public IScriptActions {
  public:
   void RunAction(CScript& script, int record, int creature) override;
+  void FinishSpeech() override;
 };
 extern CScriptActionRunner g_scriptActionRunner;
 

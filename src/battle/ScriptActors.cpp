@@ -12,7 +12,6 @@
 CScriptActors g_scriptActors;
 
 namespace {
-IScriptBattleEnd g_neutralBattleEnd;
 
 void Free(ScriptActor& actor) {
   const int32_t state = actor.state;
@@ -38,7 +37,7 @@ bool SameRealm(const char* realm, const char* name) {
 
 }  // namespace
 
-HookSlot<IScriptBattleEnd> g_scriptBattleEnd(&g_neutralBattleEnd);
+DEFINE_HOOK_SLOT(IScriptBattleEnd, g_scriptBattleEnd, NeutralScriptBattleEnd);
 
 void CScriptActors::Clear() {
   for (ScriptActor& actor : entries) Free(actor);

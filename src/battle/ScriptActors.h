@@ -84,13 +84,22 @@ void LoseKeyCharacter(const char* name);
 std::string PutNameInMessage(const std::string& text, const char* name);
 
 // What the script asks of the battle's end: the defeat messages and the end message. The
-// neutral one keeps the message it was given.
+// battle installs its own (InstallBattleEndAnswers): the texts of "cfg\battle defeat
+// messages.cfg", and the message the defeat screen shows. The neutral one keeps the message it
+// was given.
 class IScriptBattleEnd {
  public:
   virtual ~IScriptBattleEnd() = default;
   // Defeat message n of the battle's defeat messages (one "%s" takes a name).
-  virtual std::string DefeatMessage(int n) { return ""; }
-  virtual void SetBattleEndMessage(const std::string& text) { endMessage = text; }
+  virtual std::string DefeatMessage(int n) = 0;
+  virtual void SetBattleEndMessage(const std::string& text) = 0;
+};
+
+// The neutral answers keep the message they were given, so that tests can read it.
+class NeutralScriptBattleEnd : public IScriptBattleEnd {
+ public:
+  std::string DefeatMessage(int n) override { return ""; }
+  void SetBattleEndMessage(const std::string& text) override { endMessage = text; }
   std::string endMessage;
 };
 extern HookSlot<IScriptBattleEnd> g_scriptBattleEnd;

@@ -58,7 +58,7 @@ int Wrap(int v, int size) { return size > 0 ? ((v % size) + size) % size : v; }
 
 }  // namespace
 
-HookSlot<IScriptObjects> g_scriptObjects(&g_worldObjects);
+constinit Seam<IScriptObjects> g_scriptObjects{&g_worldObjects};
 
 void ForEachNamedAreaCell(const char* name, const std::function<bool(int, int, int)>& visit,
                           const std::function<void(int, int, int)>& onArea) {

@@ -61,6 +61,8 @@ class CRestoringSpeechBattle : public ISpeechBattle {
   void HideInterface(int spellKind) override { battle_.HideInterface(spellKind); }
   void RestoreInterface() override { battle_.RestoreInterface(); }
   void Resume() override { battle_.Resume(); }
+  // The saved pause stands: no pause goes out.
+  void Pause() override {}
 
  private:
   ISpeechBattle& battle_;
@@ -110,12 +112,12 @@ void RestoreScriptSpeech(CScript& script, const int32_t words[kScriptSpeechWords
     speech.LoadConfig();
   }
   if (words[kPhase] == kSpeechNone) return;
-  ISpeechBattle* battle = g_speechBattle;
+  ISpeechBattle* battle = g_speechBattle.Get();
   CRestoringSpeechBattle restoring(*battle);
-  g_speechBattle = &restoring;
+  g_speechBattle.Install(&restoring);
   const script_actions::MapPoint point{words[kPoint], words[kPoint + 1], words[kPoint + 2]};
   script_actions::Speak(script, words[kRecord], point);
-  g_speechBattle = battle;
+  g_speechBattle.Install(battle);
 
   speech.cameraX = words[kCamera], speech.cameraY = words[kCamera + 1], speech.cameraZ = words[kCamera + 2];
   speech.targetX = words[kTarget], speech.targetY = words[kTarget + 1], speech.targetZ = words[kTarget + 2];

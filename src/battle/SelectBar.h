@@ -77,6 +77,9 @@ class CSelectBar : public CInterfacePanel {
   // An item's charge changed: its mark follows; used up, it greys for 20 frames and goes (at
   // once when the strip is full). Kinds above 83 are not used up.
   void UpdateItemButton(int carrySlot);
+  // The item of the carry slot was dropped: its button goes at once, whatever its kind (one of
+  // several of a kind hands its button to the next, as a used-up one does).
+  void DropItemButton(int carrySlot);
   // The control limit: reached (summoning spells grey and a summoning choice is cleared),
   // fallen below (every spell button works again).
   void ClearCreatureSelection();

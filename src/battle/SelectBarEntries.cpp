@@ -207,6 +207,19 @@ void CSelectBar::UpdateItemButton(int carrySlot) {
   QueueRemoval(index);
 }
 
+void CSelectBar::DropItemButton(int carrySlot) {
+  int index = -1;
+  for (int i = 0; i < popupCount && index < 0; ++i)
+    if (popup[i].type == kEntryItem && popup[i].carrySlot == carrySlot) index = i;
+  if (index < 0) return;
+  // A removal queued for it while it was used up would take its neighbour once the strip moves.
+  int kept = 0;
+  for (int k = 0; k < removalCount; ++k)
+    if (removals[k].index != index) removals[kept++] = removals[k];
+  removalCount = kept;
+  RemovePopupButton(index);
+}
+
 void CSelectBar::QueueRemoval(int index) {
   for (int k = 0; k < removalCount; ++k)
     if (removals[k].index == index) return;

@@ -18,13 +18,17 @@ inline constexpr int kSpotIconCount = 10;
 inline constexpr int kSpotIconSize = 36;
 inline constexpr int kSpotIconFrames = 200;
 inline constexpr int kSpotIconsWidth = 72, kSpotIconsHeight = 180;
+// The announcements: a creature sighted, and the alarm of a hurt creature of the player's
+// (the attack's frame 26 whatever its type).
+inline constexpr int kSpotIconSighted = 0;
+inline constexpr int kSpotIconAlarm = 2;
 
 class CSpotIcons : public CInterfacePanel {
  public:
   struct Icon {
     int creature = -1;
     int framesLeft = 0;
-    int kind = 0;   // the announcement: 0 sighted, 1, 2
+    int kind = 0;   // the announcement: 0 sighted, 1, 2 the alarm
     int frame = 0;  // of SpotIcons.spr
     int tooltip = 0;
     bool shown = false;

@@ -100,6 +100,7 @@ class CTooltipControlHooks : public IControlHooks {
  public:
   void ShowTooltip(int tooltipId) override { g_tooltipManager.ShowText(tooltipId); }
   void RestartTooltipTimer() override { g_tooltipManager.RestartHoverTimer(); }
+  void PlaySound(int soundId) override { PlaySoundThroughManager(soundId); }
 };
 // Puts the tooltip manager's hooks in g_controlHooks.
 void InstallTooltipControlHooks();

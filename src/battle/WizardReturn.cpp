@@ -16,11 +16,11 @@
 #include "map/Map.h"
 
 namespace {
-IWizardRedeploy g_realRedeploy;
+CWizardRedeploy g_ownRedeploy;
 }  // namespace
-HookSlot<IWizardRedeploy> g_wizardRedeploy(&g_realRedeploy);
+constinit Seam<CWizardRedeploy> g_wizardRedeploy{&g_ownRedeploy};
 
-bool IWizardRedeploy::Redeploy(const char*, int army, int) {
+bool CWizardRedeploy::Redeploy(const char*, int army, int) {
   CArmy* record = g_armyTable.GetArmy(army);
   if (!record) return false;
   // A site of its own while the map has one left; the map's deployment would end the program

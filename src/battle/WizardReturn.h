@@ -6,7 +6,7 @@
 // wizards whose frame it is, on every machine alike. A frame that has passed never comes round
 // again, so a return scheduled for one never happens.
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 inline constexpr int kWizardReturnSlots = 4;
 inline constexpr int kNoWizardReturn = -1;
@@ -14,14 +14,14 @@ inline constexpr int kNoWizardReturn = -1;
 // Deploys a player's wizard again. The neutral implementation takes a multiplayer wizard site
 // the map has left (a draw of the battle's generator), or, once every one is taken, the site the
 // army's wizard last came to; tests put a fake in with
-// HookScope<IWizardRedeploy>(g_wizardRedeploy, fake).
-class IWizardRedeploy {
+// SeamScope<CWizardRedeploy>(g_wizardRedeploy, fake).
+class CWizardRedeploy {
  public:
-  virtual ~IWizardRedeploy() = default;
+  virtual ~CWizardRedeploy() = default;
   // The wizard named so for the army, deployed with the map seed: true when it stands.
   virtual bool Redeploy(const char* name, int army, int mapSeed);
 };
-extern HookSlot<IWizardRedeploy> g_wizardRedeploy;
+extern Seam<CWizardRedeploy> g_wizardRedeploy;
 
 // Whether fallen wizards come back in the battle of the game mode: quick and network battles,
 // whose players have lives.

@@ -7,10 +7,7 @@
 #include "platform/Cpu.h"
 
 CCpuInfo g_cpuInfo;
-namespace {
-IPrinterSelection g_neutralPrinterSelection;
-}  // namespace
-constinit HookSlot<IPrinterSelection> g_printerSelection{&g_neutralPrinterSelection};
+DEFINE_HOOK_SLOT(IPrinterSelection, g_printerSelection, NeutralPrinterSelection);
 int (*g_measureCpuMhz)(bool hasTimeStampCounter) = MeasureCpuMhz;
 
 // The counter's rate over a short sleep against the monotonic clock: a dozen milliseconds give

@@ -38,9 +38,15 @@ class IPrinterSelection {
   virtual ~IPrinterSelection() = default;
   // Chooses the processor-tuned printers: the family 6 set when family6 is set, the other set
   // otherwise.
-  virtual void SelectProcessorPrinters(bool family6) {}
+  virtual void SelectProcessorPrinters(bool family6) = 0;
   // Puts the portable printer in the main printer pointer (the option UseCSpritePrinter).
-  virtual void UsePortableSpritePrinter() {}
+  virtual void UsePortableSpritePrinter() = 0;
+};
+
+class NeutralPrinterSelection : public IPrinterSelection {
+ public:
+  void SelectProcessorPrinters(bool family6) override {}
+  void UsePortableSpritePrinter() override {}
 };
 extern HookSlot<IPrinterSelection> g_printerSelection;
 

@@ -55,6 +55,27 @@ bool CDataFile::Read(void* destination, int count) {
   return count == 0 || std::fread(destination, 1, static_cast<size_t>(count), file) == static_cast<size_t>(count);
 }
 
+bool CDataFile::ReadWhole(std::vector<uint8_t>& out) {
+  if (!file) return false;
+  const long here = std::ftell(file);
+  const long length = Length() - (here < 0 ? 0 : here);
+  if (here < 0 || length < 0) return false;
+  // The size a packed header at this position gives; anything a plain file happens to hold
+  // there is refused by the unpacking's checks. No packing method makes more than 64 bytes of
+  // one, so a larger size is not worth a try.
+  packedFlag = 1;
+  const int unpackedSize = GetSize(0);
+  packedFlag = 0;
+  if (unpackedSize > 0 && unpackedSize / 64 <= length) {
+    out.resize(static_cast<size_t>(unpackedSize));
+    if (ReadPacked(out.data(), unpackedSize) && packedFlag) return true;
+    packedFlag = 0;
+    if (std::fseek(file, here, SEEK_SET) != 0) return false;
+  }
+  out.resize(static_cast<size_t>(length));
+  return Read(out.data(), static_cast<int>(length));
+}
+
 bool CDataFile::ReadPacked(void* destination, int size) {
   if (!file || size < 0) return false;
   long here = std::ftell(file);

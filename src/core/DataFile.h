@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class CDataFile {
  public:
@@ -27,6 +28,9 @@ class CDataFile {
   // (size bytes); a file that is not validly packed is copied as read. False when the file
   // cannot be read whole, or is shorter than size and not packed.
   bool ReadPacked(void* destination, int size);
+  // The whole file from the current position: unpacked (ReadPacked, packedFlag 1) when it is a
+  // valid packed file, whose header gives the size, else as it is. False when it cannot be read.
+  bool ReadWhole(std::vector<uint8_t>& out);
 
   bool IsOpen() const { return file != nullptr; }
 

@@ -2,9 +2,10 @@
 // The global objects of the game are built in one fixed order before start-up and destroyed
 // in the reverse order at exit, explicitly, by this table (never by the order in which the
 // language happens to run static constructors). Each subsystem fills the entries of the
-// objects it owns; an entry without an owner yet is skipped.
+// objects it owns; an entry without functions is skipped.
 
-// The places in the order; the numbers leave room for the objects not built yet.
+// The places in the order that the core and the spine name; the spine's table
+// (game/GlobalObjects.cpp) numbers every place.
 enum GlobalOrder {
   kGlobalPreferences = 1,
   kGlobalPrimarySurface = 2,
@@ -29,7 +30,8 @@ struct GlobalObjectEntry {
 // there from the start).
 void SetGlobalObject(int order, const char* name, void (*construct)(), void (*destroy)());
 
-// Names the place of an object whose owner fills nothing yet, so that the order lists it.
+// Names the place of an object that needs no construction or destruction of its own, so
+// that the order lists it.
 // An entry that has functions keeps its name.
 void NameGlobalObject(int order, const char* name);
 

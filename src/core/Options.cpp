@@ -1,7 +1,5 @@
 #include "core/Options.h"
 
-#include "core/BattleLimits.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/BattleLimits.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 
@@ -40,10 +39,7 @@ int g_aiTimeSystem;
 int g_aiTimeLimit;
 int g_useNodeMap;
 std::vector<int> g_effectRadii;
-namespace {
-IEffectRadiusTables g_neutralEffectRadiusTables;
-}  // namespace
-constinit HookSlot<IEffectRadiusTables> g_effectRadiusTables{&g_neutralEffectRadiusTables};
+DEFINE_HOOK_SLOT(IEffectRadiusTables, g_effectRadiusTables, NeutralEffectRadiusTables);
 int g_lightCurve;
 int g_colourFactor;
 double g_lightPower;

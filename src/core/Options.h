@@ -47,7 +47,12 @@ extern std::vector<int> g_effectRadii;
 class IEffectRadiusTables {
  public:
   virtual ~IEffectRadiusTables() = default;
-  virtual void Build(const std::vector<int>& radii) {}
+  virtual void Build(const std::vector<int>& radii) = 0;
+};
+
+class NeutralEffectRadiusTables : public IEffectRadiusTables {
+ public:
+  void Build(const std::vector<int>& radii) override {}
 };
 extern HookSlot<IEffectRadiusTables> g_effectRadiusTables;
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-ISavedGameParts g_neutralParts;
-
 constexpr int kHeaderBytes = 12;
 constexpr int kRealmBytes = 512;
 constexpr int kFixedBytes = kHeaderBytes + kRealmBytes + 4;  // with the battle flag
@@ -146,35 +144,43 @@ int ReadParts(FILE* file, ISavedGameParts& parts, bool& battleRead) {
   if (flag != kBattleFlag) return 1;
   int32_t start[6];
   if (!ReadInts(file, start, 6)) return 0;
-  parts.SetBattleStart(start);
+  if (!parts.SetBattleStart(start)) return 0;
   battleRead = true;
   return parts.ReadBattle(file) < 0 ? 0 : 2;
 }
 
 }  // namespace
 
-ISavedGameParts* g_savedGameParts = &g_neutralParts;
+DEFINE_HOOK_SLOT(ISavedGameParts, g_savedGameParts, NeutralSavedGameParts);
 
-void ISavedGameParts::GetSettings(int32_t settings[4]) {
+void NeutralSavedGameParts::GetSettings(int32_t settings[4]) { GetCoreSavedSettings(settings); }
+void NeutralSavedGameParts::SetSettings(const int32_t settings[4]) { SetCoreSavedSettings(settings); }
+void NeutralSavedGameParts::GetBattleStart(int32_t record[6]) { GetCoreBattleStart(record); }
+bool NeutralSavedGameParts::SetBattleStart(const int32_t record[6]) {
+  SetCoreBattleStart(record);
+  return true;
+}
+
+void GetCoreSavedSettings(int32_t settings[4]) {
   settings[0] = 0;
   settings[1] = g_networkGame;
   settings[2] = g_gameMode;
   settings[3] = g_difficulty;
 }
 
-void ISavedGameParts::SetSettings(const int32_t settings[4]) {
+void SetCoreSavedSettings(const int32_t settings[4]) {
   g_networkGame = settings[1];
   g_gameMode = settings[2];
   g_difficulty = settings[3];
 }
 
-void ISavedGameParts::GetBattleStart(int32_t record[6]) {
+void GetCoreBattleStart(int32_t record[6]) {
   record[0] = g_startRegion;
   record[1] = g_mapSeed;
   record[2] = record[3] = record[4] = record[5] = 0;
 }
 
-void ISavedGameParts::SetBattleStart(const int32_t record[6]) {
+void SetCoreBattleStart(const int32_t record[6]) {
   g_startRegion = record[0];
   g_mapSeed = record[1];
 }

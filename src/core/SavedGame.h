@@ -1,45 +1,76 @@
 #pragma once
 // Saved-game files, "Save\<name>.sav": a 12-byte header (the tag "SAV", the version 16 and
 // the total length), the realm block, then each subsystem's part in a fixed order. The parts
-// belong to their subsystems, which install their readers and writers here at start-up;
-// until then a part is empty.
+// belong to their subsystems: the spine installs the game's readers and writers here at
+// start-up (a hook, core/Hooks.h).
 
 #include <cstdint>
 #include <cstdio>
+
+#include "core/Hooks.h"
 
 // The parts of a saved game, in file order. Each writer and reader works on the open file at
 // its position and answers its byte count, or -1 on a failed write or read.
 class ISavedGameParts {
  public:
   virtual ~ISavedGameParts() = default;
-  virtual int WriteWizards(FILE* file) { return 0; }
-  virtual int ReadWizards(FILE* file) { return 0; }
-  virtual int WriteRealmState(FILE* file) { return 0; }
-  virtual int ReadRealmState(FILE* file) { return 0; }
-  virtual int WriteSpellBox(FILE* file) { return 0; }
-  virtual int ReadSpellBox(FILE* file) { return 0; }
+  virtual int WriteWizards(FILE* file) = 0;
+  virtual int ReadWizards(FILE* file) = 0;
+  virtual int WriteRealmState(FILE* file) = 0;
+  virtual int ReadRealmState(FILE* file) = 0;
+  virtual int WriteSpellBox(FILE* file) = 0;
+  virtual int ReadSpellBox(FILE* file) = 0;
   // The front end's four settings ints: the realm view's tutorial step, g_networkGame,
   // g_gameMode and the difficulty.
-  virtual void GetSettings(int32_t settings[4]);
-  virtual void SetSettings(const int32_t settings[4]);
-  virtual int WriteScript(FILE* file) { return 0; }
-  virtual int ReadScript(FILE* file) { return 0; }
+  virtual void GetSettings(int32_t settings[4]) = 0;
+  virtual void SetSettings(const int32_t settings[4]) = 0;
+  virtual int WriteScript(FILE* file) = 0;
+  virtual int ReadScript(FILE* file) = 0;
   // Whether a battle map is loaded (its cells exist).
-  virtual bool BattleLoaded() { return false; }
-  // The battle start record: the start region, the map seed, the battle seed and three
-  // further set-up values.
-  virtual void GetBattleStart(int32_t record[6]);
-  virtual void SetBattleStart(const int32_t record[6]);
-  virtual int WriteBattle(FILE* file) { return 0; }
-  virtual int ReadBattle(FILE* file) { return 0; }
+  virtual bool BattleLoaded() = 0;
+  // The battle start record, the battle's set-up: the region, the map seed, the battle seed,
+  // the armies, the players and the local army. Setting answers false for a record no battle
+  // can have been started with, and the load fails.
+  virtual void GetBattleStart(int32_t record[6]) = 0;
+  virtual bool SetBattleStart(const int32_t record[6]) = 0;
+  virtual int WriteBattle(FILE* file) = 0;
+  virtual int ReadBattle(FILE* file) = 0;
   // Where play resumes after a load: 1 the battle, 2 the realm view.
-  virtual void SetLoadedState(int state) {}
+  virtual void SetLoadedState(int state) = 0;
   // A battle part that failed to load while no battle was loaded before: whatever it put in
   // place goes again, so that no half-read battle stays behind.
-  virtual void DiscardBattle() {}
+  virtual void DiscardBattle() = 0;
 };
 
-extern ISavedGameParts* g_savedGameParts;  // never null
+class NeutralSavedGameParts : public ISavedGameParts {
+ public:
+  int WriteWizards(FILE* file) override { return 0; }
+  int ReadWizards(FILE* file) override { return 0; }
+  int WriteRealmState(FILE* file) override { return 0; }
+  int ReadRealmState(FILE* file) override { return 0; }
+  int WriteSpellBox(FILE* file) override { return 0; }
+  int ReadSpellBox(FILE* file) override { return 0; }
+  int WriteScript(FILE* file) override { return 0; }
+  int ReadScript(FILE* file) override { return 0; }
+  bool BattleLoaded() override { return false; }
+  int WriteBattle(FILE* file) override { return 0; }
+  int ReadBattle(FILE* file) override { return 0; }
+  void SetLoadedState(int state) override {}
+  void DiscardBattle() override {}
+  void GetSettings(int32_t settings[4]) override;
+  void SetSettings(const int32_t settings[4]) override;
+  void GetBattleStart(int32_t record[6]) override;
+  bool SetBattleStart(const int32_t record[6]) override;
+};
+
+extern HookSlot<ISavedGameParts> g_savedGameParts;
+
+// The core's own share of the settings ints (g_networkGame, g_gameMode and the difficulty; the
+// first is the front end's) and of the battle start record (the start region and the map seed).
+void GetCoreSavedSettings(int32_t settings[4]);
+void SetCoreSavedSettings(const int32_t settings[4]);
+void GetCoreBattleStart(int32_t record[6]);
+void SetCoreBattleStart(const int32_t record[6]);
 
 inline constexpr int kSavedGameVersion = 16;
 inline constexpr int kBattleFlag = 9;

@@ -216,16 +216,17 @@ void HandMapObjectToCreature(CMapObject& object, CCreature& creature) {
 }
 
 void ApplyMapObjectToCreature(CMapObject& object, CCreature& creature) {
+  // The computer players' creatures leave the kinds above 6 alone, but for artifacts and
+  // places of power; what they pass over stays for the players' own.
   const int kind = object.kind;
-  if (!g_creatureBattle->ObjectsOpenToAll() && !IsHumanArmy(creature.army) && kind > 6 &&
-      kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
+  if (!IsHumanArmy(creature.army) && kind > 6 && kind != item_kind::kManaSprite && kind != item_kind::kPlaceOfPower)
     return;
   HandMapObjectToCreature(object, creature);
 }
 
 void OpenChest(CCreature& creature, CMapObject& chest) {
   if (chest.data[0] == kChestEmpty) return;
-  if (chest.data[1] != kUnlocked && !g_creatureBattle->OpenAllLocks()) {
+  if (chest.data[1] != kUnlocked) {
     if (creature.IsWizard()) {
       for (int i = 0; i < kCreatureEvents; ++i) {
         const CCreatureEvent& event = creature.events[i];

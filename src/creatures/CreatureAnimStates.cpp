@@ -170,8 +170,6 @@ void CCreature::RefreshViewFacing() {
       attachAnim2.SetAnimation(flight);
       attachAnim2.Start(first + viewFacing, 0);
     }
-  } else if (spellState == 2 && attachedObject >= 0) {
-    g_creatureEffects->TurnEffect(attachedObject, viewFacing);
   }
 }
 

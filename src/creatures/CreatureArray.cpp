@@ -91,14 +91,6 @@ void CCreatureArray::KillAll() {
   killingAll_ = false;
 }
 
-void CCreatureArray::ReleaseAnimObjects() {
-  for (CCreature& creature : records) {
-    if (creature.attachedObject >= 0) g_creatureEffects->ReleaseAttachedObject(creature.attachedObject);
-    if (creature.secondAttachedObject >= 0) g_creatureEffects->ReleaseAttachedObject(creature.secondAttachedObject);
-    creature.attachedObject = creature.secondAttachedObject = -1;
-  }
-}
-
 namespace {
 // A shared marker plays an entry of the global animation table from its first sequence + n.
 void StartMarker(CAnimPlayer& player, int globalAnim, int sequence) {

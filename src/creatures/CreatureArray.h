@@ -14,7 +14,7 @@
 #include <list>
 #include <vector>
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 #include "creatures/Mapelem.h"
 #include "graphics/Animation.h"
 
@@ -61,8 +61,6 @@ class CCreatureArray {
   void KillAll();
   // True while KillAll runs: the wizards it takes die in nobody's figures.
   bool KillingAll() const { return killingAll_; }
-  // Releases every record's attached objects (start of each battle frame, battle exit).
-  void ReleaseAnimObjects();
   void InitMarkerAnim1();
   void InitMarkerAnim2();
   void InitMarkerAnim3();
@@ -124,16 +122,16 @@ class CCreatureArray {
 extern CCreatureArray g_creatureArray;
 
 // The steps the scheduler runs on a creature: its planning step (1 when a search stopped
-// unfinished), the refresh every 20 frames and the reaction every 90. The neutral one runs the
+// unfinished), the refresh every 20 frames and the reaction every 90. The scheduler's own object runs the
 // creature's own rules; tests count the calls in its place.
-class ICreatureSteps {
+class CCreatureSteps {
  public:
-  virtual ~ICreatureSteps() = default;
+  virtual ~CCreatureSteps() = default;
   virtual int Plan(CCreature& creature, int& budget);
   virtual void Refresh(CCreature& creature);
   virtual void React(CCreature& creature);
 };
-extern HookSlot<ICreatureSteps> g_creatureSteps;
+extern Seam<CCreatureSteps> g_creatureSteps;
 
 // The record of a slot in use, null for anything else.
 CCreature* CreatureInUse(int slot);

@@ -21,11 +21,9 @@ using namespace behaviour;
 
 namespace {
 
-ICreatureSurroundings g_neutralSurroundings;
-
 constexpr int kCorpseRange = 8;
 constexpr int kItemRange = 10;
-constexpr int kThreatEffectSpell = 70;
+constexpr int kWarTotemSpell = 70;
 
 // The best of the candidates a finder accepts: highest 100 - distance, the first on a tie.
 struct BestCandidate {
@@ -100,7 +98,7 @@ int Provoked(const CCreature& c, const CCreature& other, int base) {
 
 }  // namespace
 
-constinit HookSlot<ICreatureSurroundings> g_creatureSurroundings(&g_neutralSurroundings);
+DEFINE_HOOK_SLOT(ICreatureSurroundings, g_creatureSurroundings, NeutralCreatureSurroundings);
 
 int CCreature::FindEnemyToAttack(CReachWalks* walks) {
   if (IsWizardBody(*this)) return 0;
@@ -168,10 +166,11 @@ int CCreature::ReactToThreat() {
   }
   if (!behaviour.threatSeen) return 0;
 
-  // Away from a hostile beam: along the link of the creature's path node that ends farthest
-  // from it.
+  // Struck by a hostile totem's beam: away from the totem along the link of the creature's
+  // path node that ends farthest from it. A totem counts within its own reach (its spell's
+  // Duration in cells), the whole of the ground it shoots over.
   const CArmy* own = g_armyTable.GetArmy(army);
-  const int range = 32 * g_spellDefs[kThreatEffectSpell].LOFType;
+  const int range = kUnitsPerTile * g_spellDefs[kWarTotemSpell].Duration;
   int x, y, z;
   CentrePoint(x, y, z);
   z = (level + (type ? type->TileHeight : 1) - 1) * kUnitsPerLevel;

@@ -97,9 +97,8 @@ int CCreature::AdjustHealth(int amount, int attackerArmy, int* out, int flag) {
 
 void CCreature::CountWizardDeath(int attackerArmy) {
   // A wizard drowned, fallen, burnt, poisoned or buried by the ground has died as surely as
-  // one slain: its death and lost life count though nobody takes the kill. (A timed battle's
-  // end takes every creature at once, and those deaths are nobody's doing.)
-  if (!IsWizard() || illusion || (attackerArmy == -1 && g_creatureArray.KillingAll())) return;
+  // one slain: its death and lost life count though nobody takes the kill.
+  if (!IsWizard() || illusion) return;
   const int gameType = g_creatureBattle->GameType();
   if (gameType != 1 && gameType != 2) return;
   if (attackerArmy != -1) {
@@ -107,6 +106,9 @@ void CCreature::CountWizardDeath(int attackerArmy) {
     g_creatureBattle->AddScore(attackerArmy, GetMaxHealth());
   }
   g_creatureBattle->AddDeaths(army, 1);
+  // The end of a timed battle takes every creature at once: each wizard's death counts in its
+  // row, and none comes back, for the battle is over.
+  if (attackerArmy == -1 && g_creatureArray.KillingAll()) return;
   // The return is known before the wizard leaves the field, so that its army still counts as
   // one that keeps a wizard (a battle is not over while a fallen wizard is to come back).
   if (g_creatureBattle->LivesLeft(army) != 1)

@@ -1,13 +1,6 @@
 #include "creatures/CreatureHooks.h"
 
-namespace {
-ICreatureBattle g_neutralBattle;
-ICreatureAI g_neutralAI;
-ICreatureEffects g_neutralEffects;
-ICreatureWizards g_neutralWizards;
-}  // namespace
-
-constinit HookSlot<ICreatureBattle> g_creatureBattle(&g_neutralBattle);
-constinit HookSlot<ICreatureAI> g_creatureAI(&g_neutralAI);
-constinit HookSlot<ICreatureEffects> g_creatureEffects(&g_neutralEffects);
-constinit HookSlot<ICreatureWizards> g_creatureWizards(&g_neutralWizards);
+DEFINE_HOOK_SLOT(ICreatureBattle, g_creatureBattle, NeutralCreatureBattle);
+DEFINE_HOOK_SLOT(ICreatureAI, g_creatureAI, NeutralCreatureAI);
+DEFINE_HOOK_SLOT(ICreatureEffects, g_creatureEffects, NeutralCreatureEffects);
+DEFINE_HOOK_SLOT(ICreatureWizards, g_creatureWizards, NeutralCreatureWizards);

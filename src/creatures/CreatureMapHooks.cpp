@@ -2,6 +2,10 @@
 // creature pool, the army table and the creature types.
 #include "creatures/CreatureMapHooks.h"
 
+#include <algorithm>
+#include <list>
+#include <vector>
+
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
@@ -137,10 +141,39 @@ class MapCreatures : public IMapCreatures {
   int CanMoveStraightTo(int slot, int x0, int y0, int z0, int x1, int y1, int z1, int flag, int* kind) override {
     return CreatureStepTest(slot, x0, y0, z0, x1, y1, z1, flag, kind);
   }
+  int GetMoveTime(int slot, int turn) override {
+    const CCreature* c = Creature(slot);
+    return c ? c->GetTurnStepFactor(turn) : 1;
+  }
   bool GetLead(int slot, CreatureLead& out) override { return CreatureLeadOf(slot, out.x, out.y, out.z, out.frames); }
 };
 
 MapCreatures g_mapCreatures;
+
+// A hasted creature leaves a trail of its last pictures, and so does type 13 always, whose
+// trail the view draws faint.
+bool LeavesTrail(const CCreature& c) { return c.haste > 0 || c.typeNumber == creature_kind::kPoisonedTotem; }
+
+// Where the view printed the creature's body this frame, in screen pixels.
+ScreenPoint BodyScreenPoint(const CreatureDrawInfo& info) {
+  ScreenPoint p = g_mapView.MapToScreen(info.x, info.y, info.z);
+  p.x += info.body.offsetX;
+  p.y += info.body.offsetY;
+  return p;
+}
+
+// The earlier pictures of a trail, nearest first, placed from the creature's point; a picture
+// where the body is now (a creature standing still) ends the trail.
+void FillTrail(const CCreature& c, const ScreenPoint& body, const ScreenPoint& point, DrawLayer (&trail)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    int x = 0, y = 0;
+    CSpriteFrame frame;
+    if (!c.GetRecordedScreenPosition(i, x, y, frame) || !frame || (x == body.x && y == body.y)) return;
+    trail[i].frame = frame;
+    trail[i].offsetX = x - point.x;
+    trail[i].offsetY = y - point.y;
+  }
+}
 
 class ViewCreatures : public IMapViewCreatures {
  public:
@@ -150,7 +183,38 @@ class ViewCreatures : public IMapViewCreatures {
     CCreature* c = MutableCreature(slot);
     if (!c) return;
     c->viewMark = 0;
+    if (slot >= static_cast<int>(drawn_.size())) drawn_.resize(static_cast<size_t>(slot) + 1, 0);
+    drawn_[static_cast<size_t>(slot)] = 0;
     if (slot == g_mapCreatures.NextInUse(-1)) CountTargetMarks();
+  }
+  // The bodies lie in the creature pool's list; the cell's body mark says some lie there.
+  int NextInCell(int x, int y, int level, int after) override {
+    const std::list<int32_t>& bodies = g_creatureArray.bodies;
+    auto it = bodies.begin();
+    if (after >= 0) {
+      it = std::find(bodies.begin(), bodies.end(), after);
+      if (it == bodies.end()) return -1;
+      ++it;
+    }
+    for (; it != bodies.end(); ++it) {
+      const CCreature* body = Creature(*it);
+      if (body && body->cellX == x && body->cellY == y && body->level == level) return *it;
+    }
+    return -1;
+  }
+  // Each drawn creature that leaves a trail remembers where its body was printed and with
+  // which picture; one that leaves none forgets its trail.
+  void AfterDraw() override {
+    g_creatureArray.ForEachInUse([&](CCreature& c) {
+      const size_t slot = static_cast<size_t>(c.index);
+      if (!LeavesTrail(c)) {
+        for (int32_t& frame : c.behaviour.trailFrame) frame = -1;
+        return;
+      }
+      if (slot >= drawn_.size() || !drawn_[slot]) return;
+      const ScreenPoint body = bodyPoints_[slot];
+      c.RecordScreenPosition(body.x, body.y);
+    });
   }
   bool GetDrawInfo(int slot, int rotation, CreatureDrawInfo& out) override {
     CCreature* c = MutableCreature(slot);
@@ -200,6 +264,14 @@ class ViewCreatures : public IMapViewCreatures {
     }
     out.state = c->spellState;
     FillCreatureMarks(*c, g_creatureViewRotation, shiftX, shiftY, out);
+    if (out.body.frame) {
+      const ScreenPoint body = BodyScreenPoint(out);
+      if (LeavesTrail(*c)) FillTrail(*c, body, g_mapView.MapToScreen(out.x, out.y, out.z), out.trail);
+      if (slot >= static_cast<int>(drawn_.size())) drawn_.resize(static_cast<size_t>(slot) + 1, 0);
+      if (slot >= static_cast<int>(bodyPoints_.size())) bodyPoints_.resize(static_cast<size_t>(slot) + 1);
+      drawn_[static_cast<size_t>(slot)] = 1;
+      bodyPoints_[static_cast<size_t>(slot)] = body;
+    }
     return true;
   }
   void SetInBand(int slot) override {
@@ -277,6 +349,12 @@ class ViewCreatures : public IMapViewCreatures {
   void SelectSpell(int slot, int spell) override {
     if (CCreature* c = MutableCreature(slot)) c->SelectSpell(spell);
   }
+
+ private:
+  // This machine's view of the frame, by slot: whether the creature was drawn, and where its
+  // body was printed. Never part of a creature's record.
+  std::vector<uint8_t> drawn_;
+  std::vector<ScreenPoint> bodyPoints_;
 };
 
 ViewCreatures g_viewCreatures;
@@ -284,6 +362,6 @@ ViewCreatures g_viewCreatures;
 }  // namespace
 
 void InstallCreatures() {
-  g_mapHooks.creatures = &g_mapCreatures;
-  g_mapViewHooks.creatures = &g_viewCreatures;
+  g_mapCreatureHooks.Install(&g_mapCreatures);
+  g_mapViewCreatureHooks.Install(&g_viewCreatures);
 }

@@ -74,27 +74,27 @@ SoundCreature AsSoundCreature(const CCreature& creature) {
   return out;
 }
 
-ICreatureSounds g_neutralCreatureSounds;
+CCreatureSounds g_ownCreatureSounds;
 
 }  // namespace
 
-HookSlot<ICreatureSounds> g_creatureSounds(&g_neutralCreatureSounds);
+constinit Seam<CCreatureSounds> g_creatureSounds{&g_ownCreatureSounds};
 
-void ICreatureSounds::PlayAt(int id, int x, int y) { g_soundCues.PlayAt(id, x, y, nullptr, 0); }
-void ICreatureSounds::PlayIdle(const CCreature& c, int sequence) {
+void CCreatureSounds::PlayAt(int id, int x, int y) { g_soundCues.PlayAt(id, x, y, nullptr, 0); }
+void CCreatureSounds::PlayIdle(const CCreature& c, int sequence) {
   g_soundCues.PlayIdleSound(AsSoundCreature(c), sequence);
 }
-void ICreatureSounds::PlayTaunt(const CCreature& c) { g_soundCues.PlayTauntSound(AsSoundCreature(c)); }
-void ICreatureSounds::PlayDeath(const CCreature& c) { g_soundCues.PlayDeathSound(AsSoundCreature(c)); }
-void ICreatureSounds::PlayEvent(const CCreature& c) { g_soundCues.PlayCreatureEventSound(AsSoundCreature(c)); }
-void ICreatureSounds::PlayAction(const CCreature& c) { g_soundCues.PlayActionSound(AsSoundCreature(c)); }
-void ICreatureSounds::PlayHits(const CCreature& a, const CCreature& t) {
+void CCreatureSounds::PlayTaunt(const CCreature& c) { g_soundCues.PlayTauntSound(AsSoundCreature(c)); }
+void CCreatureSounds::PlayDeath(const CCreature& c) { g_soundCues.PlayDeathSound(AsSoundCreature(c)); }
+void CCreatureSounds::PlayEvent(const CCreature& c) { g_soundCues.PlayCreatureEventSound(AsSoundCreature(c)); }
+void CCreatureSounds::PlayAction(const CCreature& c) { g_soundCues.PlayActionSound(AsSoundCreature(c)); }
+void CCreatureSounds::PlayHits(const CCreature& a, const CCreature& t) {
   g_soundCues.PlayHitSounds(AsSoundCreature(a), AsSoundCreature(t));
 }
-void ICreatureSounds::PlayFootstep(const CCreature& c, int terrainKind, int belowWater) {
+void CCreatureSounds::PlayFootstep(const CCreature& c, int terrainKind, int belowWater) {
   g_soundCues.PlayFootstepSound(AsSoundCreature(c), terrainKind, belowWater);
 }
-void ICreatureSounds::FlightLoop(const CCreature& c, bool on) {
+void CCreatureSounds::FlightLoop(const CCreature& c, bool on) {
   // The sound cues keep no loops of their own; a limited flight's loop is a plain cue here.
   if (on) g_soundCues.PlayAt(creature_sound::kFlightLoop, c.cellX, c.cellY, nullptr, 0);
 }

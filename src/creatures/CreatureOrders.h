@@ -3,7 +3,7 @@
 // of the order kinds and of the animation states, the battle's time and its traced rolls,
 // and the creature sounds they play (through the sound cues; tests record them instead).
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 class CCreature;
 
@@ -24,9 +24,9 @@ int BattleRoll(int n, int line);
 
 // The sounds of creature rules. The neutral one plays them through the sound cues at the
 // creature's cell.
-class ICreatureSounds {
+class CCreatureSounds {
  public:
-  virtual ~ICreatureSounds() = default;
+  virtual ~CCreatureSounds() = default;
   virtual void PlayAt(int id, int x, int y);
   virtual void PlayIdle(const CCreature& creature, int sequence);
   virtual void PlayTaunt(const CCreature& creature);
@@ -39,7 +39,7 @@ class ICreatureSounds {
   // The looped sound of a limited flight: started, moved with the creature or stopped.
   virtual void FlightLoop(const CCreature& creature, bool on);
 };
-extern HookSlot<ICreatureSounds> g_creatureSounds;
+extern Seam<CCreatureSounds> g_creatureSounds;
 
 // Sound ids the creature rules play.
 namespace creature_sound {

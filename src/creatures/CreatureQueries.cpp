@@ -140,6 +140,11 @@ int CCreature::GetMoveTime(int mode, int dx, int dy, int dz, int& current, int& 
   return adjusted;
 }
 
+int CCreature::GetTurnStepFactor(int turn) const {
+  constexpr int kStraightOn = 4;
+  return std::max(ApplyHasteSlow(kStraightOn - std::min(std::abs(turn), kStraightOn - 1)), 1);
+}
+
 int CCreature::EstimateTravelTime(int node) const {
   const CPathNode* record = g_pathNetwork.GetNode(node);
   if (!record || !type) return 0;

@@ -425,7 +425,7 @@ int CCreature::Save(FILE* file) const {
   Put(out, MoveRow(*this));
   Put(out, TrailRow(*this));
   Put(out, ProvokeRow(*this));
-  out.U8(attachedObject >= 0 ? 1 : 0);
+  out.U8(0);  // no attached object: nothing of this game attaches one
   out.I32(airborne);
   PutAttached(out, attachAnim1, true);
   out.I32(spellState);
@@ -434,7 +434,7 @@ int CCreature::Save(FILE* file) const {
     out.I32(GlobalAnimNumber(attachAnim2.animation));
     if (out.Ok()) out.Add(attachAnim2.Save(file));
   }
-  out.U8(secondAttachedObject >= 0 ? 1 : 0);
+  out.U8(0);  // nor a second one
   Put(out, TimerRow(*this));
   for (const CAttachedAnim& anim : attachAnims) PutAttached(out, anim, false);
   out.I32(ownMaxHealth);
@@ -560,7 +560,6 @@ int CCreature::Load(FILE* file) {
   Get(in, TrailRow(*this));
   Get(in, ProvokeRow(*this));
   const uint8_t hadObject = in.U8();
-  attachedObject = -1;  // attached objects are made again by their owners
   airborne = in.I32();
   if (!in.Ok() || hadObject > 1) return -1;
   if (!GetAttached(in, attachAnim1, true, {kLevitateOverlay, kLevitateOverlayLarge},
@@ -577,7 +576,6 @@ int CCreature::Load(FILE* file) {
     in.Add(attachAnim2.Load(file));
   }
   const uint8_t hadSecond = in.U8();
-  secondAttachedObject = -1;
   if (!in.Ok() || hadSecond > 1) return -1;
   Get(in, TimerRow(*this));
   if (!GetAttached(in, attachAnims[0], false, {kReactionOverlay}, animSet ? &animSet->animation : nullptr) ||

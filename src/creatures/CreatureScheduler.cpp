@@ -23,14 +23,13 @@ constexpr int kSlowSpell = 68;
 constexpr int kSlowColourEffect = 1;
 
 // The steps the scheduler runs, through the creature's own rules.
-class CreatureSteps : public ICreatureSteps {};
-CreatureSteps g_ownSteps;
+CCreatureSteps g_ownSteps;
 
 }  // namespace
 
-int ICreatureSteps::Plan(CCreature& creature, int& budget) { return creature.RunPlanningStep(budget); }
+int CCreatureSteps::Plan(CCreature& creature, int& budget) { return creature.RunPlanningStep(budget); }
 
-void ICreatureSteps::Refresh(CCreature& creature) {
+void CCreatureSteps::Refresh(CCreature& creature) {
   creature.UpdatePanic();
   creature.DecideBehaviour();
   creature.UpdateStrength();
@@ -46,13 +45,13 @@ void ICreatureSteps::Refresh(CCreature& creature) {
   }
 }
 
-void ICreatureSteps::React(CCreature& creature) { creature.ReactToEnemies(); }
+void CCreatureSteps::React(CCreature& creature) { creature.ReactToEnemies(); }
 
-constinit HookSlot<ICreatureSteps> g_creatureSteps(&g_ownSteps);
+constinit Seam<CCreatureSteps> g_creatureSteps{&g_ownSteps};
 
 void CCreatureArray::ThinkAll() {
   frameBudget = g_creatureBattle->PlanningStopped() ? 0 : kFrameBudget;
-  ICreatureSteps& steps = *g_creatureSteps;
+  CCreatureSteps& steps = *g_creatureSteps;
 
   // Planning: on from the cursor until every slot had its turn or the budget is spent; an
   // unfinished search keeps its creature first in line for the next frame.

@@ -7,6 +7,7 @@
 
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -406,6 +407,22 @@ void NextPlace(const CCreature& c, int& place, int x, int y, int level, int rest
 }
 
 }  // namespace
+
+void GetCreatureBattleCounters(int32_t counters[kCreatureBattleCounters]) {
+  counters[0] = g_formationPlace;
+  counters[1] = g_nearbyPlace;
+  counters[2] = counters[3] = 0;
+}
+
+bool SetCreatureBattleCounters(const int32_t counters[kCreatureBattleCounters]) {
+  const auto isPlace = [](int32_t place) { return place >= 0 && place <= kFormationPlaces; };
+  if (!isPlace(counters[0]) || !isPlace(counters[1]) || counters[2] != 0 || counters[3] != 0) return false;
+  g_formationPlace = counters[0];
+  g_nearbyPlace = counters[1];
+  return true;
+}
+
+void ClearCreatureBattleCounters() { g_formationPlace = g_nearbyPlace = 0; }
 
 bool CCreature::CanWalkTo(int fromX, int fromY, int fromLevel, int toX, int toY, int toLevel) const {
   return g_map.GreedyWalk(fromX, fromY, fromLevel, toX, toY, toLevel, MakeMoveQuery()) != 0;

@@ -1,8 +1,8 @@
 #pragma once
 // What a creature's own behaviour asks of things lying about it that other rules keep: the
-// world objects on the map (items to pick up, places to visit) and the effects that threaten
-// it. Each answers "none" until the owner installs its own (g_creatureSurroundings.Install);
-// tests put fakes in with HookScope.
+// world objects on the map (items to pick up, places to visit) and the totems that threaten
+// it. The effects, which see both, install the answers at start-up
+// (g_creatureSurroundings.Install); tests put fakes in with HookScope.
 #include "core/Hooks.h"
 
 // A world object as the behaviour sees it.
@@ -11,7 +11,7 @@ struct SurroundingObject {
   int x = 0, y = 0, level = 0;
 };
 
-// An active effect of kind 70 that a creature may have to get away from.
+// A totem of war standing on the map, which a creature its beam struck gets away from.
 struct ThreatEffect {
   int x = 0, y = 0, level = 0;  // its cell
   int ownerArmy = -1;
@@ -21,9 +21,15 @@ class ICreatureSurroundings {
  public:
   virtual ~ICreatureSurroundings() = default;
   // World objects in index order: i from 0; false past the last.
-  virtual bool Object(int i, SurroundingObject& out) { return false; }
-  // Active effects of kind 70 in the effect list's order: i from 0; false past the last.
-  virtual bool Threat(int i, ThreatEffect& out) { return false; }
+  virtual bool Object(int i, SurroundingObject& out) = 0;
+  // The totems of war in the effect pool's order: i from 0; false past the last.
+  virtual bool Threat(int i, ThreatEffect& out) = 0;
+};
+
+class NeutralCreatureSurroundings : public ICreatureSurroundings {
+ public:
+  bool Object(int i, SurroundingObject& out) override { return false; }
+  bool Threat(int i, ThreatEffect& out) override { return false; }
 };
 
 extern HookSlot<ICreatureSurroundings> g_creatureSurroundings;

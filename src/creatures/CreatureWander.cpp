@@ -2,6 +2,8 @@
 // and one standing in the tile overlay's cloud may panic and run to a random path node. The
 // draws come from the battle's generator.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/Options.h"
 #include "core/Random.h"
@@ -10,6 +12,7 @@
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
+#include "creatures/WanderNotes.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/PathNetwork.h"
@@ -30,7 +33,15 @@ int RandomNode(int line) {
   return count >= 2 ? r % (count - 1) : -1;
 }
 
+std::vector<CWanderNote> g_wanderNotes;
+
 }  // namespace
+
+void NoteWander(const CWanderNote& note) {
+  if (g_wanderNotes.size() < kWanderNotesMax) g_wanderNotes.push_back(note);
+}
+
+std::vector<CWanderNote> TakeWanderNotes() { return std::exchange(g_wanderNotes, {}); }
 
 // --- wandering ---
 
@@ -52,7 +63,13 @@ void CCreature::WanderStep() {
     request.mover.query = MakeMoveQuery();
     request.route = route;
     request.budget = kWanderRouteLimit;
-    if (goal && g_pathNetwork.BuildCreatureRoute(request)) WalkTo(goal->x, goal->y, goal->level);
+    if (goal && g_pathNetwork.BuildCreatureRoute(request)) {
+      const int away = MapWrappedDistance(block[wander_block::kHomeX], block[wander_block::kHomeY],
+                                          block[wander_block::kHomeLevel], goal->x, goal->y, goal->level);
+      NoteWander({index, typeNumber, block[wander_block::kHomeX], block[wander_block::kHomeY],
+                  block[wander_block::kHomeLevel], cellX, cellY, level, goal->x, goal->y, goal->level, away});
+      WalkTo(goal->x, goal->y, goal->level);
+    }
   }
   countdown = block[wander_block::kDelay] > 0 ? block[wander_block::kDelay] : (type ? type->WanderDelay : 0);
 }

@@ -175,6 +175,16 @@ const CMapObjectType* CMapObjectArray::Type(int kind) const {
   return kind >= 0 && kind < typeCount ? &types[static_cast<size_t>(kind)] : nullptr;
 }
 
+bool CMapObjectArray::TypeValues(int kind, int32_t values[4]) const {
+  const CMapObjectType* type = Type(kind);
+  if (!type) return false;
+  values[0] = type->Data1;
+  values[1] = type->Data2;
+  values[2] = type->Data3;
+  values[3] = type->Data4;
+  return true;
+}
+
 CMapObject* CMapObjectArray::FindFree() {
   for (CMapObject& record : records)
     if (!record.inUse) return &record;

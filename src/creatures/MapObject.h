@@ -107,6 +107,9 @@ class CMapObjectArray {
   // The type of a kind, null outside the table.
   const CMapObjectType* Type(int kind) const;
   int TypeCount() const { return typeCount; }
+  // The four values of a kind's type (Data1-Data4), which an item of the kind starts with;
+  // false, with the values left, outside the table.
+  bool TypeValues(int kind, int32_t values[4]) const;
 
   // The saved-game block: bytes moved, or -1. A block that fails any check loads as -1 and
   // changes nothing.

@@ -434,7 +434,6 @@ class CCreature final : public CPrintFXOwner {
   int32_t moveWords[7] = {};  // the stepped straight move: its target cell and line shape
   int32_t haste = 0, slow = 0;
   int32_t provokeTimer = 0, provoked = 0;
-  int32_t attachedObject = -1;
   int32_t airborne = 0;
   CAttachedAnim attachAnim1;
   // The spell-held state: 1 a mighty blow (the overlay of the states plays), 2 an effect held
@@ -442,7 +441,6 @@ class CCreature final : public CPrintFXOwner {
   int32_t spellState = 0;
   int32_t attachedEffect = -1;
   CAnimPlayer attachAnim2;
-  int32_t secondAttachedObject = -1;
   int32_t sightTimer = 0;  // item kind 15: the local wizard's sight runs
   CAttachedAnim attachAnims[3];
   int32_t ownMaxHealth = 0;  // a wizard's own maximum health, 0 takes the army wizard's

@@ -567,7 +567,7 @@ void CCreature::TriggerCellObjects() {
         if (entry.remaining == 0) RemoveEvent(i);
       }
     }
-    if (key || (cell->state & state_bits::kOpenDoorway) || g_creatureBattle->OpenAllLocks()) {
+    if (key || (cell->state & state_bits::kOpenDoorway)) {
       int sound = -1;
       g_map.DestroyStructure(((x % g_map.width) + g_map.width) % g_map.width,
                              ((y % g_map.height) + g_map.height) % g_map.height, level, army, &sound);

@@ -15,8 +15,6 @@
 
 namespace {
 
-IWizardHooks g_neutralWizardHooks;
-
 // The rank tiers by rank 0-6 (rank 0 never occurs).
 constexpr int kRankTiers[7] = {499, 0, 0, 1, 1, 2, 2};
 constexpr int kMaxRank = 6;
@@ -29,15 +27,16 @@ void CopyName(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%s", text ? text : "");
 }
 
-}  // namespace
-
-constinit HookSlot<IWizardHooks> g_wizardHooks(&g_neutralWizardHooks);
-
-const char* IWizardHooks::PortraitAnimFile(int portrait) {
-  // The forged portraits share the six looks of the ranks, two portraits a look.
+// The animation file name (below creatures\, without ".ani") of a player's portrait 0-11: the
+// forged portraits share the six looks of the ranks, two portraits a look.
+const char* PortraitAnimFile(int portrait) {
   static const char* const kLooks[6] = {"wizard1", "wizard2", "wizard3", "wizard4", "wizard5", "wizard6"};
   return kLooks[(portrait < 0 ? 0 : portrait) % 6];
 }
+
+}  // namespace
+
+DEFINE_HOOK_SLOT(IWizardHooks, g_wizardHooks, NeutralWizardHooks);
 
 const char* const g_wizardWeightKeys[kWizardWeights] = {"AggressiveAttack", "CautiousAttack", "OccupyPowerPoint",
                                                         "CollectMana",      "EvadeDetection", "Scout",
@@ -169,7 +168,7 @@ int CWizard::InitForPlayer(const char* wizardName, int playerSlot, int computerF
   maxHealth = lessHandicap(g_gameSettings.health);
   controlLimit = lessHandicap(g_gameSettings.ControlLimit);
   if (slotKnown && g_playerSlots[playerSlot].portrait >= 0) {
-    const char* look = g_wizardHooks->PortraitAnimFile(g_playerSlots[playerSlot].portrait);
+    const char* look = PortraitAnimFile(g_playerSlots[playerSlot].portrait);
     if (look && std::strlen(look) < kWizardAnimNameSize) CopyName(animFile, look);
   }
   deploymentKey = -1;

@@ -104,23 +104,23 @@ class CBoundedIntList {
   std::vector<int> values_;
 };
 
-// What a wizard asks of the battle and the front end above it: where a wizard of a
-// deployment site may stand, a free place of power, and the animation file of a player
-// slot's portrait. The neutral answers find no site and name the wizard looks by portrait.
+// What a wizard asks of the battle above it: where a wizard of a deployment site may stand,
+// and a free place of power. The battle's deployment answers both; the neutral answers find
+// no site.
 class IWizardHooks {
  public:
   virtual ~IWizardHooks() = default;
   // A wizard deployment site chosen by the map (site kind, area, the record's deployment
-  // key); false when none.
-  virtual bool DeployWizardSite(int site, int area, int deploymentKey, int& x, int& y, int& z) { return false; }
-  // A free place of power in the area; false when none.
-  virtual bool PickPlaceOfPower(int area, int& x, int& y, int& z) { return false; }
-  // The animation file name (below creatures\, without ".ani") of a portrait 0-11.
-  virtual const char* PortraitAnimFile(int portrait);
-  // The world-object table: its number of types and the first four values of a type's
-  // record (a wizard's start objects copy them).
-  virtual int ObjectTypeCount() { return 97; }
-  virtual void ObjectTypeValues(int type, int32_t values[4]) { values[0] = values[1] = values[2] = values[3] = 0; }
+  // key), taken; false when none.
+  virtual bool DeployWizardSite(int site, int area, int deploymentKey, int& x, int& y, int& z) = 0;
+  // A free place of power in the area, taken; false when none.
+  virtual bool PickPlaceOfPower(int area, int& x, int& y, int& z) = 0;
+};
+
+class NeutralWizardHooks : public IWizardHooks {
+ public:
+  bool DeployWizardSite(int site, int area, int deploymentKey, int& x, int& y, int& z) override { return false; }
+  bool PickPlaceOfPower(int area, int& x, int& y, int& z) override { return false; }
 };
 extern HookSlot<IWizardHooks> g_wizardHooks;
 

@@ -8,6 +8,7 @@
 #include "core/DataPath.h"
 #include "core/ErrorBox.h"
 #include "core/Options.h"
+#include "creatures/MapObject.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "platform/Files.h"
@@ -103,11 +104,12 @@ void ReadMagic(const WizardText& file, CWizard& wizard) {
   for (int spell = 0; spell < kSpellCount; ++spell)
     if (IsTrue(file.Value("START_SPELLS", KeyName("SPELL_", spell)))) wizard.AddSpell(spell);
   wizard.startObjectCount = 0;
-  const int types = g_wizardHooks->ObjectTypeCount();
+  // A start object carries what the world-object table gives its type, as one picked up does.
+  const int types = g_mapObjects.TypeCount();
   for (int type = 0; type < types && wizard.startObjectCount < kWizardStartObjects; ++type) {
     if (!IsTrue(file.Value("START_OBJECTS", KeyName("OBJECT_", type)))) continue;
     int32_t values[4] = {};
-    g_wizardHooks->ObjectTypeValues(type, values);
+    g_mapObjects.TypeValues(type, values);
     wizard.AddQueuedEntry(type, values);
   }
 }

@@ -129,18 +129,14 @@ void CBattleOptionsScreen::AfterLoad() {
   if (CSliderBar* music = Slider(*this, kMusicSlider)) {
     music->SetRange(kMusicMax, 0);
     music->arrowStep = 1;
-    if (g_cdAudio.IsOpen())
-      music->SetValue(std::clamp(g_prefs.musicVolume, 0, kMusicMax));
-    else
-      WithdrawControl(kWidgetSliderBar, kMusicSlider);
+    music->SetValue(std::clamp(g_prefs.musicVolume, 0, kMusicMax));
+    if (!g_cdAudio.IsOpen()) ShowWithoutDevice(kMusicSlider, kMusicNote, "(no music device)");
   }
   if (CSliderBar* effects = Slider(*this, kEffectsSlider)) {
     effects->SetRange(kEffectsMax, kEffectsMin);
     effects->arrowStep = kEffectsStep;
-    if (SoundEnabled())
-      effects->SetValue(std::clamp(g_prefs.sfxVolume + kEffectsOffset, kEffectsMin, kEffectsMax));
-    else
-      WithdrawControl(kWidgetSliderBar, kEffectsSlider);
+    effects->SetValue(std::clamp(g_prefs.sfxVolume + kEffectsOffset, kEffectsMin, kEffectsMax));
+    if (!SoundEnabled()) ShowWithoutDevice(kEffectsSlider, kEffectsNote, "(no sound device)");
   }
 
   auto select = [this](int index) {
@@ -155,6 +151,19 @@ void CBattleOptionsScreen::AfterLoad() {
   // A resolution the display cannot show, or that the installation has no art for, is not offered.
   if (!g_has800x600 || (g_installType != 0 && g_installType != 1)) WithdrawControl(kWidgetRadioButton, k800x600);
   if (!g_has640x480) WithdrawControl(kWidgetRadioButton, k640x480);
+}
+
+void CBattleOptionsScreen::ShowWithoutDevice(int slider, int note, const char* text) {
+  // The slider stays in sight, greyed at the volume the preferences keep for a machine that
+  // can play, and its note says why it does not move.
+  if (CSliderBar* bar = Slider(*this, slider)) {
+    controls.Remove(bar);
+    // The knob and the arrows print in grey.
+    for (CButton* part : {static_cast<CButton*>(&bar->knob), &bar->lowArrow, &bar->highArrow})
+      part->greyFrame = part->normalFrame;
+    bar->GreyOut();
+  }
+  if (CTextLabel* label = Label(note)) label->SetText(text);
 }
 
 void CBattleOptionsScreen::SetMusicVolume(int volume) {

@@ -12,6 +12,8 @@ class CBattleOptionsScreen : public CFrontEndMenu {
  public:
   enum OptionsButton { kAccept = 0, kCancel };
   enum OptionsSlider { kMusicSlider = 0, kEffectsSlider };
+  // The labels beside the sliders, which name what each plays or that no device does.
+  enum SliderNote { kMusicNote = 8, kEffectsNote = 9 };
   // The radio buttons in layout order: resolution (0 800x600, 1 640x480), animations (2 full,
   // 3 reduced), dialogue speed (4-6), frame rate (7 20, 8 17, 9 14 per second), battle view
   // (10 above the panel, 11 the whole screen).
@@ -57,6 +59,8 @@ class CBattleOptionsScreen : public CFrontEndMenu {
  private:
   void Accept();
   void Cancel();
+  // A volume no device plays: the slider is shown greyed, and its note tells why.
+  void ShowWithoutDevice(int slider, int note, const char* text);
   // The music at a volume: a stopped player starts its play list first when it should sound.
   static void SetMusicVolume(int volume);
 };

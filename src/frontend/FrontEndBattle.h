@@ -1,8 +1,8 @@
 #pragma once
 // What the front end asks of the battle: load the battle a set-up screen has described and
-// answer the battle screen to push. The battle's owner installs the real call at start-up;
-// until then the neutral one loads nothing and the front end stays where it is. Tests install
-// fakes with FrontEndBattleScope.
+// answer the battle screen to push. The spine installs the real call at start-up
+// (InstallBattleHandOver); the neutral one loads nothing and the front end stays where it is.
+// Tests install fakes with HookScope.
 //
 // What a quick battle hands over, in one place each:
 //   - the players: g_playerSlots (core/PlayerSlot.h), slot 0 the player, "No Player" empty;
@@ -13,6 +13,8 @@
 //   - each player's magic: wizard records 0-3, through IFrontEndWizards.
 
 #include <cstdint>
+
+#include "core/Hooks.h"
 
 class CScreen;
 
@@ -31,20 +33,16 @@ class IFrontEndBattle {
   virtual ~IFrontEndBattle() = default;
   // Loads the battle the record describes (with g_realmFile, g_gameSettings and the player
   // slots); answers the battle screen to push, or null when no battle could be loaded.
-  virtual CScreen* LoadBattle(const BattleSetupRecord& setup) { return nullptr; }
+  virtual CScreen* LoadBattle(const BattleSetupRecord& setup) = 0;
 };
 
-IFrontEndBattle& FrontEndBattle();
-// Installs the battle's call; null puts the neutral one back.
-void InstallFrontEndBattle(IFrontEndBattle* battle);
-
-class FrontEndBattleScope {
+class NeutralFrontEndBattle : public IFrontEndBattle {
  public:
-  explicit FrontEndBattleScope(IFrontEndBattle& fake) { InstallFrontEndBattle(&fake); }
-  ~FrontEndBattleScope() { InstallFrontEndBattle(nullptr); }
-  FrontEndBattleScope(const FrontEndBattleScope&) = delete;
-  FrontEndBattleScope& operator=(const FrontEndBattleScope&) = delete;
+  CScreen* LoadBattle(const BattleSetupRecord& setup) override;
 };
+
+extern HookSlot<IFrontEndBattle> g_frontEndBattle;
+inline IFrontEndBattle& FrontEndBattle() { return *g_frontEndBattle; }
 
 // The record of the last hand-over (what the last LoadBattle was given).
 extern BattleSetupRecord g_lastBattleSetup;

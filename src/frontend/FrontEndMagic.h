@@ -1,10 +1,12 @@
 #pragma once
 // What the front end asks of the magic item table (cfg\MItems.cfg): the items a quick battle
-// offers and the three spells of an item. The table's owner installs the real calls at
-// start-up; until then a neutral table offers items 0, 1, 2 ... and knows no spells. Tests
-// install fakes with FrontEndMagicScope.
+// offers and the three spells of an item. The spine installs the real calls at start-up
+// (InstallMagicItemsHandOver); the neutral table offers items 0, 1, 2 ... and knows no spells.
+// Tests install fakes with HookScope.
 
 #include <cstdint>
+
+#include "core/Hooks.h"
 
 inline constexpr int kMagicItemCount = 21;  // items 0-20
 
@@ -13,19 +15,17 @@ class IFrontEndMagic {
   virtual ~IFrontEndMagic() = default;
   // Limits count to 0..21 in place and writes that many drawn item numbers into items,
   // among the items whose spells all cost at most the mana.
-  virtual void DrawItems(int32_t& count, uint8_t items[kMagicItemCount], int32_t mana);
+  virtual void DrawItems(int32_t& count, uint8_t items[kMagicItemCount], int32_t mana) = 0;
   // The item's spell of an alignment (kAlignLaw, kAlignNeutral, kAlignVrask of
   // creatures/SpellDefinition.h); -1 when there is none.
-  virtual int ItemSpell(int item, int alignment) { return -1; }
+  virtual int ItemSpell(int item, int alignment) = 0;
 };
 
-IFrontEndMagic& FrontEndMagic();
-void InstallFrontEndMagic(IFrontEndMagic* magic);
-
-class FrontEndMagicScope {
+class NeutralFrontEndMagic : public IFrontEndMagic {
  public:
-  explicit FrontEndMagicScope(IFrontEndMagic& fake) { InstallFrontEndMagic(&fake); }
-  ~FrontEndMagicScope() { InstallFrontEndMagic(nullptr); }
-  FrontEndMagicScope(const FrontEndMagicScope&) = delete;
-  FrontEndMagicScope& operator=(const FrontEndMagicScope&) = delete;
+  int ItemSpell(int item, int alignment) override { return -1; }
+  void DrawItems(int32_t& count, uint8_t items[kMagicItemCount], int32_t mana) override;
 };
+
+extern HookSlot<IFrontEndMagic> g_frontEndMagic;
+inline IFrontEndMagic& FrontEndMagic() { return *g_frontEndMagic; }

@@ -65,4 +65,4 @@ CWizardTableCalls g_wizardTableCalls;
 
 }  // namespace
 
-void InstallWizardTableCalls() { InstallFrontEndWizards(&g_wizardTableCalls); }
+void InstallWizardTableCalls() { g_frontEndWizards.Install(&g_wizardTableCalls); }

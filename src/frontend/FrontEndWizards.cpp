@@ -5,9 +5,9 @@
 
 namespace {
 
-// Until the wizard table exists: the magic of the first records, so that a quick battle's
-// set-up and spell box work on something.
-class StandInWizards : public IFrontEndWizards {
+// Before the wizard table's calls are installed: the magic of the first records, so that a
+// quick battle's set-up and spell box work on something.
+class StandInWizards : public NeutralFrontEndWizards {
  public:
   static constexpr int kRecords = 8;
   static constexpr size_t kItems = 25, kPool = 21;
@@ -59,11 +59,7 @@ class StandInWizards : public IFrontEndWizards {
   Magic magic_[kRecords];
 };
 
-StandInWizards g_standInWizards;
-IFrontEndWizards* g_wizards = &g_standInWizards;
-
 }  // namespace
 
-IFrontEndWizards& FrontEndWizards() { return *g_wizards; }
-
-void InstallFrontEndWizards(IFrontEndWizards* wizards) { g_wizards = wizards ? wizards : &g_standInWizards; }
+// The slot's neutral object is the stand-in, a neutral class that keeps the magic.
+DEFINE_HOOK_SLOT(IFrontEndWizards, g_frontEndWizards, StandInWizards);

@@ -5,6 +5,8 @@
 #include "frontend/MultiplayerBattleSetup.h"
 #include "frontend/ScreenTable.h"
 #include "net/LobbySession.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "ui/Cursor.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
@@ -85,6 +87,9 @@ void CLobbyChatScreen::Enter() {
   if (loaded) return;
   abortFlag = 0;
   setupNext_ = nullptr;
+  awaitedSetup_ = nullptr;
+  awaitedGame_.clear();
+  channelsListedAt_ = platform::TickCount();
   rememberedChannel_.clear();
   rememberedUsers_.clear();
   SetCursorKind(kCursorNormal);
@@ -112,8 +117,14 @@ void CLobbyChatScreen::Suspend() {
 void CLobbyChatScreen::Resume() {
   pendingPush = nullptr;
   setupNext_ = nullptr;
+  awaitedSetup_ = nullptr;
+  awaitedGame_.clear();
+  channelsListedAt_ = platform::TickCount();
   CLobbyScreen::Resume();
   g_lobbySession.handler = this;
+  // Why the game ended, when its set-up screen had a word for it.
+  if (!notice.empty()) AddConsoleLine(notice.c_str(), 0, 0, 0);
+  notice.clear();
   g_lobbySession.abortFlag = 0;
   if (g_lobbySession.InChannel())
     g_lobbySession.Leave();  // Escape during a game channel's wait: Abort, and the screen closes
@@ -133,7 +144,50 @@ void CLobbyChatScreen::AfterDraw() {
   // and settings must reach the screen that shows them.
   if (pendingPush) return;
   g_lobbySession.Pump();
+  if (awaitedSetup_) {
+    FollowAwaitedGame();
+    return;
+  }
   FollowRadioButtons();
+  // The users in each channel change as they come and go: the list is asked for again now
+  // and then, so that its counts stay true and a game whose players all left drops out.
+  if (platform::TickCount() - channelsListedAt_ >= channelListRefreshMs) {
+    channelsListedAt_ = platform::TickCount();
+    g_lobbySession.RefreshChannels();
+  }
+}
+
+void CLobbyChatScreen::AwaitGame(const std::string& name, CMultiplayerBattleSetupScreen* setup, int text) {
+  awaitedSetup_ = setup;
+  awaitedGame_ = name;
+  LobbyConsoleLine(this, text, {name.c_str()});
+}
+
+void CLobbyChatScreen::FollowAwaitedGame() {
+  const bool creating = awaitedSetup_ == g_multiplayerHost;
+  const NetWait step = g_lobbySession.GameChannelStep(creating ? kStrCreateFailed : kStrJoinFailed);
+  if (step == NetWait::kPending) return;
+  CMultiplayerBattleSetupScreen* setup = awaitedSetup_;
+  awaitedSetup_ = nullptr;
+  awaitedGame_.clear();
+  if (step == NetWait::kDone) GoToSetup(setup);
+}
+
+void CLobbyChatScreen::GiveUpAwaitedGame() {
+  if (!awaitedSetup_) return;
+  g_lobbySession.CancelGameChannelWait();
+  LobbyConsoleLine(this, kStrGivenUp, {awaitedGame_.c_str()});
+  awaitedSetup_ = nullptr;
+  awaitedGame_.clear();
+}
+
+int CLobbyChatScreen::OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  // Escape while a game is being created or joined gives the wait up and keeps the lobby.
+  if (awaitedSetup_ && message == platform::WM_KEYDOWN && static_cast<int>(wParam) == platform::VK_ESCAPE) {
+    GiveUpAwaitedGame();
+    return 0;
+  }
+  return CLobbyScreen::OnMessage(window, message, wParam, lParam);
 }
 
 void CLobbyChatScreen::FollowRadioButtons() {
@@ -151,7 +205,7 @@ void CLobbyChatScreen::SelectRadio(int radio) {
 }
 
 void CLobbyChatScreen::OnClick(int type, int index) {
-  if (!loaded || BoxOpen() || pendingPush) return;
+  if (!loaded || BoxOpen() || pendingPush || awaitedSetup_) return;
   if (type == kWidgetEditBox) {
     SendLine(false);
     return;
@@ -245,16 +299,20 @@ void CLobbyChatScreen::CreateGame() {
   if (name.empty()) return;
   SelectRadio(kGameChannels);
   g_lobbySession.ShowGameChannels();
-  if (g_lobbySession.CreateGameChannel(name.c_str())) GoToSetup(g_multiplayerHost);
+  // The server may take seconds to answer: the screen goes on meanwhile and says what it does.
+  if (g_lobbySession.BeginCreateGameChannel(name.c_str())) AwaitGame(name, g_multiplayerHost, kStrCreating);
 }
 
 void CLobbyChatScreen::ChooseChannel() {
-  if (!loaded || BoxOpen() || pendingPush) return;
+  if (!loaded || BoxOpen() || pendingPush || awaitedSetup_) return;
   const std::string name = FirstWord(SelectedLine(List(kChannelList)).c_str());
   if (name.empty()) return;
   auto* games = static_cast<CRadioButton*>(ControlOf(kWidgetRadioButton, kGameChannels));
-  const bool game = games && games->Selected();
-  if (g_lobbySession.JoinChannelWithKey(name.c_str(), "") && game) GoToSetup(g_multiplayerClient);
+  if (!games || !games->Selected()) {
+    g_lobbySession.JoinChannelWithKey(name.c_str(), "");
+    return;
+  }
+  if (g_lobbySession.BeginJoinGameChannel(name.c_str(), "")) AwaitGame(name, g_multiplayerClient, kStrJoining);
 }
 
 void CLobbyChatScreen::GoToSetup(CMultiplayerBattleSetupScreen* setup) {

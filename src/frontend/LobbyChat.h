@@ -48,6 +48,15 @@ class CLobbyChatScreen : public CLobbyScreen {
   void Resume() override;
   void AfterDraw() override;
   void OnClick(int type, int index) override;
+  int OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
+
+  // The chat strings of the lobby's own notices: a game being created, joined, given up, or
+  // ended by its host's leaving.
+  static constexpr int kStrCreating = 29, kStrJoining = 30, kStrGivenUp = 31, kStrHostLeft = 32;
+  static constexpr int kStrJoinFailed = 27, kStrCreateFailed = 28;
+  // How often the channel list is asked for again while the screen is idle (tests shorten it).
+  static constexpr uint32_t kChannelListRefreshMs = 10000;
+  uint32_t channelListRefreshMs = kChannelListRefreshMs;
 
   // CNetScreen: the lobby's console and lists.
   void AddConsoleLine(const char* text, int red, int green, int blue) override;
@@ -63,8 +72,14 @@ class CLobbyChatScreen : public CLobbyScreen {
   CEditBox* Line() const;
   // The selected users' names (the first words of the selected lines).
   std::vector<std::string> SelectedUsers();
-  // A channel line was chosen: joins it, and a game leads to the guest's set-up.
+  // A channel line was chosen: joins it, and a game leads to the guest's set-up once joined.
   void ChooseChannel();
+  // Whether a game is being created or joined (the set-up screen follows once it is).
+  bool AwaitingGame() const { return awaitedSetup_ != nullptr; }
+
+  // A line for the console when this screen comes back: why the game of the set-up screen
+  // over it ended.
+  std::string notice;
 
  protected:
   void AfterLoad() override;
@@ -78,7 +93,14 @@ class CLobbyChatScreen : public CLobbyScreen {
   void FollowRadioButtons();
   void SelectRadio(int radio);
   void GoToSetup(CMultiplayerBattleSetupScreen* setup);
+  void AwaitGame(const std::string& name, CMultiplayerBattleSetupScreen* setup, int text);
+  void FollowAwaitedGame();
+  void GiveUpAwaitedGame();
   std::string TakeLine();
+
+  CMultiplayerBattleSetupScreen* awaitedSetup_ = nullptr;  // where the game awaited leads
+  std::string awaitedGame_;
+  uint32_t channelsListedAt_ = 0;
 
   std::string rememberedChannel_;
   std::vector<std::string> rememberedUsers_;

@@ -24,7 +24,7 @@ namespace {
 // The battle's Escape (outside quick and network battles) opens the mini menu over it; F2 and
 // F3 the save and load screens, but never in a network battle, where a game loaded on one
 // machine alone would break the lock step.
-class CMiniMenuBattleKeys : public IBattleKeyTargets {
+class CMiniMenuBattleScreens : public IBattleScreens {
  public:
   void PushSaveScreen() override {
     if (!g_networkGame && g_saveGameScreen) PushScreen(g_saveGameScreen);
@@ -42,11 +42,11 @@ class CMiniMenuBattleKeys : public IBattleKeyTargets {
   }
 };
 
-CMiniMenuBattleKeys g_miniMenuBattleKeys;
+CMiniMenuBattleScreens g_miniMenuBattleScreens;
 
 }  // namespace
 
-void InstallMiniMenu() { g_battleKeyTargets.Install(&g_miniMenuBattleKeys); }
+void InstallMiniMenu() { g_battleScreens.Install(&g_miniMenuBattleScreens); }
 
 namespace {
 

@@ -3,8 +3,11 @@
 #include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
+#include "frontend/LobbyChat.h"
 #include "frontend/MultiplayerBattleSetup.h"
 #include "frontend/ScreenTable.h"
+#include "net/ChatFormats.h"
+#include "net/NetClient.h"
 #include "net/NetMachine.h"
 #include "net/NetSession.h"
 #include "net/NetTransport.h"
@@ -32,11 +35,30 @@ void CMultiplayerBattleClientScreen::OnOwnClick(int type, int index) {
   LockControls();
 }
 
+void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
+  if (own) {
+    leave = 1;
+    return;
+  }
+  if (!isOperator || started || !transport || !transport->IsLobby()) return;
+  leave = 1;
+  if (!g_lobbyChat) return;
+  const std::string game = transport->GetPlayerName();
+  const char* format = g_chatStrings.Get(CLobbyChatScreen::kStrHostLeft);
+  char line[kChatLineSize];
+  const char* args[] = {game.c_str(), name ? name : ""};
+  FormatChatText(line, sizeof line, format ? format : "", args, 2);
+  g_lobbyChat->notice = line;
+}
+
 void CMultiplayerBattleClientScreen::LockOwnControls() {
   if (CTextButton* ready = Button(kReady)) ready->GreyOut();
 }
 
 void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
+  // One join at a time: a host that announces its start again finds this machine joining or
+  // joined already.
+  if (joinState != kNotJoined) return;
   g_netSession.connectionType = kConnectionAddress;
   g_netSession.messageDelay = g_messageDelayFrames_NET;
   if (!g_netSession.CreateInterfaces(0)) {
@@ -49,10 +71,34 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
     g_netSession.SetHostAddress(hostAddress);
   if (!g_netSession.Connect()) return;
   g_netSession.sessionName = transport ? transport->GetPlayerName() : std::string();
+  // The join goes on frame by frame (AfterDraw): the chat server must be answered meanwhile,
+  // or it drops this player's login.
+  g_netSession.BeginJoinGame();
+  joinState = kJoining;
+  JoinStep();
+}
+
+void CMultiplayerBattleClientScreen::JoinStep() {
+  const NetWait step = g_netSession.JoinGameStep();
+  if (step == NetWait::kPending) return;
   const char* failure = nullptr;
-  if (!g_netSession.JoinGame())
+  if (step == NetWait::kFailed)
     failure = "could not join directplay session";
   else if (!g_netClient.CreatePlayer(g_prefs.lobbyLoginName.c_str()))
     failure = "could not create directplay client player";
-  if (failure) ShowGeneralError(failure);
+  joinState = failure ? kNotJoined : kJoined;
+  if (!failure) return;
+  ShowGeneralError(failure);
+  // A later announcement of the host's start begins afresh.
+  g_netSession.Release();
+}
+
+void CMultiplayerBattleClientScreen::AfterDraw() {
+  CMultiplayerBattleSetupScreen::AfterDraw();
+  if (joinState == kJoining) JoinStep();
+}
+
+void CMultiplayerBattleClientScreen::OnExit() {
+  if (joinState == kJoining) g_netSession.CancelJoinGame();
+  joinState = kNotJoined;
 }

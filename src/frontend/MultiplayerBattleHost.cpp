@@ -21,6 +21,7 @@
 #include "net/NetTransport.h"
 #include "ui/Button.h"
 #include "ui/SliderBar.h"
+#include "ui/TextButton.h"
 
 CMultiplayerBattleHostScreen* g_multiplayerHost = nullptr;
 
@@ -64,7 +65,7 @@ void CMultiplayerBattleHostScreen::AfterLoad() {
       remove->SetFrames(24, 25, -1);
       remove->SetAltFrames(24, 26, -1);
     }
-  if (startedGame) {
+  if (startedGame || startRequested) {
     LockControls();
     return;
   }
@@ -103,6 +104,8 @@ void CMultiplayerBattleHostScreen::OnOwnClick(int type, int index) {
 }
 
 void CMultiplayerBattleHostScreen::LockOwnControls() {
+  if (startRequested || startedGame)
+    if (CTextButton* start = Button(kStart)) start->GreyOut();
   for (int n = 0; n < kSettingCount; ++n)
     if (CSliderBar* slider = SettingSlider(n)) slider->GreyOut();
   for (int n = 0; n < 3; ++n)
@@ -118,11 +121,20 @@ void CMultiplayerBattleHostScreen::SendGameSettings(const CGameSettings& setting
 }
 
 void CMultiplayerBattleHostScreen::Start() {
+  // One start at a time: a second press while the guests are still joining would make the
+  // session anew under them.
+  if (startRequested || startedGame) return;
   for (int place = 1; place < kPlayerSlotCount; ++place)
     if (g_playerSlots[place].portrait != -1 && !g_playerSlots[place].ready) return;
+  startRequested = 1;
   LockControls();
   SaveQuickBattleDefaults(QuickBattleSection::kMultiplayer);
   if (transport) transport->BeginGame();
+}
+
+void CMultiplayerBattleHostScreen::StartFailed() {
+  startRequested = 0;
+  if (CTextButton* start = Button(kStart)) start->Restore();
 }
 
 // --- the host's record of the places -----------------------------------------------------
@@ -231,6 +243,7 @@ void CMultiplayerBattleHostScreen::CreateSession() {
   if (!failure) return;
   ShowGeneralError(failure);
   g_netSession.Release();
+  StartFailed();
 }
 
 bool CMultiplayerBattleHostScreen::StartGame() {

@@ -122,6 +122,12 @@ void CMultiplayerBattleSetupScreen::Exit() {
   ResetPlayerSlots();
   OnExit();
   pendingPush = nullptr;
+  // The lobby's game ends with its set-up screen: the next game the chat leads to makes or
+  // joins a session of its own. (On the direct road the session screens below release it.)
+  if (cameFrom == kScreenLobby) {
+    g_netSession.Release();
+    g_netSession.phase = kNetPhaseNone;
+  }
 }
 
 void CMultiplayerBattleSetupScreen::Suspend() {

@@ -137,8 +137,11 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // Seats a newcomer at the first free place from firstPlace on.
   void AddPlayer(const char* name, int firstPlace = 0);
   void RemovePlayer(const char* name);
-  // Start: refused while a seated guest is not ready.
+  // Start: refused while a seated guest is not ready, and while a start is under way (the
+  // button is greyed from the press until the start fails).
   void Start();
+  // The session could not be made: Start may be pressed again.
+  void StartFailed();
 
   // IMapSelectionCaller
   void ShowMapName(const char* name) override;
@@ -148,12 +151,13 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
 
   std::string names[kPlayerSlotCount];  // who sits where, as the host recorded it; empty: free
   int startedGame = 0;
+  int startRequested = 0;  // Start was pressed: the session is being made and the guests join
 
  protected:
   void AfterLoad() override;
   void OnOwnClick(int type, int index) override;
   void LockOwnControls() override;
-  void OnEnter() override { startedGame = 0; }
+  void OnEnter() override { startedGame = startRequested = 0; }
   void OnExit() override;
 
  private:
@@ -165,17 +169,28 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
 class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
  public:
   enum ClientButton { kReady = 2 };
+  enum JoinState { kNotJoined, kJoining, kJoined };
 
   CMultiplayerBattleClientScreen();
 
-  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override {
-    if (own) leave = 1;
-  }
+  void AfterDraw() override;
+  // This player removed: the set-up is left. In the lobby, so is a game whose host (the game
+  // channel's operator) left before the start: it cannot start any more, and its channel
+  // should not stay listed for the guests lingering in it.
+  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
+  // Starts the join of the host's session; it goes on in the frames that follow.
   void JoinSession(const char* hostAddress) override;
+
+  int joinState = kNotJoined;
 
  protected:
   void OnOwnClick(int type, int index) override;
   void LockOwnControls() override;
+  void OnEnter() override { joinState = kNotJoined; }
+  void OnExit() override;
+
+ private:
+  void JoinStep();
 };
 
 // The place of the client with this index in the start message: clients are numbered in the

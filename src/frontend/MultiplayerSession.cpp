@@ -12,6 +12,7 @@
 #include "frontend/ScreenTable.h"
 #include "net/NetCommandPort.h"
 #include "net/NetMachine.h"
+#include "net/NetSession.h"
 #include "platform/Clock.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
@@ -36,6 +37,9 @@ void SelectFirstConnection(const CFrontEndMenu& screen) {
   if (radio && radio->group) radio->group->Select(radio, false);
 }
 
+// The radio button of the connection that searches at the host's address.
+constexpr int kInternetChoice = 1;
+
 std::string Trimmed(const char* text) {
   std::string s = text ? text : "";
   s.erase(0, s.find_first_not_of(' '));
@@ -57,16 +61,36 @@ void EnterNetworkRoad() {
 
 std::vector<MenuWidget> JoinWidgets() {
   std::vector<MenuWidget> widgets;
-  for (int n = 1; n <= 3; ++n) widgets.push_back({kWidgetText, n, false});
+  for (int n = 1; n <= 4; ++n) widgets.push_back({kWidgetText, n, false});
   for (int n = 1; n <= 3; ++n) widgets.push_back({kWidgetRadioButton, n, true});
   for (int n = 1; n <= 2; ++n) widgets.push_back({kWidgetTextButton, n, true});
-  widgets.push_back({kWidgetEditBox, 1, true});
+  for (int n = 1; n <= 2; ++n) widgets.push_back({kWidgetEditBox, n, true});
   return widgets;
 }
 
 std::vector<MenuWidget> SelectWidgets() {
-  return {
-      {kWidgetText, 1, false}, {kWidgetListBox, 1, true}, {kWidgetTextButton, 1, true}, {kWidgetTextButton, 2, true}};
+  return {{kWidgetText, 1, false},
+          {kWidgetText, 2, false},
+          {kWidgetListBox, 1, true},
+          {kWidgetTextButton, 1, true},
+          {kWidgetTextButton, 2, true}};
+}
+
+void SelectConnection(const CFrontEndMenu& screen, int r) {
+  auto* radio = static_cast<CRadioButton*>(screen.ControlOf(kWidgetRadioButton, r));
+  if (radio && radio->group && !radio->Selected()) radio->group->Select(radio, false);
+}
+
+// Where the search looks, for its messages: the address typed, or the local network.
+bool SearchesAnAddress() { return g_netSession.connectionType == kConnectionAddress && g_netSession.hostAddress[0]; }
+
+std::string SearchPlace() {
+  return SearchesAnAddress() ? std::string("at ") + g_netSession.hostAddress : std::string("on your network");
+}
+
+// The search's hint under the join screen's choice, by the connection chosen.
+const char* SearchHint(int connection) {
+  return connection == kInternetChoice ? "Find the battle at that address" : "Find the battles of your network";
 }
 
 std::vector<MenuWidget> SetWidgets() {
@@ -113,13 +137,23 @@ CJoinMultiplayerScreen::CJoinMultiplayerScreen()
     : CFrontEndMenu(kScreenJoinMultiplayer, "Interface\\JoinMultiplayerScreen\\", "Screen (Join Multiplayer Game).cfg",
                     JoinWidgets()) {}
 
+CEditBox* CJoinMultiplayerScreen::AddressBox() const {
+  return static_cast<CEditBox*>(ControlOf(kWidgetEditBox, kAddressBox));
+}
+
 void CJoinMultiplayerScreen::ShowPlayerName() {
-  if (auto* box = static_cast<CEditBox*>(ControlOf(kWidgetEditBox, 0))) box->SetText(g_prefs.playerName.c_str());
+  if (auto* box = static_cast<CEditBox*>(ControlOf(kWidgetEditBox, kNameBox))) box->SetText(g_prefs.playerName.c_str());
+  if (CEditBox* address = AddressBox()) {
+    address->maxLength = sizeof g_netSession.hostAddress - 1;
+    address->SetText(typedAddress.c_str());
+  }
   SelectFirstConnection(*this);
+  shownConnection_ = -1;
 }
 
 void CJoinMultiplayerScreen::KeepPlayerName() {
-  if (auto* box = static_cast<CEditBox*>(ControlOf(kWidgetEditBox, 0))) KeepName(Trimmed(box->Text()));
+  if (auto* box = static_cast<CEditBox*>(ControlOf(kWidgetEditBox, kNameBox))) KeepName(Trimmed(box->Text()));
+  if (CEditBox* address = AddressBox()) typedAddress = Trimmed(address->Text());
 }
 
 void CJoinMultiplayerScreen::Enter() {
@@ -146,15 +180,37 @@ void CJoinMultiplayerScreen::Exit() {
   CFrontEndMenu::Exit();
 }
 
+void CJoinMultiplayerScreen::AfterDraw() {
+  // An address typed means an internet host: the choice follows the box.
+  if (CEditBox* address = AddressBox()) {
+    const std::string text = address->Text();
+    if (text != lastAddressText_ && !Trimmed(text.c_str()).empty()) SelectConnection(*this, kInternetChoice);
+    lastAddressText_ = text;
+  }
+  const int connection = ChosenConnection(*this);
+  if (connection == shownConnection_) return;
+  shownConnection_ = connection;
+  if (CTextLabel* hint = Label(kHintLabel)) hint->SetText(SearchHint(connection));
+}
+
 bool CJoinMultiplayerScreen::CreateDirectPlay() {
-  ChooseConnection(ChosenConnection(*this));
+  const int connection = ChosenConnection(*this);
+  ChooseConnection(connection);
   KeepPlayerName();
   if (g_prefs.playerName.empty()) return false;
+  if (connection == kInternetChoice && !IsDottedAddress(typedAddress.c_str())) {
+    // The word stays until the choice changes.
+    if (CTextLabel* hint = Label(kHintLabel)) hint->SetText("Type the address: four numbers");
+    shownConnection_ = connection;
+    if (CEditBox* address = AddressBox()) controls.SetFocus(address);
+    return false;
+  }
   if (!g_netSession.CreateInterfaces(0)) {
     ShowGeneralError("could not create directplay object");
     g_netSession.Release();
     return false;
   }
+  if (connection == kInternetChoice) g_netSession.SetHostAddress(typedAddress.c_str());
   g_netMachine.Reset();
   return true;
 }
@@ -180,6 +236,8 @@ void CMultiplayerGameSelectScreen::Enter() {
   pendingPopTo = nullptr;
   listing = g_netSession.Connect();
   lastRefresh = platform::TickCount() - kListRefreshMs;
+  searchStartedAt = platform::TickCount();
+  ShowSearchState(listing ? "Looking for battles..." : "No search: the connection could not be made");
 }
 
 void CMultiplayerGameSelectScreen::Exit() {
@@ -199,13 +257,25 @@ void CMultiplayerGameSelectScreen::AfterDraw() {
   RefreshList();
 }
 
+void CMultiplayerGameSelectScreen::ShowSearchState(const std::string& text) {
+  searchState = text;
+  if (CTextLabel* status = Label(kStatusLabel)) status->SetText(text.c_str());
+}
+
 void CMultiplayerGameSelectScreen::RefreshList() {
   CListBox* list = List(0);
   if (!list) return;
   const char* selected = list->FirstSelected();
   const std::string remembered = selected ? selected : "";
   list->Clear();
-  g_netSession.StartSessionList([list](const std::string& name) { list->AddItem(name.c_str()); });
+  const bool sent = g_netSession.StartSessionList([list](const std::string& name) { list->AddItem(name.c_str()); });
+  if (!sent)
+    ShowSearchState("The search cannot be sent: no network reaches " +
+                    (SearchesAnAddress() ? std::string(g_netSession.hostAddress) : std::string("other computers")));
+  else if (list->ItemCount() > 0)
+    ShowSearchState("");
+  else if (platform::TickCount() - searchStartedAt >= kNothingFoundMs)
+    ShowSearchState("No battle found " + SearchPlace() + " yet");
   if (remembered.empty()) return;
   const int found = list->FindItem(remembered.c_str());
   if (found >= 0) list->Select(found);
@@ -216,7 +286,10 @@ void CMultiplayerGameSelectScreen::Join() {
   const char* selected = list ? list->FirstSelected() : nullptr;
   if (!selected || !*selected) return;
   g_netSession.sessionName = selected;
-  if (!g_netSession.JoinGame()) return;
+  if (!g_netSession.JoinGame()) {
+    ShowSearchState(std::string("The battle ") + selected + " could not be joined");
+    return;
+  }
   g_netSession.phase = kNetPhaseDirectSetup;
   if (!g_netClient.CreatePlayer(g_prefs.playerName.c_str())) {
     ShowGeneralError("could not create directplay client player");

@@ -17,9 +17,13 @@ void ChooseConnection(int radioButton);
 // number modulo 100 in two digits.
 std::string ProposeSessionName(const std::string& playerName, int number);
 
+class CEditBox;
+
 class CJoinMultiplayerScreen : public CFrontEndMenu {
  public:
   enum Button { kContinue = 0, kBack = 1 };
+  enum Box { kNameBox = 0, kAddressBox = 1 };
+  static constexpr int kHintLabel = 2;  // TEXT_3: what the search will do, or what is missing
 
   CJoinMultiplayerScreen();
 
@@ -27,20 +31,32 @@ class CJoinMultiplayerScreen : public CFrontEndMenu {
   void Exit() override;
   void Suspend() override;
   void Resume() override;
+  void AfterDraw() override;
   void OnClick(int type, int index) override;
 
-  // The session interfaces for a guest; false with an empty name or when they cannot be made.
+  // The session interfaces for a guest; false with an empty name, with the Internet choice
+  // and no address of four numbers typed (the hint says so), or when they cannot be made.
   bool CreateDirectPlay();
+  CEditBox* AddressBox() const;
+
+  // The host's address as last typed, kept while the program runs; with the Internet choice
+  // it becomes the session's hostAddress, where the game list searches.
+  std::string typedAddress;
 
  private:
   void KeepPlayerName();
   void ShowPlayerName();
+  std::string lastAddressText_;
+  int shownConnection_ = -1;
 };
 
 class CMultiplayerGameSelectScreen : public CFrontEndMenu {
  public:
   enum Button { kJoin = 0, kBack = 1 };
   static constexpr uint32_t kListRefreshMs = 500;
+  // An empty list is told as such once the search has had this long.
+  static constexpr uint32_t kNothingFoundMs = 2000;
+  static constexpr int kStatusLabel = 1;  // TEXT_2
 
   CMultiplayerGameSelectScreen();
 
@@ -50,12 +66,18 @@ class CMultiplayerGameSelectScreen : public CFrontEndMenu {
   void AfterDraw() override;
   void OnClick(int type, int index) override;
 
-  // Lists the sessions found now, keeping the selection while its session is listed.
+  // Lists the sessions found now, keeping the selection while its session is listed; the
+  // status line says when nothing was found or the search could not be sent.
   void RefreshList();
   void Join();
 
   bool listing = false;
   uint32_t lastRefresh = 0;
+  uint32_t searchStartedAt = 0;
+  std::string searchState;  // the status line's text
+
+ private:
+  void ShowSearchState(const std::string& text);
 };
 
 class CSetMultiplayerScreen : public CFrontEndMenu {

@@ -1,7 +1,10 @@
 #include "frontend/NetLoadScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/ErrorBox.h"
+#include "core/GameSettings.h"
 #include "core/PlayerSlot.h"
 #include "frontend/FrontEndWizards.h"
 #include "frontend/MultiplayerBattleSetup.h"
@@ -10,6 +13,8 @@
 #include "net/NetHooks.h"
 #include "net/NetMachine.h"
 #include "net/NetTransport.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "ui/Cursor.h"
 
 BattleSetupRecord g_pendingNetBattle;
@@ -32,6 +37,7 @@ CNetLoadScreen::~CNetLoadScreen() { FreeSurface(); }
 void CNetLoadScreen::Enter() {
   popOnUpdate = 0;
   battleLoaded = 0;
+  waitingSince_ = platform::TickCount();
   const int players = g_pendingNetBattle.players;
   awaitedSpellLists = players >= 2 ? players - 1 : 0;
   StartLoad();
@@ -70,6 +76,12 @@ void CNetLoadScreen::Exit() { FreeSurface(); }
 void CNetLoadScreen::Suspend() { FreeSurface(); }
 
 void CNetLoadScreen::Resume() { popOnUpdate = 1; }
+
+int CNetLoadScreen::OnMessage(platform::WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
+  // Escape gives the battle up before it begins: back past the set-up.
+  if (message == platform::WM_KEYDOWN && wParam == platform::VK_ESCAPE && !battleLoaded) popOnUpdate = 1;
+  return 0;
+}
 
 void CNetLoadScreen::SpellListArrived(const WizardSpells& spells) {
   if (spells.playerIndex < 0 || spells.playerIndex >= kPlayerSlotCount) return;
@@ -114,6 +126,13 @@ void CNetLoadScreen::Update() {
     g_netHost.Receive();
     g_netClient.Receive();
     awaitedSpellLists = CountAwaited();
+    // The others' spell boxes close by their timers: lists later than that and a minute more
+    // will not come.
+    const uint32_t limit = (static_cast<uint32_t>(std::max(g_gameSettings.selectionTime, 0)) + 60) * 1000;
+    if (awaitedSpellLists != 0 && platform::TickCount() - waitingSince_ >= limit) {
+      ShowGeneralError("lost the connection to the other players");
+      popOnUpdate = 1;
+    }
     return;
   }
   battleLoaded = 1;
@@ -154,8 +173,8 @@ FrontEndSetupEvents g_frontEndSetupEvents;
 
 }  // namespace
 
-void InstallNetSetupEvents() { g_netHooks.setup = &g_frontEndSetupEvents; }
+void InstallNetSetupEvents() { g_netSetupEvents.Install(&g_frontEndSetupEvents); }
 
 void RemoveNetSetupEvents() {
-  if (g_netHooks.setup == &g_frontEndSetupEvents) g_netHooks.setup = &NetTransportSetupEvents();
+  if (g_netSetupEvents.Get() == &g_frontEndSetupEvents) g_netSetupEvents.Install(&NetTransportSetupEvents());
 }

@@ -2,8 +2,10 @@
 // CNetLoadScreen: what every machine shows after a network battle's start message until the
 // other players' spell lists have arrived; then it loads the battle and hands over to it.
 // While it waits it keeps the host's and the client's receive loops running. A player who
-// leaves the session meanwhile is no longer waited for. When the battle is popped, the next
-// update pops this screen too.
+// leaves the session meanwhile is no longer waited for; lists that have not come a minute
+// after the others' spell boxes closed never will (the screen says the others are lost and
+// leaves), and Escape gives the battle up. When the battle is popped, the next update pops
+// this screen too.
 //
 // The battle it loads is the start message's (g_pendingNetBattle, with g_gameSettings and
 // g_playerSlots as the set-up screen took them from it).
@@ -27,7 +29,7 @@ class CNetLoadScreen : public CScreen {
   void Suspend() override;
   void Resume() override;
   void Update() override;
-  int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
+  int OnMessage(platform::WindowHandle, unsigned message, uintptr_t wParam, intptr_t lParam) override;
 
   void StartLoad();
   // A player's spell list was accepted: its spells join that player's wizard.
@@ -47,6 +49,7 @@ class CNetLoadScreen : public CScreen {
 
   CSurface background_;
   Restorer* restorer_ = nullptr;
+  uint32_t waitingSince_ = 0;
 };
 
 // The battle the last start message described, and its offer of magic items.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "battle/TooltipManager.h"
 #include "core/DataFile.h"
@@ -122,11 +123,8 @@ int CRealmView::LoadRealm(const char* name) {
   regionNamesText.clear();
   CDataFile names;
   const std::string namesPath = "Realms\\" + realm + "\\regionNames.txt";
-  if (names.Open(namesPath.c_str(), "rb")) {
-    const int size = names.GetSize(0);
-    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    if (size > 0 && names.ReadAll(text.data())) regionNamesText = text;
-  }
+  std::vector<uint8_t> text;
+  if (names.Open(namesPath.c_str(), "rb") && names.ReadWhole(text)) regionNamesText.assign(text.begin(), text.end());
   for (int n = 1; n <= regionCount; ++n) flagPaths[n - 1].Load(GenericFile(realm, "FlagPath", n, "FP").c_str());
 
   CreateScreenSurface(borderSurface);

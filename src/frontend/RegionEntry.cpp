@@ -1,19 +1,23 @@
 #include "frontend/RegionEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "battle/TooltipManager.h"
 #include "core/DataFile.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
 #include "core/Random.h"
+#include "creatures/WizardTable.h"
 #include "frontend/CharacterScreen.h"
 #include "frontend/FrontEndBattle.h"
 #include "frontend/FrontEndWizards.h"
 #include "frontend/Grimoire.h"
 #include "frontend/RealmView.h"
 #include "frontend/ScreenTable.h"
+#include "frontend/SpellBox.h"
 #include "graphics/Display.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -28,7 +32,12 @@ constexpr int kRadioButtons = 4;
 constexpr int kStandardButtons = 3;
 constexpr int kHideInFirstRegion[] = {1, 2};  // the spell box and character buttons
 constexpr int kGrimoireStandardButton = 0;
+constexpr int kSpellBoxStandardButton = 1;
 constexpr int kCharacterStandardButton = 2;
+// The realm view's tooltips, whose buttons these are too: the spell box, the grimoire and the
+// character screen, by standard button.
+constexpr const char* kTooltipFile = "interface\\realmviewer\\realmviewtooltip.cfg";
+constexpr int kButtonTooltips[kStandardButtons] = {1, 0, 2};
 
 std::vector<MenuWidget> RegionEntryWidgets() {
   return {{kWidgetTextButton, 1, true},     {kWidgetTextButton, 2, true},     {kWidgetStandardButton, 1, true},
@@ -107,12 +116,9 @@ void CRegionEntryScreen::ReadRegionNames() {
   char path[512];
   std::snprintf(path, sizeof path, "Realms\\%s\\regionNames.txt", realmName.c_str());
   CDataFile file;
-  if (!file.Open(path, "rb")) ShowFileLoadError(path);
-  const int size = file.GetSize(0);
-  if (size < 0) ShowFileLoadError(path);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (size > 0 && !file.ReadAll(text.data())) ShowFileLoadError(path);
-  regionName = RegionNameFromText(text, region);
+  std::vector<uint8_t> bytes;
+  if (!file.Open(path, "rb") || !file.ReadWhole(bytes)) ShowFileLoadError(path);
+  regionName = RegionNameFromText(std::string(bytes.begin(), bytes.end()), region);
 }
 
 void CRegionEntryScreen::AfterLoad() {
@@ -120,6 +126,12 @@ void CRegionEntryScreen::AfterLoad() {
     for (int b = 0; b < kStandardButtons; ++b) WithdrawControl(kWidgetStandardButton, b);
     for (int r = 0; r < kRadioButtons; ++r) WithdrawControl(kWidgetRadioButton, r);
   } else {
+    // The screen below may have left a tooltip of its own showing.
+    g_tooltipManager.Load();
+    g_tooltipManager.RestartHoverTimer();
+    g_tooltipManager.LoadTexts(kTooltipFile);
+    for (int b = 0; b < kStandardButtons; ++b)
+      if (CControl* button = ControlOf(kWidgetStandardButton, b)) button->tooltipId = kButtonTooltips[b];
     if (platform::EqualNoCase(realmName, "moorland") && region == 1)
       for (int b : kHideInFirstRegion) WithdrawControl(kWidgetStandardButton, b);
     auto* radio = static_cast<CRadioButton*>(ControlOf(kWidgetRadioButton, DifficultyButton(g_difficulty)));
@@ -139,6 +151,12 @@ void CRegionEntryScreen::OnClick(int type, int index) {
     LeaveTo(g_characterScreen);
     return;
   }
+  if (type == kWidgetStandardButton && index == kSpellBoxStandardButton && mode != kFromQuickBattle && g_spellBox) {
+    g_spellBox->wizardRecord = std::max(FindPlayerWizardIndex(), 0);
+    g_spellBox->timedMode = 0;
+    LeaveTo(g_spellBox);
+    return;
+  }
   if (type == kWidgetTextButton && index == kGoOn) {
     GoOn();
   } else if (type == kWidgetTextButton && index == kBack) {
@@ -155,6 +173,12 @@ void CRegionEntryScreen::OnClick(int type, int index) {
     pendingPush = g_grimoire;
     BeginFadeOut();
   }
+}
+
+void CRegionEntryScreen::Draw() {
+  CFrontEndMenu::Draw();
+  // The buttons' tooltips, over everything else.
+  if (mode != kFromQuickBattle) g_tooltipManager.Update();
 }
 
 void CRegionEntryScreen::GoOn() {

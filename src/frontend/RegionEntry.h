@@ -22,6 +22,7 @@ class CRegionEntryScreen : public CFrontEndMenu {
   void Suspend() override;
   void Resume() override;
   void OnClick(int type, int index) override;
+  void Draw() override;
   std::string BackgroundPath() const override;
 
   // The quick battle's opening: region and realm (the names reread when either changed),

@@ -25,4 +25,4 @@ CBattleHandOver g_handOver;
 
 }  // namespace
 
-void InstallBattleHandOver() { InstallFrontEndBattle(&g_handOver); }
+void InstallBattleHandOver() { g_frontEndBattle.Install(&g_handOver); }

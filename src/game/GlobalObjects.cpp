@@ -36,10 +36,10 @@ struct GlobalObjectRow {
   void (*destroy)();
 };
 
-// Every object of the order. A row without functions is an object whose subsystem is not
-// built yet, or one its owner fills below the spine (the core's preferences, random
-// generators and realm file, the sound manager and the CD player): it keeps its place and
-// name in the order.
+// Every object of the order. A row without functions is an object that its subsystem holds as
+// a plain global with nothing to build or release at its place, or one its owner fills below
+// the spine (the core's preferences, random generators and realm file, the sound manager and
+// the CD player): it keeps its place and name in the order.
 const GlobalObjectRow kRows[] = {
     {1, "preferences", nullptr, nullptr},
     {2, "primary surface", ClearDisplayDeviceCount, [] { g_primary.Release(); }},
@@ -92,7 +92,6 @@ const GlobalObjectRow kRows[] = {
     {34, "AI controller of the wizards", nullptr, nullptr},
     {35, "route-search tables", nullptr, nullptr},
     {36, "wizards", nullptr, nullptr},
-    // With a placeholder menu, which the tests of the spine push.
     {37, "front-end root", ConstructScreenObjects, DestroyScreenObjects},
     {38, "battle", ConstructBattle, DestroyBattle},
     // The front end's screens, the main menu among them: the first menu the root pushes.

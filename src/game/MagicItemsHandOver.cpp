@@ -26,4 +26,4 @@ CMagicItemsHandOver g_handOver;
 
 }  // namespace
 
-void InstallMagicItemsHandOver() { InstallFrontEndMagic(&g_handOver); }
+void InstallMagicItemsHandOver() { g_frontEndMagic.Install(&g_handOver); }

@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "game/ScriptedInput.h"
 #include "net/LobbySession.h"
+#include "net/NetBattle.h"
 #include "platform/Clock.h"
 #include "ui/Cursor.h"
 #include "ui/Screen.h"
@@ -11,11 +12,14 @@
 int RunMainLoop() {
   while (!g_quitRequested) {
     if (!PumpMessages()) return g_exitCode;
-    if (g_appActive) PaceFrame();
+    // A network battle and its spell box and load screen go on without the focus: the other
+    // machines wait for this one's frames.
+    const bool runs = g_appActive || NetworkPlayUnderWay();
+    if (runs) PaceFrame();
     if (!g_currentScreen) break;
     // The lobby's login outlives the screens pushed over the chat (set-up, load, battle).
     g_lobbySession.KeepAlive();
-    if (g_appActive) {
+    if (runs) {
       g_currentScreen->Update();
       ShowPrimary();
       ScriptedInputFrame();

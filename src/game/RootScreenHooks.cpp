@@ -15,8 +15,7 @@
 
 namespace {
 
-// Each step is its owner's call, in the root's order; a subsystem adds its call here when it
-// is built (until then the step does nothing, as the neutral hooks do).
+// Each step is its owner's call, in the root's order.
 class CRootScreenHooks : public IFrontEndRootHooks {
  public:
   // The battle: the tooltip manager (font NormSm, its surface, cfg\tooltips.cfg, the framed

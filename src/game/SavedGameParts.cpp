@@ -1,9 +1,16 @@
 #include "game/SavedGameParts.h"
 
+#include <algorithm>
+
 #include "battle/Battle.h"
+#include "battle/BattleRecord.h"
 #include "battle/Script.h"
+#include "core/Bytes.h"
+#include "core/GameSettings.h"
+#include "core/Options.h"
 #include "core/SavedGame.h"
 #include "creatures/WizardTable.h"
+#include "frontend/FrontEndWizards.h"
 #include "frontend/LoadSaveGame.h"
 #include "frontend/RealmView.h"
 #include "frontend/SpellBox.h"
@@ -12,16 +19,35 @@
 
 namespace {
 
+// A campaign battle saved before the battle set-up record was kept has zeros there: its
+// region is where the realm record has the player's wizard (a battle is always fought where
+// the player stands), with the armies waiting there and the player's own.
+CBattleSetup CampaignSetupFromRealm() {
+  CBattleSetup setup{0, 0, 0, 0, 1, 0};
+  if (!g_realmView) return setup;
+  const CRealmState& realm = g_realmView->realmState;
+  if (!realm.IsWizard(realm.playerWizard)) return setup;
+  setup.region = realm.locations[realm.playerWizard];
+  setup.armies = FrontEndWizards().CountInGroup(setup.region) + 1;
+  return setup;
+}
+
+bool AllZero(const int32_t record[6]) {
+  for (int i = 0; i < 6; ++i)
+    if (record[i] != 0) return false;
+  return true;
+}
+
 class CGameSavedParts : public ISavedGameParts {
  public:
   int WriteRealmState(FILE* file) override { return g_realmView ? g_realmView->realmState.WriteSave(file) : -1; }
   int ReadRealmState(FILE* file) override { return g_realmView ? g_realmView->realmState.ReadSave(file) : -1; }
   void GetSettings(int32_t settings[4]) override {
-    ISavedGameParts::GetSettings(settings);
+    GetCoreSavedSettings(settings);
     settings[0] = g_realmTutorialStep;
   }
   void SetSettings(const int32_t settings[4]) override {
-    ISavedGameParts::SetSettings(settings);
+    SetCoreSavedSettings(settings);
     g_realmTutorialStep = settings[0];
   }
   // The army's choices in the spell box go with the game; without the screen (tests of other
@@ -32,6 +58,26 @@ class CGameSavedParts : public ISavedGameParts {
   int ReadSpellBox(FILE* file) override {
     SpellBoxChoices unused;
     return g_spellBox ? g_spellBox->ReadSave(file) : ReadSpellBoxSave(unused, file);
+  }
+  // The battle's own set-up record: a loaded battle fights for the region, on the map and
+  // with the seeds and armies it was started with, whichever program saved it.
+  void GetBattleStart(int32_t record[6]) override {
+    const CBattleSetup& s = g_battleSetup;
+    const int32_t words[6] = {s.region, s.mapSeed, s.battleSeed, s.armies, s.players, s.localArmy};
+    std::copy(words, words + 6, record);
+  }
+  bool SetBattleStart(const int32_t record[6]) override {
+    if (AllZero(record) && g_gameMode == kGameModeCampaign) {
+      g_battleSetup = CampaignSetupFromRealm();
+      return true;
+    }
+    uint8_t raw[kSetupRecordBytes];
+    for (int i = 0; i < 6; ++i) bytes::StoreI32(raw + 4 * i, record[i]);
+    if (DecodeSetupRecord(raw, g_battleSetup)) return true;
+    // The record of a program that has fought no battle yet comes back when a load fails.
+    if (record[0] != CBattleSetup{}.region) return false;
+    g_battleSetup = CBattleSetup{record[0], record[1], record[2], record[3], record[4], record[5]};
+    return true;
   }
   void SetLoadedState(int state) override {
     if (g_loadGameScreen) g_loadGameScreen->SetLoadedState(state);
@@ -50,4 +96,4 @@ CGameSavedParts g_gameSavedParts;
 
 }  // namespace
 
-void InstallSavedGameParts() { g_savedGameParts = &g_gameSavedParts; }
+void InstallSavedGameParts() { g_savedGameParts.Install(&g_gameSavedParts); }

@@ -7,8 +7,14 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "creatures/Armies.h"
+#include "creatures/CreatureArray.h"
+#include "creatures/Mapelem.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
+#include "map/MapCommands.h"
+#include "map/MapUnits.h"
+#include "net/NetMachine.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
@@ -109,11 +115,32 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
   } else if (verb == "battle") {
-    if (a != "won" && a != "lost") {
-      why = "battle needs won or lost";
+    if (a != "won" && a != "lost" && a != "slain") {
+      why = "battle needs won, lost or slain";
       return false;
     }
-    command.action = a == "won" ? ScriptCommand::kWinBattle : ScriptCommand::kLoseBattle;
+    command.action = a == "won"    ? ScriptCommand::kWinBattle
+                     : a == "lost" ? ScriptCommand::kLoseBattle
+                                   : ScriptCommand::kSlayWizard;
+  } else if (verb == "selection") {
+    command.kind = ScriptCommand::kSelection;
+  } else if (verb == "walk") {
+    std::string c;
+    words >> c;
+    auto offset = [](const std::string& word) {
+      return IsNumber(word.substr(word.size() > 1 && word[0] == '-' ? 1 : 0));
+    };
+    const bool named = a == "own" || a == "other";
+    if ((!named && (!IsNumber(a) || platform::TextToInt(a) >= kArmyCount)) || !offset(b) || !offset(c)) {
+      why = "walk needs an army (a number, own or other) and x and y cells";
+      return false;
+    }
+    command.action = ScriptCommand::kWalkWizard;
+    command.army = a == "own"     ? ScriptCommand::kOwnArmy
+                   : a == "other" ? ScriptCommand::kOtherArmy
+                                  : platform::TextToInt(a);
+    command.x = b[0] == '-' ? -platform::TextToInt(b.substr(1)) : platform::TextToInt(b);
+    command.y = c[0] == '-' ? -platform::TextToInt(c.substr(1)) : platform::TextToInt(c);
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -138,6 +165,15 @@ void EndRunningBattle(bool won) {
     g_battle->victoryReached = 1;
   else
     g_battle->wizardLostByEffect = 1;
+}
+
+// The local player's wizard takes a blow no creature survives, and falls as to any other:
+// its own death decides the battle.
+void SlayLocalWizard() {
+  constexpr int kFellingBlow = 100000;
+  if (!g_battle || !g_battle->loaded) return;
+  CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
+  if (wizard && wizard->IsAlive()) wizard->AdjustHealth(-kFellingBlow, -1, nullptr, 1);
 }
 
 std::unique_ptr<CScriptedInput> g_scriptedInput;
@@ -195,6 +231,12 @@ bool CScriptedInput::Load(const char* path) {
     return false;
   }
   Use(ParseInputScript(std::string(bytes.begin(), bytes.end())));
+  // A script that says something it cannot do would walk another road than the one it was
+  // written for, and one whose close is lost would never end: it is not followed at all.
+  if (!script_.errors.empty()) {
+    std::fprintf(stderr, "VRASK_SCRIPT: %s has %zu line(s) in error: the run ends\n", path, script_.errors.size());
+    return false;
+  }
   return true;
 }
 
@@ -232,7 +274,31 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
   }
 }
 
+// The walk order a player's click would send, for the wizard of any army: it runs as this
+// machine's player's command, on every machine alike.
+void OrderWizardWalk(int army, int dx, int dy) {
+  if (!g_battle || !g_battle->loaded) return;
+  if (army == ScriptCommand::kOwnArmy) army = g_localArmy;
+  if (army == ScriptCommand::kOtherArmy) {
+    army = -1;
+    for (int other = 0; other < kArmyCount && army < 0; ++other)
+      if (other != g_localArmy && g_armyTable.GetWizard(other)) army = other;
+  }
+  const CCreature* wizard = g_armyTable.GetWizard(army);
+  if (!wizard) return;
+  g_netClient.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, wizard->index, CWrapCoord::WrapX(wizard->cellX + dx),
+                                         CWrapCoord::WrapY(wizard->cellY + dy), wizard->level));
+}
+
 void CScriptedInput::Run(const ScriptCommand& command) {
+  if (command.action == ScriptCommand::kWalkWizard) {
+    OrderWizardWalk(command.army, command.x, command.y);
+    return;
+  }
+  if (command.action == ScriptCommand::kSlayWizard) {
+    SlayLocalWizard();
+    return;
+  }
   if (command.action != ScriptCommand::kNoAction) {
     EndRunningBattle(command.action == ScriptCommand::kWinBattle);
     return;
@@ -255,17 +321,22 @@ void CScriptedInput::Run(const ScriptCommand& command) {
       platform::SimulateMouseButton(true, command.kind == ScriptCommand::kPress, command.x, command.y);
       break;
     case ScriptCommand::kKey:
-    case ScriptCommand::kKeyDown:
-      platform::SimulateKey(command.key, true);
-      // A key that types a character gives it too, as a keyboard does (letters in lower case).
-      if (command.typed != 0) {
+    case ScriptCommand::kKeyDown: {
+      const bool alt = altHeld_ || command.key == platform::VK_MENU;
+      platform::SimulateKey(command.key, true, alt);
+      // A key that types a character gives it too, as a keyboard does (letters in lower case);
+      // with Alt held it types nothing.
+      if (command.typed != 0 && !alt) {
         const char text[2] = {command.typed, 0};
         platform::SimulateText(text);
       }
-      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false);
+      if (command.kind == ScriptCommand::kKey) platform::SimulateKey(command.key, false, alt);
+      if (command.kind == ScriptCommand::kKeyDown && command.key == platform::VK_MENU) altHeld_ = true;
       break;
+    }
     case ScriptCommand::kKeyUp:
-      platform::SimulateKey(command.key, false);
+      platform::SimulateKey(command.key, false, altHeld_ || command.key == platform::VK_MENU);
+      if (command.key == platform::VK_MENU) altHeld_ = false;
       break;
     case ScriptCommand::kPng:
       if (!SaveShownFrame(command.file)) std::fprintf(stderr, "VRASK_SCRIPT: cannot save %s\n", command.file.c_str());
@@ -276,7 +347,21 @@ void CScriptedInput::Run(const ScriptCommand& command) {
     case ScriptCommand::kSeed:
       g_random.Seed(command.seed);
       break;
+    case ScriptCommand::kSelection:
+      LogSelection(command.frame);
+      break;
   }
+}
+
+void CScriptedInput::LogSelection(int frame) {
+  if (!log_) return;
+  std::vector<int> selected;
+  for (const CCreature& creature : g_creatureArray.records)
+    if (creature.inUse && creature.selected) selected.push_back(creature.index);
+  std::fprintf(log_, "%d selected %d:", frame, static_cast<int>(selected.size()));
+  for (int index : selected) std::fprintf(log_, " %d", index);
+  std::fputc('\n', log_);
+  std::fflush(log_);
 }
 
 bool SaveShownFrame(const std::string& path) {
@@ -294,13 +379,15 @@ bool SaveShownFrame(const std::string& path) {
   return platform::WritePng565(path, g_primary.width, g_primary.height, frame);
 }
 
-void StartScriptedInput() {
+bool StartScriptedInput() {
   const char* path = std::getenv("VRASK_SCRIPT");
   g_scriptFrame = 0;
   g_scriptedInput.reset();  // a run without a script keeps nothing of an earlier one
-  if (!path || !*path) return;
+  if (!path || !*path) return true;
   auto input = std::make_unique<CScriptedInput>();
-  if (input->Load(path)) g_scriptedInput = std::move(input);
+  if (!input->Load(path)) return false;
+  g_scriptedInput = std::move(input);
+  return true;
 }
 
 bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }

@@ -19,12 +19,15 @@
 //                           DELETE, INSERT, F1 to F12, a letter, digit or punctuation character
 //                           (which it also types, letters in lower case), or a virtual key
 //                           code of two or more digits
-//   <frame> keydown <key>   a key pressed and held (it types its character once)
+//   <frame> keydown <key>   a key pressed and held (it types its character once); while
+//                           ALT is held the keys pressed are Alt+key
 //   <frame> keyup <key>     a held key let go
 //   <frame> png <file>      the frame as the window shows it
 //   <frame> close           the window closed, as by the user
 //   <frame> seed <n>        the front end's generator (g_random) seeded with n, so that a run
 //                           draws the same opponents and battle seeds every time
+//   <frame> selection       a line "<frame> selected <n>: <creature> ..." in the screen log:
+//                           the creatures this machine has selected, by their index
 //   <frame> battle won      the running battle ends as the player's victory, or
 //   <frame> battle lost     as its defeat, through the battle's own end (its countdown, then
 //                           the end screen of a campaign battle); nothing without a battle
@@ -42,16 +45,21 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum Kind { kClick, kRightClick, kPress, kRelease, kKey, kKeyDown, kKeyUp, kPng, kClose, kSeed, kMove };
+  enum Kind { kClick, kRightClick, kPress, kRelease, kKey, kKeyDown, kKeyUp, kPng, kClose, kSeed, kMove, kSelection };
   int frame = 0;
   Kind kind = kClick;
   int x = 0, y = 0;
   int key = 0;
   char typed = 0;  // the character the key types, 0 for none
   uint32_t seed = 0;
-  // A test's action on the game itself rather than an input: the running battle decided.
-  enum Action { kNoAction, kWinBattle, kLoseBattle };
+  // A test's action on the game itself rather than an input: the running battle decided, or
+  // an army's wizard ordered to walk (x, y cells from where it stands) by this machine's
+  // player, as a click would order its own and as a hostile machine would another's, or the
+  // local player's wizard felled.
+  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard, kSlayWizard };
   Action action = kNoAction;
+  static constexpr int kOwnArmy = -1, kOtherArmy = -2;  // the local army; the first other with a wizard
+  int army = 0;
   std::string file;
   int screen = 0;      // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;  // ... or from the frame it came on top for this time
@@ -70,7 +78,8 @@ InputScript ParseInputScript(const std::string& text);
 class CScriptedInput {
  public:
   ~CScriptedInput();
-  // Reads the script file; false when it cannot be read (reported on stderr).
+  // Reads the script file; false when it cannot be read or a line of it is in error (each
+  // reported on stderr with its line number).
   bool Load(const char* path);
   void Use(InputScript script);
   // The work of one frame, after it was shown.
@@ -78,6 +87,7 @@ class CScriptedInput {
 
  private:
   void Run(const ScriptCommand& command);
+  void LogSelection(int frame);
   InputScript script_;
   size_t next_ = 0;
   int lastScreen_ = -1;
@@ -85,10 +95,12 @@ class CScriptedInput {
   std::map<int, int> timesOn_;                   // screen id: how often it came on top
   std::vector<bool> onScreenDone_;
   FILE* log_ = nullptr;
+  bool altHeld_ = false;  // a held Alt makes the keys pressed meanwhile Alt+key
 };
 
-// Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop).
-void StartScriptedInput();
+// Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop); false
+// when the script is set but cannot be followed (unreadable, or a line in error).
+bool StartScriptedInput();
 // Called by the main loop once a frame; nothing without a script.
 void ScriptedInputFrame();
 // Whether a script leads this run. No one is at its keyboard, so its window stays active when

@@ -160,6 +160,7 @@ void InstallSubsystems() {
   InstallWizards();
   InstallWizardTableCalls();
   InstallEffectCreatures();
+  InstallCreatureSurroundings();
   InstallCreatureEffectAnswers();
   InstallMagic();
   InstallNet();
@@ -178,6 +179,8 @@ int GameDataFileIsPresent(const char* fileName) { return platform::FileExists(fi
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand) {
   (void)showCommand;
   if (!FindGameData()) return 1;
+  // A script in error ends the run before anything opens, with its lines' numbers on stderr.
+  if (!StartScriptedInput()) return 2;
   RemoveUnfinishedSaves();
   g_hInstance = instance;
   ParseCommandLine(commandLine);
@@ -230,7 +233,6 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   // Entering the root loads what every screen shares and pushes the first menu.
   if (g_frontEndRoot) PushScreen(g_frontEndRoot);
   PlayTitleMusic();
-  StartScriptedInput();
   OpenBattleTrace(std::getenv("VRASK_BATTLE_TRACE"));
   const int exitCode = RunMainLoop();
   CloseBattleTrace();

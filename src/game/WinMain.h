@@ -10,9 +10,8 @@
 
 #include "platform/Window.h"
 
-// The game data loaded at start-up, in order; a loader answers nonzero on success. A
-// subsystem's loader takes its place here once it exists; until then the file only has to
-// be there.
+// The game data loaded at start-up, in order, each by its subsystem's loader; a loader
+// answers nonzero on success, and a failure ends start-up with the file-load error.
 struct GameDataLoad {
   const char* fileName;
   int (*load)(const char* fileName);
@@ -23,7 +22,7 @@ int GameDataFileIsPresent(const char* fileName);
 
 // Installs what each subsystem provides to the ones below it (the calls that go up while the
 // game runs: core/Hooks.h), in order; the program does this once before it builds the global
-// objects. A subsystem's Install...() takes its place here when the subsystem is built.
+// objects. tests/game's slot test checks that afterwards no hook slot holds its neutral object.
 void InstallSubsystems();
 
 // The program entry: answers the main loop's exit code, or 1 when start-up fails.

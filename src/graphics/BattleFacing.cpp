@@ -1,10 +1,6 @@
 #include "graphics/BattleFacing.h"
 
-namespace {
-IBattleFacing g_neutralBattleFacing;
-}  // namespace
-
-constinit HookSlot<IBattleFacing> g_battleFacing{&g_neutralBattleFacing};
+DEFINE_HOOK_SLOT(IBattleFacing, g_battleFacing, NeutralBattleFacing);
 
 void BattleViewRect(int windowSize, bool highRes, int rect[4]) {
   rect[0] = rect[1] = 0;

@@ -30,15 +30,6 @@ struct CBattleSharedState {
   // The battle's tick counter; the shimmer and water printers move their patterns with it.
   int gameTick = 0;
 
-  // The battle screen's wide scroll buffer (null when unused): while it is set the map
-  // renderer draws into it, the portable printer leaves frames that need horizontal clipping
-  // alone, and CopyToSpriteTarget copies its visible part (from the origin, rows of the print
-  // pitch + 2 x margin pixels; size pixels in all) to the print target.
-  uint16_t* secondTarget = nullptr;
-  uint16_t* secondTargetOrigin = nullptr;
-  int secondTargetMargin = 0;
-  size_t secondTargetSize = 0;
-
   // The mouse mode (BattleMouseMode), and the band selection that the mouse dispatcher drags
   // on the battle screen: its rectangle and the point it started from.
   int mouseMode = kMouseModeNone;
@@ -53,22 +44,33 @@ class IBattleFacing {
 
   // True while the battle's screen is the current screen (the mouse dispatcher drags band
   // selections there).
-  virtual bool BattleScreenIsCurrent() { return false; }
+  virtual bool BattleScreenIsCurrent() = 0;
   // A band selection starts: the selected creature is deselected and the battle's flag cleared.
-  virtual void StartBand() {}
+  virtual void StartBand() = 0;
   // The band ends with the left button's release: the spell choice, the mouse mode and the
   // selection of the creatures marked in the band (unless Ctrl is held).
-  virtual void EndBand(int ctrlHeld) { state.mouseMode = kMouseModeNone; }
+  virtual void EndBand(int ctrlHeld) = 0;
 
   // The message panel: a text on one of its lines for some frames; the blit benchmark's
   // result (cycle difference, percent); the draw list's sprite count while the sprite log is on.
-  virtual void PrintMessageLine(const char* text, int line, int frames) {}
-  virtual void ShowBlitBenchmark(int difference, int percent) {}
-  virtual void ShowSpriteCount(int adds) {}
+  virtual void PrintMessageLine(const char* text, int line, int frames) = 0;
+  virtual void ShowBlitBenchmark(int difference, int percent) = 0;
+  virtual void ShowSpriteCount(int adds) = 0;
   // One run of the blit benchmark over the battle's frame (while g_blitBenchmark is set).
-  virtual void RunBlitBenchmark() {}
+  virtual void RunBlitBenchmark() = 0;
 
   CBattleSharedState state;
+};
+
+class NeutralBattleFacing : public IBattleFacing {
+ public:
+  bool BattleScreenIsCurrent() override { return false; }
+  void StartBand() override {}
+  void EndBand(int ctrlHeld) override { state.mouseMode = kMouseModeNone; }
+  void PrintMessageLine(const char* text, int line, int frames) override {}
+  void ShowBlitBenchmark(int difference, int percent) override {}
+  void ShowSpriteCount(int adds) override {}
+  void RunBlitBenchmark() override {}
 };
 
 // Never null: the neutral facing until the battle installs its own.

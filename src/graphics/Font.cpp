@@ -229,8 +229,16 @@ int CFont::PrintTextAt(const char* text, const TextRect& rect, int startX, int r
   int lastWidth = 0;
   Layout(text, rect, startX, flags, &lastWidth);
   penY_ = rect.top + topOffset_;
-  if (flags & kTextCentreVertically) penY_ += (rect.bottom - rect.top) / 2 - lineCount_ * lineHeight_ / 2;
+  // Lines of centred text that are higher than the rectangle start at its top: the first
+  // lines are the ones that show. (A single line stays centred on a rectangle lower than it.)
+  if (flags & kTextCentreVertically) {
+    const int shift = (rect.bottom - rect.top) / 2 - lineCount_ * lineHeight_ / 2;
+    penY_ += lineCount_ > 1 ? std::max(0, shift) : shift;
+  }
   for (int i = 0; i < lineCount_; ++i) {
+    // A line that would reach below the rectangle is not printed, nor is any after it; the
+    // first line always is, so that a rectangle lower than a line still shows its text.
+    if (i > 0 && penY_ - topOffset_ + lineHeight_ > rect.bottom) break;
     const Line& line = lines_[i];
     penX_ = line.x;
     ResetBands();
@@ -240,7 +248,7 @@ int CFont::PrintTextAt(const char* text, const TextRect& rect, int startX, int r
       if (Prints(c)) PrintFontGlyph(Glyph(c), penX_, penY_, red, green, blue);
     }
     if (out) *out = TextPoint{penX_, penY_};
-    if (i + 1 < lineCount_) penY_ += lineHeight_;
+    penY_ += lineHeight_;
   }
   return lastWidth;
 }

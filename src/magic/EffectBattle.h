@@ -10,16 +10,26 @@ class IEffectBattle {
  public:
   virtual ~IEffectBattle() = default;
   // The scanner marks the place of a cell, and takes the mark away.
-  virtual void AddScannerMarker(int x, int y, int level) {}
-  virtual void RemoveScannerMarker(int x, int y, int level) {}
+  virtual void AddScannerMarker(int x, int y, int level) = 0;
+  virtual void RemoveScannerMarker(int x, int y, int level) = 0;
   // The countdown panel starts showing a value (placed for the game's screen size) and the
   // battle's countdown flag goes up; SetCountdown shows a new value.
-  virtual void StartCountdown(int value) {}
-  virtual void SetCountdown(int value) {}
+  virtual void StartCountdown(int value) = 0;
+  virtual void SetCountdown(int value) = 0;
   // The battle ends with a defeat message of the table.
-  virtual void EndWithDefeatMessage(int index) {}
+  virtual void EndWithDefeatMessage(int index) = 0;
   // A trap is about to take the local player's wizard: the battle interface's flag goes up.
-  virtual void LocalWizardTrapped() {}
+  virtual void LocalWizardTrapped() = 0;
+};
+
+class NeutralEffectBattle : public IEffectBattle {
+ public:
+  void AddScannerMarker(int x, int y, int level) override {}
+  void RemoveScannerMarker(int x, int y, int level) override {}
+  void StartCountdown(int value) override {}
+  void SetCountdown(int value) override {}
+  void EndWithDefeatMessage(int index) override {}
+  void LocalWizardTrapped() override {}
 };
 
 extern HookSlot<IEffectBattle> g_effectBattle;

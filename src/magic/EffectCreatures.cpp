@@ -11,6 +11,9 @@
 
 namespace {
 
+// The effect kind that sits on an earth-bound creature while its binding lasts.
+constexpr int kEarthBindLook = 74;
+
 // The first world object of a cell, null when none.
 CMapObject* CellObject(int x, int y, int level) {
   const CMapCell* cell = g_map.CellAtWrapped(x, y, level);
@@ -51,6 +54,7 @@ class EffectCreatures : public IEffectWorld {
     out.viewFacing = c->viewFacing;
     out.pestered = c->pestered;
     out.magicResistance = c->magicResistance;
+    out.pestResistance = c->type->ImmuneSystem;
     return true;
   }
   void TakeDamage(int slot, int amount, int army, int item0, int item1) override {
@@ -86,6 +90,22 @@ class EffectCreatures : public IEffectWorld {
   }
   void EmitBlood(int slot, int amount) override {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->EmitBlood(amount);
+  }
+  void StopPestFlies(int slot) override {
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->StopPestFlies();
+  }
+  void MarkBeamed(int slot) override {
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->behaviour.threatSeen = 1;
+  }
+  bool FliesWithoutSupport(int slot) override {
+    const CCreature* c = g_creatureArray.InUse(slot);
+    if (!c || !c->type || !c->mayFly) return false;
+    const CCreatureRoute& goal = c->route;
+    return g_map.FindGroundSupport(goal.goalX, goal.goalY, goal.goalLevel, c->MakeMoveQuery()) == 0;
+  }
+  int ConditionCount(int slot, int kind) override {
+    const CCreature* c = g_creatureArray.InUse(slot);
+    return c && kind == kEarthBindLook ? c->earthBind : 0;
   }
   int RaiseAsUndead(int slot, int army) override {
     CCreature* c = g_creatureArray.InUse(slot);
@@ -145,6 +165,10 @@ class EffectCreatures : public IEffectWorld {
     if (!object) return false;
     for (int i = 0; i < 4; ++i) object->data[i] = words[i];
     return true;
+  }
+  void DropObjectNear(int kind, int x, int y, int level, const int32_t words[4]) override {
+    const int values[4] = {words[0], words[1], words[2], words[3]};
+    ::DropObjectNear(kind, x, y, level, values, false);
   }
   int CellObjectKind(int x, int y, int level) override {
     const CMapObject* object = CellObject(x, y, level);

@@ -62,7 +62,7 @@ void CEffect::GatherCreatures(Gathered& out) const {
 }
 
 int CEffect::CreatureAtPoint(const Gathered& around, int px, int py, int pz) const {
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   for (int i = 0; i < around.count; ++i) {
     CreatureBody body;
     const int c = around.creatures[i];

@@ -1,7 +1,3 @@
 #include "magic/EffectScript.h"
 
-namespace {
-IEffectScript g_neutralEffectScript;
-}  // namespace
-
-constinit HookSlot<IEffectScript> g_effectScript{&g_neutralEffectScript};
+DEFINE_HOOK_SLOT(IEffectScript, g_effectScript, NeutralEffectScript);

@@ -10,10 +10,16 @@ class IEffectScript {
  public:
   virtual ~IEffectScript() = default;
   // The creature left the battle: its character remembers its cell and has exited.
-  virtual void MarkGone(int creature) {}
+  virtual void MarkGone(int creature) = 0;
   // The summoning a script event started (word 10 = 4, no caster) made nothing: no room, no
   // army, no creature slot or no wizard to bring. The event must not wait for it forever.
-  virtual void SummonFailed(int event) {}
+  virtual void SummonFailed(int event) = 0;
+};
+
+class NeutralEffectScript : public IEffectScript {
+ public:
+  void MarkGone(int creature) override {}
+  void SummonFailed(int event) override {}
 };
 
 extern HookSlot<IEffectScript> g_effectScript;

@@ -1,16 +1,15 @@
 #pragma once
-// The sounds that casting and effects play, behind one slot so that tests can hear them:
-// the installed answer plays them through the sound cues and the sound manager; a test puts
-// a recorder in with HookScope. Sounds only ever play: nothing a battle computes depends on
-// them.
+// The sounds that casting and effects play, behind a seam so that tests can hear them: the
+// effects' own object plays them through the sound cues and the sound manager; a test puts a
+// recorder in with SeamScope. Sounds only ever play: nothing a battle computes depends on them.
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 
 class CSoundInstance;
 
-class IEffectSounds {
+class CEffectSounds {
  public:
-  virtual ~IEffectSounds() = default;
+  virtual ~CEffectSounds() = default;
   // A sound at a map cell; with out and loop 1 the looping instance is kept by the caller.
   virtual void PlayAt(int id, int cellX, int cellY, CSoundInstance** out, int loop);
   virtual void PlaySpellCastSound(int spell, int cellX, int cellY);
@@ -20,4 +19,4 @@ class IEffectSounds {
   virtual void PlayUnpositioned(int id, CSoundInstance** out, int loop);
 };
 
-extern HookSlot<IEffectSounds> g_effectSounds;
+extern Seam<CEffectSounds> g_effectSounds;

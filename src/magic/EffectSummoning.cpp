@@ -19,11 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
-namespace {
-IEffectSummons g_neutralSummons;
-}  // namespace
-
-constinit HookSlot<IEffectSummons> g_effectSummons{&g_neutralSummons};
+DEFINE_HOOK_SLOT(IEffectSummons, g_effectSummons, NeutralEffectSummons);
 
 namespace {
 

@@ -11,16 +11,26 @@ class IEffectSummons {
  public:
   virtual ~IEffectSummons() = default;
   // Whether the battle script has an event of that index.
-  virtual bool HasEvent(int event) { return false; }
+  virtual bool HasEvent(int event) = 0;
   // The name of the army a creature summoned by the event joins; null when none.
-  virtual const char* EventArmyName(int event) { return nullptr; }
+  virtual const char* EventArmyName(int event) = 0;
   // The name of the wizard the event summons; null when none.
-  virtual const char* EventWizardName(int event) { return nullptr; }
+  virtual const char* EventWizardName(int event) = 0;
   // The event's creature settings given to a creature it made.
-  virtual void ApplyCreatureAction(int creature, int event) {}
+  virtual void ApplyCreatureAction(int creature, int event) = 0;
   // The battle map's name and number: its wizard files are wizards\<name><number><i>.wzd.
-  virtual const char* MapName() { return ""; }
-  virtual int MapNumber() { return 0; }
+  virtual const char* MapName() = 0;
+  virtual int MapNumber() = 0;
+};
+
+class NeutralEffectSummons : public IEffectSummons {
+ public:
+  bool HasEvent(int event) override { return false; }
+  const char* EventArmyName(int event) override { return nullptr; }
+  const char* EventWizardName(int event) override { return nullptr; }
+  void ApplyCreatureAction(int creature, int event) override {}
+  const char* MapName() override { return ""; }
+  int MapNumber() override { return 0; }
 };
 
 extern HookSlot<IEffectSummons> g_effectSummons;

@@ -862,7 +862,7 @@ void CEffect::UpdateTail() {
         DamageTarget(fallDamage);
       } else if (kind == 61) {
         MoveToFreeCell();
-        g_effectWorld->DropObjectNear(cellX, cellY, cellLevel, words);
+        g_effectWorld->DropObjectNear(params[w::kSpell], cellX, cellY, cellLevel, words);
       }
       if (active) Deactivate();
       break;
@@ -884,7 +884,7 @@ void CEffect::UpdateTail() {
         state[s::kMotionMode] = 0;
       } else if (kind == 61) {
         MoveToFreeCell();
-        g_effectWorld->DropObjectNear(cellX, cellY, cellLevel, words);
+        g_effectWorld->DropObjectNear(params[w::kSpell], cellX, cellY, cellLevel, words);
         if (active) Deactivate();
       } else if (active) {
         Deactivate();

@@ -1,15 +1,7 @@
 #include "magic/EffectWorld.h"
 
-namespace {
-IEffectWorld g_neutralWorld;
-}  // namespace
-
-constinit HookSlot<IEffectWorld> g_effectWorld{&g_neutralWorld};
+DEFINE_HOOK_SLOT(IEffectWorld, g_effectWorld, NeutralEffectWorld);
 
 #include "magic/EffectBattle.h"
 
-namespace {
-IEffectBattle g_neutralBattle;
-}  // namespace
-
-constinit HookSlot<IEffectBattle> g_effectBattle{&g_neutralBattle};
+DEFINE_HOOK_SLOT(IEffectBattle, g_effectBattle, NeutralEffectBattle);

@@ -1,5 +1,8 @@
 #include "magic/MagicHooks.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Options.h"
 #include "creatures/MapObject.h"
 #include "magic/CircleSpanTable.h"
@@ -9,6 +12,8 @@
 #include "map/MapView.h"
 
 namespace {
+
+constexpr int kOverlayMistEntry = 181;
 
 CEffectMapHooks g_effectMapHooks;
 CEffectViewHooks g_effectViewHooks;
@@ -91,12 +96,37 @@ bool CEffectViewHooks::GetEffectDrawInfo(int effect, EffectDrawInfo& out) {
 // World objects are the creature subsystem's; the view's one world hook passes them on.
 bool CEffectViewHooks::GetObjectDrawInfo(int object, ObjectDrawInfo& out) { return GetMapObjectDrawInfo(object, out); }
 
+// The tile overlay is drawn with the mist of this entry of the effect-animation table, one
+// frame of its first sequence for each frame index of a column.
+bool CEffectViewHooks::GetOverlayPicture(int frameIndex, DrawLayer& out) {
+  CAnimation* animation = nullptr;
+  int first = 0, data = 0;
+  if (frameIndex < 0 || !g_effectManager.GetGlobalAnimation(kOverlayMistEntry, animation, first, data) || !animation)
+    return false;
+  const CSprite* sprite = animation->Sprite();
+  const int start = animation->GetSequence(first),
+            end = std::min(animation->SequenceEnd(first), animation->StepCount());
+  if (!sprite || start < 0) return false;
+  std::vector<int> frames;
+  for (int i = start; i < end; ++i)
+    if (animation->Step(i).kind == kStepFrame) frames.push_back(i);
+  if (frames.empty()) return false;
+  const AnimStep& step = animation->Step(frames[static_cast<size_t>(frameIndex) % frames.size()]);
+  if (step.value < 0 || step.value >= sprite->FrameCount()) return false;
+  const EffectAniEntry* entry = g_effectManager.AniEntry(kOverlayMistEntry);
+  out.frame = sprite->GetFrame(step.value);
+  out.offsetX = step.x;
+  out.offsetY = step.y;
+  out.printType = entry ? entry->printType : PRT_NORMAL;
+  return true;
+}
+
 void CEffectViewHooks::AddParticles(CMapView& view) { g_particleManager.AddToDrawList(view); }
 
 CSpriteFrame CEffectViewHooks::SegmentFrame(int kind) { return SegmentFrameOfKind(kind); }
 
 void InstallMagic() {
-  g_mapHooks.effects = &g_effectMapHooks;
-  g_mapViewHooks.world = &g_effectViewHooks;
+  g_mapEffectHooks.Install(&g_effectMapHooks);
+  g_mapViewWorldHooks.Install(&g_effectViewHooks);
   g_effectRadiusTables.Install(&g_effectRadiusTablesOfMagic);
 }

@@ -30,6 +30,7 @@ class CEffectViewHooks : public IMapViewWorld {
  public:
   bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) override;
   bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) override;
+  bool GetOverlayPicture(int frameIndex, DrawLayer& out) override;
   void AddParticles(CMapView& view) override;
   CSpriteFrame SegmentFrame(int kind) override;
 };

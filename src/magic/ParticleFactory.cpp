@@ -68,4 +68,4 @@ CParticleKindsFactory g_kindsFactory;
 
 IParticleFactory& ParticleKindsFactory() { return g_kindsFactory; }
 
-constinit HookSlot<IParticleFactory> g_particleFactory{&g_kindsFactory};
+constinit Seam<IParticleFactory> g_particleFactory{&g_kindsFactory};

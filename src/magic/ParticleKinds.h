@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/Hooks.h"
+#include "core/Seam.h"
 #include "magic/Particle.h"
 #include "magic/ParticleGlow.h"
 
@@ -25,13 +25,13 @@ struct ParticleCreature {
   bool pestered = false, levitating = false, earthBound = false;
 };
 
-class IParticleCreatures {
+class CParticleCreatures {
  public:
-  virtual ~IParticleCreatures() = default;
+  virtual ~CParticleCreatures() = default;
   // False when the index names no creature in use.
   virtual bool Get(int creature, ParticleCreature& out);
 };
-extern HookSlot<IParticleCreatures> g_particleCreatures;
+extern Seam<CParticleCreatures> g_particleCreatures;
 
 // rand % n of g_viewRandom with the top bit cleared; 0 for n of 0 or less.
 int ParticleDraw(int n);

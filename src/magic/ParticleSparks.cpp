@@ -12,7 +12,7 @@
 
 namespace {
 
-IParticleCreatures g_creaturesOfTheArray;
+CParticleCreatures g_creaturesOfTheArray;
 
 // The centre of an alive creature, or false.
 bool AliveCreature(int creature, ParticleCreature& out) {
@@ -82,9 +82,9 @@ std::unique_ptr<CAttachedGlowParticle> SpreadGlow(int x, int y, int z, const Glo
 
 }  // namespace
 
-constinit HookSlot<IParticleCreatures> g_particleCreatures{&g_creaturesOfTheArray};
+constinit Seam<CParticleCreatures> g_particleCreatures{&g_creaturesOfTheArray};
 
-bool IParticleCreatures::Get(int creature, ParticleCreature& out) {
+bool CParticleCreatures::Get(int creature, ParticleCreature& out) {
   const CCreature* c = g_creatureArray.InUse(creature);
   if (!c || !c->type) return false;
   out.x = c->unitX;

@@ -71,7 +71,7 @@ bool OutsideSearchBox(const CellPos& n, const CRouteMover& mover) {
 
 // A creature's own step cost: its speed, the turn the step makes and the kind of step.
 int CreatureStepCost(const CRouteMover& mover, int dx, int dy, int dz, const CSearchStep& step, const CellPos& n) {
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   CreatureTypeTraits traits;
   creatures.GetRouteTraits(mover.creature, traits);
   int factor = std::max(creatures.GetMoveTime(mover.creature, step.turn), 1);
@@ -117,7 +117,7 @@ void CellSuccessors(int cellIndex, const CBestFirstSearch::Closed& data, const C
       if (!g_map.CanStepBetween(at.x, at.y, at.z, n.x, n.y, n.z, query, &kind, &startSupport)) continue;
       cost = 8 * CellDistanceApprox(d.dx, d.dy, d.dz);
     } else {
-      if (!g_mapHooks.creatures->CanMoveStraightTo(mover.creature, at.x, at.y, at.z, n.x, n.y, n.z, 0, &kind)) continue;
+      if (!g_mapCreatureHooks->CanMoveStraightTo(mover.creature, at.x, at.y, at.z, n.x, n.y, n.z, 0, &kind)) continue;
       cost = 0;
     }
     CSearchStep step = StepInto(data.step, d.dx, d.dy, d.dz, kind);
@@ -138,7 +138,7 @@ void CCellRouteSearch::Search(int creature, int secondCreature, int goalX, int g
   block.count = 0;
   block.nextWaypoint = 0;
   CreaturePlace place;
-  if (!g_map.cells || !g_mapHooks.creatures->GetPlace(creature, place)) return;
+  if (!g_map.cells || !g_mapCreatureHooks->GetPlace(creature, place)) return;
   CRouteMover mover;
   mover.creature = creature;
   mover.secondCreature = secondCreature;
@@ -147,7 +147,7 @@ void CCellRouteSearch::Search(int creature, int secondCreature, int goalX, int g
   if (!g_map.IsInside(mover.start.x, mover.start.y, mover.start.z) ||
       !g_map.IsInside(mover.goal.x, mover.goal.y, mover.goal.z))
     return;
-  const int facing = g_mapHooks.creatures->GetFacing(creature);
+  const int facing = g_mapCreatureHooks->GetFacing(creature);
   search.startStep.facing = facing;
   int startIndex = g_map.CellIndex(mover.start.x, mover.start.y, mover.start.z);
   int goalIndex = g_map.CellIndex(mover.goal.x, mover.goal.y, mover.goal.z);

@@ -424,6 +424,12 @@ void CDrawList::Occlude(const CSprite* terrainSprites) {
   }
 }
 
+void CDrawList::ResetFrameCacheCycle() {
+  cacheFrame = 0;
+  cacheThreshold = 2;
+  cacheKeys_.clear();
+}
+
 void CDrawList::UpdateFrameCache(CFrameCache& cache) {
   const int slice = count / kCacheSlices;
   if (cacheFrame == 0) cacheKeys_.clear();

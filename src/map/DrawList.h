@@ -117,6 +117,9 @@ class CDrawList {
   // adds its solid bits.
   int TestCoverage(CSpriteFrame frame, int screenX, int screenY, int printType);
   void UpdateFrameCache(CFrameCache& cache);
+  // Starts the frame-cache cycle afresh, forgetting the frames counted so far (a new cache, or
+  // the frames of another battle's sprites).
+  void ResetFrameCacheCycle();
   // Prints every entry in list order into the current print target.
   void Draw();
   void Reset();

@@ -138,7 +138,7 @@ int CMap::LightAt(int x, int y, int level) const {
 }
 
 int CMap::CountLitCreatures() const {
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   int count = 0;
   for (int c = creatures.NextInUse(-1); c != -1; c = creatures.NextInUse(c))
     if (creatures.IsLitForViewer(c)) ++count;
@@ -146,7 +146,7 @@ int CMap::CountLitCreatures() const {
 }
 
 int CMap::CountLitEffects() const {
-  IMapEffects& effects = *g_mapHooks.effects;
+  IMapEffects& effects = *g_mapEffectHooks;
   LightSource source;
   int count = 0;
   for (int e = effects.NextLightSource(-1, source); e != -1; e = effects.NextLightSource(e, source)) ++count;
@@ -162,7 +162,7 @@ void CMap::CreaturePass() {
   }
   if (creaturesLeft > 0) {
     int quota = PassQuota(creaturesLeft, creaturePhase, kCreaturePhases, fullRefresh != 0);
-    IMapCreatures& creatures = *g_mapHooks.creatures;
+    IMapCreatures& creatures = *g_mapCreatureHooks;
     for (int c = creatures.NextInUse(creatureCursor); c != -1 && quota > 0; c = creatures.NextInUse(c)) {
       creatureCursor = c;
       CreaturePlace place;
@@ -196,7 +196,7 @@ void CMap::EffectPass() {
   }
   if (effectsLeft > 0) {
     int quota = PassQuota(effectsLeft, effectPhase, kEffectPhases, fullRefresh != 0);
-    IMapEffects& effects = *g_mapHooks.effects;
+    IMapEffects& effects = *g_mapEffectHooks;
     LightSource source;
     for (int e = effects.NextLightSource(effectCursor, source); e != -1 && quota > 0;
          e = effects.NextLightSource(e, source)) {

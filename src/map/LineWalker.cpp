@@ -33,7 +33,7 @@ int CLineWalker::TraceSight(int x0, int y0, int z0, int x1, int y1, int z1, int 
   if (limit <= 1) return 0;
 
   const int width = kSightPerTile * g_map.width, height = kSightPerTile * g_map.height;
-  const int cost = g_mapHooks.effects->ObscuringCost();
+  const int cost = g_mapEffectHooks->ObscuringCost();
   int x = x0, y = y0, z = z0;
   int cellX = x0 / kSightPerTile, cellY = y0 / kSightPerTile, level = FloorDiv(z0, kSightPerLevel);
   for (int steps = stepper.MajorSteps() + 2; steps > 0; --steps) {
@@ -76,8 +76,8 @@ int CLineWalker::TraceFire(int x0, int y0, int z0, int x1, int y1, int z1, int l
 }
 
 int CLineWalker::WalkFire(int& x, int& y, int& z, int x1, int y1, int z1, int limit, int shooter, int ignored) {
-  IMapEffects& effects = *g_mapHooks.effects;
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapEffects& effects = *g_mapEffectHooks;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
   const int cost = effects.ObscuringCost();
   const int targetX = x1 / kUnitsPerTile, targetY = y1 / kUnitsPerTile, targetLevel = FloorDiv(z1, kUnitsPerLevel);

@@ -61,7 +61,7 @@ int CMap::Create(int newWidth, int newHeight, int newLevels, int newSectionsX, i
   if (!cells) return 0;
   FillOffsets();
   ResetLight();
-  g_mapHooks.effects->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
+  g_mapEffectHooks->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
   SetLevelGlobals(levels);
   return 1;
 }

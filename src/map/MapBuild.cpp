@@ -410,12 +410,12 @@ int CMap::Build(const char* configFile, int region, int seed) {
       cell.state &= static_cast<uint16_t>(~state_bits::kLiquid);
   }
   ResetLight();
-  g_mapHooks.effects->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
+  g_mapEffectHooks->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
   FinishTerrainShapes();
   g_mapLevels = levels;
   g_mapTopUnits = kUnitsPerLevel * levels;
   g_routeSearchFloor = 0;
   WriteDeploymentLog(region);
-  g_mapHooks.battle->DeployAfterBuild(seed);
+  g_mapBattleHooks->DeployAfterBuild(seed);
   return 1;
 }

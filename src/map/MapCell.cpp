@@ -71,8 +71,8 @@ void CMapCell::CreateObjectEffects(int terrainType, int level) {
   if (TerrainOf(terrainType).IsLiquid() && level + 1 < g_map.levels) source = this + g_map.cellsPerLevel;
   int object = source->object;
   for (int steps = 0; object != kNoLink && steps < kMaxChainLength; ++steps) {
-    int next = g_mapHooks.objects->NextInCell(object);
-    g_mapHooks.objects->CreateEffect(object);
+    int next = g_mapObjectHooks->NextInCell(object);
+    g_mapObjectHooks->CreateEffect(object);
     object = next;
   }
 }

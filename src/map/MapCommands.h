@@ -40,5 +40,10 @@ CommandMessage MakeCastSpellCommand(int32_t spell, int32_t x, int32_t y, int32_t
 class IMapCommandSink {
  public:
   virtual ~IMapCommandSink() = default;
-  virtual void AddMessage(const CommandMessage& message) {}
+  virtual void AddMessage(const CommandMessage& message) = 0;
+};
+
+class NeutralMapCommandSink : public IMapCommandSink {
+ public:
+  void AddMessage(const CommandMessage& message) override {}
 };

@@ -138,7 +138,7 @@ void CMapMaker::ReadConfig(const char* configFile, int region) {
   g_regionSettings.greenFactor = RequiredDouble(config, "GreenFactor", "No GreenFactor specified for map");
   g_regionSettings.blueFactor = RequiredDouble(config, "BlueFactor", "No BlueFactor specified for map");
 
-  IMapBattle& battle = *g_mapHooks.battle;
+  IMapBattle& battle = *g_mapBattleHooks;
   const int gameType = battle.GameType();
   if (gameType == 1 || gameType == 2) {
     g_map.maxRegionsOfPower = battle.PlacesOfPower();
@@ -186,7 +186,7 @@ void CMapMaker::ReadConfig(const char* configFile, int region) {
     g_regionSettings.creatureDeployOffset[i] = value.empty() ? 0 : platform::RealToInt(value[0]);
     g_map.deploymentTable[i] = g_regionSettings.creatureDeployOffset[i];
   }
-  int artefacts = std::clamp(g_mapHooks.objects->ArtefactTypeCount(), 0, 1000);
+  int artefacts = std::clamp(g_mapObjectHooks->ArtefactTypeCount(), 0, 1000);
   g_regionSettings.artefactDeployOffset.assign(static_cast<size_t>(artefacts), 0);
   for (int i = 0; i < artefacts; ++i) {
     std::string key = "ArtefactDeployOffset_" + std::to_string(i);

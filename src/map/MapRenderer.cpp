@@ -53,7 +53,7 @@ int Brighter(int shade) { return shade >= 95 ? 127 : shade + 32; }
 
 void CMapView::Update() {
   if (!drawnMap || !drawnMap->HasCells()) return;
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   ForEachCreatureInUse([&](int c) { creatures.PrepareDraw(c); });
   // Below every key a frame can make: keys of the turned views reach -(32 W + 32 H), below
   // -(64 W) on a map higher than wide, and a pick there must still win.
@@ -63,7 +63,7 @@ void CMapView::Update() {
   drawnOnce = 1;
   HighlightHoveredCreature();
   drawList.Sort();
-  const int occlusion = g_mapViewHooks.battle->OcclusionSetting();
+  const int occlusion = g_mapViewBattleHooks->OcclusionSetting();
   if (occlusion != 0 && !drawnMap->viewFlag) {
     drawList.ClearCoverage();
     drawList.Occlude(terrainSprites);
@@ -84,39 +84,27 @@ void CMapView::Update() {
 }
 
 void CMapView::HighlightHoveredCreature() {
-  if (hoverKind != kHoverCreature || hoverEntry < 0 || g_mapViewHooks.battle->InputMode() == 3) return;
+  if (hoverKind != kHoverCreature || hoverEntry < 0 || BattleState().mouseMode == kMouseModeBand) return;
   DrawListEntry& entry = drawList.Entry(hoverEntry);
   entry.shade = static_cast<int16_t>(Brighter(entry.shade));
   CreatureOrderInfo info;
-  if (g_mapViewHooks.creatures->GetOrderInfo(hoverCreature, info) && info.owner != g_mapViewHooks.battle->LocalPlayer())
+  if (g_mapViewCreatureHooks->GetOrderInfo(hoverCreature, info) && info.owner != g_mapViewBattleHooks->LocalPlayer())
     entry.variant = 2;
 }
 
 void CMapView::PrintDrawList() {
   FlushQueuedBlits();
   if (!drawSurface || !drawSurface->IsCreated()) return;
-  drawList.clipLinesOn = g_mapViewHooks.battle->DisplayToggle();
+  drawList.clipLinesOn = g_mapViewBattleHooks->DisplayToggle();
   drawList.viewLeft = rect.left;
   drawList.viewTop = rect.top;
   drawList.viewRight = rect.right;
   drawList.viewBottom = rect.bottom;
-  const CBattleSharedState& battle = BattleState();
-  if (battle.secondTarget) {
-    // The battle's wide scroll buffer: print into it with the clip widened by the margins,
-    // then copy its visible part into the surface.
-    const int margin = battle.secondTargetMargin;
-    SetSpriteTarget(battle.secondTarget, drawSurface->width + 2 * margin, drawSurface->height + 2 * margin);
-    SetSpriteClipRect(rect.top, rect.left, rect.right + 2 * margin, rect.bottom + 2 * margin);
-    drawList.Draw();
-  }
   uint16_t* pixels = drawSurface->Lock();
   if (!pixels) return;
   SetSpriteTarget(pixels, drawSurface->pitch / 2, drawSurface->height);
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
-  if (battle.secondTarget)
-    CopyToSpriteTarget();
-  else
-    drawList.Draw();
+  drawList.Draw();
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
   DrawOverlays(reinterpret_cast<uint8_t*>(pixels), drawSurface->pitch);
   drawSurface->Unlock(pixels);
@@ -129,7 +117,7 @@ void CMapView::DrawOverlays(uint8_t* pixels, int pitch) {
     if (overlay.gauge)
       overlay.gauge->pixels.BlitTo16Clipped(pixels, pitch, overlay.gaugeX, overlay.gaugeY, rect.left, rect.top,
                                             rect.right, rect.bottom);
-    if (overlay.text) g_mapViewHooks.battle->DrawLabel(overlay.x, overlay.y, overlay.text);
+    if (overlay.text) g_mapViewBattleHooks->DrawLabel(overlay.x, overlay.y, overlay.text);
   }
 }
 
@@ -142,15 +130,11 @@ void CMapView::ApplyTurnRequests() {
   rotateRightRequest = rotateLeftRequest = 0;
   drawList.rotation = rotation;
   drawnOnce = 0;
-  g_mapViewHooks.battle->OnViewRotated(rotation);
+  g_mapViewBattleHooks->OnViewRotated(rotation);
 }
 
 void CMapView::DrawView(const platform::Rect& area) {
-  IMapViewBattle& battle = *g_mapViewHooks.battle;
-  if (battle.ClearFlag() && drawSurface && drawSurface->IsCreated()) {
-    platform::Rect r{area.left, area.top, area.right, area.bottom};
-    drawSurface->FillRect(&r, 0);
-  }
+  IMapViewBattle& battle = *g_mapViewBattleHooks;
   hoverCellX = hoverCellY = hoverLevel = -1;
   hoverCreature = hoverObject = -1;
   hoverKind = kHoverNothing;
@@ -179,7 +163,7 @@ void CMapView::DrawView(const platform::Rect& area) {
   if (!drawnMap->viewFlag) fullRebuild = 1;
 
   WalkCells();
-  g_mapViewHooks.world->AddParticles(*this);
+  g_mapViewWorldHooks->AddParticles(*this);
   g_segmentPool.Draw(*this);
 
   const bool creatureFirst = creatureHoverKey > terrainHoverKey && creatureHoverKey > objectHoverKey;
@@ -366,7 +350,7 @@ void CMapView::AddWater() {
   const bool roofed = (type.sideFlags & side_flags::kRoof) != 0;
   if (!roofed) ++waterCellCount;
   const int light = CellLight();
-  if (roofed || (g_mapViewHooks.battle->DisplayToggle() && light < -69)) return;
+  if (roofed || (g_mapViewBattleHooks->DisplayToggle() && light < -69)) return;
   DrawRequest request;
   request.frame = terrainSprites->GetFrame(TerrainOf(1).blockFrame[0]);
   if (!request.frame) return;
@@ -383,12 +367,12 @@ void CMapView::AddWater() {
 
 void CMapView::AddEffects() {
   CMapCell& cell = *walkCell;
-  IMapEffects& effects = *g_mapHooks.effects;
+  IMapEffects& effects = *g_mapEffectHooks;
   const int light = CellLight();
   int effect = cell.effect;
   for (int guard = 0; effect != kNoLink && guard < kMaxChain; ++guard, effect = effects.NextInCell(effect)) {
     EffectDrawInfo info;
-    if (!g_mapViewHooks.world->GetEffectDrawInfo(effect, info)) continue;
+    if (!g_mapViewWorldHooks->GetEffectDrawInfo(effect, info)) continue;
     if (info.cutAway && levelMode == 1 && flagLevel < (cell.shape & shape_bits::kClassMask)) continue;
     if (!info.shown || !(light > g_indicatorLightLevel || info.visible) || !info.picture.frame) continue;
     const ScreenPoint p = ThingScreenPoint(info.x, info.y, info.z);
@@ -413,7 +397,7 @@ void CMapView::AddEffects() {
 void CMapView::AddOverlay() {
   if (!g_tileSpans.IsLevelInSpan(walkX, walkY, walkLevel)) return;
   DrawLayer picture;
-  if (!g_mapViewHooks.world->GetOverlayPicture(g_tileSpans.GetFrameIndex(walkX, walkY), picture) || !picture.frame)
+  if (!g_mapViewWorldHooks->GetOverlayPicture(g_tileSpans.GetFrameIndex(walkX, walkY), picture) || !picture.frame)
     return;
   DrawRequest request;
   request.frame = picture.frame;
@@ -431,12 +415,12 @@ void CMapView::AddOverlay() {
 }
 
 void CMapView::AddObjects() {
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   const int light = CellLight();
   int object = walkCell->object;
   for (int n = 0; object != kNoLink && n < kMaxChain; ++n, object = objects.NextInCell(object)) {
     ObjectDrawInfo info;
-    if (!g_mapViewHooks.world->GetObjectDrawInfo(object, info) || !info.picture.frame) continue;
+    if (!g_mapViewWorldHooks->GetObjectDrawInfo(object, info) || !info.picture.frame) continue;
     const ScreenPoint p = ThingScreenPoint(info.x, info.y, info.z);
     const CSpriteFrame frame = info.picture.frame;
     const int sx = p.x + info.picture.offsetX, sy = p.y + info.picture.offsetY;
@@ -470,17 +454,18 @@ void CMapView::AddObjects() {
   }
 }
 
+// The creature standing in the cell, then the bodies lying in it, each a step nearer than the
+// one before and all behind a creature that stands there.
 void CMapView::AddCreatures(bool blockSuppressed) {
   CMapCell& cell = *walkCell;
-  if (!(cell.state & state_bits::kLiquid) || cell.occupant == kNoLink) return;
-  const int first = cell.occupant;
-  AddCreature(first, 0, blockSuppressed);
+  if ((cell.state & state_bits::kLiquid) && cell.occupant != kNoLink) AddCreature(cell.occupant, 0, blockSuppressed);
   if (!(cell.state & state_bits::kCreatureMark)) return;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   int bias = -2;
-  int creature = g_mapViewHooks.creatures->NextInCell(first);
-  for (int n = 0; creature >= 0 && creature != first && n < kMaxChain; ++n, ++bias) {
-    AddCreature(creature, bias, blockSuppressed);
-    creature = g_mapViewHooks.creatures->NextInCell(creature);
+  int body = creatures.NextInCell(walkX, walkY, walkLevel, -1);
+  for (int n = 0; body >= 0 && n < kMaxChain; ++n, ++bias) {
+    AddCreature(body, bias, blockSuppressed);
+    body = creatures.NextInCell(walkX, walkY, walkLevel, body);
   }
 }
 
@@ -490,8 +475,7 @@ bool ShowsOwnerMarker(const CreatureDrawInfo& info, int light) {
 }
 
 void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed) {
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
-  IMapViewBattle& battle = *g_mapViewHooks.battle;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   CreatureDrawInfo info;
   if (!creatures.GetDrawInfo(creature, rotation, info)) return;
   if (blockSuppressed && !info.alwaysDrawn) return;
@@ -550,11 +534,9 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
     add(DrawLayer{info.shadow, 0, 0, info.shadowPrintType}, 3, light, info.shadowPrintType,
         ground.x + info.body.offsetX, ground.y + info.body.offsetY);
   }
-  if (!battle.TrailsOff()) {
-    static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};
-    for (int i = 0; i < 3 && info.trail[i].frame; ++i)
-      add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y);
-  }
+  static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};
+  for (int i = 0; i < 3 && info.trail[i].frame; ++i)
+    add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y);
   static constexpr int kAttachedBias[7] = {7, 8, 8, 9, 9, 10, 10};
   for (int i = 0; i < 7; ++i)
     add(info.attached[i], kAttachedBias[i], light + 32, info.attached[i].printType, point.x, point.y);
@@ -589,7 +571,7 @@ void CMapView::SegmentClipRect(int& left, int& top, int& right, int& bottom) {
 
 void CMapView::AddSegmentPiece(int cellX, int cellY, int level, const CScreenSegment& piece, const CSegment& segment) {
   DrawRequest request;
-  request.frame = g_mapViewHooks.world->SegmentFrame(segment.kind);
+  request.frame = g_mapViewWorldHooks->SegmentFrame(segment.kind);
   request.segment = &piece;
   request.x = cellX * 32 + 16;
   request.y = cellY * 32 + 16;

@@ -190,7 +190,7 @@ int CMap::Load(FILE* file) {
   BuildLightPatterns();
   g_mapLevels = levels;
   g_mapTopUnits = kUnitsPerLevel * levels;
-  g_mapHooks.effects->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
+  g_mapEffectHooks->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);
   return static_cast<int>(in.total);
 }
 

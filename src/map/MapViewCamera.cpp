@@ -89,7 +89,7 @@ void CMapView::FocusOnPosition(int x, int y, int z) {
 void CMapView::FocusOnCreature(int creature) {
   if (creature < 0) return;
   CreatureDrawInfo info;
-  if (!g_mapViewHooks.creatures->GetDrawInfo(creature, rotation, info)) return;
+  if (!g_mapViewCreatureHooks->GetDrawInfo(creature, rotation, info)) return;
   FocusOnPosition(info.x, info.y, info.z);
 }
 

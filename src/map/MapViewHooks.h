@@ -1,11 +1,13 @@
 #pragma once
 // What the map view asks of the subsystems above it: the creatures it draws and orders, the
 // effects, world objects and particles it draws, and the battle whose state it reads. Each
-// is a small interface whose default answers the neutral value; the owner installs its own
-// at start-up (g_mapViewHooks.creatures = &...). Tests install fakes with MapViewHooksScope.
+// is a hook (core/Hooks.h) with a slot of its own; the owner installs its implementation at
+// start-up (g_mapViewCreatureHooks.Install(&...)). Tests install fakes one by one with
+// HookScope, or several at once with MapViewHooksScope.
 
 #include <cstdint>
 
+#include "core/Hooks.h"
 #include "graphics/BarGauge.h"
 #include "graphics/PrintFX.h"
 #include "graphics/SpriteFrame.h"
@@ -77,29 +79,49 @@ class IMapViewCreatures {
   virtual ~IMapViewCreatures() = default;
   // --- drawing (the creatures in use are walked with IMapCreatures::NextInUse) ---
   // Clears the creature's per-frame draw flag and prepares its pictures.
-  virtual void PrepareDraw(int creature) {}
-  virtual bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) { return false; }
-  // The next creature standing in the same cell as this one (cells marked as holding
-  // several), -1 at the end.
-  virtual int NextInCell(int creature) { return -1; }
-  virtual void SetInBand(int creature) {}
-  virtual void AfterDraw() {}
+  virtual void PrepareDraw(int creature) = 0;
+  virtual bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) = 0;
+  // The bodies lying in a cell (cells marked as holding them): the first after `after` (-1:
+  // the first of all), -1 at the end.
+  virtual int NextInCell(int x, int y, int level, int after) = 0;
+  virtual void SetInBand(int creature) = 0;
+  // After the frame was printed: the creatures that leave a trail remember where they were
+  // drawn.
+  virtual void AfterDraw() = 0;
   // --- selection and orders ---
-  virtual bool GetOrderInfo(int creature, CreatureOrderInfo& out) { return false; }
-  virtual void Select(int creature) {}
-  virtual void Deselect(int creature) {}
-  virtual void SelectGroup(int creature) {}
+  virtual bool GetOrderInfo(int creature, CreatureOrderInfo& out) = 0;
+  virtual void Select(int creature) = 0;
+  virtual void Deselect(int creature) = 0;
+  virtual void SelectGroup(int creature) = 0;
   // A standing cell for the creature near a clicked cell; false when there is none.
-  virtual bool FindFormationCell(int creature, int x, int y, int level, CellPos& goal) { return false; }
+  virtual bool FindFormationCell(int creature, int x, int y, int level, CellPos& goal) = 0;
   // The same around a goal the group already has, with the creature's own offset.
-  virtual bool FindNearbyFreeCell(int creature, const CellPos& place, CellPos& goal) { return false; }
+  virtual bool FindNearbyFreeCell(int creature, const CellPos& place, CellPos& goal) = 0;
   // (Room and move queries for an order are IMapCreatures::HasRoomAt and GetMoveQuery.)
   // The wizard creature of the local army, -1 when it has none.
-  virtual int LocalWizard() { return -1; }
+  virtual int LocalWizard() = 0;
   // The spell the wizard has chosen, -1 none.
-  virtual int ChosenSpell(int wizard) { return -1; }
+  virtual int ChosenSpell(int wizard) = 0;
   // Sets the wizard's spell choice (-1 clears it, which also sets the mouse mode).
-  virtual void SelectSpell(int wizard, int spell) {}
+  virtual void SelectSpell(int wizard, int spell) = 0;
+};
+
+class NeutralMapViewCreatures : public IMapViewCreatures {
+ public:
+  void PrepareDraw(int creature) override {}
+  bool GetDrawInfo(int creature, int rotation, CreatureDrawInfo& out) override { return false; }
+  int NextInCell(int x, int y, int level, int after) override { return -1; }
+  void SetInBand(int creature) override {}
+  void AfterDraw() override {}
+  bool GetOrderInfo(int creature, CreatureOrderInfo& out) override { return false; }
+  void Select(int creature) override {}
+  void Deselect(int creature) override {}
+  void SelectGroup(int creature) override {}
+  bool FindFormationCell(int creature, int x, int y, int level, CellPos& goal) override { return false; }
+  bool FindNearbyFreeCell(int creature, const CellPos& place, CellPos& goal) override { return false; }
+  int LocalWizard() override { return -1; }
+  int ChosenSpell(int wizard) override { return -1; }
+  void SelectSpell(int wizard, int spell) override {}
 };
 
 struct EffectDrawInfo {
@@ -120,64 +142,96 @@ struct ObjectDrawInfo {
 class IMapViewWorld {
  public:
   virtual ~IMapViewWorld() = default;
-  virtual bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) { return false; }
-  virtual bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) { return false; }
+  virtual bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) = 0;
+  virtual bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) = 0;
   // The tile overlay's picture for an animation frame index, false when there is none.
-  virtual bool GetOverlayPicture(int frameIndex, DrawLayer& out) { return false; }
+  virtual bool GetOverlayPicture(int frameIndex, DrawLayer& out) = 0;
   // Particles add themselves to the view's draw list (print type 8).
-  virtual void AddParticles(CMapView& view) {}
+  virtual void AddParticles(CMapView& view) = 0;
   // The dot picture of a bolt segment of a kind.
-  virtual CSpriteFrame SegmentFrame(int kind) { return CSpriteFrame{}; }
+  virtual CSpriteFrame SegmentFrame(int kind) = 0;
+};
+
+class NeutralMapViewWorld : public IMapViewWorld {
+ public:
+  bool GetEffectDrawInfo(int effect, EffectDrawInfo& out) override { return false; }
+  bool GetObjectDrawInfo(int object, ObjectDrawInfo& out) override { return false; }
+  bool GetOverlayPicture(int frameIndex, DrawLayer& out) override { return false; }
+  void AddParticles(CMapView& view) override {}
+  CSpriteFrame SegmentFrame(int kind) override { return CSpriteFrame{}; }
 };
 
 class IMapViewBattle {
  public:
   virtual ~IMapViewBattle() = default;
-  // The hovered creature is not highlighted in input mode 3.
-  virtual int InputMode() { return 0; }
   // 0 off; the occlusion pass runs while it is non-zero.
-  virtual int OcclusionSetting() { return 2; }
+  virtual int OcclusionSetting() = 0;
   // Water hidden where dark, clip lines of sprites honoured.
-  virtual int DisplayToggle() { return 0; }
-  // The view rectangle is cleared to colour 0 before drawing.
-  virtual int ClearFlag() { return 0; }
-  virtual int LocalPlayer() { return 0; }
-  virtual bool TrailsOff() { return false; }
+  virtual int DisplayToggle() = 0;
+  // The local player's army, whose creatures the hover tint shows in their own colours.
+  virtual int LocalPlayer() = 0;
   // The extended-selection flag (set by a Shift selection).
-  virtual int ExtendedSelection() { return 0; }
-  virtual void SetExtendedSelection(int on) {}
+  virtual int ExtendedSelection() = 0;
+  virtual void SetExtendedSelection(int on) = 0;
   // A flag of the battle screen that a click on the map and keyboard scrolling clear.
-  virtual void ClearScrollFlag() {}
+  virtual void ClearScrollFlag() = 0;
   // Whether the script's interface-command triggers are armed, and the offer itself.
-  virtual bool ScriptCommandsArmed() { return false; }
-  virtual void OfferInterfaceCommand(int kind, int value, int id) {}
+  virtual bool ScriptCommandsArmed() = 0;
+  virtual void OfferInterfaceCommand(int kind, int value, int id) = 0;
   // The kind (first byte of the record) of a spell.
-  virtual int SpellKind(int spell) { return 0; }
+  virtual int SpellKind(int spell) = 0;
   // What the battle map cursor asks of the battle; without it the view shows the normal
   // pointer.
-  virtual CMapCursorFacts* CursorFacts() { return nullptr; }
+  virtual CMapCursorFacts* CursorFacts() = 0;
   // A creature's label, drawn after the sprites.
-  virtual void DrawLabel(int x, int y, const char* text) {}
+  virtual void DrawLabel(int x, int y, const char* text) = 0;
   // The view turned: every creature, every effect and the scanner are told the new rotation,
   // in that order (the battle reaches all three).
-  virtual void OnViewRotated(int rotation) {}
+  virtual void OnViewRotated(int rotation) = 0;
 };
 
+class NeutralMapViewBattle : public IMapViewBattle {
+ public:
+  int OcclusionSetting() override { return 2; }
+  int DisplayToggle() override { return 0; }
+  int LocalPlayer() override { return 0; }
+  int ExtendedSelection() override { return 0; }
+  void SetExtendedSelection(int on) override {}
+  void ClearScrollFlag() override {}
+  bool ScriptCommandsArmed() override { return false; }
+  void OfferInterfaceCommand(int kind, int value, int id) override {}
+  int SpellKind(int spell) override { return 0; }
+  CMapCursorFacts* CursorFacts() override { return nullptr; }
+  void DrawLabel(int x, int y, const char* text) override {}
+  void OnViewRotated(int rotation) override {}
+};
+
+extern HookSlot<IMapViewCreatures> g_mapViewCreatureHooks;
+extern HookSlot<IMapViewWorld> g_mapViewWorldHooks;
+extern HookSlot<IMapViewBattle> g_mapViewBattleHooks;
+// Where the view's orders go.
+extern HookSlot<IMapCommandSink> g_mapViewCommands;
+
+// The four slots' objects at once, for tests that put several fakes in together.
 struct MapViewHooks {
   IMapViewCreatures* creatures;
   IMapViewWorld* world;
   IMapViewBattle* battle;
   IMapCommandSink* commands;
 };
-
-// Never holds a null member: each starts at the neutral default.
-extern MapViewHooks g_mapViewHooks;
+// What the slots hold now.
+MapViewHooks InstalledMapViewHooks();
+// The neutral objects.
 MapViewHooks DefaultMapViewHooks();
+// Installs each member in its slot (a null member puts the neutral object back).
+void InstallMapViewHooks(const MapViewHooks& hooks);
 
 class MapViewHooksScope {
  public:
-  explicit MapViewHooksScope(const MapViewHooks& hooks) : saved_(g_mapViewHooks) { g_mapViewHooks = hooks; }
-  ~MapViewHooksScope() { g_mapViewHooks = saved_; }
+  explicit MapViewHooksScope(const MapViewHooks& hooks) : saved_(InstalledMapViewHooks()) {
+    InstallMapViewHooks(hooks);
+  }
+  ~MapViewHooksScope() { InstallMapViewHooks(saved_); }
   MapViewHooksScope(const MapViewHooksScope&) = delete;
   MapViewHooksScope& operator=(const MapViewHooksScope&) = delete;
 

@@ -30,17 +30,17 @@ bool UnselectAllowed() { return g_prefs.allowUnselectMode != 0 || g_directAI != 
 // Spell kinds that target the creature in a clicked cell rather than the cell.
 bool TargetsCreatureInCell(int kind) { return kind == 4 || kind == 8 || kind == 10 || kind == 12 || kind == 14; }
 
-void Send(const CommandMessage& message) { g_mapViewHooks.commands->AddMessage(message); }
+void Send(const CommandMessage& message) { g_mapViewCommands->AddMessage(message); }
 
 }  // namespace
 
 void CMapView::NotifyScript(int kind, int value) {
-  IMapViewBattle& battle = *g_mapViewHooks.battle;
+  IMapViewBattle& battle = *g_mapViewBattleHooks;
   if (battle.ScriptCommandsArmed()) battle.OfferInterfaceCommand(kind, value, -1);
 }
 
 void CMapView::DeselectAll() {
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   ForEachCreatureInUse([&](int c) {
     CreatureOrderInfo info;
     if (creatures.GetOrderInfo(c, info) && (info.selected || info.inspected)) creatures.Deselect(c);
@@ -49,10 +49,10 @@ void CMapView::DeselectAll() {
 
 void CMapView::SelectAlone(int creature) {
   CreatureOrderInfo info;
-  g_mapViewHooks.creatures->GetOrderInfo(creature, info);
+  g_mapViewCreatureHooks->GetOrderInfo(creature, info);
   DeselectAll();
-  g_mapViewHooks.battle->SetExtendedSelection(0);
-  g_mapViewHooks.creatures->Select(creature);
+  g_mapViewBattleHooks->SetExtendedSelection(0);
+  g_mapViewCreatureHooks->Select(creature);
   NotifyScript(3, info.type);
 }
 
@@ -63,8 +63,8 @@ bool CMapView::HoveredCellInside() const {
 
 void CMapView::OnMouse(int flags, CMouseEvent event) {
   if (flags & 0x0F) g_noSkipThisFrame = 1;
-  IMapViewBattle& battle = *g_mapViewHooks.battle;
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewBattle& battle = *g_mapViewBattleHooks;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   const bool left = (flags & MF_LEFT_DOWN) != 0, right = (flags & MF_RIGHT_DOWN) != 0;
   CreatureOrderInfo hovered;
   const bool creatureHovered = hoverCreature >= 0 && creatures.GetOrderInfo(hoverCreature, hovered);
@@ -145,7 +145,7 @@ void CMapView::OnMouse(int flags, CMouseEvent event) {
 // A right click in mouse mode 1: each selected creature, in creature order, gets the order
 // the cursor stands for. A click where the pointer found no cell of the map orders nothing.
 void CMapView::SendOrders(const CMouseEvent& event) {
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   const int cursor = g_cursorKind;
   CreatureOrderInfo target;
   const bool creatureHovered = hoverCreature >= 0 && creatures.GetOrderInfo(hoverCreature, target);
@@ -210,7 +210,7 @@ void CMapView::SendWalks(const CMouseEvent& event) {
   int level = hoverLevel;
   if (TerrainOf(drawnMap->CellAt(hoverCellX, hoverCellY, hoverLevel).terrain).IsLiquid()) ++level;
   if (level >= MapLevels()) return;
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   ForEachCreatureInUse([&](int c) {
     CreatureOrderInfo info;
     if (creatures.GetOrderInfo(c, info) && info.selected)
@@ -219,14 +219,14 @@ void CMapView::SendWalks(const CMouseEvent& event) {
 }
 
 void CMapView::OrderWalkTo(int creature, const CreatureOrderInfo& info, int x, int y, int level, bool shift) {
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   CellPos goal;
   const bool sameGoal = info.hasGoal && info.goalX == x && info.goalY == y && info.goalLevel == level;
   if (sameGoal && info.group != 0 && !shift) {
     // A second click on the group's goal spreads the group around it.
     const int limit = std::min(level + info.typeHeight, MapLevels() - 1);
     int standLevel = level;
-    IMapCreatures& mapCreatures = *g_mapHooks.creatures;
+    IMapCreatures& mapCreatures = *g_mapCreatureHooks;
     while (standLevel < limit && !mapCreatures.HasRoomAt(creature, x, y, standLevel)) ++standLevel;
     while (standLevel + 1 < limit && mapCreatures.HasRoomAt(creature, x, y, standLevel + 1)) ++standLevel;
     CMoveQuery query;
@@ -249,14 +249,14 @@ void CMapView::OrderWalkTo(int creature, const CreatureOrderInfo& info, int x, i
 
 // A right click while the local wizard has a spell chosen.
 void CMapView::CastSpell() {
-  IMapViewCreatures& creatures = *g_mapViewHooks.creatures;
+  IMapViewCreatures& creatures = *g_mapViewCreatureHooks;
   if (g_cursorKind != 5) {
     g_soundCues.PlayAt(1011, hoverCellX, hoverCellY, nullptr, 0);
     return;
   }
   const int wizard = creatures.LocalWizard();
   const int spell = creatures.ChosenSpell(wizard);
-  const int kind = g_mapViewHooks.battle->SpellKind(spell);
+  const int kind = g_mapViewBattleHooks->SpellKind(spell);
   int targetCreature = -1;
   if (hoverCreature >= 0 && (hoverKind == kHoverCreature || (hoverKind == kHoverCell && TargetsCreatureInCell(kind))))
     targetCreature = hoverCreature;

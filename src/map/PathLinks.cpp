@@ -73,7 +73,7 @@ void CPathNetwork::CollectTestHeights(int all, int airborneKey, int kindKey, int
   for (int type = 0; type < kCreatureTypes && used < kTestHeights; ++type) {
     if (type == kSpecialType) continue;
     CreatureTypeTraits traits;
-    if (!g_mapHooks.creatures->GetCreatureType(type, traits)) continue;
+    if (!g_mapCreatureHooks->GetCreatureType(type, traits)) continue;
     bool taken =
         all || (airborneKey != 0 && airborneKey == traits.airborne) || (kindKey != 0 && kindKey == traits.movementKind);
     if (!taken || (sizeKey != 0 && sizeKey != traits.size)) continue;
@@ -408,7 +408,7 @@ void CPathNetwork::RebuildLinks(int wrapped, int keep) {
   int nextTwentieth = 1;
   for (int i = 0; i < count; ++i) {
     while (i * 20 >= nextTwentieth * count && nextTwentieth <= 20) {
-      g_mapHooks.battle->ProgressStep();
+      g_mapBattleHooks->ProgressStep();
       ++nextTwentieth;
     }
     const CPathNode& a = nodes[static_cast<size_t>(i)];

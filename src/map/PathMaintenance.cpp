@@ -103,7 +103,7 @@ void CPathNetwork::OnCellChanged(int x, int y, int level, int kind) {
 }
 
 void CPathNetwork::Update() {
-  if (g_mapHooks.battle->PathNetworkPaused()) return;
+  if (g_mapBattleHooks->PathNetworkPaused()) return;
   if (nodeUnderTest == -1 && checks[readIndex].node != -1) {
     const CPathCheck entry = checks[readIndex];
     nodeUnderTest = entry.node;
@@ -140,7 +140,7 @@ void CPathNetwork::Update() {
 bool CPathNetwork::HasPendingChecks() const { return nodeUnderTest != -1 || checks[readIndex].node != -1; }
 
 void CPathNetwork::FinishPendingChecks() {
-  if (g_mapHooks.battle->PathNetworkPaused()) return;
+  if (g_mapBattleHooks->PathNetworkPaused()) return;
   // Each call takes the next check or goes on with the node under test; the bound only keeps
   // a fault from hanging the game.
   constexpr int kMostCalls = 1 << 22;
@@ -236,7 +236,6 @@ int CPathNetwork::Load(FILE* file) {
 
   nodes = std::move(loaded->nodes);
   count = loaded->count;
-  cursor = 0;
   building = loaded->building;
   std::copy(std::begin(loaded->checks), std::end(loaded->checks), checks);
   std::copy(std::begin(loaded->sections), std::end(loaded->sections), sections);

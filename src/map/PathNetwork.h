@@ -130,7 +130,6 @@ class CPathNetwork {
   std::vector<CPathNode> nodes;  // capacity records
   int32_t capacity = kCapacity;
   int32_t count = 0;
-  int32_t cursor = 0;  // NextNode's walk
   int32_t testHeights[kTestHeights] = {-1, -1, -1, -1, -1, -1};
   CPathLink building;  // the link under construction
   struct CellRequest {
@@ -151,12 +150,10 @@ class CPathNetwork {
   int32_t allowanceLeft = 0;
   CPathLink savedLink;
   int32_t kind1Flag = 0, kind2Flag = 0;
-  std::vector<int32_t> walkList;  // nodes of the last greedy node walk
-  bool freshPair = true;          // the next link test of the upkeep starts anew
+  bool freshPair = true;  // the next link test of the upkeep starts anew
 
   // --- nodes, node files and sections (building the network) ------------------------
   void Clear();
-  CPathNode* NextNode();
   CPathNode* GetNode(int index);
   const CPathNode* GetNode(int index) const;
   // Reads one section's node file into the table, turned and moved into place: 1 or 0.
@@ -174,7 +171,6 @@ class CPathNetwork {
   void ResolveLinkTargets();
   int FindLink(int a, int b) const;
   void ClearNodeCounters();
-  void ClearSearchState();
   void ClearVisitMarks();
   void StoreMarks(int slot);
   void GenerateNodes(int clear);
@@ -193,8 +189,6 @@ class CPathNetwork {
   int SearchNodeRoute(int from, int to, const CMoveQuery& query) const;
   // The node through which a creature at a place enters the network, or -1.
   int FindNearestReachableNode(const CLocationRequest& location);
-  // Greedy walk over the links: 1 and the middle node of the walk, or 0.
-  int FindRouteMidpoint(int start, int goal, const CMoveQuery& query, int* middle);
 
   // --- links ----------------------------------------------------------------------------
   void CollectTestHeights(int all, int airborneKey, int kindKey, int sizeKey);

@@ -102,7 +102,7 @@ void CPathNode::Read(bytes::Reader& in) {
 CMoveQuery CRouteMover::Query() const {
   if (queryGiven || creature < 0) return query;
   CMoveQuery filled = query;
-  g_mapHooks.creatures->GetMoveQuery(creature, filled);
+  g_mapCreatureHooks->GetMoveQuery(creature, filled);
   return filled;
 }
 
@@ -113,7 +113,6 @@ CPathNetwork::CPathNetwork() : nodes(kCapacity) { Clear(); }
 void CPathNetwork::Clear() {
   std::fill(nodes.begin(), nodes.end(), CPathNode{});
   count = 0;
-  cursor = 0;
   for (CPathCheck& check : checks) check = CPathCheck{};
   for (CPathSection& section : sections) section = CPathSection{};
   readIndex = writeIndex = 0;
@@ -125,12 +124,6 @@ void CPathNetwork::Clear() {
   linkSearch.Clear();
   entrySearch.Clear();
   nodeSearch.Clear();
-  walkList.clear();
-}
-
-CPathNode* CPathNetwork::NextNode() {
-  if (cursor < 0 || cursor >= count) return nullptr;
-  return &nodes[static_cast<size_t>(cursor++)];
 }
 
 CPathNode* CPathNetwork::GetNode(int index) {
@@ -388,9 +381,6 @@ int CPathNetwork::FindLink(int a, int b) const {
 void CPathNetwork::ClearNodeCounters() {
   for (int i = 0; i < count; ++i) nodes[static_cast<size_t>(i)].traffic = 0;
 }
-void CPathNetwork::ClearSearchState() {
-  for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].values, 0, 3);
-}
 void CPathNetwork::ClearVisitMarks() {
   for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].currentMark, 0, 4);
 }
@@ -475,7 +465,7 @@ void CPathNetwork::GenerateNodes(int clear) {
     for (int y = kGridStart; y < g_map.height && count < capacity; y += kGridStep) PlaceNodeColumn(x, y, 0, true, -1);
     ++columnsDone;
     while (columnsDone * 20 >= nextTwentieth * g_map.width && nextTwentieth <= 20) {
-      g_mapHooks.battle->ProgressStep();
+      g_mapBattleHooks->ProgressStep();
       ++nextTwentieth;
     }
   }

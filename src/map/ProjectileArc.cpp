@@ -446,7 +446,7 @@ class ArcPlanner {
     creature = TileCreature{occupant, level, false, 0, 0};
     if (creatureCount_ < kBodiesKept) {
       CreatureBody& body = bodies_[creatureCount_].emplace();
-      creature.bodyKnown = g_mapHooks.creatures->GetBody(occupant, body);
+      creature.bodyKnown = g_mapCreatureHooks->GetBody(occupant, body);
       // Where the tile's first column (its middle) lies from the body's corner: the other
       // columns lie whole columns further on, the wrap never between them and the body.
       const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
@@ -454,7 +454,7 @@ class ArcPlanner {
       creature.fromY = WrappedDelta(columnTileY_ * kUnitsPerTile + 2, body.cornerY, height);
     } else {
       CreatureBody body;
-      creature.bodyKnown = g_mapHooks.creatures->GetBody(occupant, body);
+      creature.bodyKnown = g_mapCreatureHooks->GetBody(occupant, body);
     }
     ++creatureCount_;
   }
@@ -488,7 +488,7 @@ class ArcPlanner {
       return;
     }
     CreatureBody body;
-    g_mapHooks.creatures->GetBody(creature.occupant, body);
+    g_mapCreatureHooks->GetBody(creature.occupant, body);
     const int width = g_map.width * kUnitsPerTile, height = g_map.height * kUnitsPerTile;
     const int x = columnTileX_ * kUnitsPerTile + kFineGrain * vx, y = columnTileY_ * kUnitsPerTile + kFineGrain * vy;
     if (!fine_ ||
@@ -538,7 +538,7 @@ int VerticalShot(int x, int y, int zLow, int zHigh, int shooter, int target, boo
     if (occupant != kNoLink && (cell.state & state_bits::kOccupancy) && occupant != target && occupant != shooter) {
       if (!fine) return 0;
       CreatureBody body;
-      if (g_mapHooks.creatures->GetBody(occupant, body) &&
+      if (g_mapCreatureHooks->GetBody(occupant, body) &&
           body.shape.Contains(WrappedDelta(x, body.cornerX, width), WrappedDelta(y, body.cornerY, height),
                               z - body.floorZ))
         return 0;
@@ -593,13 +593,13 @@ int CLineWalker::TraceProjectile(int x0, int y0, int z0, int x1, int y1, int z1,
   y0 = WrapInto(y0, height);
   x1 = WrapInto(x1, width);
   y1 = WrapInto(y1, height);
-  const double v = speed, gravity = g_mapHooks.effects->Gravity();
+  const double v = speed, gravity = g_mapEffectHooks->Gravity();
   const bool fine = (flags & kFineShot) != 0;
 
   // Aim ahead of a target that moves along its route, by the share of its next step that
   // it makes while the shot flies.
   CreatureLead lead;
-  if (target >= 0 && g_mapHooks.creatures->GetLead(target, lead)) {
+  if (target >= 0 && g_mapCreatureHooks->GetLead(target, lead)) {
     double distance = std::hypot(WrappedDelta(x1, x0, width), WrappedDelta(y1, y0, height));
     double flightTime = v > 0 ? distance / (v * 0.70710678) : 0;
     double share = std::min(1.0, flightTime / std::max(lead.frames, 1));

@@ -24,14 +24,14 @@ bool ValidRegion(int region) { return region >= 0 && region < CMap::kMaxRegions;
 bool ValidPlayer(int player) { return player >= 0 && player < CMap::kPlayers; }
 
 // Whether the player holds a region through this creature.
-bool Holds(int player, int creature) { return creature != -1 && !g_mapHooks.creatures->IsLostToArmy(player, creature); }
+bool Holds(int player, int creature) { return creature != -1 && !g_mapCreatureHooks->IsLostToArmy(player, creature); }
 
 // What holding a region is worth to the computer player: half the value of one mana
 // recovery, at least 1.
 int RegionShareAmount() {
   float rate = g_manaRecoveryDelay > 0 ? static_cast<float>(g_manaRecovery) / static_cast<float>(g_manaRecoveryDelay)
                                        : static_cast<float>(g_manaRecovery);
-  return std::max(g_mapHooks.ai->ComputeDamageValue(0, 0, 0, rate, 0.0f) / 2, 1);
+  return std::max(g_mapAIHooks->ComputeDamageValue(0, 0, 0, rate, 0.0f) / 2, 1);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ int RegionShareAmount() {
 void CMap::BuildRegionOfPower(int x, int y, int level, int pattern) {
   CMapCell* centre = CellAtWrapped(x, y, level);
   if (!centre) return;
-  int object = g_mapHooks.objects->FindFree();
+  int object = g_mapObjectHooks->FindFree();
   if (object < 0) return;
   x = CWrapCoord::WrapX(x);
   y = CWrapCoord::WrapY(y);
@@ -50,9 +50,9 @@ void CMap::BuildRegionOfPower(int x, int y, int level, int pattern) {
     CellAtWrapped(x + step.dx, y + step.dy, level)->SetTerrain(kRegionPatterns[pattern][direction]);
   }
   int objectLevel = TerrainOf(kRegionOfPowerCentreType).IsLiquid() ? level + 1 : level;
-  g_mapHooks.objects->Place(object, x, y, objectLevel);
-  g_mapHooks.objects->SetKind(object, kRegionObjectKind);
-  g_mapHooks.battle->ScannerCellChanged(x, y, level);
+  g_mapObjectHooks->Place(object, x, y, objectLevel);
+  g_mapObjectHooks->SetKind(object, kRegionObjectKind);
+  g_mapBattleHooks->ScannerCellChanged(x, y, level);
 }
 
 void CMap::GetRegionOfPowerPosition(int n, int& x, int& y, int& level) const {
@@ -74,7 +74,7 @@ void CMap::SetRegionOfPowerHolder(int region, int player, int creature) {
   bool heldAfter = Holds(player, creature);
   if (heldBefore != heldAfter) {
     int amount = RegionShareAmount();
-    IMapAI& ai = *g_mapHooks.ai;
+    IMapAI& ai = *g_mapAIHooks;
     for (int controller = 0; controller < kAIControllers; ++controller) {
       // Losing the region is a loss to the player, gaining it a gain.
       if (heldBefore)
@@ -117,7 +117,7 @@ void CMap::ChangeWaterLevel(int delta) {
   if (d == 0 || target > maxWaterLevel || target < minWaterLevel) return;
 
   // Swimmers floating at the surface move with it while they have room.
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   int step = d > 0 ? 1 : -1;
   for (int creature = creatures.NextInUse(-1); creature != -1; creature = creatures.NextInUse(creature)) {
     CreaturePlace place;
@@ -133,5 +133,5 @@ void CMap::ChangeWaterLevel(int delta) {
     if (reached != place.level) creatures.Relocate(creature, place.x, place.y, reached);
   }
   waterLevel = target;
-  if (d > 0) g_mapHooks.effects->MarkKind14(waterLevel);
+  if (d > 0) g_mapEffectHooks->MarkKind14(waterLevel);
 }

@@ -215,7 +215,7 @@ int CMap::TraceStepLine(const CLineMoveParams& params, const CMoveQuery& query, 
 
 int CMap::FindAttackPosition(int creature, int target, int range, int dirX, int dirY, int dirZ, int& outX, int& outY,
                              int& outLevel) const {
-  IMapCreatures& creatures = *g_mapHooks.creatures;
+  IMapCreatures& creatures = *g_mapCreatureHooks;
   CreaturePlace me, them;
   CMoveQuery query;
   if (!cells || !creatures.GetPlace(creature, me) || !creatures.GetPlace(target, them) ||
@@ -290,7 +290,7 @@ int CMap::PointHitsSolid(int x, int y, int z) const {
     const CMapCell& here = CellAt(tileX, tileY, l);
     if (here.occupant == kNoLink || !(here.state & state_bits::kOccupancy)) continue;
     CreatureBody body;
-    if (g_mapHooks.creatures->GetBody(here.occupant, body) &&
+    if (g_mapCreatureHooks->GetBody(here.occupant, body) &&
         body.shape.Contains(WrappedDelta(x, body.cornerX, width32), WrappedDelta(y, body.cornerY, height32),
                             z - body.floorZ))
       return 1;
@@ -350,11 +350,11 @@ int CMap::TraceProjectileRay(int x, int y, int z, float factor, float& fx, float
 
 int CMap::RegenerateManaSprites() {
   if (manaSpriteCount >= maxManaSprites || manaSpriteSites.empty()) return 0;
-  CRandom& random = g_mapHooks.battle->BattleRandom();
+  CRandom& random = g_mapBattleHooks->BattleRandom();
   const CManaSite& site = manaSpriteSites[(random.Next() & 0x7FFFFFFF) % static_cast<uint32_t>(manaSpriteSites.size())];
   const CMapCell* cell = CellAtWrapped(site.x, site.y, site.level);
   if (!cell || cell->occupant != kNoLink || TerrainOf(*cell).IsLiquid()) return 0;
-  IMapObjects& objects = *g_mapHooks.objects;
+  IMapObjects& objects = *g_mapObjectHooks;
   int object = objects.FindFree();
   if (object < 0) return 0;
   objects.Place(object, CWrapCoord::WrapX(site.x), CWrapCoord::WrapY(site.y), site.level);

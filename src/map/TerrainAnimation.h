@@ -1,8 +1,8 @@
 #pragma once
 // The terrain animation as the map sees it: numbered sequences whose frames are terrain
-// type numbers. The battle loads the real animation (an animation file played by the
-// graphics engine's animation player) and installs an adapter at start-up; until one is
-// installed no cell is animated. Tests install their own.
+// type numbers. The battle's loading installs an adapter of the real animation (an animation
+// file played by the graphics engine's animation player); without one no cell is animated.
+// Tests install their own.
 
 #include <cstdio>
 #include <memory>

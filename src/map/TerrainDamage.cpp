@@ -68,10 +68,10 @@ int DamageCell(CMapCell& cell, int amount, int pass) {
   const int oldTerrain = cell.terrain;
   ReplaceTerrain(cell, type.afterDestruction);
   if (cell.terrain == oldTerrain && type.afterDestruction != oldTerrain) return 0;  // refused under a creature
-  g_mapHooks.battle->AddChangedCell(&cell);
+  g_mapBattleHooks->AddChangedCell(&cell);
   watch.Report();
 
-  IMapEffects& effects = *g_mapHooks.effects;
+  IMapEffects& effects = *g_mapEffectHooks;
   int effect = cell.effect;
   for (int steps = 0; effect != kNoLink && steps < kMaxChainLength; ++steps) {
     int next = effects.NextInCell(effect);

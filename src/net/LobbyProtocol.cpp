@@ -64,7 +64,7 @@ bool ReadGameLine(Words& words, CGameSettings& settings) {
   if (!words.AtEnd()) return false;
   uint8_t bytes[kGameSettingsBytes];
   WriteGameSettings(record, bytes);
-  if (!g_netHooks.records->CheckGameSettings(bytes)) return false;
+  if (!CNetSetupRecords().CheckGameSettings(bytes)) return false;
   settings = record;
   return true;
 }

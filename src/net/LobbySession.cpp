@@ -97,13 +97,21 @@ void CLobbySession::Release() {
   connected = 0;
   currentChannel = platform::IrcChannel{};
   gameUsers.clear();
+  awaitedChannel_.clear();
+  abandonedChannel_.clear();
   if (g_lobbyTransport == this) g_lobbyTransport = nullptr;
 }
 
 void CLobbySession::Disconnect() { Release(); }
 
 void CLobbySession::Pump() {
-  if (component_) component_->Pump();
+  if (!component_) return;
+  component_->Pump();
+  // A game channel given up while its join was on the way is left as soon as it is joined.
+  if (!abandonedChannel_.empty() && InChannel() && currentChannel.name == abandonedChannel_) {
+    abandonedChannel_.clear();
+    component_->LeaveChannel();
+  }
 }
 
 void CLobbySession::KeepAlive() {
@@ -190,13 +198,12 @@ void CLobbySession::JoinChannel(const char* channel) {
   }
 }
 
-bool CLobbySession::CreateGameChannel(const char* channel) {
+bool CLobbySession::BeginCreateGameChannel(const char* channel) {
   if (!component_) return false;
-  const std::string name = channel ? channel : "";
   LeaveIfInChannel();
   platform::IrcChannel record;
   record.type = platform::kIrcGameChannel;
-  record.name = name;
+  record.name = channel ? channel : "";
   if (!component_->JoinChannel(record)) {
     if (handler) {
       const char* text = g_chatStrings.Get(kStrCreateFailed);
@@ -204,16 +211,46 @@ bool CLobbySession::CreateGameChannel(const char* channel) {
     }
     return false;
   }
-  abortFlag = 0;
-  if (WaitFor([this, &name] { return currentChannel.name == name; }, kStrCreateFailed)) return true;
-  if (component_) component_->LeaveChannel();
-  return false;
+  AwaitGameChannel(record.name);
+  return true;
+}
+
+bool CLobbySession::CreateGameChannel(const char* channel) {
+  if (!BeginCreateGameChannel(channel)) return false;
+  return FinishGameChannelWait(kStrCreateFailed);
+}
+
+bool CLobbySession::BeginJoinGameChannel(const char* channel, const char* key) {
+  if (!component_) return false;
+  const std::string name = channel ? channel : "";
+  if (InGameChannel() && currentChannel.name == name) {
+    AwaitGameChannel(name);
+    return true;
+  }
+  LeaveIfInChannel();
+  platform::IrcChannel record;
+  record.type = platform::kIrcGameChannel;
+  record.name = name;
+  record.key = key ? key : "";
+  if (!component_->JoinChannelWithKey(record)) {
+    if (handler) {
+      const char* text = g_chatStrings.Get(kStrJoinFailed);
+      handler->ShowMessageBox(text ? text : "", 0);
+    }
+    return false;
+  }
+  AwaitGameChannel(name);
+  return true;
 }
 
 bool CLobbySession::JoinChannelWithKey(const char* channel, const char* key) {
   if (!component_) return false;
   const std::string name = channel ? channel : "";
   if (InChannel() && currentChannel.name == name) return true;
+  if (shownType == platform::kIrcGameChannel) {
+    if (!BeginJoinGameChannel(channel, key)) return false;
+    return FinishGameChannelWait(kStrJoinFailed);
+  }
   LeaveIfInChannel();
   platform::IrcChannel record;
   record.type = shownType;
@@ -226,11 +263,57 @@ bool CLobbySession::JoinChannelWithKey(const char* channel, const char* key) {
     }
     return false;
   }
-  if (shownType != platform::kIrcGameChannel) return true;
+  return true;
+}
+
+void CLobbySession::AwaitGameChannel(const std::string& name) {
   abortFlag = 0;
-  if (WaitFor([this, &name] { return currentChannel.name == name; }, kStrJoinFailed)) return true;
-  if (component_) component_->LeaveChannel();
+  abandonedChannel_.clear();
+  awaitedChannel_ = name;
+  awaitStartedAt_ = platform::TickCount();
+}
+
+bool CLobbySession::FinishGameChannelWait(int failureText) {
+  const std::string name = awaitedChannel_;
+  if (WaitFor([this, &name] { return InGameChannel() && currentChannel.name == name; }, failureText)) {
+    awaitedChannel_.clear();
+    return true;
+  }
+  CancelGameChannelWait();
   return false;
+}
+
+NetWait CLobbySession::GameChannelStep(int failureText) {
+  if (awaitedChannel_.empty()) return NetWait::kFailed;
+  if (InGameChannel() && currentChannel.name == awaitedChannel_) {
+    awaitedChannel_.clear();
+    return NetWait::kDone;
+  }
+  // A failure event (its box shown) or a lost connection ends the wait.
+  if (abortFlag || !component_) {
+    CancelGameChannelWait();
+    return NetWait::kFailed;
+  }
+  if (platform::TickCount() - awaitStartedAt_ < static_cast<uint32_t>(g_lobbyTimeOut)) return NetWait::kPending;
+  if (handler && failureText >= 0) {
+    const char* text = g_chatStrings.Get(failureText);
+    handler->ShowMessageBox(text ? text : "", 1);
+  }
+  CancelGameChannelWait();
+  return NetWait::kFailed;
+}
+
+void CLobbySession::CancelGameChannelWait() {
+  // The channel may be joined already, or still be joined behind the give-up: it is left.
+  if (component_ && InChannel() && currentChannel.name == awaitedChannel_)
+    component_->LeaveChannel();
+  else
+    abandonedChannel_ = awaitedChannel_;
+  awaitedChannel_.clear();
+}
+
+void CLobbySession::RefreshChannels() {
+  if (component_) component_->ListChannels(shownType);
 }
 
 bool CLobbySession::Leave() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "net/NetSession.h"
 #include "net/NetTransport.h"
 #include "platform/IrcClient.h"
 
@@ -97,6 +98,20 @@ class CLobbySession : public CNetTransport {
 
   // The chat screen's join of a listed channel, with a key when it has one.
   bool JoinChannelWithKey(const char* channel, const char* key);
+
+  // A game channel created or joined without waiting for it, so that the screen's frames go on:
+  // Begin... sends the request (false, with the failure box, when it cannot be sent), and each
+  // GameChannelStep tells whether the channel is now current (kDone), still awaited, or given
+  // up (kFailed: a failure event with its box, the lost connection, or the lobby time-out with
+  // the box of failureText). CancelGameChannelWait gives the wait up (Escape) and leaves the
+  // channel should it be joined after all.
+  bool BeginCreateGameChannel(const char* channel);
+  bool BeginJoinGameChannel(const char* channel, const char* key);
+  NetWait GameChannelStep(int failureText);
+  void CancelGameChannelWait();
+  bool AwaitingGameChannel() const { return !awaitedChannel_.empty(); }
+  // Asks for the channel list of the shown kind again (counts change as users come and go).
+  void RefreshChannels();
   // Logs off (when connected), waits for the server to let go and drops the component.
   void Release();
 
@@ -138,6 +153,12 @@ class CLobbySession : public CNetTransport {
   void SendProtocol(const std::string& text);
   void ParseRequest(const platform::IrcUser& sender, const char* rest);
   void ParsePingReturn(const char* rest);
+  void AwaitGameChannel(const std::string& name);
+  bool FinishGameChannelWait(int failureText);
+
+  std::string awaitedChannel_;    // the game channel created or joined without a wait
+  std::string abandonedChannel_;  // one given up before it was joined: left once it is
+  uint32_t awaitStartedAt_ = 0;
 
   CLobbyEventSink sink_;
   std::unique_ptr<platform::IrcClient> component_;

@@ -34,6 +34,8 @@ bool StartSinglePlayerNet(const char* playerName) {
   if (!g_netSession.CreateGame() || !g_netSession.CreateHostPlayer() || !g_netClient.CreatePlayer(playerName))
     return Refuse("network client could not create message");
   g_netHost.RefreshClients();
+  // The only client's commands are the local army's.
+  g_netHost.armies[0] = g_netCommandSink->LocalArmy();
   g_netMachine.ApplyStartMarks();
   return StartNetworkBattle() || Refuse("network client could not create message");
 }
@@ -45,6 +47,7 @@ bool StartNetworkBattle() {
                                  platform::kSessionJoinDisabled | platform::kSessionKeepAlive);
   g_netClient.SendFrame(0);
   g_netSession.phase = kNetPhaseBattle;
+  g_netHost.MarkBattleStart();
   return g_netHost.WaitForFrame(0, true);
 }
 
@@ -70,9 +73,13 @@ void ServeTheOthersToTheEnd(int framesRun) {
 
 bool IsSinglePlayerNet() { return g_singlePlayerNetwork != nullptr; }
 
+bool NetworkPlayUnderWay() {
+  return !g_singlePlayerNetwork && g_netSession.IsOpen() && g_netSession.phase >= kNetPhaseSetup;
+}
+
 bool NetBattleValidates() {
   if (!g_singlePlayerNetwork) return true;
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   return log && log->isOpen;
 }
 

@@ -36,6 +36,9 @@ void EndNetBattle();
 // player.
 void ServeTheOthersToTheEnd(int framesRun);
 bool IsSinglePlayerNet();
+// From the start message to the battle's end in network play: the others wait for this
+// machine's spells and frames, so its screens run on without the window's focus.
+bool NetworkPlayUnderWay();
 
 // Frames carry validation records in network play, and in single player while the battle is
 // recorded or played back.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ErrorBox.h"
+#include "core/Options.h"
 #include "core/RecordLog.h"
 #include "net/FramePlacement.h"
 #include "net/NetHooks.h"
@@ -24,6 +25,16 @@ constexpr FramePlacementTexts kHostFrameTexts = {
 constexpr int kFrameReserve = kValidateBytes + kCounterBytes;
 
 constexpr int kChatLineBytes = 510;
+
+const char* const kLostText = "lost the connection to the other players";
+const char* const kDroppedText = "the host dropped this machine from the battle";
+const char* const kNetworkCaption = "NETWORK ERROR";
+
+// Until the first host frame has come, a frame waits for the slowest machine's load as well.
+constexpr uint32_t kFirstFrameLimitMs = 60000;
+// The others have this many keep-alive times to send a frame awaited: the host drops a client
+// silent for three, a machine cut off is dropped after one.
+constexpr uint32_t kStallKeepAlives = 4;
 
 void CopyEntry(CNetMessageQueue& to, const CNetMessageQueue::Entry& from) {
   if (to.Full()) to.DropOldest();
@@ -80,7 +91,11 @@ void CNetClient::Reset() {
   earlyLists_.clear();
   ownSpellList_.clear();
   failed_ = false;
+  waiting_ = false;
+  lostSomeone_ = false;
+  heardFromHost_ = false;
   validationsAgreed = 0;
+  commandsRefused = 0;
 }
 
 bool CNetClient::CreatePlayer(const char* name) {
@@ -188,16 +203,38 @@ void CNetClient::SendFrame(int frame) {
 
 bool CNetClient::RunFrame(int frame, bool wait) {
   BeginRun(frame);
-  return WaitInSteps([&] { return RunStep(wait); });
+  const uint32_t start = platform::TickCount();
+  return WaitInSteps([&] {
+    const NetWait step = RunStep(wait);
+    // Back to the main loop: the wait goes on in the battle's next update.
+    if (step == NetWait::kPending && platform::TickCount() - start >= kFrameWaitSliceMs) return NetWait::kFailed;
+    return step;
+  });
 }
 
 void CNetClient::BeginRun(int frame) {
+  if (!waiting_ || frame != wantedFrame) waitingSince_ = lastResendTime = platform::TickCount();
   wantedFrame = frame;
-  lastResendTime = platform::TickCount();
+  waiting_ = true;
   if (frame < framesRun) NetLogLine("\nframe message not required:", {frame, framesRun});
 }
 
+uint32_t CNetClient::StallLimitMs() const {
+  if (!heardFromHost_) return kFirstFrameLimitMs;
+  return kStallKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
+}
+
 NetWait CNetClient::RunStep(bool wait) {
+  const NetWait step = RunStepOnce(wait);
+  if (step == NetWait::kPending && platform::TickCount() - waitingSince_ >= StallLimitMs()) {
+    NetLogLine("frame awaited past the stall limit:", {wantedFrame});
+    EndLost();
+  }
+  waiting_ = step == NetWait::kPending && !failed_;
+  return failed_ ? NetWait::kFailed : step;
+}
+
+NetWait CNetClient::RunStepOnce(bool wait) {
   if (failed_) return NetWait::kFailed;
   if (PlayingBack()) return PlaybackStep();
   if (wantedFrame < framesRun) return NetWait::kDone;
@@ -231,7 +268,7 @@ bool CNetClient::TryRunWanted() {
 }
 
 bool CNetClient::PlayingBack() {
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   return log && log->isOpen && !log->isWriting;
 }
 
@@ -247,7 +284,7 @@ NetWait CNetClient::PlaybackStep() {
     }
   }
   if (wantedFrame < framesRun) return NetWait::kDone;
-  CRecordLog* log = g_netHooks.battle->RecordLog();
+  CRecordLog* log = g_netBattleHooks->RecordLog();
   uint8_t head[kFrameHeaderBytes] = {};
   if (!log->PeekRecord(head, sizeof head)) {
     Fail("Battle event playback record unreadable", "GENERAL ERROR");
@@ -313,6 +350,17 @@ void CNetClient::Receive() {
   session.ReceiveFor(ownPlayer, receiveBuffer_, sizeof receiveBuffer_, "client message receive error", *this);
 }
 
+bool CNetClient::AloneInBattle() {
+  std::vector<platform::NetPlayerInfo> players;
+  if (!session.endpoint || session.endpoint->EnumPlayers(players) != platform::kNetOk) return false;
+  return std::none_of(players.begin(), players.end(),
+                      [&](const platform::NetPlayerInfo& player) { return !player.server && player.id != ownPlayer; });
+}
+
+void CNetClient::EndLost() {
+  if (!failed_) Fail(kLostText, kNetworkCaption);
+}
+
 void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) {
   if (NetLogging()) {
     NetLogAdd("\n[system message to client]:");
@@ -328,13 +376,22 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       break;
     case platform::NetSystemKind::kDestroyPlayer:
       if (hostMachine) host_->RefreshClients();
-      if (!message.shortName.empty()) g_netHooks.battle->RemoveChatRecipient(message.shortName.c_str());
+      if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
+      // Cut off from everyone: this machine's battle is no longer the others'. (Players who
+      // left on purpose leave the rest to play on.)
+      if (session.phase == kNetPhaseBattle && message.lost) {
+        lostSomeone_ = true;
+        if (AloneInBattle()) EndLost();
+      }
       break;
     case platform::NetSystemKind::kHost:
-      if (session.phase == kNetPhaseBattle)
+      // A machine that lost every other never hosts a battle of its own.
+      if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle())
+        EndLost();
+      else if (session.phase == kNetPhaseBattle)
         BecomeHost();
       else
-        g_netHooks.setup->SelfRemoved();
+        g_netSetupEvents->SelfRemoved();
       break;
     case platform::NetSystemKind::kChat: {
       std::string name;
@@ -346,9 +403,9 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (session.phase == kNetPhaseBattle) {
         char line[kChatLineBytes];
         std::snprintf(line, sizeof line, "[%s]: %s", name.c_str(), message.text.c_str());
-        g_netHooks.battle->ShowChatLine(line);
+        g_netBattleHooks->ShowChatLine(line);
       } else {
-        g_netHooks.setup->Chat(name.c_str(), message.text.c_str());
+        g_netSetupEvents->Chat(name.c_str(), message.text.c_str());
       }
       break;
     }
@@ -365,6 +422,7 @@ void CNetClient::BecomeHost() {
   // From the first frame this machine has not run: the frames before it are in the host frames
   // it ran, which the new host resends to a survivor behind.
   host_->SetNextFrame(std::max(framesRun, 0));
+  host_->SetArmiesByName(clientNames_);
   host_->TakeOverFromClient();
 }
 
@@ -382,7 +440,7 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     HandleHostFrame(data, size);
   } else if (type == MSG_INITIALISE) {
     InitialiseView view;
-    if (!ReadInitialise(data, size, *g_netHooks.records, view)) {
+    if (!ReadInitialise(data, size, CNetSetupRecords(), view)) {
       NetLogAdd("client refused a malformed MSG_INITIALISE");
       return;
     }
@@ -394,7 +452,7 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
       if (ReadPlayerSlot(slot, kPlayerSlotBytes, record) && !record.IsEmpty() && client < kMaxClients)
         clientNames_[client++] = record.name;
     }
-    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) g_netHooks.setup->Initialise(view);
+    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) g_netSetupEvents->Initialise(view);
     initialised = 1;
     // Lists that overtook the start message on the way from their senders.
     std::vector<EarlyList> early;
@@ -405,7 +463,11 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     HandleSetupMessage(type, data, size);
   } else if (type == MSG_LEAVE_CHANNEL) {
     NetLogLine("***TOLD TO LEAVE CHANNEL***");
-    g_netHooks.setup->SelfRemoved();
+    if (session.phase == kNetPhaseBattle) {
+      if (!failed_) Fail(kDroppedText, kNetworkCaption);
+    } else {
+      g_netSetupEvents->SelfRemoved();
+    }
   } else {
     NetLogLine("misc. non system message received by client");
   }
@@ -425,6 +487,7 @@ void CNetClient::HandleHostFrame(const uint8_t* data, size_t size) {
     NetLogLine("\n[client received host frame message with high frame number:]", {frame, expected});
   FramePlaced placed = PlaceFrame(frameQueue, framesQueued, data, static_cast<int>(size), kHostFrameTexts,
                                   [this](int missing) { RequestResendFromHost(missing); });
+  if (placed != FramePlaced::kQueueFull && placed != FramePlaced::kLateRefused) heardFromHost_ = true;
   if (placed == FramePlaced::kInOrder) NetLogLine("\n[frame message received by client (placed in queue):]", {frame});
 }
 
@@ -463,8 +526,8 @@ void CNetClient::HandleSetupMessage(int32_t type, const uint8_t* data, size_t si
     NetLogLine(SetupLine("*ignored* setup message: ", type).c_str());
     return;
   }
-  const INetSetupRecords& records = *g_netHooks.records;
-  INetSetupEvents& events = *g_netHooks.setup;
+  const CNetSetupRecords records;
+  INetSetupEvents& events = *g_netSetupEvents;
   const uint8_t* record = nullptr;
   int32_t slot = 0;
   WizardSpells spells;
@@ -567,5 +630,5 @@ void CNetClient::Fail(const char* text, const char* caption) {
   failed_ = true;
   NetLogAdd(text);
   platform::ShowMessageBox(text, caption, WarningBoxFlags());
-  g_netHooks.battle->EndBattle(text);
+  g_netBattleHooks->EndBattle(text);
 }

@@ -6,7 +6,9 @@
 // frame on every machine. Each frame carries a validation record that every machine compares
 // with its own when the frame runs; when they differ the battle ends. It also carries the
 // set-up messages and chat before the battle, and makes its machine the host when the host
-// leaves during the battle.
+// leaves during the battle. A machine cut off from every other (their links fell silent, or a
+// frame awaited far too long) never hosts a battle of its own: its battle ends with "lost the
+// connection to the other players"; one the host drops ends with the reason.
 //
 // The battle's calls, each frame with its counter at n (single player and network alike):
 //   if (!client.RunFrame(n, true)) abandon the frame (Failed() tells when the battle must end);
@@ -76,9 +78,13 @@ class CNetClient : public INetReceiver {
   // Runs the host frame message of the frame, waiting for it (resend requests every half
   // second, window messages pumped) or, without waiting, one pass. While the battle's record
   // is played back, the recorded frame runs instead; without any session the frame passes
-  // with nothing run. False when the battle failed or the application is quitting.
+  // with nothing run. False when the battle failed or the application is quitting, and when
+  // the frame has not come within a slice of a tenth of a second: the battle then goes back
+  // to the main loop (its screens and keys stay alive) and asks again in its next update.
+  // A frame awaited longer than the stall limit ends the battle: the other players are lost.
   bool RunFrame(int frame, bool wait);
-  // The same as non-blocking steps: BeginRun, then RunStep until it is not pending.
+  // The same as non-blocking steps: BeginRun, then RunStep until it is not pending. Beginning
+  // the frame already awaited goes on with its wait.
   void BeginRun(int frame);
   NetWait RunStep(bool wait);
   // Waits for the start message (network only).
@@ -122,6 +128,7 @@ class CNetClient : public INetReceiver {
   int framesQueued = 0;  // the next host frame message expected
   uint8_t initialised = 0;
   int validationsAgreed = 0;  // validation records found equal to this machine's
+  int commandsRefused = 0;    // commands for another player's creatures, not run
 
  private:
   bool IsNetworked() const { return session.IsOpen(); }
@@ -129,6 +136,7 @@ class CNetClient : public INetReceiver {
   NetWait PlaybackStep();
   // Runs the awaited frame when it is there; answers whether it has been run.
   bool TryRunWanted();
+  NetWait RunStepOnce(bool wait);
   void RequestResendFromHost(int frame);
   bool SendSetup(platform::NetPlayerId to, const uint8_t* message, size_t size);
   void HandleHostFrame(const uint8_t* data, size_t size);
@@ -136,6 +144,12 @@ class CNetClient : public INetReceiver {
   void HandleSpellList(platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSpellListOf(const std::string& sender, const uint8_t* data, size_t size);
   void BecomeHost();
+  // In the battle, no other player is left in the session.
+  bool AloneInBattle();
+  // The battle ends with the words that the other players are lost.
+  void EndLost();
+  // How long a frame may be awaited before the others count as lost.
+  uint32_t StallLimitMs() const;
   // Moves waiting commands into the newest out entry, as many as fit.
   void FlushPending();
   int RoomForCommands() const;
@@ -162,6 +176,10 @@ class CNetClient : public INetReceiver {
   std::vector<EarlyList> earlyLists_;  // lists that came before the start message
   std::vector<uint8_t> ownSpellList_;  // as sent, for players who join after it went out
   bool failed_ = false;
+  bool waiting_ = false;        // a frame is awaited (RunFrame returned before it came)
+  uint32_t waitingSince_ = 0;   // when its wait began
+  bool lostSomeone_ = false;    // a player went because its link fell silent
+  bool heardFromHost_ = false;  // a host frame has come since the battle began
   bool wasPlayingBack_ = false;
   bool runningRecord_ = false;  // the frame message run comes from the playback record
   uint8_t receiveBuffer_[kHostFrameBytes] = {};

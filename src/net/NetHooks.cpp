@@ -4,15 +4,11 @@
 #include "core/PlayerSlot.h"
 #include "net/NetTransport.h"
 
-namespace {
+DEFINE_HOOK_SLOT(INetCommandSink, g_netCommandSink, NeutralNetCommandSink);
+DEFINE_HOOK_SLOT(INetBattle, g_netBattleHooks, NeutralNetBattle);
+DEFINE_HOOK_SLOT(INetSetupEvents, g_netSetupEvents, NeutralNetSetupEvents);
 
-INetCommandSink g_neutralCommands;
-INetBattle g_neutralBattle;
-INetSetupRecords g_neutralRecords;
-
-}  // namespace
-
-bool INetSetupRecords::CheckGameSettings(const uint8_t* settings) const {
+bool CNetSetupRecords::CheckGameSettings(const uint8_t* settings) const {
   // Refused when the peer limits would change it: a count below 0, more than 21 magic items or
   // 7 talismans of a kind is nothing a set-up screen could have sent.
   CGameSettings record, limited;
@@ -24,12 +20,20 @@ bool INetSetupRecords::CheckGameSettings(const uint8_t* settings) const {
   return true;
 }
 
-bool INetSetupRecords::CheckPlayerSlot(const uint8_t* slot) const {
+bool CNetSetupRecords::CheckPlayerSlot(const uint8_t* slot) const {
   return CheckPlayerSlotBytes(slot, kPlayerSlotBytes);
 }
 
-NetHooks g_netHooks = {&g_neutralCommands, &g_neutralBattle, &NetTransportSetupEvents(), &g_neutralRecords};
+NetHooks InstalledNetHooks() {
+  return NetHooks{g_netCommandSink.Get(), g_netBattleHooks.Get(), g_netSetupEvents.Get()};
+}
 
 NetHooks DefaultNetHooks() {
-  return NetHooks{&g_neutralCommands, &g_neutralBattle, &NetTransportSetupEvents(), &g_neutralRecords};
+  return NetHooks{g_netCommandSink.Neutral(), g_netBattleHooks.Neutral(), &NetTransportSetupEvents()};
+}
+
+void InstallNetHooks(const NetHooks& hooks) {
+  g_netCommandSink.Install(hooks.commands);
+  g_netBattleHooks.Install(hooks.battle);
+  g_netSetupEvents.Install(hooks.setup);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Options.h"
 #include "net/FramePlacement.h"
 #include "net/NetClient.h"
 #include "net/NetHooks.h"
@@ -21,6 +22,15 @@ std::string SetupLine(const char* prefix, int32_t type) {
   return std::string(prefix) + (name ? name : "");
 }
 
+// A client whose frames keep failing the check (the same bytes sent again on each request) is
+// dropped after this many in a row: a few seconds of the half-second requests.
+constexpr int kMaxRefusals = 8;
+// A client that has held the battle back without sending a frame for this many keep-alive
+// times is dropped (its machine still answers, its game does not); before its first frame the
+// others wait for its load a minute.
+constexpr uint32_t kSilentKeepAlives = 3;
+constexpr uint32_t kFirstFrameSilenceMs = 60000;
+
 }  // namespace
 
 CNetHost::CNetHost(CNetSession& owner) : session(owner) { Reset(); }
@@ -33,12 +43,28 @@ void CNetHost::Reset() {
   clientCount = 0;
   enumCount = 0;
   takingOver_ = false;
+  std::fill(std::begin(armies), std::end(armies), -1);
+  excluded_.clear();
   SetNextFrame(0);
 }
 
 void CNetHost::SetNextFrame(int frame) {
   std::fill(std::begin(nextFrame), std::end(nextFrame), frame);
   nextHostFrame = frame;
+  MarkBattleStart();
+}
+
+void CNetHost::MarkBattleStart() {
+  const uint32_t now = platform::TickCount();
+  for (int i = 0; i < kMaxClients; ++i) {
+    refusals_[i] = 0;
+    heardAt_[i] = now;
+    heardAny_[i] = false;
+  }
+}
+
+bool CNetHost::Excluded(platform::NetPlayerId player) const {
+  return std::find(excluded_.begin(), excluded_.end(), player) != excluded_.end();
 }
 
 int CNetHost::SlotOf(platform::NetPlayerId player) const {
@@ -59,7 +85,7 @@ int CNetHost::RefreshClients() {
   for (const platform::NetPlayerInfo& player : players) {
     if (player.server)
       hostPlayer = player.id;
-    else if (enumCount < kMaxClients)
+    else if (enumCount < kMaxClients && !Excluded(player.id))
       enumList[enumCount++] = player.id;
   }
   if (enumCount == 0) return 1;
@@ -70,10 +96,26 @@ int CNetHost::RefreshClients() {
   for (platform::NetPlayerId& slot : clients)
     if (slot && std::find(enumList, enumList + enumCount, slot) == enumList + enumCount) slot = 0;
   int next = 0;
-  for (platform::NetPlayerId& slot : clients)
-    if (!slot && next < freshCount) slot = fresh[next++];
+  for (int i = 0; i < kMaxClients; ++i)
+    if (!clients[i] && next < freshCount) {
+      clients[i] = fresh[next++];
+      heardAt_[i] = platform::TickCount();
+      heardAny_[i] = false;
+      refusals_[i] = 0;
+    }
   clientCount = enumCount;
   return 1;
+}
+
+void CNetHost::SetArmiesByName(const std::string (&names)[kMaxClients]) {
+  for (int i = 0; i < kMaxClients; ++i) {
+    armies[i] = -1;
+    std::string name;
+    if (!clients[i] || !session.endpoint || session.endpoint->GetPlayerName(clients[i], name) != platform::kNetOk)
+      continue;
+    for (int army = 0; army < kMaxClients; ++army)
+      if (!names[army].empty() && names[army] == name) armies[i] = army;
+  }
 }
 
 void CNetHost::SetClients(const std::vector<std::string>& names) {
@@ -107,7 +149,9 @@ int CNetHost::SendInitialise(uint8_t* message) {
   SetMessageWord(message + kInitSetupAt, kSetupClientCount, clientCount);
   NetLogLine("number of clients:", {clientCount});
   int index = 0;
-  for (platform::NetPlayerId client : clients) {
+  for (int slot = 0; slot < kMaxClients; ++slot) {
+    const platform::NetPlayerId client = clients[slot];
+    armies[slot] = client ? index : -1;
     if (!client) continue;
     SetMessageWord(message + kInitSetupAt, kSetupOwnIndex, index++);
     platform::NetResult result = session.endpoint
@@ -132,7 +176,9 @@ bool CNetHost::SendFrame(int frame) {
   for (int i = 0; i < kMaxClients; ++i)
     if (clients[i]) {
       CNetMessageQueue::Entry* oldest = clientQueues[i].Oldest();
+      uint8_t* nested = entry->buffer + entry->used;
       entry->Append(oldest->buffer, oldest->used);
+      SetMessageWord(nested, 4, NestedOriginOfArmy(armies[i]));
     }
   for (CNetMessageQueue& queue : clientQueues) queue.DropOldest();
   entry->frame = frame;
@@ -201,14 +247,14 @@ void CNetHost::HandleSystemMessage(const platform::NetSystemMessage& message) {
   if (message.kind == platform::NetSystemKind::kCreatePlayer) {
     if (session.phase == kNetPhaseDirectSetup) {
       RefreshClients();
-      g_netHooks.setup->PlayerAdded(message.shortName.c_str());
+      g_netSetupEvents->PlayerAdded(message.shortName.c_str());
     } else if (session.phase == kNetPhaseSetup) {
       RefreshClients();
-      g_netHooks.setup->PlayersChanged();
+      g_netSetupEvents->PlayersChanged();
     }
   } else if (message.kind == platform::NetSystemKind::kDestroyPlayer && message.isPlayer) {
     RefreshClients();
-    if (session.phase == kNetPhaseDirectSetup) g_netHooks.setup->PlayerRemoved(message.shortName.c_str());
+    if (session.phase == kNetPhaseDirectSetup) g_netSetupEvents->PlayerRemoved(message.shortName.c_str());
     // A departed client no longer holds frames back.
     if (session.phase == kNetPhaseBattle) SendReadyFrames();
   }
@@ -250,6 +296,10 @@ void CNetHost::HandleMessage(platform::NetPlayerId from, const uint8_t* data, si
 void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size) {
   if (!CheckFrameMessage(data, size, kFrameOriginClient)) {
     NetLogLine("host refused a malformed client frame message", {static_cast<int>(from)});
+    // Refusals count against a client when they hold the battle back: its message for a frame
+    // the host waits for keeps failing the check. Other rubbish costs only itself.
+    if (ClaimsAwaitedFrame(slot, data, size) && ++refusals_[slot] >= kMaxRefusals && session.phase == kNetPhaseBattle)
+      DropClient(slot, "its frame messages were malformed");
     return;
   }
   const int frame = ReadFrameHeader(data).frame;
@@ -262,7 +312,49 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
                                   [&](int missing) { RequestResend(from, missing); });
   if (placed == FramePlaced::kInOrder)
     NetLogLine("\n[frame message received by host:]", {static_cast<int>(from), frame, ReadFrameHeader(data).count});
-  if (placed == FramePlaced::kLateFilled || placed == FramePlaced::kInOrder) SendReadyFrames();
+  if (placed == FramePlaced::kLateFilled || placed == FramePlaced::kInOrder) {
+    refusals_[slot] = 0;
+    heardAt_[slot] = platform::TickCount();
+    heardAny_[slot] = true;
+    SendReadyFrames();
+  }
+}
+
+bool CNetHost::ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size) {
+  if (size < static_cast<size_t>(kFrameHeaderBytes) || MessageWord(data, 1) != MSG_COMPOUND) return false;
+  const int frame = MessageWord(data, 3);
+  if (frame == nextFrame[slot]) return true;
+  const CNetMessageQueue::Entry* gap = frame >= 0 ? clientQueues[slot].FindFrame(frame) : nullptr;
+  return gap && !gap->received;
+}
+
+void CNetHost::DropClient(int slot, const char* reason) {
+  const platform::NetPlayerId player = clients[slot];
+  if (!player) return;
+  std::string name;
+  if (!session.endpoint || session.endpoint->GetPlayerName(player, name) != platform::kNetOk) name = "a player";
+  NetLogAdd("host dropped a client from the battle:");
+  NetLogAddNumber(static_cast<int>(player));
+  NetLogAdd(reason);
+  excluded_.push_back(player);
+  clients[slot] = 0;
+  while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
+  const NetBytes order = MakeLeaveOrder();
+  SendTo(order.data(), order.size(), player);
+  const std::string line = name + " was dropped from the battle: " + reason;
+  g_netBattleHooks->ShowNetworkLine(line.c_str());
+  SendReadyFrames();
+}
+
+void CNetHost::DropSilentClients(int frame) {
+  if (session.phase != kNetPhaseBattle) return;
+  const uint32_t now = platform::TickCount();
+  const uint32_t limit = kSilentKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
+  for (int i = 0; i < kMaxClients; ++i) {
+    if (!clients[i] || nextFrame[i] > frame || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
+    if (now - heardAt_[i] >= (heardAny_[i] ? limit : kFirstFrameSilenceMs))
+      DropClient(i, "it sent no frame for too long");
+  }
 }
 
 void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size) {
@@ -277,7 +369,7 @@ void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, cons
     NetLogLine(SetupLine("host refused a malformed setup message: ", type).c_str());
     return;
   }
-  INetSetupEvents& events = *g_netHooks.setup;
+  INetSetupEvents& events = *g_netSetupEvents;
   // A player asks for its own place only.
   std::string sender;
   if (!session.endpoint || session.endpoint->GetPlayerName(from, sender) != platform::kNetOk ||
@@ -295,7 +387,14 @@ void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, cons
 bool CNetHost::WaitForFrame(int frame, bool runLocalClient) {
   if (!IsNetworked() || !session.isHost) return true;
   BeginWait(frame);
-  return WaitInSteps([&] { return WaitStep(runLocalClient); });
+  const uint32_t start = platform::TickCount();
+  // After a slice the local client's wait for the frame takes over (it receives for the host
+  // too): that wait has the way out and the time limit, and leaves the frame's work whole.
+  return WaitInSteps([&] {
+    const NetWait step = WaitStep(runLocalClient);
+    if (step == NetWait::kPending && platform::TickCount() - start >= kFrameWaitSliceMs) return NetWait::kDone;
+    return step;
+  });
 }
 
 void CNetHost::BeginWait(int frame) {
@@ -309,6 +408,7 @@ NetWait CNetHost::WaitStep(bool runLocalClient) {
   if (waitFrame_ < nextHostFrame) return NetWait::kDone;
   if (platform::TickCount() - lastResendTime < kResendIntervalMs) return NetWait::kPending;
   RequestLaggingResends(waitFrame_);
+  DropSilentClients(waitFrame_);
   if (!runLocalClient) return NetWait::kDone;
   // The local client answers the host's requests and drains its own queue meanwhile.
   if (localClient_) localClient_->RunFrame(waitFrame_, false);
@@ -321,6 +421,7 @@ void CNetHost::Service(int frame) {
   Receive();
   if (platform::TickCount() - lastResendTime < kResendIntervalMs) return;
   RequestLaggingResends(frame);
+  DropSilentClients(frame);
   lastResendTime = platform::TickCount();
 }
 

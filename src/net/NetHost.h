@@ -4,7 +4,9 @@
 // client's has arrived, and sends that to all players. It asks clients to resend what is
 // missing, answers their resend requests from its own queue, passes the set-up requests on,
 // and sends the start message. When the host machine leaves during a battle, another machine's
-// client makes its own host take over (TakeOverFromClient).
+// client makes its own host take over (TakeOverFromClient). Each client frame it joins names
+// its sender's army, and a client that holds the battle back with frames that keep failing the
+// check, or with none for too long, is dropped: the others play on.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +31,8 @@ class CNetHost : public INetReceiver {
   void Reset();
   // Sets the four client marks and the host frame mark.
   void SetNextFrame(int frame);
+  // The battle begins: every client's time to its first frame counts from now.
+  void MarkBattleStart();
   // Re-reads the players: the server player, and the others into the client slots (slots
   // keep their players; new ones fill the empty slots in order). Answers 1.
   int RefreshClients();
@@ -74,6 +78,13 @@ class CNetHost : public INetReceiver {
 
   // Sends the host frames that are complete, from nextHostFrame on.
   void SendReadyFrames();
+  // The armies of the client slots from the players' names in client order (the start
+  // message's): a new host's, after migration.
+  void SetArmiesByName(const std::string (&names)[kMaxClients]);
+  // The host stops waiting for the client of the slot: its frames are no longer joined, it is
+  // told to leave (the leave order), and the battle's message scroll says why. Its player is
+  // never seated again.
+  void DropClient(int slot, const char* reason);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
 
@@ -88,14 +99,26 @@ class CNetHost : public INetReceiver {
   CNetMessageQueue frameQueue;
   int nextFrame[kMaxClients] = {};
   int nextHostFrame = 0;
+  // The army of each client slot's player (-1: none known; set by SendInitialise): the host
+  // writes it into the client frames it joins. A single player's is its own army.
+  int armies[kMaxClients] = {-1, -1, -1, -1};
 
  private:
   bool IsNetworked() const { return session.IsOpen(); }
   void RequestLaggingResends(int frame);
   void HandleClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size);
+  // Drops the clients that have held the frame back without a word for too long.
+  void DropSilentClients(int frame);
+  bool Excluded(platform::NetPlayerId player) const;
+  // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
+  bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);
 
   CNetClient* localClient_ = nullptr;
+  int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
+  uint32_t heardAt_[kMaxClients] = {};           // when each slot's last frame came (or its wait began)
+  bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
+  std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
   int waitFrame_ = 0;
   bool takingOver_ = false;
   // A client's frame fits in far less, but a survivor's run host frame comes here too.

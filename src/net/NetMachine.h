@@ -10,14 +10,25 @@
 #include "net/NetHost.h"
 #include "net/NetSession.h"
 
-// What a battle frame does between its network calls, for the stepped road.
+// What a battle frame does between its network calls, for the stepped road (StepFrame): the
+// machines of a loopback battle that tests and the test peers step a frame at a time. The
+// program's battle makes the same calls itself, in the frame's own order (NetBattle.h): it
+// waits for frames where this road returns pending, and awaits the host's frame within its
+// work. So no hook slot holds one; each driver of the stepped road says both.
 class INetFrameWork {
  public:
   virtual ~INetFrameWork() = default;
   // The validation record of the frame just run; false to send none.
-  virtual bool Validation(CommandMessage& record) { return false; }
+  virtual bool Validation(CommandMessage& record) = 0;
   // The frame's work after its message went out (the local player's commands among it).
-  virtual void Work(int frame) {}
+  virtual void Work(int frame) = 0;
+};
+
+// For drivers that send no validation records and do nothing between frames.
+class NeutralNetFrameWork : public INetFrameWork {
+ public:
+  bool Validation(CommandMessage&) override { return false; }
+  void Work(int) override {}
 };
 
 struct NetMachine {

@@ -65,7 +65,7 @@ bool IsMessage(const uint8_t* data, size_t size, int32_t type, int expected) {
   return static_cast<int>(size) == expected && CheckMessageHeader(data, size) == type;
 }
 
-bool CheckClientFrame(const uint8_t* data, int length);
+bool CheckClientFrame(const uint8_t* data, int length, bool nested);
 
 // Walks the sub-messages of a frame whose header has been checked; each must pass `accept`
 // (given its bytes and length) and the walk must end exactly at the end in `count` steps.
@@ -83,18 +83,29 @@ bool WalkSubMessages(const uint8_t* data, int length, int count, Accept accept) 
   return position == length;
 }
 
-// The frame header: type 1, the length the bytes given, the origin, a frame not below 0.
-bool CheckFrameHeader(const uint8_t* data, size_t size, int32_t origin, int capacity, CNetFrameHeader& header) {
+// The frame header: type 1, the length the bytes given, an origin from `origin` to
+// `lastOrigin`, a frame not below 0.
+bool CheckFrameHeader(const uint8_t* data, size_t size, int32_t origin, int capacity, CNetFrameHeader& header,
+                      int32_t lastOrigin) {
   if (size < static_cast<size_t>(kFrameHeaderBytes) || size > static_cast<size_t>(capacity)) return false;
   if (MessageWord(data, 0) != 0 || MessageWord(data, 1) != MSG_COMPOUND) return false;
   header = ReadFrameHeader(data);
-  return header.length == static_cast<int32_t>(size) && header.origin == origin && header.frame >= 0 &&
-         header.count >= 0 && header.count <= (header.length - kFrameHeaderBytes) / kMessageHeaderBytes;
+  return header.length == static_cast<int32_t>(size) && header.origin >= origin && header.origin <= lastOrigin &&
+         header.frame >= 0 && header.count >= 0 &&
+         header.count <= (header.length - kFrameHeaderBytes) / kMessageHeaderBytes;
 }
 
-bool CheckClientFrame(const uint8_t* data, int length) {
+bool CheckFrameHeader(const uint8_t* data, size_t size, int32_t origin, int capacity, CNetFrameHeader& header) {
+  return CheckFrameHeader(data, size, origin, capacity, header, origin);
+}
+
+// A client frame: as its sender sent it (origin 0), or nested in a host frame, where the
+// origin may name the sender's army.
+bool CheckClientFrame(const uint8_t* data, int length, bool nested) {
   CNetFrameHeader header;
-  if (!CheckFrameHeader(data, static_cast<size_t>(length), kFrameOriginClient, kClientFrameBytes, header)) return false;
+  const int32_t lastOrigin = nested ? NestedOriginOfArmy(kNestedArmies - 1) : kFrameOriginClient;
+  if (!CheckFrameHeader(data, static_cast<size_t>(length), kFrameOriginClient, kClientFrameBytes, header, lastOrigin))
+    return false;
   return WalkSubMessages(data, header.length, header.count, [](const uint8_t* sub, int32_t subLength) {
     const int expected = CommandLength(MessageWord(sub, 1));
     return expected != 0 && subLength == expected;
@@ -137,13 +148,13 @@ CNetFrameHeader ReadFrameHeader(const uint8_t* frame) {
 bool CheckFrameMessage(const uint8_t* data, size_t size, int32_t origin) {
   if (!data) return false;
   if (origin == kFrameOriginClient)
-    return size <= static_cast<size_t>(kClientFrameBytes) && CheckClientFrame(data, static_cast<int>(size));
+    return size <= static_cast<size_t>(kClientFrameBytes) && CheckClientFrame(data, static_cast<int>(size), false);
   CNetFrameHeader header;
   if (origin != kFrameOriginHost || !CheckFrameHeader(data, size, kFrameOriginHost, kHostFrameBytes, header))
     return false;
   if (header.count > kMaxClients) return false;
   return WalkSubMessages(data, header.length, header.count,
-                         [](const uint8_t* sub, int32_t subLength) { return CheckClientFrame(sub, subLength); });
+                         [](const uint8_t* sub, int32_t subLength) { return CheckClientFrame(sub, subLength, true); });
 }
 
 bool FrameHasCommands(const uint8_t* frame) {
@@ -255,7 +266,7 @@ NetBytes MakeLeaveOrder() {
   return out.Data();
 }
 
-bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& records, InitialiseView& out) {
+bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& records, InitialiseView& out) {
   if (!IsMessage(data, size, MSG_INITIALISE, kInitialiseBytes)) return false;
   InitialiseView view;
   view.settings = data + kInitSettingsAt;
@@ -273,14 +284,14 @@ bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& re
   return true;
 }
 
-bool ReadGameSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& settings) {
+bool ReadGameSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& settings) {
   if (!IsMessage(data, size, MSG_INIT_GAME_SETUP, kGameSetupBytes) || !records.CheckGameSettings(data + 12))
     return false;
   settings = data + 12;
   return true;
 }
 
-bool ReadWizardSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& slot,
+bool ReadWizardSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& slot,
                      int32_t& slotIndex) {
   if (!IsMessage(data, size, MSG_INIT_WIZARD_SETUP, kWizardSetupBytes)) return false;
   const int32_t index = static_cast<int32_t>(bytes::LoadU32(data + 12 + kPlayerSlotBytes));

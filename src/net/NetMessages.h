@@ -51,6 +51,12 @@ constexpr int kHostFrameBytes = 4 * kClientFrameBytes + kFrameHeaderBytes;
 constexpr int kMaxClients = 4;
 constexpr int kFrameOriginClient = 0;
 constexpr int kFrameOriginHost = -1;
+// A client frame nested in a host frame carries, in its origin word, the army of the player who
+// sent it plus one: the host writes it as it joins the frame, so that every machine runs that
+// player's commands on that army's creatures only. 0 names no army (frames recorded before).
+constexpr int kNestedArmies = 8;
+constexpr int32_t NestedOriginOfArmy(int army) { return army >= 0 && army < kNestedArmies ? army + 1 : 0; }
+constexpr int ArmyOfNestedOrigin(int32_t origin) { return origin >= 1 && origin <= kNestedArmies ? origin - 1 : -1; }
 
 // Message sizes.
 constexpr int kResendRequestBytes = 16;
@@ -138,7 +144,7 @@ NetBytes MakeHandicapMessage(int32_t slotIndex, int32_t handicap);
 NetBytes MakeLeaveOrder();
 
 // --- readers of the set-up messages (each checks the whole message) ------------------------
-class INetSetupRecords;
+class CNetSetupRecords;
 
 struct InitialiseView {
   const uint8_t* settings = nullptr;
@@ -146,9 +152,9 @@ struct InitialiseView {
   const uint8_t* items = nullptr;  // 21 bytes
   int32_t setup[kBattleSetupWords] = {};
 };
-bool ReadInitialise(const uint8_t* data, size_t size, const INetSetupRecords& records, InitialiseView& out);
-bool ReadGameSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& settings);
-bool ReadWizardSetup(const uint8_t* data, size_t size, const INetSetupRecords& records, const uint8_t*& slot,
+bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& records, InitialiseView& out);
+bool ReadGameSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& settings);
+bool ReadWizardSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& slot,
                      int32_t& slotIndex);
 
 struct WizardSpells {

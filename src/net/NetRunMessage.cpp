@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSpellRecordWords = 11;
 
-bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netHooks.commands->CreatureCount(); }
+bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netCommandSink->CreatureCount(); }
 
-bool ValidLiving(int32_t creature) { return ValidCreature(creature) && g_netHooks.commands->IsAlive(creature); }
+bool ValidLiving(int32_t creature) { return ValidCreature(creature) && g_netCommandSink->IsAlive(creature); }
 
 void LogSubMessage(int32_t type) {
   if (!NetLogging()) return;
@@ -35,7 +35,44 @@ void CastSpell(const uint8_t* command) {
   for (int i = 0; i < kSpellRecordWords; ++i) record[i] = MessageWord(command, 3 + i);
   const int32_t spell = record[0], caster = record[7], target = record[8];
   if (spell < 0 || spell >= kSpellCount || !ValidCreature(caster) || (target != -1 && !ValidCreature(target))) return;
-  g_netHooks.commands->CastSpell(record);
+  g_netCommandSink->CastSpell(record);
+}
+
+// The creature a command orders about, or -1 for the commands that order no creature: the
+// battle's own inputs (pause, speeches, camera, interface) and a chest opened by nobody. Any
+// player may give those; a creature only its own army's player.
+int32_t OrderedCreature(const uint8_t* command) {
+  const int32_t type = MessageWord(command, 1);
+  switch (type) {
+    case MSG_CAST_SPELL:
+      return MessageWord(command, 3 + 7);  // the caster
+    case MSG_CREATURE_WALK:
+    case MSG_WALK_TO_CHEST:
+    case MSG_CREATURE_ATTACK:
+    case MSG_USE_ARTIFACT:
+    case MSG_CREATURE_ATTACK_TERRAIN:
+    case MSG_Q_CREATURE_ATTACK:
+    case MSG_Q_CREATURE_WALK:
+    case MSG_FOLLOW_CREATURE:
+      return MessageWord(command, 3);
+    case MSG_DROP_ARTIFACT:
+      return ValidCreature(MessageWord(command, 3)) ? MessageWord(command, 3) : -1;
+    default:
+      return -1;
+  }
+}
+
+// Whether the player of `army` (-1: a frame that names none) may give the command. Each
+// machine answers from the battle as it stands when the frame runs, so all refuse alike.
+bool MayGive(const uint8_t* command, int army) {
+  if (army < 0) return true;
+  const int32_t creature = OrderedCreature(command);
+  if (creature < 0 || !ValidCreature(creature)) return true;  // refused further on, or orders nobody
+  if (g_netCommandSink->ArmyOf(creature) == army) return true;
+  // Logged always, as errors are: a refusal tells of a peer that should not have sent it.
+  NetLogAdd("command for another player's creature refused:");
+  for (int number : {army, MessageWord(command, 1), creature}) NetLogAddNumber(number);
+  return false;
 }
 
 }  // namespace
@@ -46,7 +83,7 @@ bool CNetClient::RunBattleMessage(const uint8_t* message, size_t size) {
     return true;
   }
   if (FrameHasCommands(message)) {
-    CRecordLog* log = g_netHooks.battle->RecordLog();
+    CRecordLog* log = g_netBattleHooks->RecordLog();
     if (log && log->isOpen && log->isWriting) log->WriteRecord(message, static_cast<uint32_t>(size));
   }
   return RunChecked(message, false);
@@ -55,6 +92,8 @@ bool CNetClient::RunBattleMessage(const uint8_t* message, size_t size) {
 bool CNetClient::RunChecked(const uint8_t* message, bool nested) {
   const CNetFrameHeader header = ReadFrameHeader(message);
   NetLogLine("[MSG_COMPOUND]", {header.frame});
+  // A nested client frame is one player's: the army the host wrote into it.
+  const int army = nested ? ArmyOfNestedOrigin(header.origin) : -1;
   int position = kFrameHeaderBytes;
   for (int i = 0; i < header.count; ++i) {
     const uint8_t* sub = message + position;
@@ -65,8 +104,10 @@ bool CNetClient::RunChecked(const uint8_t* message, bool nested) {
       LogSubMessage(type);
       if (type == MSG_VALIDATE_FRAME) {
         if (!CheckValidation(sub, header.frame)) return false;
-      } else {
+      } else if (MayGive(sub, army)) {
         RunCommand(sub);
+      } else {
+        ++commandsRefused;
       }
     }
     position += MessageWord(sub, 2);
@@ -96,7 +137,7 @@ bool CNetClient::CheckValidation(const uint8_t* record, int frame) {
     return false;
   }
   if (MessageWord(record, 5) != MessageWord(own->record, 5)) {
-    if (g_netEffectsLog) g_netHooks.commands->WriteEffectLog("fx_log.txt");
+    if (g_netEffectsLog) g_netCommandSink->WriteEffectLog("fx_log.txt");
     Fail("message validation: number of active effects out of synch", DivergenceCaption());
     return false;
   }
@@ -105,8 +146,8 @@ bool CNetClient::CheckValidation(const uint8_t* record, int frame) {
 }
 
 void CNetClient::RunCommand(const uint8_t* command) {
-  INetCommandSink& sink = *g_netHooks.commands;
-  INetBattle& battle = *g_netHooks.battle;
+  INetCommandSink& sink = *g_netCommandSink;
+  INetBattle& battle = *g_netBattleHooks;
   const int32_t type = MessageWord(command, 1);
   const int32_t creature = MessageWord(command, 3);
   // Commands of two creatures carry one word more; those of a creature and a cell (or the

@@ -1,6 +1,9 @@
 #include "net/NetSession.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "core/ErrorBox.h"
@@ -23,6 +26,12 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   options.joinTimeoutMs = static_cast<uint32_t>(g_netJoinTimeOut);
   options.keepAliveMs = static_cast<uint32_t>(g_netKeepAlive);
   options.log = [](const std::string& line) { NetLogAdd(line.c_str()); };
+  // Tests of a lossy network: VRASK_NET_LOSS=<0-0.9> loses that share of the datagrams that
+  // arrive (the transport's own fault injection, drawn from a generator of its own).
+  if (const char* loss = std::getenv("VRASK_NET_LOSS")) {
+    options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
+    options.impairment.seed = std::random_device{}();
+  }
   return platform::CreateEnetEndpoint(options);
 }
 
@@ -89,39 +98,71 @@ int CNetSession::CreateGame() {
 bool CNetSession::StartSessionList(const std::function<void(const std::string& name)>& listener) {
   std::vector<platform::NetSessionDesc> sessions;
   const platform::NetResult result = endpoint ? endpoint->EnumSessions(sessions) : platform::kNetErrNoConnection;
-  if (result != platform::kNetOk) {
-    NetLogAddError("could not enumerate sessions", result);
-    return false;
-  }
   for (const platform::NetSessionDesc& desc : sessions)
     if (listener) listener(desc.name);
-  return true;
+  if (result == platform::kNetOk) return true;
+  NetLogAddError("could not enumerate sessions", result);
+  return false;
 }
 
 int CNetSession::JoinGame() {
-  platform::NetResult result = platform::kNetErrNoConnection;
-  const uint32_t start = platform::TickCount();
-  while (endpoint && !platform::IsKeyDownNow(platform::kKeyEscape)) {
-    std::vector<platform::NetSessionDesc> sessions;
-    result = endpoint->EnumSessions(sessions);
-    if (result != platform::kNetOk) break;
-    result = platform::kNetErrNoSessions;
-    for (const platform::NetSessionDesc& desc : sessions)
-      if (desc.name == sessionName) {
-        sessionInstance = desc.instance;
-        result = endpoint->JoinSession(desc.instance);
-        if (result == platform::kNetOk) return 1;
-        break;
-      }
-    if (platform::TickCount() - start >= static_cast<uint32_t>(g_netJoinTimeOut)) {
-      result = platform::kNetErrTimeout;
-      break;
+  BeginJoinGame();
+  for (;;) {
+    if (platform::IsKeyDownNow(platform::kKeyEscape)) {
+      CancelJoinGame();
+      NetLogAddError("could not join game", platform::kNetErrUserCancel);
+      return 0;
     }
-    if (!PumpMessages()) break;
+    const NetWait step = JoinGameStep();
+    if (step != NetWait::kPending) return step == NetWait::kDone ? 1 : 0;
+    if (!PumpMessages()) {
+      CancelJoinGame();
+      NetLogAddError("could not join game", platform::kNetErrUserCancel);
+      return 0;
+    }
     platform::SleepMs(kJoinRetryMs);
   }
+}
+
+void CNetSession::BeginJoinGame() {
+  joinStartedAt_ = platform::TickCount();
+  joinConnecting_ = false;
+}
+
+NetWait CNetSession::JoinFailed(platform::NetResult result) {
+  joinConnecting_ = false;
   NetLogAddError("could not join game", result);
-  return 0;
+  return NetWait::kFailed;
+}
+
+NetWait CNetSession::JoinGameStep() {
+  if (!endpoint) return JoinFailed(platform::kNetErrNoConnection);
+  if (joinConnecting_) {
+    const platform::NetResult result = endpoint->JoinProgress();
+    if (result == platform::kNetErrConnecting) return NetWait::kPending;
+    if (result != platform::kNetOk) return JoinFailed(result);
+    joinConnecting_ = false;
+    return NetWait::kDone;
+  }
+  std::vector<platform::NetSessionDesc> sessions;
+  const platform::NetResult listed = endpoint->EnumSessions(sessions);
+  if (listed != platform::kNetOk) return JoinFailed(listed);
+  for (const platform::NetSessionDesc& desc : sessions) {
+    if (desc.name != sessionName) continue;
+    sessionInstance = desc.instance;
+    const platform::NetResult result = endpoint->BeginJoin(desc.instance);
+    if (result != platform::kNetOk) return JoinFailed(result);
+    joinConnecting_ = true;
+    return JoinGameStep();
+  }
+  if (platform::TickCount() - joinStartedAt_ >= static_cast<uint32_t>(g_netJoinTimeOut))
+    return JoinFailed(platform::kNetErrTimeout);
+  return NetWait::kPending;
+}
+
+void CNetSession::CancelJoinGame() {
+  if (joinConnecting_ && endpoint) endpoint->Leave();
+  joinConnecting_ = false;
 }
 
 int CNetSession::CreateHostPlayer() {
@@ -181,6 +222,19 @@ void CNetSession::ReceiveFor(platform::NetPlayerId player, uint8_t* buffer, size
       receiver.HandleSystemMessage(info.systemMessage);
     else
       receiver.HandleMessage(info.from, buffer, info.size);
+  }
+}
+
+bool IsDottedAddress(const char* text) {
+  if (!text) return false;
+  int numbers = 0;
+  const char* at = text;
+  for (;;) {
+    int value = 0, digits = 0;
+    for (; *at >= '0' && *at <= '9' && digits < 4; ++at, ++digits) value = value * 10 + (*at - '0');
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    if (++numbers == 4) return *at == '\0';
+    if (*at++ != '.') return false;
   }
 }
 

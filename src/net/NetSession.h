@@ -26,6 +26,9 @@ enum NetConnectionType {
   kConnectionAsk = 3,      // on the local network as well (the address is not asked for here)
 };
 
+// What one step of a wait found.
+enum class NetWait { kDone, kPending, kFailed };
+
 // What a receive loop hands its messages to.
 class INetReceiver {
  public:
@@ -61,13 +64,21 @@ class CNetSession {
   // Connects, then creates the session named sessionName (migrating host, at most 5 players); 1 or 0.
   int CreateGame();
   bool SetSessionFlags(uint32_t flags);
-  // One refresh of the session list: each session found goes to the listener by name.
+  // One refresh of the session list: each session found goes to the listener by name; false
+  // (logged) when the search cannot be sent.
   bool StartSessionList(const std::function<void(const std::string& name)>& listener);
   // Nothing is left running between two refreshes: a no-op kept for the screens' symmetry.
   void StopSessionList() {}
   // Looks for the session named sessionName and joins it, trying again (window messages
   // pumped) until it succeeds, JoinTimeOut passes, Escape is down or the application quits; 1 or 0.
   int JoinGame();
+  // The same join in steps, for a screen that keeps its frames (and the lobby's chat) going
+  // meanwhile: BeginJoinGame starts the search, and each JoinGameStep looks again or follows
+  // the join under way (kDone: joined; kFailed: logged, as JoinGame's failures are).
+  // CancelJoinGame gives up a join under way.
+  void BeginJoinGame();
+  NetWait JoinGameStep();
+  void CancelJoinGame();
   // The server player, to which clients send; 1 or 0.
   int CreateHostPlayer();
   // The first player whose short name is the one asked for; 0 when none.
@@ -91,13 +102,19 @@ class CNetSession {
   int messageDelay = 0;
   platform::NetPlayerId foundPlayer = 0;
   std::string wantedName;
+
+ private:
+  NetWait JoinFailed(platform::NetResult result);
+  uint32_t joinStartedAt_ = 0;
+  bool joinConnecting_ = false;  // the session was found and the host asked
 };
+
+// Whether the text is an IPv4 address of four numbers 0-255 joined by dots, the form a
+// session's hostAddress takes.
+bool IsDottedAddress(const char* text);
 
 // The name the network log gives a system message.
 const char* NetSystemMessageName(platform::NetSystemKind kind);
-
-// What one step of a wait found.
-enum class NetWait { kDone, kPending, kFailed };
 
 // A wait made of non-blocking steps: repeats the step, pumping the window messages and
 // sleeping a little between two, until it is done (true) or failed, or the application is
@@ -106,3 +123,6 @@ bool WaitInSteps(const std::function<NetWait()>& step);
 
 // How often a wait asks again for what has not arrived, in milliseconds.
 constexpr uint32_t kResendIntervalMs = 500;
+// How long a battle's wait for a frame holds the main loop before it lets the screens and keys
+// have their turn (the wait goes on at the battle's next update).
+constexpr uint32_t kFrameWaitSliceMs = 100;

@@ -2,8 +2,10 @@
 
 #include "map/MapViewHooks.h"
 #include "net/ChatFormats.h"
+#include "net/NetHooks.h"
 #include "net/NetLog.h"
 #include "net/NetMachine.h"
+#include "net/NetTransport.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ NetMapCommandSink g_netMapCommands;
 }  // namespace
 
 void InstallNet() {
-  g_mapViewHooks.commands = &g_netMapCommands;
+  g_mapViewCommands.Install(&g_netMapCommands);
+  g_netSetupEvents.Install(&NetTransportSetupEvents());
   RegisterNetLogAtExit();
 }

@@ -119,6 +119,8 @@ class TransportSetupEvents final : public INetSetupEvents {
   void Initialise(const InitialiseView& message) override {
     if (CNetTransport* transport = Current()) transport->NotifyInitialise(message);
   }
+  // The spell pools are the load screen's, which wraps these events while it shows.
+  void WizardSpellsArrived(const WizardSpells& spells) override {}
 
  private:
   static CNetTransport* Current() { return NetSetupTransport(g_netSession.phase); }

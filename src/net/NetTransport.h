@@ -80,5 +80,5 @@ extern CNetTransport* g_lobbyTransport;
 
 class INetSetupEvents;
 // The set-up events of the receive loops handed to NetSetupTransport's screen: the default of
-// g_netHooks.setup.
+// g_netSetupEvents.Get().
 INetSetupEvents& NetTransportSetupEvents();

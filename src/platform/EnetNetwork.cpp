@@ -3,12 +3,14 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/EnetWire.h"
@@ -19,13 +21,30 @@ namespace {
 
 using namespace enetwire;
 
-constexpr size_t kPeerSlots = 16;  // links of one machine: the mesh and joiners being refused
+// Links of one machine: the mesh, joiners and the connection requests still half-open. Room
+// for many more than a session's machines, so that strangers' requests cannot fill them.
+constexpr size_t kPeerSlots = 32;
+// Half-open requests (a connection asked for, never completed) are let go after this long, and
+// never more of them are kept than leave room for the session's own links.
+constexpr uint32_t kHalfOpenMs = 2000;
+constexpr size_t kMaxHalfOpen = kPeerSlots - 2 * kMaxMachines;
+// A link that opened says its hello at once; one that has said nothing this long is closed.
+constexpr uint32_t kHelloTimeOutMs = 2000;
+// How often the machine's own thread services the links while the game is busy elsewhere.
+constexpr uint32_t kServiceIntervalMs = 5;
+// Messages waiting for one player: beyond this, what is not guaranteed is dropped.
+constexpr size_t kMaxInbox = 4096;
+// The word a machine leaving on purpose puts in its disconnection: the others tell a player
+// who left from one whose link fell silent.
+constexpr enet_uint32 kLeavingWord = 0x4C454156u;  // "LEAV"
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message this long at most
 constexpr uint32_t kStartRoundTripMs = 100;  // the first retransmission's guess, before one is measured
 constexpr size_t kMaxPendingPerMachine = 256;
 constexpr uint32_t kPingIntervalMs = 250;
+constexpr enet_uint32 kRetransmitLimit = 8;  // a retransmission waits at most 8 round trips
+constexpr uint32_t kBackstopKeepAlives = 4;  // ENet's own time-out, in keep-alive times
 constexpr size_t kListDatagramBytes = 512;
 
 std::once_flag g_enetStarted;
@@ -59,6 +78,8 @@ struct Link {
   Hello meshHello;           // a mesh hello from a machine the roster does not hold yet
   std::vector<Bytes> early;  // what came after it
   uint32_t openedAt = 0;
+  enet_uint32 connectedAt = 0;  // ENet's time when the link came up
+  enet_uint32 heardAt = 0;      // ENet's time when a datagram last came from its machine
 };
 
 struct FoundSession {
@@ -76,8 +97,14 @@ class EnetEndpoint final : public NetEndpoint {
   explicit EnetEndpoint(const EnetOptions& options) : options_(options), random_(options.impairment.seed) {
     std::random_device seed;
     instanceSeed_ = seed();
+    // The links stay alive while the game's own thread is busy (a screen that does not
+    // receive, a battle that loads, a window without the focus): acknowledgements and
+    // keep-alive pings go out, and what arrives waits in the players' inboxes.
+    serviceThread_ = std::thread([this] { ServiceInBackground(); });
   }
   ~EnetEndpoint() override {
+    stopping_ = true;
+    serviceThread_.join();
     Leave();
     CloseSocket(querySocket_);
   }
@@ -118,11 +145,25 @@ class EnetEndpoint final : public NetEndpoint {
     for (const FoundSession& session : found_)
       out.push_back(NetSessionDesc{session.answer.instance, session.answer.name, session.answer.players,
                                    session.answer.maxPlayers, session.answer.flags});
-    SendQuery();
-    return kNetOk;
+    // A query that cannot leave this machine (no route to the address, no network at all)
+    // finds nothing, now or later: the caller is told, with what answers came before.
+    return SendQuery() ? kNetOk : kNetErrNoConnection;
   }
 
   NetResult JoinSession(uint32_t instance) override {
+    Lock lock(mutex_);
+    if (const NetResult begun = BeginJoin(instance); begun != kNetOk) return begun;
+    NetResult result = JoinProgress();
+    while (result == kNetErrConnecting) {
+      mutex_.unlock();
+      SleepMs(1);
+      mutex_.lock();
+      result = JoinProgress();
+    }
+    return result;
+  }
+
+  NetResult BeginJoin(uint32_t instance) override {
     Lock lock(mutex_);
     if (host_) return kNetErrCantCreateSession;
     auto session = std::find_if(found_.begin(), found_.end(),
@@ -136,21 +177,27 @@ class EnetEndpoint final : public NetEndpoint {
     links_[peer].openedAt = TickCount();
     joinPeer_ = peer;
     joinState_ = JoinState::kWaiting;
+    joinStartedAt_ = TickCount();
     wantedSession_ = session->answer.name;
-    const uint32_t start = TickCount();
-    while (joinState_ == JoinState::kWaiting) {
-      Service();
-      if (joinState_ != JoinState::kWaiting) break;
-      if (TickCount() - start >= options_.joinTimeoutMs) {
-        Log("no answer from the host in time");
-        return CloseHost(kNetErrTimeout);
-      }
-      mutex_.unlock();
-      SleepMs(1);
-      mutex_.lock();
-    }
-    if (joinState_ == JoinState::kRefused) return CloseHost(refusal_);
     return kNetOk;
+  }
+
+  NetResult JoinProgress() override {
+    Lock lock(mutex_);
+    if (joinState_ == JoinState::kWaiting) Service();
+    switch (joinState_) {
+      case JoinState::kJoined:
+        return kNetOk;
+      case JoinState::kRefused:
+        return CloseHost(refusal_);
+      case JoinState::kNone:
+        return InSession() ? kNetOk : kNetErrNoConnection;
+      case JoinState::kWaiting:
+        break;
+    }
+    if (TickCount() - joinStartedAt_ < options_.joinTimeoutMs) return kNetErrConnecting;
+    Log("no answer from the host in time");
+    return CloseHost(kNetErrTimeout);
   }
 
   NetResult GetSessionFlags(uint32_t& flags) override {
@@ -172,7 +219,7 @@ class EnetEndpoint final : public NetEndpoint {
   void Leave() override {
     Lock lock(mutex_);
     if (!host_) return;
-    for (auto& [peer, link] : links_) enet_peer_disconnect_now(peer, 0);
+    for (auto& [peer, link] : links_) enet_peer_disconnect_now(peer, kLeavingWord);
     CloseHost(kNetOk);
   }
 
@@ -291,6 +338,12 @@ class EnetEndpoint final : public NetEndpoint {
   // Called by ENet for every datagram that arrives while this endpoint services its host.
   int Intercept(ENetHost* host);
 
+  // Any datagram from a link's machine (a frame, a ping, an acknowledgement) says it is there.
+  void Heard(const ENetAddress& from) {
+    for (auto& [peer, link] : links_)
+      if (peer->address.host == from.host && peer->address.port == from.port) link.heardAt = enet_time_get();
+  }
+
  private:
   using Lock = std::lock_guard<std::recursive_mutex>;
   enum class JoinState { kNone, kWaiting, kJoined, kRefused };
@@ -333,6 +386,7 @@ class EnetEndpoint final : public NetEndpoint {
     ownMachine_ = hostMachine_ = 0;
     nextLocalPlayer_ = 1;
     meshTargets_.clear();
+    halfOpenSince_.clear();
     deferredServer_.reset();
     joinPeer_ = nullptr;
     joinState_ = JoinState::kNone;
@@ -378,13 +432,15 @@ class EnetEndpoint final : public NetEndpoint {
     return querySocket_ != ENET_SOCKET_NULL;
   }
 
-  void SendQuery() {
+  bool SendQuery() {
     ENetAddress to{};
-    if (enet_address_set_host_ip(&to, options_.searchAddress.c_str()) != 0) return;
+    if (enet_address_set_host_ip(&to, options_.searchAddress.c_str()) != 0) return false;
     to.port = options_.listPort;
     Bytes query = EncodeQuery();
     ENetBuffer buffer{query.data(), query.size()};
-    enet_socket_send(querySocket_, &to, &buffer, 1);
+    if (enet_socket_send(querySocket_, &to, &buffer, 1) >= 0) return true;
+    Log("a session query could not be sent to " + options_.searchAddress);
+    return false;
   }
 
   void CollectAnswers() {
@@ -428,14 +484,47 @@ class EnetEndpoint final : public NetEndpoint {
     peer->roundTripTime = std::min<enet_uint32>(peer->roundTripTime, kStartRoundTripMs);
     peer->roundTripTimeVariance = std::min<enet_uint32>(peer->roundTripTimeVariance, kStartRoundTripMs / 4);
     enet_peer_ping_interval(peer, kPingIntervalMs);
-    // A link drops only when a message has gone unanswered for the whole keep-alive time: with
-    // a shorter floor, a few losses in a row on a lossy network dropped a machine still there,
-    // and the session split in two.
-    enet_peer_timeout(peer, 0, options_.keepAliveMs, options_.keepAliveMs);
+    // A link drops when nothing at all has come from the other machine for the keep-alive time
+    // (DropLinksPastKeepAlive). ENet's own time-out counts from the first reliable message left
+    // unanswered, and its retransmissions wait twice as long each time: on a lossy network a
+    // ping and its few repeats lost in a row put the next try seconds away, and ENet dropped a
+    // machine whose frames were arriving all along; the session split in two. Its time-out is
+    // only a backstop now, and its repeats never wait more than eight times the round trip.
+    enet_peer_timeout(peer, kRetransmitLimit, kBackstopKeepAlives * options_.keepAliveMs,
+                      kBackstopKeepAlives * options_.keepAliveMs);
+  }
+
+  // ENet holds back a link's unreliable messages before they leave when the round trips grow or
+  // vary, as they do under loss, where retransmitted pings inflate them: at a fifth of the
+  // datagrams lost it dropped most frames and resend requests on the sender's side, and the
+  // machines stalled for seconds until one gave the other up. Ours are few and small: they
+  // always go. (Set once the link is up: the handshake checks the settings it began with.)
+  static void StopThrottling(ENetPeer* peer) {
+    peer->packetThrottleAcceleration = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleDeceleration = 0;
+    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
   }
 
   // --- servicing -------------------------------------------------------------------------------
+  void ServiceInBackground() {
+    while (!stopping_) {
+      {
+        Lock lock(mutex_);
+        if (host_) Service();
+      }
+      SleepMs(kServiceIntervalMs);
+    }
+  }
+
+ public:
+  void Freeze(bool frozen) {
+    Lock lock(mutex_);
+    frozen_ = frozen;
+  }
+
+ private:
   void Service() {
+    if (frozen_) return;
     if (host_) {
       EnetEndpoint* outer = t_servicing;
       t_servicing = this;
@@ -443,6 +532,8 @@ class EnetEndpoint final : public NetEndpoint {
       while (host_ && enet_host_service(host_, &event, 0) > 0) HandleEvent(event);
       t_servicing = outer;
       DropSilentLinks();
+      DropHalfOpenRequests();
+      DropLinksPastKeepAlive();
       ReleaseHeldBack();
       if (host_) enet_host_flush(host_);
     }
@@ -452,11 +543,15 @@ class EnetEndpoint final : public NetEndpoint {
   void HandleEvent(ENetEvent& event) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
+        StopThrottling(event.peer);
         if (!links_.count(event.peer)) {
           ConfigurePeer(event.peer);
           links_[event.peer] = Link{};
           links_[event.peer].openedAt = TickCount();
+          links_[event.peer].connectedAt = enet_time_get();
         } else {
+          ConfigurePeer(event.peer);
+          links_[event.peer].connectedAt = enet_time_get();
           LinkOpened(event.peer);
         }
         break;
@@ -466,7 +561,7 @@ class EnetEndpoint final : public NetEndpoint {
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
-        LinkLost(event.peer);
+        LinkLost(event.peer, event.data != kLeavingWord);
         break;
       case ENET_EVENT_TYPE_NONE:
         break;
@@ -496,17 +591,80 @@ class EnetEndpoint final : public NetEndpoint {
     FlushPending(machine->second);
   }
 
-  // Links that opened but said nothing acceptable are closed after the join time-out.
+  // Links that opened but said no hello are closed after the hello time-out; those whose mesh
+  // hello waits for a roster that holds their machine, after the join time-out.
   void DropSilentLinks() {
     const uint32_t now = TickCount();
     std::vector<ENetPeer*> silent;
-    for (const auto& [peer, link] : links_)
-      if (link.machine == 0 && peer != joinPeer_ && now - link.openedAt >= options_.joinTimeoutMs)
-        silent.push_back(peer);
+    for (const auto& [peer, link] : links_) {
+      if (link.machine != 0 || peer == joinPeer_ || meshTargets_.count(peer)) continue;
+      const uint32_t limit = link.hasMeshHello ? options_.joinTimeoutMs : kHelloTimeOutMs;
+      if (now - link.openedAt >= limit) silent.push_back(peer);
+    }
     for (ENetPeer* peer : silent) {
       Log("a link that said no hello was closed");
       links_.erase(peer);
       enet_peer_disconnect_now(peer, 0);
+    }
+  }
+
+  // Connection requests that others began and never completed hold a slot each (ENet keeps
+  // them for half a minute): they go after two seconds, the oldest first when too many are
+  // open at once.
+  void DropHalfOpenRequests() {
+    const uint32_t now = TickCount();
+    std::vector<std::pair<uint32_t, ENetPeer*>> open;
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer) {
+      const bool halfOpen =
+          (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer->state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED) &&
+          peer != joinPeer_ && !meshTargets_.count(peer);
+      auto seen = halfOpenSince_.find(peer);
+      if (!halfOpen) {
+        if (seen != halfOpenSince_.end()) halfOpenSince_.erase(seen);
+        continue;
+      }
+      if (seen == halfOpenSince_.end() || seen->second.first != peer->connectID) {
+        // Its answer goes again soon rather than after ENet's first guess of half a second, so
+        // that an honest joiner whose acknowledgement was lost has several tries in the time.
+        peer->roundTripTime = std::min<enet_uint32>(peer->roundTripTime, kStartRoundTripMs);
+        for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+             it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+          auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
+          sent->roundTripTimeout = std::min<enet_uint32>(sent->roundTripTimeout, kStartRoundTripMs);
+        }
+        seen = halfOpenSince_.insert_or_assign(peer, std::make_pair(peer->connectID, now)).first;
+      }
+      open.emplace_back(seen->second.second, peer);
+    }
+    std::sort(open.begin(), open.end());
+    for (size_t i = 0; i < open.size(); ++i) {
+      const bool tooMany = open.size() - i > kMaxHalfOpen;
+      if (!tooMany && now - open[i].first < kHalfOpenMs) continue;
+      Log("a connection request that was never completed was let go");
+      halfOpenSince_.erase(open[i].second);
+      enet_peer_reset(open[i].second);
+    }
+  }
+
+  // A link from which nothing at all has come for the keep-alive time drops (each side pings
+  // every quarter second when it hears nothing, so a machine still there is heard from many
+  // times a second, whatever is lost): at that time, not when ENet's doubling retransmissions
+  // next look at it, seconds later. Before the first datagram, the link's coming up counts.
+  void DropLinksPastKeepAlive() {
+    const enet_uint32 now = enet_time_get();
+    std::vector<ENetPeer*> silent;
+    for (const auto& [peer, link] : links_) {
+      if (peer->state != ENET_PEER_STATE_CONNECTED || link.connectedAt == 0) continue;
+      enet_uint32 heard = link.connectedAt;
+      for (enet_uint32 other : {link.heardAt, peer->lastReceiveTime})
+        if (other != 0 && static_cast<int32_t>(other - heard) > 0) heard = other;
+      if (static_cast<int32_t>(now - heard) >= static_cast<int32_t>(options_.keepAliveMs)) silent.push_back(peer);
+    }
+    for (ENetPeer* peer : silent) {
+      if (!links_.count(peer)) continue;
+      LinkLost(peer, true);
+      enet_peer_reset(peer);
     }
   }
 
@@ -701,7 +859,8 @@ class EnetEndpoint final : public NetEndpoint {
   // others only. Without its players, what this machine sends there would be refused.
   void IntroduceOwnPlayers(ENetPeer* peer) {
     for (const auto& [id, player] : players_)
-      if (player.machine == ownMachine_) SendOn(peer, EncodePlayerAdd(PlayerChange{id, player.server, player.name}), true);
+      if (player.machine == ownMachine_)
+        SendOn(peer, EncodePlayerAdd(PlayerChange{id, player.server, player.name}), true);
   }
 
   Player* OwnPlayer(NetPlayerId id) {
@@ -757,12 +916,13 @@ class EnetEndpoint final : public NetEndpoint {
     return true;
   }
 
-  void RemovePlayer(NetPlayerId id) {
+  void RemovePlayer(NetPlayerId id, bool lost = false) {
     auto it = players_.find(id);
     if (it == players_.end()) return;
     NetSystemMessage gone;
     gone.kind = NetSystemKind::kDestroyPlayer;
     gone.player = id;
+    gone.lost = lost;
     gone.shortName = it->second.name;
     players_.erase(it);
     Announce(gone);
@@ -788,6 +948,11 @@ class EnetEndpoint final : public NetEndpoint {
     for (auto& [id, player] : players_) {
       if (player.machine != ownMachine_ || id == from) continue;
       if (to != kNetAllPlayers && id != to) continue;
+      // A player whose game reads nothing for long (or a flood) must not eat the memory.
+      if (player.inbox.size() >= kMaxInbox) {
+        Log("a message was dropped: too many wait unread");
+        continue;
+      }
       player.inbox.emplace_back(info, bytes);
     }
   }
@@ -902,7 +1067,7 @@ class EnetEndpoint final : public NetEndpoint {
   }
 
   // --- links going ---------------------------------------------------------------------------------
-  void LinkLost(ENetPeer* peer) {
+  void LinkLost(ENetPeer* peer, bool silent) {
     auto link = links_.find(peer);
     if (peer == joinPeer_ && joinState_ == JoinState::kWaiting) {
       refusal_ = kNetErrNoConnection;
@@ -913,15 +1078,15 @@ class EnetEndpoint final : public NetEndpoint {
     const uint32_t machine = link->second.machine;
     links_.erase(link);
     if (!machine) return;
-    Log("the link to machine " + std::to_string(machine) + " dropped");
-    MachineGone(machine);
+    Log("the link to machine " + std::to_string(machine) + (silent ? " fell silent" : " closed"));
+    MachineGone(machine, silent);
   }
 
-  void MachineGone(uint32_t machine) {
+  void MachineGone(uint32_t machine, bool silent) {
     std::vector<NetPlayerId> gone;
     for (const auto& [id, player] : players_)
       if (player.machine == machine) gone.push_back(id);
-    for (NetPlayerId id : gone) RemovePlayer(id);
+    for (NetPlayerId id : gone) RemovePlayer(id, silent);
     machines_.erase(machine);
     if (machine != hostMachine_) return;
     hostMachine_ = machines_.empty() ? ownMachine_ : machines_.begin()->first;
@@ -939,6 +1104,9 @@ class EnetEndpoint final : public NetEndpoint {
   }
 
   std::recursive_mutex mutable mutex_;
+  std::atomic<bool> stopping_{false};
+  bool frozen_ = false;  // tests: a process that has stopped
+  std::thread serviceThread_;
   EnetOptions options_;
   uint64_t random_;
   uint32_t instanceSeed_ = 0;
@@ -961,11 +1129,14 @@ class EnetEndpoint final : public NetEndpoint {
   std::map<NetPlayerId, Player> players_;
   std::map<ENetPeer*, Link> links_;
   std::map<ENetPeer*, uint32_t> meshTargets_;  // links we opened to machines of the roster
+  // Requests of others not yet completed: their connection id and when they were first seen.
+  std::map<ENetPeer*, std::pair<enet_uint32, uint32_t>> halfOpenSince_;
 
   std::optional<std::pair<uint32_t, Bytes>> deferredServer_;
   bool reliableArrival_ = true;  // the channel of the message being handled
   ENetPeer* joinPeer_ = nullptr;
   JoinState joinState_ = JoinState::kNone;
+  uint32_t joinStartedAt_ = 0;
   NetResult refusal_ = kNetOk;
   std::string wantedSession_;
 
@@ -985,7 +1156,11 @@ class EnetEndpoint final : public NetEndpoint {
   const EnetImpairment& impairment() const { return options_.impairment; }
 };
 
-int EnetEndpoint::Intercept(ENetHost*) { return Chance(impairment().loss) ? 1 : 0; }
+int EnetEndpoint::Intercept(ENetHost* host) {
+  if (Chance(impairment().loss)) return 1;
+  Heard(host->receivedAddress);
+  return 0;
+}
 
 int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent*) {
   return t_servicing ? t_servicing->Intercept(host) : 0;
@@ -1001,6 +1176,10 @@ std::unique_ptr<NetEndpoint> CreateEnetEndpoint(const EnetOptions& options) {
 uint16_t EnetGamePort(const NetEndpoint& endpoint) {
   const auto* enet = dynamic_cast<const EnetEndpoint*>(&endpoint);
   return enet ? enet->GamePort() : 0;
+}
+
+void EnetFreezeForTests(NetEndpoint& endpoint, bool frozen) {
+  if (auto* enet = dynamic_cast<EnetEndpoint*>(&endpoint)) enet->Freeze(frozen);
 }
 
 uint16_t EnetListPort(const NetEndpoint& endpoint) {

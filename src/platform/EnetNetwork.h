@@ -6,9 +6,11 @@
 // that the machines form a full mesh of at most five. Guaranteed messages travel reliable and
 // in order; the others unreliable and unsequenced, fragments included (a host frame is larger
 // than a datagram): whole or not at all. When a machine falls silent for the keep-alive time
-// its links drop and its players are gone; when the host goes, the surviving machine with the
-// lowest number becomes the host and is told so. Messages are received by polling: every call
-// services the links first, without waiting.
+// its links drop and its players are gone (told as lost, unlike those of a machine that left);
+// when the host goes, the surviving machine with the lowest number becomes the host and is told
+// so. A thread of the endpoint's own services the links every few milliseconds, so that they
+// live while the game is busy elsewhere; what arrives waits in the players' inboxes until the
+// game receives it. Connection requests never completed are let go within two seconds.
 
 #include <cstdint>
 #include <functional>
@@ -51,5 +53,9 @@ std::unique_ptr<NetEndpoint> CreateEnetEndpoint(const EnetOptions& options);
 // port its host answers on; 0 when the endpoint is not an ENet host.
 uint16_t EnetGamePort(const NetEndpoint& endpoint);
 uint16_t EnetListPort(const NetEndpoint& endpoint);
+
+// Tests: a frozen endpoint neither services its links nor answers, as a process that stopped
+// (its messages wait in the socket); thawed, it goes on where it stood.
+void EnetFreezeForTests(NetEndpoint& endpoint, bool frozen);
 
 }  // namespace platform

@@ -36,7 +36,9 @@ enum NetResult : uint32_t {
   kNetErrNoMessages = 0x887700BEu,
   kNetErrNoSessions = 0x887700DCu,
   kNetErrSendTooBig = 0x887700E6u,
-  kNetErrTimeout = 0x887700F0u,  // the other side did not answer in time
+  kNetErrTimeout = 0x887700F0u,     // the other side did not answer in time
+  kNetErrUserCancel = 0x88770118u,  // the player gave up the wait
+  kNetErrConnecting = 0x8877014Au,  // a join under way: the host has not answered yet
 };
 
 // Session flags (the values the set-up code passes).
@@ -78,6 +80,9 @@ struct NetSystemMessage {
   bool isPlayer = true;    // a player, not a group
   std::string shortName;   // of the player created or destroyed
   std::string text;        // the chat line
+  // A player destroyed because the link to its machine fell silent (no word for the keep-alive
+  // time), not because that machine left.
+  bool lost = false;
 };
 
 // What Receive handed over.
@@ -97,9 +102,19 @@ class NetEndpoint {
   virtual NetResult CreateSession(std::string_view name, int maxPlayers, uint32_t flags) = 0;
   // Where EnumSessions looks: a host's IPv4 address as text, or "" for the whole local network.
   virtual NetResult SetSearchAddress(std::string_view address) { return kNetOk; }
-  // The sessions open now, in the order they were created.
+  // The sessions open now, in the order they were created. kNetErrNoConnection when the search
+  // cannot reach the network from here (the sessions found before are still given).
   virtual NetResult EnumSessions(std::vector<NetSessionDesc>& out) = 0;
   virtual NetResult JoinSession(uint32_t instance) = 0;
+  // The same join in steps, for a caller whose own loop must keep running meanwhile: BeginJoin
+  // starts it (kNetOk: under way, or joined already), and each JoinProgress tells kNetOk once
+  // joined, kNetErrConnecting while the host's answer is awaited (the join's own time-out
+  // applies), or the join's failure. A backend whose join never waits joins in BeginJoin.
+  virtual NetResult BeginJoin(uint32_t instance) {
+    joinResult_ = JoinSession(instance);
+    return joinResult_;
+  }
+  virtual NetResult JoinProgress() { return joinResult_; }
   virtual NetResult GetSessionFlags(uint32_t& flags) = 0;
   // New flags bind later joiners and players.
   virtual NetResult SetSessionFlags(uint32_t flags) = 0;
@@ -125,6 +140,9 @@ class NetEndpoint {
   // The next message for that player. kNetErrNoMessages when there is none; a protocol
   // message longer than the capacity is dropped with kNetErrBufferTooSmall.
   virtual NetResult Receive(NetPlayerId to, void* buffer, size_t capacity, NetMessageInfo& out) = 0;
+
+ private:
+  NetResult joinResult_ = kNetErrNoConnection;
 };
 
 }  // namespace platform

@@ -90,5 +90,6 @@ class CSoundCues {
 };
 
 extern CSoundCues g_soundCues;
-// The map view, once it exists; without it sounds are placed relative to cell (0, 0).
+// The battle map view while it is attached; without it sounds are placed relative to cell
+// (0, 0).
 extern ISoundListener* g_soundListener;

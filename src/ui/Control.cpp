@@ -7,13 +7,11 @@
 #include "platform/KeyState.h"
 #include "sound/SoundManager.h"
 
-namespace {
-IControlHooks g_neutralControlHooks;
-}  // namespace
+DEFINE_HOOK_SLOT(IControlHooks, g_controlHooks, NeutralControlHooks);
 
-constinit HookSlot<IControlHooks> g_controlHooks{&g_neutralControlHooks};
+void NeutralControlHooks::PlaySound(int soundId) { PlaySoundThroughManager(soundId); }
 
-void IControlHooks::PlaySound(int soundId) {
+void PlaySoundThroughManager(int soundId) {
   if (g_soundManager) g_soundManager->Play(soundId, 0, 0, nullptr, 0);
 }
 

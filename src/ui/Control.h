@@ -144,13 +144,22 @@ class IControlHooks {
  public:
   virtual ~IControlHooks() = default;
   // Shows or updates the tooltip of the hovered control; nothing by default.
-  virtual void ShowTooltip(int tooltipId) {}
+  virtual void ShowTooltip(int tooltipId) = 0;
   // Starts the tooltip's hover delay again; nothing by default.
-  virtual void RestartTooltipTimer() {}
+  virtual void RestartTooltipTimer() = 0;
   // The click sound: played through the sound manager.
-  virtual void PlaySound(int soundId);
+  virtual void PlaySound(int soundId) = 0;
+};
+
+class NeutralControlHooks : public IControlHooks {
+ public:
+  void ShowTooltip(int tooltipId) override {}
+  void RestartTooltipTimer() override {}
+  void PlaySound(int soundId) override;
 };
 extern HookSlot<IControlHooks> g_controlHooks;
+// The click sound as the neutral hooks play it: through the sound manager.
+void PlaySoundThroughManager(int soundId);
 
 void ShowControlTooltip(int tooltipId);
 void RestartTooltipTimer();

@@ -10,22 +10,15 @@
 #include "graphics/PrintFX.h"
 #include "platform/Clock.h"
 #include "ui/Cursor.h"
-#include "ui/PlaceholderMenu.h"
 #include "ui/SharedArt.h"
 
 CFrontEndRoot* g_frontEndRoot = nullptr;
 CScreen* g_mainMenuScreen = nullptr;
 
-namespace {
-IFrontEndRootHooks g_neutralFrontEndRootHooks;
-}  // namespace
-
-constinit HookSlot<IFrontEndRootHooks> g_frontEndRootHooks{&g_neutralFrontEndRootHooks};
+DEFINE_HOOK_SLOT(IFrontEndRootHooks, g_frontEndRootHooks, NeutralFrontEndRootHooks);
 
 namespace {
 alignas(CFrontEndRoot) unsigned char g_rootStorage[sizeof(CFrontEndRoot)];
-alignas(CPlaceholderMenu) unsigned char g_menuStorage[sizeof(CPlaceholderMenu)];
-CPlaceholderMenu* g_placeholderMenu = nullptr;
 
 void StartSoftwareCursor(CMMTimer& timer) {
   LoadCursorsCfg();
@@ -33,7 +26,7 @@ void StartSoftwareCursor(CMMTimer& timer) {
   timer.Start(CursorTimerCallback);
 }
 
-// The first menu: the front end's main menu once it exists, the placeholder until then.
+// The first menu: the front end's main menu.
 void PushMainMenu() {
   if (g_mainMenuScreen) PushScreen(g_mainMenuScreen);
 }
@@ -41,15 +34,10 @@ void PushMainMenu() {
 
 void ConstructScreenObjects() {
   if (!g_frontEndRoot) g_frontEndRoot = new (g_rootStorage) CFrontEndRoot;
-  if (!g_placeholderMenu) g_placeholderMenu = new (g_menuStorage) CPlaceholderMenu;
-  if (!g_mainMenuScreen) g_mainMenuScreen = g_placeholderMenu;
 }
 
 void DestroyScreenObjects() {
-  if (g_mainMenuScreen == g_placeholderMenu) g_mainMenuScreen = nullptr;
-  if (g_placeholderMenu) g_placeholderMenu->~CPlaceholderMenu();
   if (g_frontEndRoot) g_frontEndRoot->~CFrontEndRoot();
-  g_placeholderMenu = nullptr;
   g_frontEndRoot = nullptr;
 }
 

@@ -27,14 +27,24 @@ class CFrontEndRoot : public CScreen {
 class IFrontEndRootHooks {
  public:
   virtual ~IFrontEndRootHooks() = default;
-  virtual void LoadInterfacePanels() {}  // the tooltips and the message panel
-  virtual void LoadEffectTables() {}
-  virtual void LoadCreatureTypes() {}
+  virtual void LoadInterfacePanels() = 0;  // the tooltips and the message panel
+  virtual void LoadEffectTables() = 0;
+  virtual void LoadCreatureTypes() = 0;
   // The battle map view, attached to the map and the work surface in the battle view's
   // rectangle.
-  virtual void AttachMapView(int left, int top, int right, int bottom) {}
-  virtual void LoadBattlePanels() {}  // story scroll, spot icons, select bar, faces, chat
-  virtual void FreeBattleShared() {}  // the battle map's door records, the battle's named list
+  virtual void AttachMapView(int left, int top, int right, int bottom) = 0;
+  virtual void LoadBattlePanels() = 0;  // story scroll, spot icons, select bar, faces, chat
+  virtual void FreeBattleShared() = 0;  // the battle map's door records, the battle's named list
+};
+
+class NeutralFrontEndRootHooks : public IFrontEndRootHooks {
+ public:
+  void LoadInterfacePanels() override {}
+  void LoadEffectTables() override {}
+  void LoadCreatureTypes() override {}
+  void AttachMapView(int left, int top, int right, int bottom) override {}
+  void LoadBattlePanels() override {}
+  void FreeBattleShared() override {}
 };
 extern HookSlot<IFrontEndRootHooks> g_frontEndRootHooks;
 
@@ -44,6 +54,6 @@ extern CFrontEndRoot* g_frontEndRoot;
 // Escape closes.
 extern CScreen* g_mainMenuScreen;
 
-// Builds and destroys the root and the placeholder menu as global objects.
+// Builds and destroys the root as a global object.
 void ConstructScreenObjects();
 void DestroyScreenObjects();

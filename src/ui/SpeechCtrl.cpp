@@ -7,10 +7,7 @@
 #include "core/Preferences.h"
 
 ISpeechCamera* g_speechCamera = nullptr;
-namespace {
-ISpeechBattle g_neutralSpeechBattle;
-}  // namespace
-ISpeechBattle* g_speechBattle = &g_neutralSpeechBattle;
+DEFINE_HOOK_SLOT(ISpeechBattle, g_speechBattle, NeutralSpeechBattle);
 CSpeechCtrl g_speechCtrl;
 
 namespace {

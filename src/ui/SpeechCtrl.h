@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/Hooks.h"
 #include "ui/Flatwin.h"
 #include "ui/SpeechBox.h"
 
@@ -35,14 +36,22 @@ class ISpeechBattle {
   virtual ~ISpeechBattle() = default;
   // Hides the battle's panels while a speech shows; the select bar keeps the spell of that
   // kind selectable (-1: none).
-  virtual void HideInterface(int spellKind) {}
-  virtual void RestoreInterface() {}
-  virtual void Pause() {}
+  virtual void HideInterface(int spellKind) = 0;
+  virtual void RestoreInterface() = 0;
+  virtual void Pause() = 0;
   // The camera is back: the battle goes on.
-  virtual void Resume() {}
+  virtual void Resume() = 0;
+};
+
+class NeutralSpeechBattle : public ISpeechBattle {
+ public:
+  void HideInterface(int spellKind) override {}
+  void RestoreInterface() override {}
+  void Pause() override {}
+  void Resume() override {}
 };
 // Never null: the neutral battle until the battle installs itself.
-extern ISpeechBattle* g_speechBattle;
+extern HookSlot<ISpeechBattle> g_speechBattle;
 
 class CSpeechCtrl : public CFlatWin {
  public:

@@ -14,7 +14,7 @@ void ControllerWorld::SetUp() {
   g_trainingSpells = 0;  // no exploring unless a test asks for it
   g_directAI = 0;
   g_aiRandom.Seed(99);
-  experienceScope_ = std::make_unique<HookScope<IAIExperienceStore>>(g_aiExperience, experience);
+  experienceScope_ = std::make_unique<SeamScope<IAIExperienceStore>>(g_aiExperience, experience);
   unit = std::make_unique<CAIController>(CAIController::kUnitMode);
   side = std::make_unique<CAIController>(CAIController::kSideMode);
 }

@@ -90,7 +90,7 @@ class ControllerWorld : public GroupTrees {
  private:
   int savedBudgetMode_ = 0;
   int savedTraining_ = 0, savedDirect_ = 0;
-  std::unique_ptr<HookScope<IAIExperienceStore>> experienceScope_;
+  std::unique_ptr<SeamScope<IAIExperienceStore>> experienceScope_;
 };
 
 }  // namespace ai_test

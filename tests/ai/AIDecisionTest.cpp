@@ -42,18 +42,6 @@ TEST(AIPrototypesTest, FreshInstancesStartClean) {
   }
 }
 
-TEST(AIPrototypesTest, PlaceholdersNeverOfferACandidate) {
-  CAIGroupNode group;
-  CAIBudget budget;
-  budget.steps = budget.total = 100;
-  for (int i = 0; g_aiPrototypes[i]; ++i) {
-    std::unique_ptr<CAIDecision> fresh(g_aiPrototypes[i]->NewInstance());
-    fresh->Prepare(&group, nullptr, 0);
-    float score = 0.0f;
-    EXPECT_FALSE(fresh->Evaluate(&score, budget, 0)) << "type " << fresh->type;
-  }
-}
-
 // A decision that keeps every base behaviour.
 class BaseBehaviour final : public CAIDecisionOf<BaseBehaviour> {
  public:

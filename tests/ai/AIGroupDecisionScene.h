@@ -26,8 +26,8 @@ class GroupDecisionScene : public AIGroups {
   void SetUp() override {
     AIGroups::SetUp();
     g_aiTimeSystem = kAIBudgetSteps;
-    savedMapHooks_ = g_mapHooks;
-    savedViewHooks_ = g_mapViewHooks;
+    savedMapHooks_ = InstalledMapHooks();
+    savedViewHooks_ = InstalledMapViewHooks();
     InstallCreatures();
     g_pathNetwork.Clear();
     g_brain.Reset();
@@ -35,8 +35,8 @@ class GroupDecisionScene : public AIGroups {
   void TearDown() override {
     g_brain.Reset();
     g_pathNetwork.Clear();
-    g_mapHooks = savedMapHooks_;
-    g_mapViewHooks = savedViewHooks_;
+    InstallMapHooks(savedMapHooks_);
+    InstallMapViewHooks(savedViewHooks_);
     for (CAIPlayerMemory& side : sides) side.Clear();
     AIGroups::TearDown();
   }

@@ -159,7 +159,7 @@ class GroupDecisionSoak : public ObjectSeekScene {
 
   std::unique_ptr<CAIController> unit, side;
   RecordingExperience experience;
-  HookScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
+  SeamScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
 
  private:
   std::mt19937 world_;

@@ -171,13 +171,13 @@ TEST_F(AIGroupNodeTest, MemberTests) {
 }
 
 // Mana waits as the fake says: the caster's believed mana per army stands for the wait.
-struct FakeWaits : IAIWorld {
+struct FakeWaits : CAIWorld {
   int ManaWaitSeenBy(const CCreature& caster, int army, int) override { return caster.manaStores[army]; }
 };
 
 TEST_F(AIGroupNodeTest, BestCastWaitCountsMembersThePermissionTableAllows) {
   FakeWaits waits;
-  HookScope<IAIWorld> scope(g_aiWorld, waits);
+  SeamScope<CAIWorld> scope(g_aiWorld, waits);
   constexpr int kSpell = 12;
   CSpellDefinition saved = g_spellDefs[kSpell];
   CCreature& wizard = Creature(1, 0, 0, 0, 0, 0);

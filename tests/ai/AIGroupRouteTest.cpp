@@ -21,7 +21,7 @@ namespace {
 
 // Creatures as the route search asks about them: a plain walker whose rating of node n is
 // ratings[n] (0 beyond the table).
-struct RatedWalkers : IMapCreatures {
+struct RatedWalkers : NeutralMapCreatures {
   std::vector<int> ratings;
   bool GetMoveQuery(int, CMoveQuery& out) override {
     out = CMoveQuery::MinimalWalker();
@@ -37,7 +37,7 @@ class GroupRouteTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(g_map.Create(64, 64, 4, 1, 1), 1);
     g_pathNetwork.Clear();
-    MapHooks hooks = g_mapHooks;
+    MapHooks hooks = InstalledMapHooks();
     hooks.creatures = &walkers;
     scope = std::make_unique<MapHooksScope>(hooks);
   }

@@ -151,6 +151,16 @@ TEST_F(OwnSideSpells, InvisibilityIsCastOnceAndTakesTheParticlesFallWhateverTheL
   EXPECT_TRUE(TakeAICastNotes().empty());
 }
 
+// A group decision of a type that only says which it is.
+template <int Type>
+class TypeOnlyDecision final : public CAIDecisionOf<TypeOnlyDecision<Type>> {
+ public:
+  TypeOnlyDecision() : CAIDecisionOf<TypeOnlyDecision<Type>>(Type) {}
+  void Prepare(CAIGroupNode* group, CAIPlayerMemory*, int) override { this->group = group; }
+  bool Evaluate(float*, CAIBudget&, int) override { return false; }
+  int Execute() override { return 0; }
+};
+
 TEST_F(OwnSideSpells, BloodLustOnAnUnattackedCreatureWaitsForTheWizardsGroupToEngage) {
   CCreature& troop = Friend(20, 20);
   world.castable = [&troop](int, int slot) { return slot == troop.index; };
@@ -159,12 +169,12 @@ TEST_F(OwnSideSpells, BloodLustOnAnUnattackedCreatureWaitsForTheWizardsGroupToEn
   CAIGroupNode* group = builder.NewGroupNode();
   CAIGroupNode* leaf = builder.NewLeafNode(wizard);
   CAIGroupBuilder::Attach(group, leaf);
-  CAIPlaceholderDecision<kAIEngageGroupDecisionType> engage;
+  TypeOnlyDecision<kAIEngageGroupDecisionType> engage;
   group->decision = &engage;
   wizard->aiGroupNode[0] = leaf;
   EXPECT_GT(ScoreOf(kAISpell42DecisionType, troop), 0.0f);
   // Any other group decision leaves it unwanted.
-  CAIPlaceholderDecision<kAIEvadeDecisionType> evade;
+  TypeOnlyDecision<kAIEvadeDecisionType> evade;
   group->decision = &evade;
   EXPECT_LT(ScoreOf(kAISpell42DecisionType, troop), 0.0f);
   group->decision = nullptr;

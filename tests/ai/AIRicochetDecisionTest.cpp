@@ -22,7 +22,7 @@ class RicochetSpell : public SpellScene {
   void SetUp() override {
     SpellScene::SetUp();
     // The missile finds the creatures on its way through the map's creature answers.
-    savedMapHooks_ = g_mapHooks;
+    savedMapHooks_ = InstalledMapHooks();
     InstallCreatures();
     Knows({CAISpell73Decision::kSpell});
     spell().Range = 12;
@@ -32,7 +32,7 @@ class RicochetSpell : public SpellScene {
     wizard->facing = 2;
   }
   void TearDown() override {
-    g_mapHooks = savedMapHooks_;
+    InstallMapHooks(savedMapHooks_);
     SpellScene::TearDown();
   }
   static CSpellDefinition& spell() { return g_spellDefs[CAISpell73Decision::kSpell]; }

@@ -22,7 +22,7 @@ constexpr int kArmy = 1, kSoldier = 3;
 constexpr int kRow = 20;   // the row of the line of nodes
 constexpr int kItem = 17;  // the kind of the item the events hand on
 
-struct FakeMoves : IAIScriptMoves {
+struct FakeMoves : NeutralAIScriptMoves {
   std::vector<CAIScriptMoveEvent> events;
   std::vector<int> states, actors;  // per event: its state and the slot of its actor
   std::vector<int> started, rearmed, restored;

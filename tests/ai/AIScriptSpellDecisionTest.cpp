@@ -13,7 +13,7 @@ namespace {
 using ai_test::SpellScene;
 
 // Script events as the test writes them: every one is offered to any caster.
-struct FakeScript : IAIScriptSpells {
+struct FakeScript : NeutralAIScriptSpells {
   std::vector<CAIScriptSpell> events;
   std::vector<int> rearmed;
   int EventCount() override { return static_cast<int>(events.size()); }

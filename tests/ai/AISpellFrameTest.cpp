@@ -52,7 +52,7 @@ class WalkingSpell final : public CAISpellDecisionOf<WalkingSpell> {
 };
 
 // Casting is allowed from within four tiles in x of the aim and on nearly its row.
-struct NearRowWorld : IAIWorld {
+struct NearRowWorld : CAIWorld {
   int CheckSpellTarget(int lx, int ly, int, int ax, int ay, int, int, int, int, int) override {
     return std::abs(lx - ax) <= 4 * 32 + 16 && std::abs(ly - ay) <= 24 ? 0 : 5;
   }
@@ -119,7 +119,7 @@ class SpellFrame : public AIGroups {
   }
 
   NearRowWorld world;
-  HookScope<IAIWorld> worldScope{g_aiWorld, world};
+  SeamScope<CAIWorld> worldScope{g_aiWorld, world};
   int spell = 0;
   CCreature* wizard = nullptr;
   CAIGroupNode* node = nullptr;

@@ -118,7 +118,7 @@ class SpellRun : public SpellScene {
   }
 
   ai_test::RecordingExperience experience;
-  HookScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
+  SeamScope<IAIExperienceStore> experienceScope{g_aiExperience, experience};
 
  private:
   int savedTraining_ = 0;

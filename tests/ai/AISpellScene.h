@@ -23,7 +23,7 @@
 namespace ai_test {
 
 // Casts may go anywhere, bursts reach everyone, unless a test says otherwise.
-struct SceneWorld : IAIWorld {
+struct SceneWorld : CAIWorld {
   std::function<bool(int spell, int target)> castable;  // null: every cast
   bool bursts = true;
   int CheckSpellTarget(int, int, int, int, int, int, int spell, int, int target, int) override {
@@ -113,7 +113,7 @@ class SpellScene : public AIGroups {
   }
 
   SceneWorld world;
-  HookScope<IAIWorld> worldScope{g_aiWorld, world};
+  SeamScope<CAIWorld> worldScope{g_aiWorld, world};
   CCreature* wizard = nullptr;
   CAIGroupNode* node = nullptr;
 };

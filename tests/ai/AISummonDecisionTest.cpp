@@ -24,7 +24,7 @@ namespace {
 using ai_test::AIGroups;
 
 // Every cast may go anywhere.
-struct OpenWorld : IAIWorld {
+struct OpenWorld : CAIWorld {
   int CheckSpellTarget(int, int, int, int, int, int, int, int, int, int) override { return 0; }
 };
 
@@ -68,7 +68,7 @@ class Summon : public AIGroups {
   }
 
   OpenWorld world;
-  HookScope<IAIWorld> worldScope{g_aiWorld, world};
+  SeamScope<CAIWorld> worldScope{g_aiWorld, world};
   CCreature* wizard = nullptr;
   CAIGroupNode* node = nullptr;
 };

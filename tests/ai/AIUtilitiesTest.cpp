@@ -80,7 +80,7 @@ TEST_F(AIUtilitiesTest, OutcomeRatioWeighsGainLossAndTheSidesBalance) {
 }
 
 // Records what the checks ask; answers 0.
-struct RecordingChecks : IAIWorld {
+struct RecordingChecks : CAIWorld {
   struct Call {
     int lx, ly, lz, ax, ay, az, spell, caster, target, inRange;
   };
@@ -94,7 +94,7 @@ struct RecordingChecks : IAIWorld {
 
 TEST_F(AIUtilitiesTest, CastChecksLaunchByDirectionAndAimAtTheTarget) {
   RecordingChecks checks;
-  HookScope<IAIWorld> scope(g_aiWorld, checks);
+  SeamScope<CAIWorld> scope(g_aiWorld, checks);
   constexpr int kCasterType = 3, kTargetType = 4, kSpell = 20;
   const CCreatureType savedCaster = g_creatureTypes[kCasterType], savedTarget = g_creatureTypes[kTargetType];
   const CSpellDefinition savedSpell = g_spellDefs[kSpell];
@@ -270,7 +270,7 @@ TEST_F(CellAim, ACastAtAPlaceAimsAtItsTerrainsTargetPoint) {
   g_terrainTypes.Assign(std::move(types));
   g_map.CellAt(47, 3, 1).terrain = kRubble;
   RecordingChecks checks;
-  HookScope<IAIWorld> scope(g_aiWorld, checks);
+  SeamScope<CAIWorld> scope(g_aiWorld, checks);
   CCreature& caster = Place(1, 1, 10, 10);
   struct Case {
     const char* name;

@@ -75,7 +75,7 @@ class BattleButtons : public SelectPanels {
   // The battle's own answers to the speech control, as the battle installs them.
   static ISpeechBattle* BattleSpeech() {
     InstallBattle();
-    ISpeechBattle* speech = g_speechBattle;
+    ISpeechBattle* speech = g_speechBattle.Get();
     UninstallBattle();
     return speech;
   }
@@ -147,8 +147,8 @@ TEST_F(BattleButtons, ATutorialSpeechLeavesOnlyItsSpellSelectable) {
   screen_.CreateBattleButtons();
   ISpeechBattle* speech = BattleSpeech();
   g_panelBattle.Install(&battle_);
-  ISpeechBattle* before = g_speechBattle;
-  g_speechBattle = speech;
+  ISpeechBattle* before = g_speechBattle.Get();
+  g_speechBattle.Install(speech);
 
   testing_support::TempDir dir;
   dir.Write("s.cfg",
@@ -180,7 +180,7 @@ TEST_F(BattleButtons, ATutorialSpeechLeavesOnlyItsSpellSelectable) {
   EXPECT_EQ(g_selectBar.toggle.active, 1);
   EXPECT_TRUE(g_spotIcons.AllShown());
   EXPECT_EQ(screen_.buttonsWindow->active, 1);
-  g_speechBattle = before;
+  g_speechBattle.Install(before);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(BattleCasting, TheSameFramesFromOneSeedGiveTheSameTrace) {
 }
 
 TEST_F(BattleCasting, CountdownEffectsReachTheScannerTheDialAndTheEndMessage) {
-  struct EndMessages : IScriptBattleEnd {
+  struct EndMessages : NeutralScriptBattleEnd {
     std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
   } ends;
   HookScope<IScriptBattleEnd> endScope(g_scriptBattleEnd, ends);

@@ -3,11 +3,13 @@
 // machine alike, and a command naming what this machine does not hold is dropped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BattleFrameWorld.h"
 #include "creatures/CreatureOrderQueue.h"
+#include "creatures/MapObject.h"
 
 namespace {
 
@@ -57,13 +59,14 @@ TEST_F(BattleCommands, AnAttackCommandEngagesTheTarget) {
 
 TEST_F(BattleCommands, AShiftOrderJoinsTheWaypointsAndFollowTakesALivingLeader) {
   BuildWorld(99);
+  const int follower = Place(kBrownie, 0, 12, 12);  // the player's own: it obeys this machine
   inputs_ = {{kOrderFrame, MakeCellCommand(MSG_Q_CREATURE_WALK, wizard_, kGoalX, kGoalY, 0)},
-             {kOrderFrame, MakeCreatureCommand(MSG_FOLLOW_CREATURE, enemy_, wizard_)}};
+             {kOrderFrame, MakeCreatureCommand(MSG_FOLLOW_CREATURE, follower, wizard_)}};
   ASSERT_GT(RunUntilOrdered(12), kOrderFrame);
   EXPECT_EQ(C(wizard_).GetCurrentOrder(), ORDER_WALK_TO_POS);
   ASSERT_NE(C(wizard_).queuedOrders.GetFirst(), nullptr);
   EXPECT_EQ(C(wizard_).queuedOrders.GetFirst()->y, kGoalY);
-  EXPECT_EQ(C(enemy_).followed, wizard_);
+  EXPECT_EQ(C(follower).followed, wizard_);
 }
 
 // Commands a peer may send that name nothing this battle holds: each is dropped, the creature
@@ -97,6 +100,36 @@ TEST_F(BattleCommands, CommandsNamingNothingHeldAreDropped) {
     EXPECT_EQ(C(wizard_).queuedOrders.count, 0);
     ClearWorld();
   }
+}
+
+// The select bar's right click on an item sends the wizard, the carry slot, the kind and the
+// button: when the frame runs, the item leaves the slot and lies on a free cell by the wizard
+// with the values it was carried with. A slot that holds another kind by then keeps its item.
+TEST_F(BattleCommands, ADropCommandLaysTheCarriedItemBesideTheWizard) {
+  constexpr int kWand = 10, kSlot = 2, kButton = 4;
+  ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  BuildWorld(99);
+  g_mapObjects.Reset();
+  CCreature& wizard = C(wizard_);
+  for (int slot = 0; slot <= kSlot; ++slot) ASSERT_EQ(wizard.AddEvent(kWand - kSlot + slot, 10, 12, 14, 3, 0), 1);
+  inputs_ = {{kOrderFrame, MakeCellCommand(MSG_DROP_ARTIFACT, wizard_, kSlot - 1, kWand, kButton)},
+             {kOrderFrame, MakeCellCommand(MSG_DROP_ARTIFACT, wizard_, kSlot, kWand, kButton)}};
+  for (int n = 0; n < 10; ++n) Frame(n);
+
+  EXPECT_TRUE(wizard.events[kSlot - 1].active) << "a slot holding another kind keeps its item";
+  EXPECT_FALSE(wizard.events[kSlot].active);
+  int dropped = 0;
+  for (CMapObject& object : g_mapObjects.records) {
+    if (!object.inUse) continue;
+    ++dropped;
+    EXPECT_EQ(object.kind, kWand);
+    EXPECT_EQ((std::vector<int32_t>{object.data[0], object.data[1], object.data[2], object.data[3]}),
+              (std::vector<int32_t>{10, 12, 14, 3}));
+    EXPECT_LE(std::abs(object.cellX - wizard.cellX), 2);
+    EXPECT_LE(std::abs(object.cellY - wizard.cellY), 2);
+  }
+  EXPECT_EQ(dropped, 1);
+  g_mapObjects.Reset();
 }
 
 TEST_F(BattleCommands, TheSameOrdersFromOneSeedGiveTheSameTrace) {

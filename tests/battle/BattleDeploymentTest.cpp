@@ -27,7 +27,7 @@ namespace t = forge::terrain;
 namespace pw = placement_word;
 
 // World objects handed out from a pool of a fixed size; every placement is recorded.
-struct FakeObjects : IMapObjects {
+struct FakeObjects : NeutralMapObjects {
   int capacity = 200;
   int used = 0;
   std::vector<std::vector<int>> placed;  // object, x, y, level, kind
@@ -42,12 +42,12 @@ struct FakeObjects : IMapObjects {
   }
 };
 
-struct SeededBattle : IMapBattle {
+struct SeededBattle : NeutralMapBattle {
   CRandom random{1};
   CRandom& BattleRandom() override { return random; }
 };
 
-struct CreatureRecorder : IBattleSystems {
+struct CreatureRecorder : NeutralBattleSystems {
   std::vector<std::vector<int>> created;  // type, army, x, y, level
   std::vector<int> weights = std::vector<int>(kWorldObjectTypes, 0);
   int CreateCreature(int type, int army, int x, int y, int level) override {
@@ -99,7 +99,8 @@ class Deployment : public ::testing::Test {
   FakeObjects objects_;
   SeededBattle battle_;
   CreatureRecorder systems_;
-  MapHooksScope hooks_{MapHooks{g_mapHooks.creatures, g_mapHooks.effects, &objects_, &battle_, g_mapHooks.ai}};
+  MapHooksScope hooks_{
+      MapHooks{g_mapCreatureHooks.Get(), g_mapEffectHooks.Get(), &objects_, &battle_, g_mapAIHooks.Get()}};
   HookScope<IBattleSystems> systemsScope_{g_battleSystems, systems_};
   CBattleDeployment deployment_{g_map};
 };

@@ -40,7 +40,7 @@ using namespace panel_test;
 namespace {
 
 // Nine awards (two more than the screen has rows for) and the script's total.
-struct Awards : IBattleEndFacts {
+struct Awards : NeutralBattleEndFacts {
   std::vector<BattleAward> awards;
   std::string realm = "moorland";
   int region = 2;

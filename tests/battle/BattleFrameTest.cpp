@@ -41,7 +41,7 @@
 namespace {
 
 // Counts what the battle asked of the subsystems it drives.
-struct RecordingSystems : IBattleSystems {
+struct RecordingSystems : NeutralBattleSystems {
   int aiUpdates = 0, creatureUpdates = 0, scriptTicks = 0, kills = 0, visibility = 0;
   int reservedEffects = 0, otherEffects = 0;
   bool aiFinished = false;
@@ -63,7 +63,7 @@ struct RecordingSystems : IBattleSystems {
 };
 
 // The campaign record's words as the battle sets them.
-struct CampaignRecord : IBattleCampaign {
+struct CampaignRecord : NeutralBattleCampaign {
   void SetBattleResult(int result) override { battleResult = result; }
   void LeaveCampaign() override { ++left; }
   int battleResult = 0, left = 0;
@@ -205,6 +205,24 @@ TEST_F(BattleFrame, ALostCampaignWizardEndsTheBattleOnThe121stFrame) {
   EXPECT_EQ(caller_.resumed, 1);
 }
 
+// The player's fallen wizard leaves computer players only, whose finishing would end the battle
+// at once: a campaign battle's countdown runs first, to the defeat screen.
+TEST_F(BattleFrame, AFallenCampaignWizardIsSeenToTheEndScreenThoughTheComputersHaveFinished) {
+  g_gameMode = kGameModeCampaign;
+  battle_.endCountdownEnabled = 1;
+  battle_.wizardLostByEffect = 1;
+  Frames(1);
+  g_aiOnlyEnd = 1;
+  systems_.aiFinished = true;
+  Frames(119);
+  EXPECT_TRUE(BattleOnTop());
+  EXPECT_EQ(battle_.endScreenShown, 0);
+  Frames(1);
+  EXPECT_EQ(battle_.endScreenShown, 1);
+  EXPECT_EQ(battle_.endScreenWon, 0);
+  g_aiOnlyEnd = 0;
+}
+
 // The effects tell the battle when a trap takes the local wizard: that is the wizard lost by an
 // effect, and the end countdown starts on the next frame.
 TEST_F(BattleFrame, AWizardTakenByATrapIsLostAndTheEndCountdownStarts) {
@@ -222,7 +240,7 @@ TEST_F(BattleFrame, AWizardTakenByATrapIsLostAndTheEndCountdownStarts) {
 // One answer to the effects' calls: the panels (installed at the program's start, here after the
 // battle) answer a trap on the local wizard and a countdown's defeat as the battle does.
 TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
-  struct Defeats : IScriptBattleEnd {
+  struct Defeats : NeutralScriptBattleEnd {
     std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
   } defeats;
   HookScope<IScriptBattleEnd> defeatScope(g_scriptBattleEnd, defeats);
@@ -233,6 +251,24 @@ TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
   battle_.endCountdownEnabled = 1;
   Frames(1);
   g_effectBattle->LocalWizardTrapped();
+  g_effectBattle->EndWithDefeatMessage(2);
+  EXPECT_EQ(battle_.wizardLostByEffect, 1);
+  EXPECT_EQ(defeats.endMessage, "defeat 2");
+  Frames(1);
+  EXPECT_EQ(battle_.endCountdownRunning, 1);
+}
+
+// A countdown that runs out (a portal closing before the wizard went through) loses the
+// battle: its defeat message is the battle's end message and the end countdown starts.
+TEST_F(BattleFrame, ACountdownRunOutLosesTheBattleWithItsDefeatMessage) {
+  struct Defeats : NeutralScriptBattleEnd {
+    std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
+  } defeats;
+  HookScope<IScriptBattleEnd> defeatScope(g_scriptBattleEnd, defeats);
+  g_gameMode = kGameModeCampaign;
+  battle_.endCountdownEnabled = 1;
+  InstallBattlePanels();
+  Frames(1);
   g_effectBattle->EndWithDefeatMessage(2);
   EXPECT_EQ(battle_.wizardLostByEffect, 1);
   EXPECT_EQ(defeats.endMessage, "defeat 2");

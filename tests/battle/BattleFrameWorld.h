@@ -61,11 +61,11 @@ class BattleFrameWorld : public ::testing::Test {
     std::snprintf(g_wizardAnimFileName, sizeof g_wizardAnimFileName, "%s", g_wizardAnimFiles[0][1]);
     std::vector<uint8_t> file = forge::TerrainFileBytes(forge::ForgedTerrainTypes());
     ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
-    savedHooks_ = g_mapHooks;
+    savedHooks_ = InstalledMapHooks();
     InstallBattle();
     InstallCreatures();
     InstallEffectCreatures();
-    soundScope_ = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds_);
+    soundScope_ = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds_);
     g_gameMode = kGameModeDirect;
   }
   void TearDown() override {
@@ -75,7 +75,7 @@ class BattleFrameWorld : public ::testing::Test {
     soundScope_.reset();
     g_effectWorld.Install(nullptr);
     UninstallBattle();
-    g_mapHooks = savedHooks_;
+    InstallMapHooks(savedHooks_);
     // A battle that ran down to its last wizard leaves its end flag up; the next battle
     // would otherwise end on its first frame.
     g_aiOnlyEnd = 0;
@@ -183,7 +183,7 @@ class BattleFrameWorld : public ::testing::Test {
   }
 
   QuietEffectSounds sounds_;
-  std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
+  std::unique_ptr<SeamScope<CEffectSounds>> soundScope_;
   MapHooks savedHooks_{};
   std::string here_;
   std::vector<std::string> trace_;

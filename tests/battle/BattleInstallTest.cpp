@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "battle/Battle.h"
+#include "battle/BattleEndScreen.h"
 #include "battle/BattleSave.h"
 #include "battle/BattleSystems.h"
 #include "battle/PanelBattle.h"
+#include "battle/ScriptActors.h"
 #include "core/PlayerSlot.h"
+#include "creatures/Armies.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/SpellDefinition.h"
 #include "graphics/BattleFacing.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectScript.h"
@@ -27,29 +31,33 @@ Interface* Neutral(HookSlot<Interface>& slot) {
 }
 
 TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
-  void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),   Neutral(g_effectScript),
-                           Neutral(g_effectSummons),  Neutral(g_panelBattle),    Neutral(g_battleSystems),
-                           Neutral(g_battleFacing),   Neutral(g_battleSaveParts)};
-  ISpeechBattle* const speechBefore = g_speechBattle;
+  void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),    Neutral(g_effectScript),
+                           Neutral(g_effectSummons),  Neutral(g_panelBattle),     Neutral(g_battleSystems),
+                           Neutral(g_battleFacing),   Neutral(g_battleSaveParts), Neutral(g_battleEndFacts),
+                           Neutral(g_scriptBattleEnd)};
+  ISpeechBattle* const speechBefore = g_speechBattle.Get();
   ISpeechCamera* const cameraBefore = g_speechCamera;
 
   InstallBattle();
   EXPECT_NE(g_creatureBattle.Get(), neutral[0]);
-  EXPECT_NE(g_speechBattle, speechBefore);
+  EXPECT_NE(g_battleEndFacts.Get(), neutral[8]);
+  EXPECT_NE(g_scriptBattleEnd.Get(), neutral[9]);
+  EXPECT_NE(g_speechBattle.Get(), speechBefore);
   InstallBattle();  // the next battle's set-up installs again
   BattleState().gameTick = 40;
   BattleState().mouseMode = kMouseModeBand;
   UninstallBattle();
 
-  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),  g_effectScript.Get(), g_effectSummons.Get(),
-                         g_panelBattle.Get(),    g_battleSystems.Get(), g_battleFacing.Get(), g_battleSaveParts.Get()};
+  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),   g_effectScript.Get(), g_effectSummons.Get(),
+                         g_panelBattle.Get(),    g_battleSystems.Get(),  g_battleFacing.Get(), g_battleSaveParts.Get(),
+                         g_battleEndFacts.Get(), g_scriptBattleEnd.Get()};
   for (size_t i = 0; i < std::size(neutral); ++i) EXPECT_EQ(after[i], neutral[i]) << "slot " << i;
   EXPECT_EQ(g_creatureBattle->FrameCounter(), 0);
-  EXPECT_EQ(g_mapHooks.battle, DefaultMapHooks().battle);
-  EXPECT_EQ(g_mapViewHooks.battle, DefaultMapViewHooks().battle);
-  EXPECT_EQ(g_netHooks.battle, DefaultNetHooks().battle);
-  EXPECT_EQ(g_netHooks.commands, DefaultNetHooks().commands);
-  EXPECT_EQ(g_speechBattle, speechBefore);
+  EXPECT_EQ(g_mapBattleHooks.Get(), DefaultMapHooks().battle);
+  EXPECT_EQ(g_mapViewBattleHooks.Get(), DefaultMapViewHooks().battle);
+  EXPECT_EQ(g_netBattleHooks.Get(), DefaultNetHooks().battle);
+  EXPECT_EQ(g_netCommandSink.Get(), DefaultNetHooks().commands);
+  EXPECT_EQ(g_speechBattle.Get(), speechBefore);
   EXPECT_EQ(g_speechCamera, cameraBefore);
   // The next battle's install starts from a fresh shared state, not the last battle's tick.
   InstallBattle();
@@ -68,6 +76,35 @@ TEST(BattleInstall, ThePanelsAskThePlayerSlotsForTheArmiesPortraits) {
   EXPECT_EQ(g_panelBattle->ArmyPortrait(kPlayerSlotCount), 0);
   ResetPlayerSlots();
   UninstallBattle();
+}
+
+// The map view's questions the battle answers: the local player whose creatures the hover
+// tint leaves in their colours; a spell's kind, its targets, which for the spells that name
+// creatures alone (4, 8, 10, 12, 14) make a right click on a creature's cell aim at the
+// creature; the extended selection a Shift click sets; follow mode, which a click ends.
+TEST(BattleInstall, TheMapViewAsksTheBattleForTheLocalPlayerTheSpellKindsAndTheSelection) {
+  CBattle battle;
+  CBattle* const saved = g_battle;
+  g_battle = &battle;
+  InstallBattle();
+  IMapViewBattle& view = *g_mapViewBattleHooks;
+  g_localArmy = 3;
+  EXPECT_EQ(view.LocalPlayer(), 3);
+  const uint8_t savedTargets = g_spellDefs[46].AllowedTargets;
+  g_spellDefs[46].AllowedTargets = spell_targets::kHostileCreature;
+  EXPECT_EQ(view.SpellKind(46), 4);
+  g_spellDefs[46].AllowedTargets = savedTargets;
+  EXPECT_EQ(view.SpellKind(-1), 0);
+  EXPECT_EQ(view.SpellKind(kSpellCount), 0);
+  view.SetExtendedSelection(1);
+  EXPECT_EQ(view.ExtendedSelection(), 1);
+  EXPECT_EQ(battle.extendedSelection, 1);
+  g_followSelection = 1;
+  view.ClearScrollFlag();
+  EXPECT_EQ(g_followSelection, 0);
+  g_localArmy = -1;
+  UninstallBattle();
+  g_battle = saved;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 namespace {
 
 // The panels as the keys see them; every call is written down.
-struct FakeTargets : IBattleKeyTargets {
+struct FakeTargets : CBattleKeyTargets, NeutralBattleScreens {
   std::vector<std::string> calls;
   bool speech = false, chat = false, chatTakes = true, popup = false, bar = true, scanner = false;
   int currentItem = -1, buttonsFrame = -99;
@@ -133,7 +133,8 @@ class BattleKeys : public ::testing::Test {
   }
 
   FakeTargets targets_;
-  HookScope<IBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  SeamScope<CBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  HookScope<IBattleScreens> screensScope_{g_battleScreens, targets_};
   CBattle battle_;
   CBattle* saved_ = nullptr;
   CPreferences savedPrefs_;
@@ -435,6 +436,53 @@ TEST_F(BattleKeys, TheSpaceKeyTogglesBetweenTheCreaturesAndTheRememberedSelectBa
   ResetCreatureSelection();
 }
 
+// A band ends: the wizard's spell choice goes, and the creatures the view marked in the band
+// replace the selection (the player's own selected, another army's inspected); with Ctrl held,
+// or when none of the player's creatures is marked, the selection stays as it was. Its start
+// lets the selected creature go and ends follow mode.
+TEST_F(BattleKeys, ABandSelectsTheCreaturesMarkedInItAndOnlyThem) {
+  CCreature& wizard = Creature(0, 0, 4, 4, 1);
+  wizard.typeNumber = 0;
+  CCreature& a = Creature(1, 0, 5, 4, 1);
+  CCreature& b = Creature(2, 0, 6, 4, 1);
+  CCreature& outside = Creature(3, 0, 9, 9, 1);
+  CCreature& enemy = Creature(4, 1, 7, 4, 1);
+  outside.Select();
+  g_followSelection = 1;
+  Battle().StartBand();
+  EXPECT_EQ(outside.selected, 0);
+  EXPECT_EQ(g_followSelection, 0);
+
+  outside.Select();
+  SetHasSelection(kMouseModeBand);
+  a.viewMark = b.viewMark = enemy.viewMark = 1;
+  Battle().EndBand(1);  // Ctrl: the selection stays
+  EXPECT_EQ(outside.selected, 1);
+  EXPECT_EQ(a.selected, 0);
+  EXPECT_EQ(HasSelection(), kMouseModeCreatures);
+
+  SetHasSelection(kMouseModeBand);
+  g_creatureArray.selectionChanged = 0;
+  Battle().EndBand(0);
+  EXPECT_EQ(a.selected, 1);
+  EXPECT_EQ(b.selected, 1);
+  EXPECT_EQ(outside.selected, 0);
+  EXPECT_EQ(wizard.selected, 0);
+  EXPECT_EQ(enemy.selected, 0);
+  EXPECT_EQ(enemy.inspected, 1);
+  EXPECT_EQ(g_selectionCount, 2);
+  EXPECT_EQ(g_creatureArray.selectionChanged, 1);
+  EXPECT_EQ(HasSelection(), kMouseModeCreatures);
+
+  // Only another army's creature in the band: the player's selection stays.
+  a.viewMark = b.viewMark = 0;
+  SetHasSelection(kMouseModeBand);
+  Battle().EndBand(0);
+  EXPECT_EQ(a.selected, 1);
+  EXPECT_EQ(g_selectionCount, 2);
+  ResetCreatureSelection();
+}
+
 TEST_F(BattleKeys, TurnKeysRequestATurnUnlessTheOtherIsPendingOrASpeechShows) {
   Char(',');
   EXPECT_EQ(g_mapView.rotateLeftRequest, 1);
@@ -571,7 +619,8 @@ class BattleKeysFrame : public DirectBattleScreen {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartBattle(nullptr)); }
 
   FakeTargets targets_;
-  HookScope<IBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  SeamScope<CBattleKeyTargets> scope_{g_battleKeyTargets, targets_};
+  HookScope<IBattleScreens> screensScope_{g_battleScreens, targets_};
 };
 
 TEST_F(BattleKeysFrame, PSendsThePauseCommandOutsideNetworkBattles) {

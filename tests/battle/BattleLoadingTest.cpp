@@ -20,10 +20,12 @@
 #include "battle/BattleArmies.h"
 #include "battle/BattleUnattendedEnd.h"
 #include "battle/ControlLimitPanel.h"
+#include "battle/NamedList.h"
 #include "battle/PanelBattle.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureHooks.h"
 #include "map/Map.h"
 #include "map/MapView.h"
@@ -142,7 +144,7 @@ TEST_F(BattleLoading, AMissingRealmFileIsNamedAndEndsTheProgram) {
 // (the player and the computers of the slots taken), any other the realm region's armies.
 TEST_F(BattleLoading, TheArmiesAreSetUpByTheKindOfBattle) {
   std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\test\\test.cfg");
-  struct Slots : ICreatureBattle {
+  struct Slots : NeutralCreatureBattle {
     int CampaignRegion() override { return 1; }
     const char* PlayerSlotName(int slot) override { return slot == 0 ? "Aelwen" : slot == 2 ? "Brynn" : "No Player"; }
   } slots;
@@ -249,6 +251,25 @@ TEST_F(BattleLoading, TheNextBattleStartsWithTheEndFlagsTheLastOneRaisedLowered)
   EXPECT_FALSE(g_aiUnitController.windDown);
   EXPECT_FALSE(g_aiSideController.windDown);
   EXPECT_FALSE(UnattendedEndOutcome().decided);
+}
+
+// The awards and the creature code's finders belong to one battle: the next battle loaded in
+// the process neither shows (and pays) the last one's deeds again nor sends its first group
+// walks where the last one left its finders.
+TEST_F(BattleLoading, TheNextBattleStartsWithoutTheLastOnesAwardsAndFinderPlaces) {
+  std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
+  g_gameMode = kGameModeDirect;
+  g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
+  ASSERT_TRUE(LoadBattle(battle_));
+  GetNamedList()->Add(50, "The east wall has fallen.", -1);
+  const int32_t places[kCreatureBattleCounters] = {5, 9, 0, 0};
+  ASSERT_TRUE(SetCreatureBattleCounters(places));
+  battle_.Exit();
+  ASSERT_TRUE(LoadBattle(battle_));
+  EXPECT_EQ(GetNamedList()->count, 0);
+  int32_t counters[kCreatureBattleCounters];
+  GetCreatureBattleCounters(counters);
+  EXPECT_EQ((std::vector<int32_t>(counters, counters + kCreatureBattleCounters)), (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
 }  // namespace

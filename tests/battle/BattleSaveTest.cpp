@@ -18,6 +18,7 @@
 
 #include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
+#include "ai/AIFlaggedCells.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleSave.h"
@@ -35,6 +36,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/CreatureType.h"
@@ -46,6 +48,7 @@
 #include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
 #include "magic/EffectWorld.h"
+#include "magic/SpellCast.h"
 #include "map/Map.h"
 #include "map/MapCommands.h"
 #include "map/MapView.h"
@@ -340,6 +343,98 @@ TEST_F(BattleSave, TheSpell43CounterGoesWithTheBlockAndAnOlderBlockLoadsItAsZero
   g_spell43Counter = 0;
 }
 
+// Rows 2, 10 and 18: the creature code's finder places, the battle's alignment balance and the
+// graves the computer wizards may raise from go with the block; a block that holds zeros there
+// (as every block written before they were kept) still loads, its graves noted again from the
+// map; and values no battle could have kept refuse the block.
+TEST_F(BattleSave, TheFinderPlacesTheBalanceAndTheGravesGoWithTheBlock) {
+  IBattleSaveParts* const before = g_battleSaveParts.Get();
+  InstallBattleSaveParts();
+  std::vector<CAIFlaggedCell> graves(std::begin(g_aiFlaggedCells), std::end(g_aiFlaggedCells));
+  auto setGraves = [](std::vector<CAIFlaggedCell> cells) {
+    cells.resize(kAIFlaggedCellsMax);
+    std::copy(cells.begin(), cells.end(), g_aiFlaggedCells);
+  };
+  auto gravesNow = [] { return std::vector<CAIFlaggedCell>(std::begin(g_aiFlaggedCells), std::end(g_aiFlaggedCells)); };
+  auto counters = [] {
+    std::vector<int32_t> words(kCreatureBattleCounters);
+    GetCreatureBattleCounters(words.data());
+    return words;
+  };
+  auto same = [](const std::vector<CAIFlaggedCell>& a, const std::vector<CAIFlaggedCell>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].inUse != b[i].inUse || a[i].x != b[i].x || a[i].y != b[i].y || a[i].level != b[i].level) return false;
+    return true;
+  };
+
+  const int32_t places[kCreatureBattleCounters] = {3, 11, 0, 0};
+  ASSERT_TRUE(SetCreatureBattleCounters(places));
+  g_alignmentBalance = -35;
+  const std::vector<CAIFlaggedCell> noted = {{1, 4, 5, 1, 0}, {1, g_map.width - 1, 2, 0, 0}};
+  setGraves(noted);
+  const Bytes block = Save();
+  EXPECT_EQ(bytes::LoadI32(&block[256]), 3);
+  EXPECT_EQ(bytes::LoadI32(&block[260]), 11);
+  const size_t scriptBytes = Saved([](FILE* file) { return g_script.SaveEvents(file); }).size();
+  const size_t graveRow = TailRow(block, 20) - scriptBytes - (4 * kAIMarkerRecords + 12 * noted.size());
+  EXPECT_EQ(bytes::LoadI32(&block[graveRow]), 1);
+  EXPECT_EQ(bytes::LoadI32(&block[graveRow + 4]), 4);
+
+  // The battle moves on; the block brings all three back.
+  ClearCreatureBattleCounters();
+  g_alignmentBalance = 0;
+  setGraves({});
+  ASSERT_EQ(Load(block), static_cast<int>(block.size()));
+  EXPECT_EQ(counters(), (std::vector<int32_t>{3, 11, 0, 0}));
+  EXPECT_EQ(g_alignmentBalance, -35);
+  std::vector<CAIFlaggedCell> expected = noted;
+  expected.resize(kAIFlaggedCellsMax);
+  EXPECT_TRUE(same(gravesNow(), expected));
+  EXPECT_EQ(Save(), block);
+
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t word;
+  };
+  const Case refused[] = {
+      {"a formation place beyond the sixteen", 256, 17},
+      {"a nearby place below 0", 260, -1},
+      {"a spare counter", 264, 1},
+      {"a grave beyond the map", graveRow + 4, g_map.width},
+      {"a grave below the levels", graveRow + 12, -1},
+      {"a grave's in-use word 2", graveRow + 16, 2},
+  };
+  for (const Case& c : refused) {
+    Bytes bad = block;
+    bytes::StoreI32(&bad[c.at], c.word);
+    EXPECT_EQ(Load(bad), -1) << c.what;
+    EXPECT_EQ(Save(), block) << c.what;
+  }
+
+  // A block of zeros in the three rows: the counters and the balance are 0, and the graves
+  // are those of the map.
+  ClearCreatureBattleCounters();
+  g_alignmentBalance = 0;
+  setGraves({});
+  const Bytes older = Save();
+  BuildFlaggedCellTable();
+  const std::vector<CAIFlaggedCell> mapGraves = gravesNow();
+  ASSERT_TRUE(SetCreatureBattleCounters(places));
+  g_alignmentBalance = 8;
+  setGraves(noted);
+  ASSERT_EQ(Load(older), static_cast<int>(older.size()));
+  EXPECT_EQ(counters(), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(g_alignmentBalance, 0);
+  EXPECT_TRUE(same(gravesNow(), mapGraves));
+
+  setGraves(graves);
+  g_alignmentBalance = 0;
+  ClearCreatureBattleCounters();
+  g_battleSaveParts.Install(before);
+}
+
 TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWithoutOne) {
   g_useNodeMap = 0;
   Bytes block = Save();
@@ -355,7 +450,7 @@ TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWith
 // Creatures that draw from the battle's generator each tick and keep what they drew, saved
 // with the battle in the script's row: a loaded battle that went on otherwise draws as it
 // would have only when its generators, tick and creatures all came back.
-struct DrawingCreatures : IBattleSystems, IBattleSaveParts {
+struct DrawingCreatures : NeutralBattleSystems, NeutralBattleSaveParts {
   uint32_t state = 1;
   void UpdateCreatures() override { state = state * 31 + g_battleRandom.Next() % 1000; }
   uint32_t CreatureStateHash() override { return state; }
@@ -649,7 +744,7 @@ class BattleFight : public BattleSave {
   }
 
   QuietEffectSounds sounds_;
-  HookScope<IEffectSounds> soundScope_{g_effectSounds, sounds_};
+  SeamScope<CEffectSounds> soundScope_{g_effectSounds, sounds_};
   std::vector<int> red_, blue_;
   int wizard_ = -1, walker_ = -1, cx_ = 0, cy_ = 0;
   CBattle* before_ = nullptr;
@@ -1000,7 +1095,7 @@ std::string ScriptTraceOfFrame(const CBattle& battle) {
 TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
   constexpr int kLastFrame = 140, kWaitBeforeClick = 8;
   QuietEffectSounds sounds;
-  HookScope<IEffectSounds> soundScope(g_effectSounds, sounds);
+  SeamScope<CEffectSounds> soundScope(g_effectSounds, sounds);
   ASSERT_NO_FATAL_FAILURE(ReadTheGamesData());
   battle_.ClearCellQueue();
   // A campaign battle, with the battle's systems in place while it loads: its script is read.

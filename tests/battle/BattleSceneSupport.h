@@ -24,7 +24,7 @@
 #include "ui/Screen.h"
 
 // Effects make no sound in the tests.
-struct QuietEffectSounds : IEffectSounds {
+struct QuietEffectSounds : CEffectSounds {
   void PlayAt(int, int, int, CSoundInstance**, int) override {}
   void PlaySpellCastSound(int, int, int) override {}
   void UpdateLoopPosition(CSoundInstance*, int, int) override {}

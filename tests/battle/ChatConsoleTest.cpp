@@ -9,7 +9,9 @@
 
 #include "PanelTestSupport.h"
 #include "SelectPanelFixtures.h"
+#include "battle/BattleArmies.h"
 #include "battle/ChatConsole.h"
+#include "battle/MessageScroll.h"
 #include "battle/PanelSounds.h"
 #include "battle/TooltipManager.h"
 #include "support/Png.h"
@@ -20,7 +22,7 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int pan, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -28,7 +30,7 @@ struct SoundLog : IPanelSounds {
   std::vector<int> sounds;
 };
 
-struct ChatLog : IChatSender {
+struct ChatLog : CChatSender {
   void SendChat(const char* text, const char* name) override { sent.emplace_back(name, text); }
   std::vector<std::pair<std::string, std::string>> sent;  // (recipient, text)
 };
@@ -63,8 +65,8 @@ class Console : public PanelDisplay {
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
   ChatLog chat_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
-  HookScope<IChatSender> chatScope_{g_chatSender, chat_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CChatSender> chatScope_{g_chatSender, chat_};
 };
 
 TEST_F(Console, SitsCentredOverTheLeftOfTheBottomBlock) {
@@ -133,13 +135,18 @@ TEST_F(Console, SendGoesToTheTickedRecipientsAndClearsTheLine) {
   EXPECT_EQ(chat_.sent,
             (std::vector<std::pair<std::string, std::string>>{{"Merlin", "to the tower"}, {"Nimue", "to the tower"}}));
   EXPECT_STREQ(g_chatConsole.Line(), "");
-  // Nothing ticked: the line is only cleared.
+  // The sender reads its own line on its message scroll, as the recipients read it.
+  EXPECT_EQ(g_messageScroll.Text(), OwnChatLine(LocalPlayerName(), "to the tower"));
+  EXPECT_EQ(OwnChatLine("Merlin", "to the tower"), "[Merlin]: to the tower");
+  // Nothing ticked: the line is only cleared, and shown to nobody.
+  g_messageScroll.ShowText("");
   chat_.sent.clear();
   for (int slot : {0, 2}) ClickAt(g_chatConsole.rect.left + g_chatConsole.SlotX(slot) + 4, g_chatConsole.rect.top + 20);
   Type("anyone?");
   g_chatConsole.Send();
   EXPECT_TRUE(chat_.sent.empty());
   EXPECT_STREQ(g_chatConsole.Line(), "");
+  EXPECT_EQ(g_messageScroll.Text(), "");
   // An empty line sends nothing.
   ClickAt(g_chatConsole.rect.left + g_chatConsole.SlotX(0) + 4, g_chatConsole.rect.top + 20);
   g_chatConsole.Send();

@@ -33,7 +33,7 @@ struct Fall {
 };
 
 // Writes down each falling block with the frame it started in.
-struct FallingBlocks : ICollapseEffects {
+struct FallingBlocks : CCollapseEffects {
   int frame = 0;
   std::vector<Fall> falls;
   void StartFallingBlock(int x, int y, int z, int) override { falls.push_back({frame, x, y, z}); }
@@ -96,7 +96,7 @@ class Collapse : public ::testing::Test {
   }
 
   FallingBlocks fake_;
-  HookScope<ICollapseEffects> scope_{g_collapseEffects, fake_};
+  SeamScope<CCollapseEffects> scope_{g_collapseEffects, fake_};
   CBattle battle_;
   int maxCollapsedInAFrame_ = 0;
   int totalNodes_ = 0;
@@ -218,7 +218,7 @@ TEST_F(Collapse, TheGroundSearchTriesTheWayDownBeforeTheLedges) {
 
 // --- wizard returns --------------------------------------------------------------------------
 
-struct RecordingRedeploy : IWizardRedeploy {
+struct RecordingRedeploy : CWizardRedeploy {
   std::vector<std::tuple<std::string, int, int>> calls;
   bool Redeploy(const char* name, int army, int seed) override {
     calls.emplace_back(name, army, seed);
@@ -228,7 +228,7 @@ struct RecordingRedeploy : IWizardRedeploy {
 
 TEST(WizardReturn, AReturnFiresOnItsFrameAndNeverOnAPastOne) {
   RecordingRedeploy redeploy;
-  HookScope<IWizardRedeploy> scope(g_wizardRedeploy, redeploy);
+  SeamScope<CWizardRedeploy> scope(g_wizardRedeploy, redeploy);
   const CBattleSetup savedSetup = g_battleSetup;
   // The reset leaves the names the armies of a battle before had, and the return finds its army
   // by name: only army 2 may be Morgana's.

@@ -147,7 +147,7 @@ class ComputerWizardSpells : public PanelDisplay {
     g_gameMode = kGameModeDirect;
     g_battleSetup = CBattleSetup{1, kSeed, kSeed, 1, 1, 0};
     before_ = g_battle;
-    soundScope_ = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds_);
+    soundScope_ = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds_);
     // The battle's systems in place while it loads, once for both runs.
     InstallBattle();
     InstallCreatures();
@@ -295,7 +295,7 @@ class ComputerWizardSpells : public PanelDisplay {
   }
 
   QuietEffectSounds sounds_;
-  std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
+  std::unique_ptr<SeamScope<CEffectSounds>> soundScope_;
   CallerScreen caller_;
   CBattle battle_;
   CBattle* before_ = nullptr;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "SelectPanelFixtures.h"
+#include "battle/Battle.h"
 #include "battle/SelectBarIcons.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/MapObject.h"
 
 using namespace panel_test;
 
@@ -95,6 +97,50 @@ TEST_F(CreaturePanels, TheSpellListAndTheControlLimitReachTheBar) {
   panels.RebuildSpellPopup();
   EXPECT_EQ(panels.EventPanelCount(), 3);
   EXPECT_EQ(g_selectBar.popup[2].kind, 43);
+}
+
+// A charge mark shows how much of its kind's charges an item has left: the game's panels take
+// each kind's charges from its object type (Data4 of cfg\\objects.cfg, the charges a world
+// object of the kind carries), so a wand used once no longer shows full.
+TEST_F(CreaturePanels, ChargeMarksCountAgainstTheChargesOfTheKindsObjectType) {
+  ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  InstallBattle();
+  IPanelBattle* game = g_panelBattle.Get();
+  UninstallBattle();
+  g_panelBattle.Install(&battle_);
+  InstallBattlePanels();
+  battle_.chargesFrom = game;
+
+  struct Kind {
+    int kind, charges;
+  };
+  for (const Kind& k : {Kind{0, 1}, Kind{7, 2}, Kind{9, 3}, Kind{10, 5}}) {
+    ASSERT_NE(g_mapObjects.Type(k.kind), nullptr);
+    EXPECT_EQ(g_mapObjects.Type(k.kind)->Data4, k.charges) << k.kind;
+    EXPECT_EQ(game->ItemMaxCharge(k.kind), k.charges) << k.kind;
+  }
+  EXPECT_EQ(game->ItemMaxCharge(g_mapObjects.TypeCount()), 0);
+  EXPECT_EQ(game->ItemMaxCharge(-1), 0);
+
+  struct Case {
+    int slot, kind, charges, step;
+  };
+  // 4 of a wand's 5, 1 of a crystal's 3, an amulet's 2 of 2.
+  const Case cases[] = {{4, 10, 4, 4}, {5, 9, 1, 1}, {6, 7, 2, 5}};
+  ICreatureBattle& panels = *g_creatureBattle;
+  for (const Case& c : cases) {
+    battle_.Carry(c.slot, c.kind, c.charges);
+    panels.NotifyEvent(kWizard, c.kind);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const CSelectButton& button = g_selectBar.popup[2 + i];
+    EXPECT_EQ(button.kind, cases[i].kind);
+    EXPECT_EQ(button.overlayFrames[0], spl_icons::kCharge + cases[i].step) << "kind " << cases[i].kind;
+  }
+  // The wand used once more: 3 of 5.
+  battle_.Carry(4, 10, 3);
+  panels.UpdateItemButton(4);
+  EXPECT_EQ(g_selectBar.popup[2].overlayFrames[0], spl_icons::kCharge + 3);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<uint8_t> TwentyPixelFont() {
   return forge::WriteFont(spec);
 }
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -79,7 +79,7 @@ class MessagePanels : public PanelDisplay {
   InFolder data_{testing_support::ForgedDataDir()};
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
   CFont font_;
 };
 
@@ -125,7 +125,7 @@ TEST_F(MessagePanels, ATwentyPixelFontGivesFourLinesAndTheFrameRateAndDebugLines
 TEST_F(MessagePanels, TheScrollUnrollsLastsFiftyFramesAndShowsTheNextMessage) {
   g_messageScroll.SetFont(&g_smallFont);
   g_messageScroll.Load();
-  ASSERT_EQ(g_messageScroll.FullWidth(), 256 - kMessageEndColumns);
+  ASSERT_EQ(g_messageScroll.FullWidth(), 288 - kMessageEndColumns);
   for (int m = 0; m < 12; ++m) g_messageScroll.QueueMessage(m);
   // The first shows at once; ten wait behind it and the eleventh waiting one was dropped.
   EXPECT_EQ(g_messageScroll.Text(), "The battle begins");

@@ -102,8 +102,8 @@ TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
 
 // A wizard that dies of no one's blow (drowned, fallen, burnt, poisoned: harm with no army
 // behind it) has died all the same: its slot counts the death and loses the life, and nobody
-// takes a kill. The end of a timed battle, which takes every creature at once, counts nothing.
-TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
+// takes a kill.
+TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeath) {
   g_gameMode = kGameModeQuickBattle;
   BuildWorld(7);
   const int rival = PlaceRival();
@@ -119,12 +119,27 @@ TEST_F(PlayerFigures, AWizardLostToNoOnesBlowCountsADeathButATimedEndDoesNot) {
   ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows), 3);
   EXPECT_EQ(rows[1].name, "Morgana");  // equal scores keep the slots' order
   EXPECT_EQ(rows[1].deaths, 1);
+}
 
+// The end of a timed battle takes every creature at once: every wizard that falls to it counts
+// its death in its row (nobody a kill), and none is sent back, for the battle is over.
+TEST_F(PlayerFigures, ATimedEndCountsEveryWizardsDeath) {
+  g_gameMode = kGameModeQuickBattle;
+  BuildWorld(7);
+  const int rival = PlaceRival();
+  for (CPlayerSlot& slot : g_playerSlots) slot.lives = 3;
   g_creatureArray.KillAll();
   ASSERT_LE(C(wizard_).health, 0);
-  EXPECT_EQ(g_playerSlots[0].deaths, 0);
-  EXPECT_EQ(g_playerSlots[0].lives, 1);
+  ASSERT_LE(C(rival).health, 0);
+  EXPECT_EQ(g_playerSlots[0].deaths, 1);
   EXPECT_EQ(g_playerSlots[1].deaths, 1);
+  EXPECT_EQ(g_playerSlots[2].deaths, 0);  // Tam has no army here
+  for (const CPlayerSlot& slot : g_playerSlots) EXPECT_EQ(slot.kills, 0);
+  EXPECT_EQ(g_playerSlots[0].lives, 3);
+  EXPECT_EQ(g_playerSlots[1].lives, 3);
+  ResultsRow rows[kPlayerSlotCount];
+  ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows), 3);
+  EXPECT_EQ(rows[0].deaths + rows[1].deaths + rows[2].deaths, 2);
 }
 
 // A wizard held in stone that lands hard shatters and leaves the field with no blow dealt: that

@@ -20,14 +20,14 @@ class RangedShots : public BattleFrameWorld {
     BattleFrameWorld::SetUp();
     runCreatures_ = true;
     savedEffects_ = g_creatureEffects.Get();
-    savedView_ = g_mapViewHooks.world;
+    savedView_ = g_mapViewWorldHooks.Get();
     InstallCreatureEffectAnswers();  // a shot is a cast request of its own
     InstallMagic();                  // the arcs are planned under the effects' gravity
   }
   void TearDown() override {
     BattleState().gameTick = 0;
     g_creatureEffects.Install(savedEffects_);
-    g_mapViewHooks.world = savedView_;
+    g_mapViewWorldHooks.Install(savedView_);
     BattleFrameWorld::TearDown();
   }
   // Runs frames until the target is hurt; answers the frames run.

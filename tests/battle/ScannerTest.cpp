@@ -32,7 +32,7 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -40,18 +40,18 @@ struct SoundLog : IPanelSounds {
   std::vector<int> sounds;
 };
 
-struct FogBattle : IPanelBattle {
+struct FogBattle : NeutralPanelBattle {
   int LocalArmy() override { return 0; }
   bool FogOfWar() override { return fog; }
   bool fog = false;
 };
 
-struct CommandLog : IMapCommandSink {
+struct CommandLog : NeutralMapCommandSink {
   void AddMessage(const CommandMessage& message) override { messages.push_back(message); }
   std::vector<CommandMessage> messages;
 };
 
-struct Walkers : IMapCreatures {
+struct Walkers : NeutralMapCreatures {
   bool GetMoveQuery(int, CMoveQuery& out) override {
     out = CMoveQuery::MinimalWalker();
     return true;
@@ -120,7 +120,7 @@ class Scanner : public PanelDisplay {
   InFolder data_{testing_support::ForgedDataDir()};
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
   FogBattle battle_;
   HookScope<IPanelBattle> battleScope_{g_panelBattle, battle_};
 };
@@ -195,6 +195,50 @@ TEST_F(Scanner, ALeftClickAtTheTopVertexCentresTheViewHalfTheMapAway) {
   EXPECT_EQ(g_mapView.camCellX, 50);
   EXPECT_EQ(g_mapView.camCellY, 30);
   EXPECT_EQ(sounds_.sounds, std::vector<int>{kScannerClickSound});
+}
+
+// The map below the scanner, as the battle's first window object: it counts the presses it is
+// given.
+struct Ground : CFlatWin {
+  void OnMouse(int flags, CMouseEvent) override { presses += (flags & MF_LEFT_DOWN) != 0; }
+  int presses = 0;
+};
+
+// A click on the scanner, its press and release in one frame as a script gives them (or a drag
+// off it before the release), holds the mouse only until the release: the next click elsewhere
+// reaches what lies there, and the view stays where the scanner put it.
+TEST_F(Scanner, AClickOnTheScannerReleasesTheMouseForTheNextClickElsewhere) {
+  MakeMap(80);
+  Ground ground;
+  ground.Register({0, 0, 800, 600}, 1);
+  g_scanner.Load();
+  DrawFrame();
+  const int sx = g_scanner.OriginX(), sy = g_scanner.OriginY() + 20;
+  ASSERT_EQ(g_scanner.IsTransparentAt(sx, sy), 0);
+  auto press = [](int x, int y, bool down) { QueueMouseEvent(down ? platform::MK_LBUTTON : 0, x, y); };
+  struct Case {
+    const char* what;
+    int releaseX, releaseY;
+  };
+  for (const Case& c : {Case{"a click", sx, sy}, Case{"a drag off the scanner", 200, 300}}) {
+    SCOPED_TRACE(c.what);
+    press(sx, sy, false);
+    press(sx, sy, true);
+    press(c.releaseX, c.releaseY, false);
+    DispatchMouseEvents();
+    EXPECT_EQ(g_captureOn, 0);
+    const int camX = g_mapView.camCellX, camY = g_mapView.camCellY;
+    const int before = ground.presses;
+    press(100, 420, false);
+    press(100, 420, true);
+    press(100, 420, false);
+    DispatchMouseEvents();
+    EXPECT_EQ(ground.presses, before + 1);
+    EXPECT_EQ(g_mapView.camCellX, camX);
+    EXPECT_EQ(g_mapView.camCellY, camY);
+    EXPECT_EQ(g_captureOn, 0);
+  }
+  ground.Unregister(ground.index);
 }
 
 TEST_F(Scanner, PreparedBackgroundsForEightyAndAHundredTheTiledOneWithAGoldOutlineElsewhere) {
@@ -335,11 +379,11 @@ TEST_F(Scanner, ARightClickSendsAWalkForEverySelectedCreatureNotHeld) {
   g_creatureArray.At(1)->heldTime = 20;
   g_selectionCount = 3;
   Walkers walkers;
-  MapHooks hooks = g_mapHooks;
+  MapHooks hooks = InstalledMapHooks();
   hooks.creatures = &walkers;
   MapHooksScope hooksScope(hooks);
   CommandLog log;
-  HookScope<IMapCommandSink> commandScope(g_panelCommands, log);
+  SeamScope<IMapCommandSink> commandScope(g_panelCommands, log);
 
   const CScanner::Point target = g_scanner.Project(45, 35);
   for (int shift : {0, 1}) {

@@ -6,7 +6,7 @@
 namespace script_test {
 namespace {
 
-struct FakeBattleEnd : IScriptBattleEnd {
+struct FakeBattleEnd : NeutralScriptBattleEnd {
   std::string DefeatMessage(int n) override { return n == 1 ? "With %s fell the battle." : ""; }
 };
 

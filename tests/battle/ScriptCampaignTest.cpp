@@ -118,6 +118,9 @@ TEST(ScriptCampaign, EveryRegionsScriptReadsBackAsWrittenAndTogetherTheyHoldEver
       EXPECT_EQ(e.type, event.Type()) << event.Section();
       types.insert(e.type);
       if (e.type == kScriptCommand) commanded.insert(e.command.commandCharacter);
+      // An award's text fits one row of the victory screen's deeds.
+      if (e.type == kScriptExperience)
+        EXPECT_LE(std::strlen(e.experience.experienceText), 30u) << e.experience.experienceText;
     }
     commands += !commanded.empty();
     // Every face a speech shows is a forged portrait, and every wizard the script brings in
@@ -207,7 +210,7 @@ class RegionBattle : public PanelDisplay {
   std::optional<RealmScope> realm_;
 
  private:
-  HookScope<IScriptActions> actionsScope_{g_scriptActions, actions_};
+  SeamScope<IScriptActions> actionsScope_{g_scriptActions, actions_};
 };
 
 // Every region, on the maps of two seeds: the battle loads with the checker on and not a word

@@ -216,7 +216,7 @@ struct LineCamera : ISpeechCamera {
   }
 };
 
-struct CountingSpeechBattle : ISpeechBattle {
+struct CountingSpeechBattle : NeutralSpeechBattle {
   int pauses = 0, resumes = 0;
   void Pause() override { ++pauses; }
   void Resume() override { ++resumes; }
@@ -238,9 +238,9 @@ TEST_F(ScriptSave, ASpeechUnderWayComesBackWordForWord) {
   LineCamera camera;
   CountingSpeechBattle battle;
   ISpeechCamera* cameraBefore = g_speechCamera;
-  ISpeechBattle* battleBefore = g_speechBattle;
+  ISpeechBattle* battleBefore = g_speechBattle.Get();
   g_speechCamera = &camera;
-  g_speechBattle = &battle;
+  g_speechBattle.Install(&battle);
   EXPECT_EQ(SavedSpeech()[0], kSpeechNone);
 
   camera.MoveCamera(4 * 32, 4 * 32, 0);
@@ -313,7 +313,7 @@ TEST_F(ScriptSave, ASpeechUnderWayComesBackWordForWord) {
 
   g_speechCtrl.Clear();
   g_speechCamera = cameraBefore;
-  g_speechBattle = battleBefore;
+  g_speechBattle.Install(battleBefore);
 }
 
 }  // namespace

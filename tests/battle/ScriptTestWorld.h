@@ -52,7 +52,7 @@ struct RecordingActions : IScriptActions {
 };
 
 // The computer player: the type of each creature's top decision, and the decisions dropped.
-struct FakeComputerPlayer : IBattleSystems {
+struct FakeComputerPlayer : NeutralBattleSystems {
   int decisionType = -1;
   std::vector<int> dropped;
   int TopDecisionType(int) override { return decisionType; }
@@ -148,7 +148,7 @@ class ScriptWorld : public ::testing::Test {
 
  private:
   testing_support::TempDir dir_;
-  HookScope<IScriptActions> actionsScope_{g_scriptActions, actions};
+  SeamScope<IScriptActions> actionsScope_{g_scriptActions, actions};
   HookScope<IBattleSystems> systemsScope_{g_battleSystems, computer};
 };
 

@@ -18,7 +18,7 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : IPanelSounds {
+struct SoundLog : CPanelSounds {
   void Play(int id, int pan, CSoundInstance** out) override {
     if (out) *out = nullptr;
     sounds.push_back(id);
@@ -102,7 +102,7 @@ class StoryScroll : public PanelDisplay {
   InFolder data_{testing_support::ForgedDataDir()};
   DisplayPrefs prefs_{1, 0};
   SoundLog sounds_;
-  HookScope<IPanelSounds> soundScope_{g_panelSounds, sounds_};
+  SeamScope<CPanelSounds> soundScope_{g_panelSounds, sounds_};
 };
 
 TEST_F(StoryScroll, TheForgedScrollsAreRead) {

@@ -256,6 +256,44 @@ TEST_F(SelectBars, TheNextItemOfAKindTakesACountedButtonOver) {
   EXPECT_EQ(g_selectBar.popup[1].highlight, kPanelPlain);
 }
 
+// A dropped item's button goes at once, a gem (never used up) as any other; one of two of a
+// kind hands its button to the other; a button waiting out its grey frames goes with no
+// neighbour taken for it.
+TEST_F(SelectBars, ADroppedItemsButtonGoesAtOnce) {
+  battle_.SetSpells({41});
+  battle_.Carry(1, 7, 1);   // button 1, used up below
+  battle_.Carry(3, 90, 1);  // a gem: button 2
+  battle_.Carry(4, 10, 5);  // two wands: button 3
+  battle_.Carry(6, 10, 2);
+  battle_.Carry(8, 9, 3);  // button 4
+  StartBattle();
+  ASSERT_EQ(g_selectBar.popupCount, 5);
+  battle_.Carry(1, 7, 0);
+  g_selectBar.UpdateItemButton(1);
+  ASSERT_EQ(g_selectBar.removalCount, 1);
+
+  battle_.Carry(3, -1, 0);
+  g_selectBar.DropItemButton(3);
+  EXPECT_EQ(g_selectBar.popupCount, 4);
+  EXPECT_EQ(g_selectBar.popup[2].kind, 10);
+  battle_.Carry(4, -1, 0);
+  g_selectBar.DropItemButton(4);
+  EXPECT_EQ(g_selectBar.popupCount, 4);
+  EXPECT_EQ(g_selectBar.popup[2].m_count, 1);
+  EXPECT_EQ(g_selectBar.popup[2].carrySlot, 6);
+  EXPECT_EQ(g_selectBar.popup[2].overlayFrames[0], spl_icons::kCharge + 2);  // 2 of a wand's 4
+  battle_.Carry(1, -1, 0);
+  g_selectBar.DropItemButton(1);
+  EXPECT_EQ(g_selectBar.popupCount, 3);
+  EXPECT_EQ(g_selectBar.removalCount, 0);
+  Frames(kRemovalDelayFrames);
+  EXPECT_EQ(g_selectBar.popupCount, 3);
+  EXPECT_EQ(g_selectBar.popup[1].kind, 10);
+  EXPECT_EQ(g_selectBar.popup[2].kind, 9);
+  g_selectBar.DropItemButton(12);  // no button of the slot: nothing
+  EXPECT_EQ(g_selectBar.popupCount, 3);
+}
+
 TEST_F(SelectBars, ChoosingASpellSelectsItAndOffersItToTheScript) {
   battle_.SetSpells({41, 42, 43});
   StartBattle();
@@ -444,7 +482,7 @@ TEST_F(SelectBars, HideAndShowAllAndTheSelectedRects) {
 TEST_F(SelectBars, TheKeyThatHidesTheBarAndFaceShowsThemAgain) {
   battle_.SetSpells({41});
   StartBattle();
-  IBattleKeyTargets keys;
+  CBattleKeyTargets keys;
   ASSERT_TRUE(keys.SelectBarShown());
   for (bool show : {false, true, false, true}) {
     keys.ShowSelectBarAndFace(show);

@@ -41,13 +41,14 @@ class InFolder {
   std::string previous_;
 };
 
-struct FakePanelBattle : IPanelBattle {
+struct FakePanelBattle : NeutralPanelBattle {
   PanelWizardState wizard;
   bool hasWizard = true;
   int gameType = 1;
   int army = 0;
   int portrait = 0;
   int maxCharge = 4;
+  IPanelBattle* chargesFrom = nullptr;  // asked for the items' charges in place of maxCharge
   bool armed = false;
   bool wizardSelected = false;
   std::vector<std::string> calls;
@@ -61,7 +62,7 @@ struct FakePanelBattle : IPanelBattle {
     out = wizard;
     return true;
   }
-  int ItemMaxCharge(int) override { return maxCharge; }
+  int ItemMaxCharge(int kind) override { return chargesFrom ? chargesFrom->ItemMaxCharge(kind) : maxCharge; }
   void SelectSpell(int creature, int spell) override {
     calls.push_back("select spell " + std::to_string(creature) + " " + std::to_string(spell));
   }
@@ -91,7 +92,7 @@ struct FakePanelBattle : IPanelBattle {
 };
 
 // Every command the panels send, as its words.
-struct RecordingCommands : IMapCommandSink {
+struct RecordingCommands : NeutralMapCommandSink {
   std::vector<std::vector<int32_t>> messages;
   std::vector<int> lengths;
   std::vector<std::vector<uint8_t>> bytes;  // every byte of each, as it would travel
@@ -145,7 +146,7 @@ class SelectPanels : public PanelDisplay {
   FakePanelBattle battle_;
   RecordingCommands commands_;
   HookScope<IPanelBattle> battleScope_{g_panelBattle, battle_};
-  HookScope<IMapCommandSink> commandScope_{g_panelCommands, commands_};
+  SeamScope<IMapCommandSink> commandScope_{g_panelCommands, commands_};
   testing_support::BoxRecorder boxes_;
   std::unique_ptr<InFolder> folder_;
   std::unique_ptr<CSprite> badge_;

@@ -15,7 +15,7 @@
 namespace {
 
 // Two computer sides whose wizards and health the test sets.
-struct SidesSystems : IBattleSystems {
+struct SidesSystems : NeutralBattleSystems {
   bool wizard[kArmyCount] = {true, true};
   int64_t health[kArmyCount] = {};
   bool aiFinished = false;

@@ -65,7 +65,7 @@ constexpr int kReturnDelay = 100;
 
 // The other player's machine of a network battle: it runs the frames and sends its player's
 // commands, but keeps no battle of its own (its commands reach no creature here).
-struct OtherMachine : INetFrameWork {
+struct OtherMachine : NeutralNetFrameWork {
   void Work(int frame) override {
     for (const auto& [at, command] : inputs)
       if (at == frame) net.client.AddMessage(command);
@@ -86,7 +86,7 @@ class WizardReturns : public PanelDisplay {
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
     realm_.emplace("realms\\multiplayer\\Multiplayer.cfg", "multiplayer");
     savedSettings_ = g_gameSettings;
-    soundScope_ = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds_);
+    soundScope_ = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds_);
     InstallBattle();
     InstallCreatures();
     InstallEffectCreatures();
@@ -187,7 +187,7 @@ class WizardReturns : public PanelDisplay {
   }
 
   QuietEffectSounds sounds_;
-  std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
+  std::unique_ptr<SeamScope<CEffectSounds>> soundScope_;
   CallerScreen caller_;
   CBattle battle_;
   CBattle* before_ = nullptr;

@@ -91,6 +91,45 @@ TEST(PackedData, BadBodyChecksumIsDeliveredAsRead) {
   EXPECT_EQ(out, file);  // header included, scrambled as it was
 }
 
+// A reader that does not know the size ahead (the region names) takes a packed file unpacked
+// and any other file as it is, from the current position.
+TEST(PackedData, ReadWholeUnpacksAPackedFileAndTakesAnyOtherAsItIs) {
+  TempDir dir;
+  const std::vector<uint8_t> data = MixedData(3000, 9);
+  const std::vector<uint8_t> packedFile = forge::PackData(data, packed::kRunLength, 11);
+  std::vector<uint8_t> damaged = packedFile;
+  damaged[40] ^= 0x10;
+  const std::vector<uint8_t> tiny(5, 3);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file, expected;
+    int packedFlag;
+  } cases[] = {{"packed", packedFile, data, 1},
+               {"plain", data, data, 0},
+               {"damaged", damaged, damaged, 0},
+               {"tiny", tiny, tiny, 0},
+               {"empty", {}, {}, 0}};
+  for (const Case& c : cases) {
+    dir.Write(c.name, c.file);
+    CDataFile file;
+    ASSERT_TRUE(file.Open(dir.File(c.name).c_str(), "rb")) << c.name;
+    std::vector<uint8_t> out{1, 2};
+    ASSERT_TRUE(file.ReadWhole(out)) << c.name;
+    EXPECT_EQ(out, c.expected) << c.name;
+    EXPECT_EQ(file.packedFlag, c.packedFlag) << c.name;
+  }
+  // From the current position: a prefix before the packed file is left out.
+  std::vector<uint8_t> prefixed{9, 9, 9, 9};
+  prefixed.insert(prefixed.end(), packedFile.begin(), packedFile.end());
+  dir.Write("prefixed", prefixed);
+  CDataFile file;
+  ASSERT_TRUE(file.Open(dir.File("prefixed").c_str(), "rb"));
+  ASSERT_TRUE(file.Seek(4, SEEK_SET));
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(file.ReadWhole(out));
+  EXPECT_EQ(out, data);
+}
+
 TEST(PackedData, SmallFilesAreCopiedAsTheyAre) {
   TempDir dir;
   std::vector<uint8_t> twenty(20, 7);

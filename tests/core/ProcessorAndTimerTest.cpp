@@ -15,7 +15,7 @@ namespace {
 int g_lastFamilySet = -1;
 int g_portableSet = 0;
 
-struct RecordedPrinterSelection : IPrinterSelection {
+struct RecordedPrinterSelection : NeutralPrinterSelection {
   void SelectProcessorPrinters(bool family6) override { g_lastFamilySet = family6 ? 6 : 0; }
   void UsePortableSpritePrinter() override { ++g_portableSet; }
 };

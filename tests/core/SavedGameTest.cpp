@@ -15,7 +15,7 @@
 namespace {
 
 // Parts of known sizes that record what they were asked.
-struct FakeParts : ISavedGameParts {
+struct FakeParts : NeutralSavedGameParts {
   std::vector<std::string> calls;
   bool battle = false;
   int failAt = -1;  // the number of the call that fails
@@ -56,8 +56,8 @@ struct FakeParts : ISavedGameParts {
 class SavedGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = g_savedGameParts;
-    g_savedGameParts = &parts;
+    previous_ = g_savedGameParts.Get();
+    g_savedGameParts.Install(&parts);
     std::snprintf(g_realmFile, sizeof g_realmFile, "realms\\moorland\\moorland.cfg");
     std::snprintf(g_realmName, sizeof g_realmName, "moorland");
     g_difficulty = 2;
@@ -67,7 +67,7 @@ class SavedGame : public ::testing::Test {
     g_mapSeed = 4444;
   }
   void TearDown() override {
-    g_savedGameParts = previous_;
+    g_savedGameParts.Install(previous_);
     ResetGlobalOptions();
     g_gameMode = kGameModeNone;
   }
@@ -267,7 +267,7 @@ namespace {
 // Parts that hold a value each, as the game's owners do: a reader takes its value only when
 // its whole part is good (a zero word is a corruption), so a later part's failure shows whether
 // the load puts the earlier ones back.
-struct ValueParts : ISavedGameParts {
+struct ValueParts : NeutralSavedGameParts {
   int32_t wizards = 0, realm = 0, spellBox = 0, script = 0, battle = 0;
   bool battleLoaded = true;
   int discarded = 0;
@@ -304,7 +304,7 @@ struct ValueParts : ISavedGameParts {
 // the one that ran before, its parts, its settings, its realm and its battle start alike.
 TEST_F(SavedGame, ALoadFailingInAnyPartLeavesTheRunningGameAsItWas) {
   ValueParts values;
-  g_savedGameParts = &values;
+  g_savedGameParts.Install(&values);
   values.Set(10);
   ASSERT_EQ(WriteSavedGame("saved", 0), 1);
   const std::vector<uint8_t> good = File("saved");
@@ -356,5 +356,5 @@ TEST_F(SavedGame, ALoadFailingInAnyPartLeavesTheRunningGameAsItWas) {
   ASSERT_EQ(LoadSavedGame("saved"), 1);
   EXPECT_EQ(values.Values(), (std::vector<int32_t>{11, 12, 13, 14, 15}));
   EXPECT_STREQ(g_realmName, "moorland");
-  g_savedGameParts = &parts;
+  g_savedGameParts.Install(&parts);
 }

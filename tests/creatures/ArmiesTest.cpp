@@ -139,7 +139,7 @@ TEST(ArmySetups, DefaultNumberedAndSkirmish) {
   EXPECT_EQ(g_armyTable.armies[0].local, 0);
   EXPECT_EQ(g_armyTable.armies[0].alliance[3], 0);
 
-  struct Slots : ICreatureBattle {
+  struct Slots : NeutralCreatureBattle {
     const char* PlayerSlotName(int slot) override {
       static const char* const names[4] = {"Gwen", "Bran", "No Player", "Ysolde"};
       return names[slot];

@@ -41,8 +41,7 @@ TEST(ArmyPicture, EveryTypeAndWizardLookOnAForgedMapInEveryRotation) {
 
     std::vector<std::vector<uint16_t>> frames, bare;
     {
-      MapViewHooksScope hooks(
-          MapViewHooks{&army, g_mapViewHooks.world, g_mapViewHooks.battle, g_mapViewHooks.commands});
+      HookScope<IMapViewCreatures> hooks(g_mapViewCreatureHooks, army);
       for (int rotation = 0; rotation < 4; ++rotation) {
         // Two frames: the water printer moves what the frame before left on the surface.
         frames.push_back(view.Draw(rotation, cx, cy, cameraLevel, 2));

@@ -26,7 +26,7 @@ struct Started {
 };
 
 // The effects as the artifacts see them: every start recorded, full when asked.
-struct RecordingEffects : ICreatureEffects {
+struct RecordingEffects : NeutralCreatureEffects {
   int StartEffect(int kind, const int32_t words[63]) override {
     if (full) return -1;
     started.push_back({kind, std::vector<int32_t>(words, words + 63)});
@@ -51,13 +51,11 @@ struct ArtifactBattle : creature_test::RecordingBattle {
   void OfferScriptEvent(int kind, int creature, int value) override { events.push_back({kind, creature, value}); }
   void ShowMessage(int message) override { messages.push_back(message); }
   void ShowScroll(int scroll) override { scrolls.push_back(scroll); }
-  bool ObjectsOpenToAll() override { return openToAll; }
-  bool openToAll = false;
   std::vector<std::vector<int>> events;
   std::vector<int> messages, scrolls;
 };
 
-struct RecordingAI : ICreatureAI {
+struct RecordingAI : NeutralCreatureAI {
   void ShareGain(int army, int value) override { gains.push_back(army); }
   void ShareLoss(int army, int value) override { losses.push_back(army); }
   std::vector<int> gains, losses;
@@ -312,24 +310,22 @@ TEST_F(ArtifactWorld, SubversionPassesWhenTheDrawIsAtMostTheOdds) {
 
 // --- reaching world objects ----------------------------------------------------------------------
 
-TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessObjectsAreOpenOrHandedOver) {
+TEST_F(ArtifactWorld, ComputerCreaturesLeaveMostKindsUnlessHandedOver) {
   const int computerWizard = PlaceWizard(kComputer, 10, 10);
   CMapObject& amulet = Put(7, 10, 10);
   ApplyMapObjectToCreature(amulet, C(computerWizard));
   EXPECT_EQ(amulet.inUse, 1);
   EXPECT_EQ(C(computerWizard).eventCount, 0);
-  artifactBattle.openToAll = true;
-  ApplyMapObjectToCreature(amulet, C(computerWizard));
+  // The player's wizard takes what the computer's left.
+  ApplyMapObjectToCreature(amulet, C(wizard));
   EXPECT_EQ(amulet.inUse, 0);
-  EXPECT_EQ(C(computerWizard).eventCount, 1);
   ASSERT_NE(effects.First(88), nullptr);
   EXPECT_EQ(effects.First(88)->words[8], 7);
 
-  artifactBattle.openToAll = false;
   CMapObject& key = Put(item_kind::kGreyKey, 10, 10);
   HandMapObjectToCreature(key, C(computerWizard));
   EXPECT_EQ(key.inUse, 0);
-  EXPECT_EQ(C(computerWizard).eventCount, 2);
+  EXPECT_EQ(C(computerWizard).eventCount, 1);
   EXPECT_EQ(artifactBattle.events.back(), (std::vector<int>{6, computerWizard, item_kind::kGreyKey}));
 }
 

@@ -87,7 +87,6 @@ class BehaviourBattle : public WalkWorld {
   // The creatures' part of a battle frame, in the battle's order.
   static void BattleFrame(RecordingBattle& battle) {
     ++battle.frame;
-    g_creatureArray.ReleaseAnimObjects();
     g_creatureArray.ForEachInUse([](CCreature& c) { c.Update(); });
     for (CAnimPlayer& marker : g_creatureArray.markerAnims)
       if (marker.animation) marker.Advance();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kRedcap = 10;
 
-struct FakeSurroundings : ICreatureSurroundings {
+struct FakeSurroundings : NeutralCreatureSurroundings {
   std::vector<SurroundingObject> objects;
   bool Object(int i, SurroundingObject& out) override {
     if (i < 0 || i >= static_cast<int>(objects.size())) return false;

@@ -18,7 +18,7 @@ namespace creature_test {
 namespace {
 
 // Counts the looks of wounds: blood sprays and glow bursts.
-struct WoundLooks : ICreatureEffects {
+struct WoundLooks : NeutralCreatureEffects {
   int blood = 0, glows = 0;
   void SpawnBlood(int, int, int, int, int, bool) override { ++blood; }
   void SpawnGlowBurst(int, int, bool) override { ++glows; }

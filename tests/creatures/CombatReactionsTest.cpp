@@ -217,7 +217,7 @@ TEST_F(CombatReactions, LevitationLiftsAndDropsAWalkerAndEarthBindingEndsIt) {
   EXPECT_EQ(C(griffin).orderState.earthBound, 0);
 }
 
-struct BlastCounter : ICreatureEffects {
+struct BlastCounter : NeutralCreatureEffects {
   std::vector<std::array<int, 7>> blasts;
   void StartBlast(int type, int x, int y, int level, int strength, int falloff, int spell) override {
     blasts.push_back({type, x, y, level, strength, falloff, spell});
@@ -365,7 +365,7 @@ TEST_F(CombatReactions, AFlyerForcedToLandWalksDownAndLandsHurt) {
   EXPECT_EQ(C(dropped).health, g_creatureTypes[kGriffin].Health);
 }
 
-struct FlyCounter : ICreatureEffects {
+struct FlyCounter : NeutralCreatureEffects {
   int flies = 0;
   void SpawnFly(int, int, int, int) override { ++flies; }
 };

@@ -48,7 +48,7 @@ TEST_F(Conditions, PestFliesBiteStayAndSpreadToANeighbourWithTracedRolls) {
   g_netRandomLog = 0;
 }
 
-struct RecordingAI : ICreatureAI {
+struct RecordingAI : NeutralCreatureAI {
   std::vector<std::vector<int>> gains;  // controller, army, amount
   void NoteManaGain(int controller, int army, int amount) override { gains.push_back({controller, army, amount}); }
 };

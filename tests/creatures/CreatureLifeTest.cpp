@@ -146,7 +146,7 @@ TEST_F(Life, EveryTypeIdlesThenDiesThroughItsStagesAndTwoRunsAgree) {
 // --- the strip ---
 
 // The creatures of the pool as the map view draws them: the body's current frame.
-struct PoolView : IMapViewCreatures {
+struct PoolView : NeutralMapViewCreatures {
   bool GetDrawInfo(int slot, int, CreatureDrawInfo& out) override {
     CCreature* creature = CreatureInUse(slot);
     if (!creature) return false;
@@ -195,7 +195,7 @@ class Strip : public Life {
 
 TEST_F(Strip, ACreatureGoesThroughItsStatesDrawnByTheMapView) {
   PoolView pool;
-  MapViewHooksScope hooks(MapViewHooks{&pool, g_mapViewHooks.world, g_mapViewHooks.battle, g_mapViewHooks.commands});
+  HookScope<IMapViewCreatures> hooks(g_mapViewCreatureHooks, pool);
   g_creatureDieTime = 8;
   const int foe = Place(kBrownie, 1, 21, 20);
   const int slot = Place(kCentaur, 0, 20, 20);

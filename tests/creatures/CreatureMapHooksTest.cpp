@@ -17,8 +17,8 @@ class MapSide : public CreatureWorld {
     CreatureWorld::SetUp();
     InstallCreatures();
   }
-  MapHooksScope mapHooks{g_mapHooks};
-  MapViewHooksScope viewHooks{g_mapViewHooks};
+  MapHooksScope mapHooks{InstalledMapHooks()};
+  MapViewHooksScope viewHooks{InstalledMapViewHooks()};
 };
 
 TEST_F(MapSide, TheMapWalksPlacesAndJudgesTheCreatures) {
@@ -36,7 +36,7 @@ TEST_F(MapSide, TheMapWalksPlacesAndJudgesTheCreatures) {
   ForEachCreatureInUse([&](int c) { walked.push_back(c); });
   EXPECT_EQ(walked, (std::vector<int>{own, enemy, ally}));
 
-  IMapCreatures& map = *g_mapHooks.creatures;
+  IMapCreatures& map = *g_mapCreatureHooks;
   CreaturePlace place;
   ASSERT_TRUE(map.GetPlace(own, place));
   EXPECT_EQ(place.size, 2);
@@ -61,7 +61,7 @@ TEST_F(MapSide, TheViewDrawsAndOrdersThem) {
   UseArmy(0, true);
   const int slot = Place(1, 0, 6, 6);
   C(slot).group = 4;
-  IMapViewCreatures& view = *g_mapViewHooks.creatures;
+  IMapViewCreatures& view = *g_mapViewCreatureHooks;
   CreatureDrawInfo draw;
   ASSERT_TRUE(view.GetDrawInfo(slot, 0, draw));
   EXPECT_TRUE(static_cast<bool>(draw.body.frame));
@@ -97,6 +97,56 @@ TEST_F(MapSide, TheViewDrawsAndOrdersThem) {
   C(enemy).health = 0;
   ASSERT_TRUE(view.GetOrderInfo(enemy, order));
   EXPECT_FALSE(order.active);
+}
+
+// The cell route search asks a creature how a turn slows a step: its own turn factor.
+TEST_F(MapSide, TheRouteSearchAsksTheCreatureForTheTurnOfAStep) {
+  UseArmy(0, true);
+  const int slot = Place(1, 0, 6, 6);
+  IMapCreatures& map = *g_mapCreatureHooks;
+  EXPECT_EQ(map.GetMoveTime(slot, 0), 4);
+  EXPECT_EQ(map.GetMoveTime(slot, -2), 2);
+  C(slot).haste = 3;
+  EXPECT_EQ(map.GetMoveTime(slot, 0), 8);
+  EXPECT_EQ(map.GetMoveTime(999, 0), 1);  // no such creature: the plain cost
+}
+
+// The bodies lying in a cell come to the view one after another; a hasted creature leaves a
+// trail of the places the view drew it at, which it forgets when the haste ends.
+TEST_F(MapSide, TheViewFindsTheBodiesOfACellAndTheTrailOfAHastedCreature) {
+  UseArmy(0, true);
+  const int a = Place(1, 0, 6, 6), b = Place(1, 0, 8, 6), c = Place(1, 0, 6, 9);
+  for (int slot : {a, b, c}) C(slot).health = 0;
+  C(b).SetPosition(6, 6, 0, C(b).typeNumber);
+  for (int slot : {c, b, a}) g_creatureArray.AddBody(slot);  // the list: a, b, c
+  IMapViewCreatures& view = *g_mapViewCreatureHooks;
+  EXPECT_EQ(view.NextInCell(6, 6, 0, -1), a);
+  EXPECT_EQ(view.NextInCell(6, 6, 0, a), b);
+  EXPECT_EQ(view.NextInCell(6, 6, 0, b), -1);
+  EXPECT_EQ(view.NextInCell(6, 9, 0, -1), c);
+  EXPECT_EQ(view.NextInCell(7, 7, 0, -1), -1);
+
+  const int runner = Place(1, 0, 12, 12);
+  C(runner).haste = 10;
+  CreatureDrawInfo draw;
+  for (int frame = 0; frame < 3; ++frame) {
+    view.PrepareDraw(runner);
+    ASSERT_TRUE(view.GetDrawInfo(runner, 0, draw));
+    view.AfterDraw();
+    C(runner).unitX += 8;  // it runs on
+  }
+  view.PrepareDraw(runner);
+  ASSERT_TRUE(view.GetDrawInfo(runner, 0, draw));
+  int trail = 0;
+  for (const DrawLayer& layer : draw.trail) trail += layer.frame ? 1 : 0;
+  EXPECT_EQ(trail, 3);
+  EXPECT_LT(draw.trail[0].offsetX, 0);  // behind it, on the way it came
+  EXPECT_LT(draw.trail[2].offsetX, draw.trail[0].offsetX);
+  C(runner).haste = 0;
+  view.AfterDraw();
+  CreatureDrawInfo later;
+  ASSERT_TRUE(view.GetDrawInfo(runner, 0, later));
+  EXPECT_FALSE(later.trail[0].frame);
 }
 
 }  // namespace

@@ -151,8 +151,7 @@ TEST_F(CreatureMarch, AHundredCreaturesReachFarGoalsNeverSharingACellAndAgainFro
   const March first = Run(goals, kFrameLimit, [&](int frame) {
     if (frame == kCompared - 1) hashAtCompared = FrameHash(0);
     if (frame % 8 != 0 || frame > 64) return;
-    MapViewHooksScope hooks(
-        MapViewHooks{&poolView, g_mapViewHooks.world, g_mapViewHooks.battle, g_mapViewHooks.commands});
+    HookScope<IMapViewCreatures> hooks(g_mapViewCreatureHooks, poolView);
     // Every picture centred on the same cell, so the creatures move across it.
     pictures.push_back(view.Draw(0, goals.empty() ? 0 : shown.cellX, shown.cellY, level));
     const std::string path = testing_support::TestOutputDir() + "/march-" + std::to_string(frame / 8) + ".png";

@@ -34,7 +34,7 @@ using testing_support::StandingLevel;
 constexpr int kBrownie = 1, kCentaur = 2, kElf = 3, kTroll = 21;
 
 // The battle's sprites as it loads them, and its labels in the marker glyphs.
-struct PictureBattle : ICreatureBattle, IMapViewBattle {
+struct PictureBattle : NeutralCreatureBattle, NeutralMapViewBattle {
   PictureBattle() {
     markersLoaded = markers.Load("sprites\\markers.spr", 2);
     badge.SetSprite(&badgeSprite);
@@ -74,7 +74,7 @@ TEST_F(CreatureMarksPicture, ThreeArmiesASelectedGroupAKingAndACreatureInTheDark
   ASSERT_TRUE(battle.markersLoaded);
   ASSERT_TRUE(battle.badgeLoaded);
   HookScope<ICreatureBattle> battleScope(g_creatureBattle, battle);
-  g_mapViewHooks.battle = &battle;
+  g_mapViewBattleHooks.Install(&battle);
   for (int army : {1, 2, 3}) {
     g_armyTable.armies[army].inUse = 1;
     g_armyTable.armies[army].colour = army;
@@ -150,7 +150,7 @@ TEST_F(CreatureMarksPicture, ThreeArmiesASelectedGroupAKingAndACreatureInTheDark
   // What each creature wears, as the view got it.
   auto marks = [](int slot) {
     CreatureDrawInfo info;
-    EXPECT_TRUE(g_mapViewHooks.creatures->GetDrawInfo(slot, 0, info));
+    EXPECT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(slot, 0, info));
     return info;
   };
   for (int slot : group) {
@@ -164,7 +164,7 @@ TEST_F(CreatureMarksPicture, ThreeArmiesASelectedGroupAKingAndACreatureInTheDark
   EXPECT_TRUE(marks(enemies[1]).showsStatus);  // the target arrow
   EXPECT_NE(marks(enemies[0]).ownerMarker.frame.data, marks(enemies[3]).ownerMarker.frame.data);
   EXPECT_FALSE(ShowsOwnerMarker(marks(inDark), g_map.LightAt(C(inDark).cellX, C(inDark).cellY, C(inDark).level)));
-  g_mapViewHooks.battle = DefaultMapViewHooks().battle;
+  g_mapViewBattleHooks.Install(nullptr);
 }
 
 }  // namespace

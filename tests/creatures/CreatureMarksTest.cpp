@@ -219,7 +219,7 @@ TEST_F(CreatureMarks, ALordAndAKingWearTheirBadgesAndTheyRunOn) {
 
 // The effect animation table of the forged data for the shared marker players: entries 6, 30
 // and 98 all play sequences of the second effects file.
-struct MarkerEntries : ICreatureEffects {
+struct MarkerEntries : NeutralCreatureEffects {
   bool Load() {
     animation.SetSprite(&sprite);
     return sprite.Load("sprites\\EFFECTS1.spr", 16) && animation.Load("sprites\\EFFECTS1.ani");

@@ -11,7 +11,7 @@
 namespace creature_test {
 namespace {
 
-struct RecordingWizards : ICreatureWizards {
+struct RecordingWizards : NeutralCreatureWizards {
   std::vector<std::pair<int, int>> notes;  // (kind, number)
   void NoteSeen(int kind, int number) override { notes.push_back({kind, number}); }
 };

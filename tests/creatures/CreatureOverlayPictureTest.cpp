@@ -29,7 +29,7 @@ constexpr int kWidth = 640, kHeight = 480;
 
 // The effect animation table of the forged data, for the entries the creatures start: one
 // animation file, each entry a sequence of it.
-struct ForgedEntries : ICreatureEffects {
+struct ForgedEntries : NeutralCreatureEffects {
   CSprite sprite;
   CAnimation animation;
   bool Load() {
@@ -119,16 +119,16 @@ TEST_F(CreatureOverlays, EachSpellLookFillsItsOwnAttachedPictureAndOnlyWhileItLa
     SCOPED_TRACE(test.look);
     CCreature& c = Place(test.type, cx, cy);
     CreatureDrawInfo before;
-    ASSERT_TRUE(g_mapViewHooks.creatures->GetDrawInfo(c.index, 0, before));
+    ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(c.index, 0, before));
     for (const DrawLayer& layer : before.attached) EXPECT_FALSE(static_cast<bool>(layer.frame));
     test.start(c);
     CreatureDrawInfo during;
-    ASSERT_TRUE(g_mapViewHooks.creatures->GetDrawInfo(c.index, 0, during));
+    ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(c.index, 0, during));
     for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(static_cast<bool>(during.attached[slot].frame), slot == test.slot);
     EXPECT_EQ(during.attached[test.slot].printType, test.printType);
     test.end(c);
     CreatureDrawInfo after;
-    ASSERT_TRUE(g_mapViewHooks.creatures->GetDrawInfo(c.index, 0, after));
+    ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(c.index, 0, after));
     for (const DrawLayer& layer : after.attached) EXPECT_FALSE(static_cast<bool>(layer.frame));
     c.Detach();
     g_creatureArray.ReleaseAll();

@@ -81,7 +81,7 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
   g_creatureArray.ForEachInUse([](CCreature& creature) {
     EXPECT_EQ(g_map.CellAt(creature.cellX, creature.cellY, creature.level).occupant, creature.index);
     CreatureDrawInfo info;
-    EXPECT_TRUE(g_mapViewHooks.creatures->GetDrawInfo(creature.index, 0, info));
+    EXPECT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature.index, 0, info));
     EXPECT_TRUE(static_cast<bool>(info.body.frame)) << creature.typeNumber;
   });
 }

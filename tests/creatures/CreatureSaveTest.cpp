@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -251,7 +252,7 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
     std::function<void(CCreature&)> change;  // to another good value
     int32_t value;
     bool byte = false;
-    size_t after = 0;  // the field this many bytes after the one changed
+    std::ptrdiff_t after = 0;  // the field this many bytes after (or before) the one changed
   };
   const Bad cases[] = {
       {"anim name length", [](CCreature& c) { c.animSet = nullptr; }, 257},
@@ -268,11 +269,13 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
       {"end flight", [](CCreature& c) { c.endFlight ^= 1; }, 2, true},
       {"mirrored", [](CCreature& c) { c.mirrored ^= 1; }, 2, true},
       {"attack approach", [](CCreature& c) { c.attackApproach ^= 1; }, 2, true},
-      {"attached object", [](CCreature& c) { c.attachedObject = 3; }, 2, true},
+      // The presence bytes of the attached objects, which nothing attaches, just before the
+      // airborne word and before the timers.
+      {"attached object", [](CCreature& c) { c.airborne ^= 1; }, 2, true, -1},
       {"attachment 1 in use", [](CCreature& c) { c.attachAnim1.inUse ^= 1; }, 2, true},
       {"attached effect", [](CCreature& c) { c.attachedEffect = 9; }, 2000},
       {"attachment 2's anim", [](CCreature& c) { c.attachedEffect = 9; }, 256, false, 4},
-      {"second attached object", [](CCreature& c) { c.secondAttachedObject = 3; }, 2, true},
+      {"second attached object", [](CCreature& c) { c.orderState.burnTimer ^= 1; }, 2, true, -1},
       {"attachment 3 in use", [](CCreature& c) { c.attachAnims[0].inUse ^= 1; }, 2},
       {"queued-order count", [](CCreature& c) { c.queuedOrders.entries.pop_back(); }, kMaxQueuedOrders + 1},
       {"queued-order kind", [](CCreature& c) { c.queuedOrders.entries.front().kind = 3; }, 5},
@@ -297,7 +300,7 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
     ASSERT_EQ(Saved(), good);
     const auto differs = std::mismatch(good.begin(), good.end(), changed.begin(), changed.end());
     ASSERT_NE(differs.first, good.end());
-    const size_t at = static_cast<size_t>(differs.first - good.begin()) + bad.after;
+    const size_t at = static_cast<size_t>(differs.first - good.begin() + bad.after);
     std::vector<uint8_t> bytes = good;
     if (bad.byte)
       bytes[at] = static_cast<uint8_t>(bad.value);
@@ -466,7 +469,7 @@ TEST_F(CreatureSaveTest, BadOrShortBlocksLeaveThePoolAsItWas) {
 
 // Effects whose entries play on two animations: the players' defaults (and any entry not
 // named) on one, the named entries on the other, whose steps lie elsewhere.
-struct TwoFileEffects : ICreatureEffects {
+struct TwoFileEffects : NeutralCreatureEffects {
   CAnimation* small = nullptr;
   CAnimation* large = nullptr;
   std::map<int, int> firsts;  // the entries on the large animation, with their first sequence

@@ -157,6 +157,21 @@ TEST_F(Strength, HasteAndSlowTogetherLeaveAMoveTimeUnchanged) {
   EXPECT_EQ(c.GetMoveTime(0, 1, 0, 0, current, target), plain / 2);
 }
 
+// The route search divides a step's cost by this factor: straight on is the cheapest step,
+// each eighth turned costs more, and haste and slow scale it as every move time.
+TEST_F(Strength, ATurnLowersTheStepFactorOfACellRoute) {
+  CCreature& c = C(Place(kBrownie, 1, 10, 10));
+  const int plain[][2] = {{0, 4}, {1, 3}, {-1, 3}, {2, 2}, {-2, 2}, {3, 1}, {-3, 1}, {4, 1}};
+  for (const auto& [turn, factor] : plain) EXPECT_EQ(c.GetTurnStepFactor(turn), factor) << turn;
+  c.haste = 5;
+  EXPECT_EQ(c.GetTurnStepFactor(0), 8);
+  EXPECT_EQ(c.GetTurnStepFactor(4), 2);
+  c.haste = 0;
+  c.slow = 5;
+  EXPECT_EQ(c.GetTurnStepFactor(0), 2);
+  EXPECT_EQ(c.GetTurnStepFactor(3), 1);  // never below 1
+}
+
 TEST_F(Strength, AnOrderReportedIsTheSameOrderGivenElsewhere) {
   const int a = Place(kBrownie, 0, 10, 10), b = Place(kBrownie, 0, 10, 14);
   const int enemy = Place(kBrownie, 1, 20, 20);

@@ -16,7 +16,7 @@
 namespace creature_test {
 
 // Records what the creatures tell the battle.
-struct RecordingBattle : ICreatureBattle {
+struct RecordingBattle : NeutralCreatureBattle {
   int frame = 0;
   int gameType = 0;
   int endFlagsRaised = 0;

@@ -62,8 +62,8 @@ class ForgedMapScene : public ::testing::Test {
   }
 
   testing_support::ForgedDataCopy data;  // building the map writes its logs here
-  MapHooksScope mapHooks{g_mapHooks};
-  MapViewHooksScope viewHooks{g_mapViewHooks};
+  MapHooksScope mapHooks{InstalledMapHooks()};
+  MapViewHooksScope viewHooks{InstalledMapViewHooks()};
 };
 
 }  // namespace creature_test

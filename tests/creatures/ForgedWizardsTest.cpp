@@ -7,6 +7,7 @@
 
 #include "CreatureWorld.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/MapObject.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "platform/Files.h"
@@ -14,7 +15,19 @@
 
 namespace {
 
-class ForgedWizardsTest : public creature_test::WizardWorld {};
+// The world-object table is read at start-up, before any wizard file: start objects copy
+// their types' values from it.
+class ForgedWizardsTest : public creature_test::WizardWorld {
+ protected:
+  void SetUp() override {
+    WizardWorld::SetUp();
+    ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  }
+  void TearDown() override {
+    g_mapObjects.LoadTypes("no objects.cfg");
+    WizardWorld::TearDown();
+  }
+};
 
 TEST_F(ForgedWizardsTest, EveryWizardFileLoadsAndDeploys) {
   const std::vector<std::string> files = platform::ListDirectory("wizards", "*.wzd");

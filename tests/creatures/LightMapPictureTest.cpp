@@ -100,7 +100,7 @@ class LightMapPicture : public ::testing::Test {
   }
 
   std::vector<uint16_t> Draw(IMapViewBattle* battle, int updates) {
-    MapViewHooksScope hooks(MapViewHooks{&army_, g_mapViewHooks.world, battle, g_mapViewHooks.commands});
+    MapViewHooksScope hooks(MapViewHooks{&army_, g_mapViewWorldHooks.Get(), battle, g_mapViewCommands.Get()});
     view_->Attach(0);
     g_mapView.SetCameraCell(cx_, cy_, cameraLevel_);
     view_->surface.Fill(0);
@@ -123,7 +123,7 @@ TEST_F(LightMapPicture, CellsSeenBeforeShowDimAndOnlyCellsNeverSeenPrintBlack) {
                                    {"never seen", -127, 4, 12}};
   Light(bands);
   // Two frames: the water printer moves what the frame before left on the surface.
-  const std::vector<uint16_t> frame = Draw(g_mapViewHooks.battle, 2);
+  const std::vector<uint16_t> frame = Draw(g_mapViewBattleHooks.Get(), 2);
   ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight);
   const std::string path = testing_support::TestOutputDir() + "/light-map-bands.png";
   EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, frame));
@@ -151,7 +151,7 @@ TEST_F(LightMapPicture, TheOcclusionPassLeavesFiguresByAWallAsTheyAre) {
          {"seen before", std::clamp(g_ambientLight, -127, 0), -2, 2},
          {"never seen", -127, 3, 12}});
   g_map.waterLevel = 0;  // the water printer reads pixels beside it; keep the pictures exact
-  struct Occlusion : IMapViewBattle {
+  struct Occlusion : NeutralMapViewBattle {
     int setting = 0;
     int OcclusionSetting() override { return setting; }
   } battle;

@@ -98,7 +98,7 @@ constexpr int kSilentKind = 21;
 
 // The global animations and the effect pool as the objects see them: two animations, and a
 // record of every effect started.
-struct FakeEffects : ICreatureEffects {
+struct FakeEffects : NeutralCreatureEffects {
   struct Started {
     int kind;
     std::vector<int32_t> words;

@@ -25,7 +25,7 @@ constexpr int kTroll = 21;   // 2 x 2, walks
 constexpr int kStatic = 22;
 constexpr int kUnseen = 27;
 
-struct RecordingSounds : ICreatureSounds {
+struct RecordingSounds : CCreatureSounds {
   std::vector<std::string> played;
   void PlayAt(int id, int, int) override { played.push_back("sound " + std::to_string(id)); }
   void PlayIdle(const CCreature&, int) override { played.push_back("idle"); }
@@ -42,7 +42,7 @@ struct RecordingSounds : ICreatureSounds {
   }
 };
 
-struct RecordingEffects : ICreatureEffects {
+struct RecordingEffects : NeutralCreatureEffects {
   struct Spawned {
     int kind, source;
   };
@@ -101,7 +101,7 @@ class OrdersWorld : public CreatureWorld {
   HookScope<ICreatureBattle> boardScope{g_creatureBattle, board};
   RecordingSounds sounds;
   RecordingEffects effects;
-  HookScope<ICreatureSounds> soundsScope{g_creatureSounds, sounds};
+  SeamScope<CCreatureSounds> soundsScope{g_creatureSounds, sounds};
   HookScope<ICreatureEffects> effectsScope{g_creatureEffects, effects};
 };
 

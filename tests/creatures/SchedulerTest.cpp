@@ -20,7 +20,7 @@ namespace {
 constexpr int kSmall = 1;  // 1 x 1, one level
 
 // Records which creature the scheduler asked for what on which frame.
-struct RecordingSteps : ICreatureSteps {
+struct RecordingSteps : CCreatureSteps {
   int frame = 0;
   std::vector<std::pair<int, int>> planned, refreshed, reacted;  // (frame, slot)
   std::map<int, int> cost;                                       // budget a slot's planning spends (default 1)
@@ -56,7 +56,7 @@ class Scheduler : public CreatureWorld {
     for (int n = 0; n < frames; ++n, ++steps.frame) g_creatureArray.ThinkAll();
   }
   RecordingSteps steps;
-  HookScope<ICreatureSteps> stepsScope{g_creatureSteps, steps};
+  SeamScope<CCreatureSteps> stepsScope{g_creatureSteps, steps};
 };
 
 TEST_F(Scheduler, EachCreatureIsRefreshedOnceIn20FramesAndReactsOnceIn90BySlot) {

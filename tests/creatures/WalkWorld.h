@@ -19,7 +19,7 @@
 
 namespace creature_test {
 
-struct PoolCreatures : IMapCreatures {
+struct PoolCreatures : NeutralMapCreatures {
   int NextInUse(int after) override {
     for (int slot = after + 1; slot < g_creatureArray.highWater; ++slot)
       if (g_creatureArray.InUse(slot)) return slot;
@@ -86,7 +86,7 @@ class WalkWorld : public OrdersWorld {
  protected:
   void SetUp() override {
     OrdersWorld::SetUp();
-    g_mapHooks.creatures = &pool_;  // the scope puts the previous hooks back
+    g_mapCreatureHooks.Install(&pool_);  // the scope puts the previous hooks back
     for (int y = 0; y < g_map.height; ++y)
       for (int x = 0; x < g_map.width; ++x) {
         g_map.CellAt(x, y, 0).terrain = forge::terrain::kRock;
@@ -132,7 +132,7 @@ class WalkWorld : public OrdersWorld {
   }
 
   PoolCreatures pool_;
-  MapHooksScope hooksScope_{g_mapHooks};
+  MapHooksScope hooksScope_{InstalledMapHooks()};
 };
 
 }  // namespace creature_test

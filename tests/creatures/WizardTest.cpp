@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CreatureWorld.h"
 #include "core/GameSettings.h"
@@ -13,6 +15,7 @@
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/MapObject.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "map/Map.h"
@@ -23,24 +26,23 @@ namespace {
 using testing_support::BoxRecorder;
 using testing_support::TempDir;
 
-// Object types whose records say their own number, so the copied values show.
-struct NumberedObjects : IWizardHooks {
-  int ObjectTypeCount() override { return 30; }
-  void ObjectTypeValues(int type, int32_t values[4]) override {
-    for (int i = 0; i < 4; ++i) values[i] = type * 10 + i;
-  }
-};
-
 class WizardFileTest : public ::testing::Test {
  protected:
+  // A world-object table of 30 types, type 29's values its own number's, so that the
+  // copied values show.
+  void SetUp() override {
+    dir_.Write("cfg/objects.cfg",
+               "[HEADER]\nNumberOfObjects=30\n[OBJECT_29]\nData1=290\nData2=291\nData3=29\nData4=3\n");
+    ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+    ASSERT_EQ(g_mapObjects.TypeCount(), 30);
+  }
+  void TearDown() override { g_mapObjects.LoadTypes("no objects.cfg"); }
   // Writes wizards\<name> in the test's folder and loads it into the record.
   int Load(const std::string& text, CWizard& wizard, const std::string& file = "test.wzd") {
     dir_.Write("wizards/" + file, text);
     return wizard.LoadDefinition(file.c_str(), 1, 7);
   }
   TempDir dir_{true};
-  NumberedObjects objects_;
-  HookScope<IWizardHooks> hooks_{g_wizardHooks, objects_};
   BoxRecorder boxes_;
 };
 
@@ -73,7 +75,8 @@ TEST_F(WizardFileTest, ReadsStatisticsItemsSpellsAndObjects) {
   EXPECT_EQ(wizard.spellPool[3], 103);
   ASSERT_EQ(wizard.startObjectCount, 2);  // type 30 lies outside the table
   EXPECT_EQ(wizard.startObjects[1].kind, 29);
-  EXPECT_EQ(wizard.startObjects[1].values[3], 293);
+  EXPECT_EQ(std::vector<int32_t>(std::begin(wizard.startObjects[1].values), std::end(wizard.startObjects[1].values)),
+            (std::vector<int32_t>{290, 291, 29, 3}));
   EXPECT_EQ(wizard.deploymentKey, 7);
   EXPECT_EQ(wizard.computer, 1);
   EXPECT_EQ(wizard.inUse, 1);
@@ -409,6 +412,28 @@ TEST_F(WizardDeployTest, SpawnsTheWizardCreatureWithTheRecordsValues) {
   EXPECT_EQ(WizardLookClass("ISLES FEMALE"), 4);
 }
 
+// A computer wizard of the campaign comes with the start objects of its file; each item its
+// creature carries has the values cfg\objects.cfg gives its type, charges included.
+TEST_F(WizardDeployTest, AComputerWizardsStartItemsCarryTheValuesOfTheirTypes) {
+  ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  CWizard& wizard = g_wizardTable.records[3];
+  ASSERT_EQ(wizard.LoadDefinition("moorland01.wzd", 1, -1), 1);
+  ASSERT_GT(wizard.startObjectCount, 0);
+  ASSERT_EQ(wizard.SpawnCreature(2, 10, 10, 0), 1);
+  const CCreature& c = C(g_armyTable.armies[2].wizardCreature);
+  ASSERT_EQ(c.eventCount, wizard.startObjectCount);
+  for (int i = 0; i < wizard.startObjectCount; ++i) {
+    const CCreatureEvent& item = c.events[i];
+    const CMapObjectType* type = g_mapObjects.Type(item.kind);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(item.kind, wizard.startObjects[i].kind);
+    EXPECT_EQ((std::vector<int32_t>{item.value1, item.value2, item.value3, item.remaining}),
+              (std::vector<int32_t>{type->Data1, type->Data2, type->Data3, type->Data4}));
+    EXPECT_GE(item.remaining, 1) << "an item with no charge left";
+  }
+  g_mapObjects.LoadTypes("no objects.cfg");
+}
+
 TEST_F(WizardDeployTest, AFifthWizardFindsNoTypeAndChangesNothing) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(Record(i).SpawnCreature(2, 5 + 6 * i, 5, 0), 1);
   EXPECT_EQ(C(g_armyTable.armies[2].wizardCreature).typeNumber, 26);
@@ -476,7 +501,7 @@ TEST_F(WizardDeployTest, TheLargestValuesAndDifficultiesStayInsideTheWizardsRang
 }
 
 TEST_F(WizardDeployTest, DeploysAtTheSiteTheHooksChoose) {
-  struct Sites : IWizardHooks {
+  struct Sites : NeutralWizardHooks {
     int asked = -1;
     bool DeployWizardSite(int site, int area, int key, int& x, int& y, int& z) override {
       asked = key;

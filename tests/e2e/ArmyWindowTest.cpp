@@ -32,7 +32,7 @@ TEST(ArmyWindow, EveryTypeAndWizardLookOnTheScreenInEveryRotation) {
   ASSERT_EQ(army.Place(g_map, cx, cy), static_cast<int>(army.figures.size()));
   int level = 0;
   for (const auto& figure : army.figures) level = std::max(level, figure.level);
-  MapViewHooksScope hooks(MapViewHooks{&army, g_mapViewHooks.world, g_mapViewHooks.battle, g_mapViewHooks.commands});
+  HookScope<IMapViewCreatures> hooks(g_mapViewCreatureHooks, army);
   g_mapView.SetCameraCell(cx, cy, level);
   std::vector<std::vector<uint8_t>> screens;
   ASSERT_NO_FATAL_FAILURE(scene.ShootEveryRotation("army-screen", "army screenshot", "the army", screens));

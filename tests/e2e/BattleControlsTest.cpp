@@ -240,7 +240,9 @@ std::map<std::string, std::pair<int, int>> MovesAndBlows(const std::string& trac
 // runs alike up to the click, and its side moves and strikes less after it.
 TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   auto run = [&](const std::string& orders, const std::string& trace) {
-    std::ofstream(dir_.File("attack.txt")) << "40 png before.png\n" << orders << "160 png after.png\n161 close\n";
+    // Long enough for the wizard's walk (its route turns as little as it can) and its blows to
+    // outweigh what its side would have struck without it.
+    std::ofstream(dir_.File("attack.txt")) << "40 png before.png\n" << orders << "300 png after.png\n301 close\n";
     const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=attack.txt "
                                            "VRASK_BATTLE_TRACE=" + trace,
                                            "/win direct mapseed=4242")

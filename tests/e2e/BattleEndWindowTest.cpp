@@ -19,7 +19,7 @@
 
 namespace {
 
-struct WindowAwards : IBattleEndFacts {
+struct WindowAwards : NeutralBattleEndFacts {
   int AwardCount() override { return 4; }
   BattleAward Award(int index) override {
     const char* deeds[4] = {"Held the stone circle", "Slew the enemy wizard", "Took the artefact", "Lost no creature"};

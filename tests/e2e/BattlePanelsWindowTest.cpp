@@ -19,7 +19,7 @@
 namespace {
 
 // The local wizard of the picture: a dozen spells, some items, most of its health.
-struct PictureBattle : IPanelBattle {
+struct PictureBattle : NeutralPanelBattle {
   int GameType() override { return 1; }
   int LocalArmy() override { return 0; }
   int ArmyPortrait(int) override { return 4; }
@@ -41,7 +41,7 @@ struct PictureBattle : IPanelBattle {
   int ItemMaxCharge(int) override { return 3; }
 };
 
-struct NoCommands : IMapCommandSink {};
+struct NoCommands : NeutralMapCommandSink {};
 
 TEST(BattlePanelsWindow, TheBottomBlockOverTheMap) {
   const char* display = e2e::VirtualDisplay();
@@ -52,7 +52,7 @@ TEST(BattlePanelsWindow, TheBottomBlockOverTheMap) {
   PictureBattle battle;
   NoCommands commands;
   HookScope<IPanelBattle> battleScope(g_panelBattle, battle);
-  HookScope<IMapCommandSink> commandScope(g_panelCommands, commands);
+  SeamScope<IMapCommandSink> commandScope(g_panelCommands, commands);
   const int transparent = g_prefs.transparentBlits;
   g_prefs.transparentBlits = 1;
   InitSelectBarAndFace();

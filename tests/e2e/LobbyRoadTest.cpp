@@ -1,9 +1,11 @@
 // Network battles set up through the online lobby, between real programs on this machine and a
 // chat server of the test's own: each program logs in with the name and password its
 // preferences keep, the host creates a game on the chat screen, the guests find it among the
-// games and join it, declare themselves ready, and the host starts once every guest is in the
-// battle's session. They play the timed battle to its end in lock step (every frame has one
-// line in every trace) and come back to the chat screen, which leaves the game's channel. The
+// games and join it, declare themselves ready, and the host starts (asking again and again, as
+// an impatient player would) once every guest is in the battle's session. With the forged rules
+// every machine passes the spell box, then they play the timed battle to its end in lock step
+// (every frame has one line in every trace) and come back to the chat screen, which leaves the
+// game's channel. The
 // scripts count from the screens they wait for (the login and the chat screen share one id, so
 // the chat's commands come late enough after the login's Enter); the clicks that find the game
 // and ask for the start stop before the battle begins.
@@ -39,10 +41,12 @@ using forge::WidgetKind;
 using testing_support::ReadText;
 
 constexpr int kPingSeconds = 20, kPongSeconds = 10;
-constexpr int kLobbyScreen = 25, kHostSetup = 13, kGuestSetup = 12, kLoad = 14, kBattle = 2, kResults = 31;
+constexpr int kLobbyScreen = 25, kHostSetup = 13, kGuestSetup = 12, kSpellBox = 7, kLoad = 14, kBattle = 2,
+              kResults = 31;
 
 // One program: a copy of the forged data whose preferences keep its lobby login, pointed at the
-// chat server, with the battles' shared list port and a short timed battle without magic.
+// chat server, with the battles' shared list port and a short timed battle; every other rule
+// is the forged one (magic items and talismans in play, so every machine passes the spell box).
 struct Machine {
   Machine(const std::string& login, const testing_support::IrcServer& server, int listPort) {
     std::filesystem::copy(testing_support::ForgedDataDir(), dir.Path(), std::filesystem::copy_options::recursive);
@@ -55,8 +59,6 @@ struct Machine {
     platform::WriteProfileString("NETWORK", "messageDelayFrames_NET", "2", options);
     platform::WriteProfileString("NETGAME", "LobbyLoginName", login, prefs);
     platform::WriteProfileString("NETGAME", "LobbyPassword", server.Password(), prefs);
-    for (const char* key : {"magicItems", "lawTalisman", "neutralTalisman", "vraskTalisman"})
-      platform::WriteProfileString("DEFAULTS-MULTIPLAYER", key, "0", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
   }
@@ -78,11 +80,15 @@ std::string IntoTheLobby(const std::string& tag) {
   return road.str();
 }
 
-// After the battle has begun: its picture, the results screen opened over the running battle
-// (it runs on underneath until its minute, some 1130 frames, is over) and its picture, and the
-// chat screen's once the battle is over and the set-up screen has gone.
+// After the start: the spell box, where an item of the offer is dragged into the Law column
+// before Begin Battle; then the battle's picture, the results screen opened over the running
+// battle (it runs on underneath until its minute, some 1130 frames, is over) and its picture,
+// and the chat screen's once the battle is over and the set-up screen has gone.
 std::string AfterTheStart(const std::string& tag) {
   std::ostringstream road;
+  road << "on " << kSpellBox << "\n30 png " << tag
+       << "_spellbox.png\n40 press 338 136\n43 move 290 300\n46 release 235 549\n"
+       << "60 click 754 51\n";
   road << "on " << kBattle << "\n30 png " << tag << "_battle.png\n300 key ESCAPE\non " << kResults << "\n30 png " << tag
        << "_results.png\n1600 png " << tag << "_back.png\n1700 close\n";
   return road.str();
@@ -101,7 +107,7 @@ std::string HostRoad() {
        << "on " << kHostSetup << "\n30 png host_setup.png\n";
   for (int at = 300; at <= 900; at += 40)
     road << at << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
-  road << "on " << kLoad << "\n1 png host_load.png\n" << AfterTheStart("host");
+  road << AfterTheStart("host");
   return road.str();
 }
 
@@ -171,7 +177,7 @@ void MeetInTheLobbyAndPlay(int guests) {
     const std::string stderrText = ReadText(machines[m]->dir.File("stderr.txt"));
     const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
     const int setup = m == 0 ? kHostSetup : kGuestSetup;
-    for (int id : {kLobbyScreen, setup, kLoad, kBattle, kResults})
+    for (int id : {kLobbyScreen, setup, kSpellBox, kLoad, kBattle, kResults})
       EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id << "\n" << stderrText;
     // Back through the set-up screen to the chat, whose return leaves the game's channel.
     const std::vector<int> after = AfterTheBattle(screens);

@@ -1,12 +1,19 @@
 // A network battle between real programs on this machine's loopback, each led by its own script:
 // the host creates a session from the quick battle menu, the guests find it on the game list,
-// join, and declare themselves ready; the host starts; all wait on the load screen and play the
-// battle in lock step, either for a number of frames or through its minute, with the results
-// screen open over it, back to the quick battle menu. Every frame they ran has the same line in
-// every frame trace (validation words and the hash of the creatures' battle fields). The scripts
+// join, and declare themselves ready; the host starts; with the forged rules (magic items and
+// talismans in play) each chooses its spells on the timed spell box (in one road a guest long
+// after the host); all wait on the load screen for every machine's spells and play the battle
+// in lock step, either for a number of frames or through its minute, with the results screen
+// open over it, back to the quick battle menu. Every frame they ran has the same line in every
+// frame trace (validation words and the hash of the creatures' battle fields). The scripts
 // count from the screens they wait for, since programs never keep the same pace.
+//
+// And a network that lets them down: a guest that orders the host's wizard about (refused on
+// every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
+// words that the other is lost, after the same frames), and a fifth of the datagrams lost.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramRoad.h"
@@ -35,9 +43,9 @@ using forge::WidgetKind;
 using testing_support::ReadText;
 
 // One machine: a copy of the forged data with its player's name, the shared list port and a
-// short timed battle without magic.
+// short timed battle; its network loses the share of datagrams given.
 struct Machine {
-  Machine(const std::string& player, int listPort) {
+  Machine(const std::string& player, int listPort, double loss = 0) : loss(loss) {
     std::filesystem::copy(testing_support::ForgedDataDir(), dir.Path(), std::filesystem::copy_options::recursive);
     const std::string options = dir.File("cfg/vrask.cfg"), prefs = dir.File("cfg/prefs.cfg"),
                       rules = dir.File("cfg/QuickBattleSetup.cfg");
@@ -45,20 +53,28 @@ struct Machine {
     platform::WriteProfileString("NETWORK", "GamePort", "0", options);
     platform::WriteProfileString("NETWORK", "messageDelayFrames_LAN", "2", options);
     platform::WriteProfileString("NETGAME", "PlayerName", player, prefs);
-    for (const char* key : {"magicItems", "lawTalisman", "neutralTalisman", "vraskTalisman"})
-      platform::WriteProfileString("DEFAULTS-MULTIPLAYER", key, "0", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
   }
-  std::string Command(const std::string& script) const {
+  // Headless, the boxes the program shows go to its error output and answer at once (in a window
+  // they would wait for a click no script gives).
+  std::string Command(const std::string& script, bool headless = false) const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() +
-           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
-           "timeout 200 '" +
-           VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
+    return "cd '" + dir.Path() + "' && env " +
+           (headless ? std::string("SDL_VIDEODRIVER=dummy") : e2e::ScriptedRoadVideo()) +
+           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt VRASK_NET_LOSS=" +
+           std::to_string(loss) + " timeout 300 '" + VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
   }
   testing_support::TempDir dir;
+  double loss = 0;
 };
+
+// The spell box, as each machine passes it: an item of the pool dragged into the Law column,
+// then Begin Battle after the frames given (its own timer would close it after a minute).
+std::string SpellBox(int leaveAfter) {
+  return "on 7\n20 png spellbox.png\n25 press 338 136\n28 release 235 549\n" + std::to_string(leaveAfter) +
+         " click 754 51\n";
+}
 
 constexpr int kWholeBattle = 0;
 
@@ -85,13 +101,15 @@ std::string HostRoad(int battleFrames) {
   // starts as soon as those already there are ready.
   for (int frame = 200; frame <= 1500; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
-  road << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" << BattleEnd(battleFrames, "host");
+  road << SpellBox(40) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
+       << BattleEnd(battleFrames, "host");
   return road.str();
 }
 
 // A guest's script: the join screen, the session on the game list (asked for again every 30
-// frames until the list shows it), Ready on the set-up screen.
-std::string GuestRoad(int battleFrames) {
+// frames until the list shows it), Ready on the set-up screen; the spell box left after the
+// frames given; in the battle, the lines given.
+std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -108,8 +126,8 @@ std::string GuestRoad(int battleFrames) {
   // battle, whose screens come after this one's).
   road << "3000 close\n";
   road << "on 12\n30 png guest_setup.png\n40 click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n"
-       << "on 2\n30 png guest_battle.png\n"
-       << BattleEnd(battleFrames, "guest");
+       << SpellBox(spellBoxFrames) << "on 2\n30 png guest_battle.png\n"
+       << inBattle << BattleEnd(battleFrames, "guest");
   return road.str();
 }
 
@@ -119,14 +137,59 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
 void KeepOutputs(const Machine& machine, const std::string& tag) {
-  for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
-                           "host_menu.png", "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png",
-                           "guest_results.png", "guest_menu.png", "screens.txt", "stderr.txt"})
+  for (const char* file :
+       {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
+        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png", "guest_results.png",
+        "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
                                  std::filesystem::copy_options::overwrite_existing);
 }
+
+// The program of a machine, found by the folder it runs in.
+pid_t ProgramIn(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+    if (error || cwd != std::filesystem::path(dir)) continue;
+    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (!error && exe.filename() == "vrask") return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// Stops the program of a machine for the seconds given once its battle has run a while, as a
+// cable pulled and put back would (its process hears nothing, says nothing).
+void CutOffInBattle(const Machine& machine, int seconds) {
+  const uint32_t start = platform::TickCount();
+  while (platform::TickCount() - start < 150000) {
+    const std::vector<int> screens = ScreenIds(ReadText(machine.dir.File("screens.txt")));
+    if (std::count(screens.begin(), screens.end(), 2) > 0 &&
+        e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size() > 60)
+      break;
+    platform::SleepMs(50);
+  }
+  const pid_t pid = ProgramIn(machine.dir.Path());
+  ASSERT_GT(pid, 0) << "the program to cut off is not running";
+  kill(pid, SIGSTOP);
+  platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
+  kill(pid, SIGCONT);
+}
+
+// What a road is made of beyond its host and guests.
+struct Road {
+  int guests = 1;
+  int battleFrames = 0;          // 0: the whole battle
+  int hostFrames = 0;            // the host leaves after these (0: with the others)
+  bool intruder = false;         // the hostile peer program joins the set-up
+  double loss = 0;               // the share of datagrams each machine's network loses
+  std::string guestInBattle;     // the first guest's script lines in the battle
+  int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
+  int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
+};
+
+constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
 
 // A host and its guests play a battle of the frames given, or the whole battle (the host leaves
 // after hostFrames when that is given); every machine passes the screens of its road, and the
@@ -134,77 +197,167 @@ void KeepOutputs(const Machine& machine, const std::string& tag) {
 // ends in the same frame everywhere: each machine ran every frame, the last included, since the
 // host waits for the others to have it before it leaves.
 // A hostile guest (the peer program) may join them: it leaves as the battle starts.
-void PlayTogether(int guests, int battleFrames, int hostFrames = 0, bool intruder = false) {
+// Answers the traces, the host's first.
+std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string* firstGuestArmy = nullptr) {
   const int listPort = e2e::FreeUdpPort();
   std::vector<std::unique_ptr<Machine>> machines;
-  machines.push_back(std::make_unique<Machine>("Hostess", listPort));
-  for (int g = 0; g < guests; ++g) machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort));
+  machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
+  for (int g = 0; g < road.guests; ++g)
+    machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort, road.loss));
   std::string all;
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
-  if (intruder)
+  if (road.intruder)
     all += "(timeout 200 '" VRASK_NET_PEER "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) +
            " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
 #endif
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
-           machines[m]->Command(m == 0 ? HostRoad(hostFrames ? hostFrames : battleFrames) : GuestRoad(battleFrames)) +
+           machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
+                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames)
+                                         : GuestRoad(road.battleFrames),
+                                road.cutOffSeconds != 0) +
            ") & ";
+  std::thread cutting;
+  if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
   std::system((all + "wait").c_str());
+  if (cutting.joinable()) cutting.join();
 
 #ifdef VRASK_NET_PEER
-  if (intruder) EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  if (road.intruder) EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
 #endif
-  const bool whole = battleFrames == kWholeBattle;
+  const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
   std::string errors;
   for (size_t m = 0; m < machines.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
-    for (int id : m == 0 ? std::vector<int>{29, 13, 14, 2} : std::vector<int>{28, 26, 12, 14, 2})
+    for (int id : m == 0 ? std::vector<int>{29, 13, 7, 14, 2} : std::vector<int>{28, 26, 12, 7, 14, 2})
       EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id;
-    if (whole && (m > 0 || !hostFrames)) {
+    if (whole && (m > 0 || !road.hostFrames)) {
       EXPECT_TRUE(Passes(screens, 31)) << "never saw the results";
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
     }
     // The intruder was seated once, and left no trace on the battle: three armies, alike.
-    if (intruder)
+    if (road.intruder)
       EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
-    KeepOutputs(*machines[m], std::to_string(guests + 1) +
-                                  (hostFrames ? "_left_"
-                                   : intruder ? "_intruded_"
-                                              : "_") +
+    KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
+                                  (road.hostFrames               ? "_left_"
+                                   : road.intruder               ? "_intruded_"
+                                   : road.cutOffSeconds          ? "_cut_"
+                                   : road.loss > 0               ? "_lossy_"
+                                   : !road.guestInBattle.empty() ? "_foreign_"
+                                                                 : "_") +
                                   std::to_string(m));
   }
+  if (firstGuestArmy) {
+    const std::string said = ReadText(machines[1]->dir.File("stderr.txt"));
+    const size_t at = said.find("local army ");
+    *firstGuestArmy = at == std::string::npos ? "?" : said.substr(at + 11, 1);
+  }
+  // Cut off, each machine ends its battle with the words that the other is lost, none of them
+  // playing on alone.
+  for (size_t m = 0; road.cutOffSeconds && m < machines.size(); ++m)
+    EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find(kLostWords), std::string::npos)
+        << "machine " << m << " played on without a word\n"
+        << errors;
+  if (!road.cutOffSeconds) EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
   // Without its host, the survivors are compared among themselves, beyond the host's last frame.
-  const size_t first = hostFrames ? 1 : 0;
+  const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
-  EXPECT_GE(common, static_cast<size_t>(whole ? 200 : battleFrames / 2)) << errors;
-  if (hostFrames) EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
+  EXPECT_GE(common, static_cast<size_t>(whole ? 200 : road.cutOffSeconds ? 60 : road.battleFrames / 2)) << errors;
+  if (road.hostFrames) EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
-    EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere";
+    EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere\n" << errors;
   for (size_t m = first + 1; m < traces.size(); ++m)
-    for (size_t i = 0; i < common; ++i) ASSERT_EQ(traces[first][i], traces[m][i]) << "machine " << m << ", line " << i;
-  for (size_t i = 0; hostFrames && i < std::min(common, traces[0].size()); ++i)
-    ASSERT_EQ(traces[0][i], traces[1][i]) << "the host and a survivor, line " << i;
+    for (size_t i = 0; i < common; ++i)
+      if (traces[first][i] != traces[m][i]) {
+        ADD_FAILURE() << "machine " << m << ", line " << i << ":\n"
+                      << traces[first][i] << "\n"
+                      << traces[m][i] << "\n"
+                      << errors;
+        break;
+      }
+  for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
+    if (traces[0][i] != traces[1][i]) {
+      ADD_FAILURE() << "the host and a survivor differ at line " << i;
+      break;
+    }
+  return traces;
 }
 
-TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) { PlayTogether(1, kWholeBattle); }
+Road Players(int guests, int battleFrames = kWholeBattle) {
+  Road road;
+  road.guests = guests;
+  road.battleFrames = battleFrames;
+  return road;
+}
 
-TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(3, kWholeBattle); }
+// The guest stays on its spell box a quarter of a minute after the host has left its own (the
+// host's program waits on the load screen meanwhile): the links between them live on.
+TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
+  Road road = Players(1);
+  road.guestSpellBoxFrames = 340;
+  PlayTogether(road);
+}
+
+TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(3)); }
 
 // The host's program ends mid-battle: the lowest of the others takes over and they finish the
 // battle alike.
-TEST(NetworkRoad, TheGuestsOfAHostThatLeavesFinishAlike) { PlayTogether(3, kWholeBattle, 60); }
+TEST(NetworkRoad, TheGuestsOfAHostThatLeavesFinishAlike) {
+  Road road = Players(3);
+  road.hostFrames = 60;
+  PlayTogether(road);
+}
+
+// The guest orders the host's wizard to walk, then its own: on every machine the host's army
+// stands (the command is refused alike everywhere) and the guest's walks.
+TEST(NetworkRoad, AGuestCannotOrderTheHostsWizard) {
+  Road road = Players(1, 160);
+  road.guestInBattle = "40 walk other 5 5\n45 walk own 5 5\n";
+  std::string guestArmy;
+  const std::vector<std::vector<std::string>> traces = PlayTogether(road, &guestArmy);
+  const std::string guest = " army" + guestArmy + " moved ",
+                    host = guestArmy == "0" ? " army1 moved " : " army0 moved ";
+  bool guestWalked = false;
+  for (const std::vector<std::string>& trace : traces)
+    for (const std::string& line : trace) {
+      EXPECT_NE(line.find(host + "0 "), std::string::npos) << "the host's army moved: " << line;
+      guestWalked = guestWalked || line.find(guest + "0 ") == std::string::npos;
+    }
+  EXPECT_TRUE(guestWalked) << "the guest's own wizard never walked";
+}
+
+// A guest's program is stopped for fifteen seconds in the battle: the host loses it after the
+// keep-alive time, the guest finds itself alone when it runs again; both end the battle with
+// the words that the other is lost, neither making a battle of its own.
+TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
+  Road road = Players(1, 900);
+  road.cutOffSeconds = 15;
+  PlayTogether(road);
+}
+
+// A fifth of the datagrams each machine receives is lost: the two play the whole battle in
+// lock step and end it on the same frame.
+TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
+  Road road = Players(1);
+  road.loss = 0.2;
+  PlayTogether(road);
+}
 
 #ifdef VRASK_NET_PEER
 // A hostile guest asks for the others' places, sends places, settings, seats and a start message
 // as if it hosted, and leaves while the others load: their set-up goes on as the host decides,
 // nobody waits for its spell list, and the two play alike.
-TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) { PlayTogether(1, 150, 0, true); }
+TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
+  Road road = Players(1, 150);
+  road.intruder = true;
+  PlayTogether(road);
+}
 #endif
 
 #endif

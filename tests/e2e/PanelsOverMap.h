@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-struct SilentPanelSounds : IPanelSounds {
+struct SilentPanelSounds : CPanelSounds {
   void Play(int, int, CSoundInstance** out) override {
     if (out) *out = nullptr;
   }
@@ -34,7 +34,7 @@ class PanelsOverMap {
 
  private:
   SilentPanelSounds silent_;
-  HookScope<IPanelSounds> sounds_{g_panelSounds, silent_};
+  SeamScope<CPanelSounds> sounds_{g_panelSounds, silent_};
   const int transparent_;
   bool freed_ = false;
 };

@@ -86,6 +86,17 @@ TEST_F(Program, WithoutItsOptionsFileItWarnsAndRuns) {
       << run.errors;
 }
 
+// A script line the program cannot follow ends the run at once, naming the line: a road that
+// went on without it would walk elsewhere, and one whose close was lost would never end.
+TEST_F(Program, AScriptWithALineInErrorEndsTheRunNamingTheLine) {
+  std::ofstream(dir_.File("road.txt")) << "# a close the program cannot read\n5 png shot.png\n0 close\n";
+  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT='" + dir_.File("road.txt") + "'";
+  Outcome run = Run(dir_.Path(), env, VRASK_PROGRAM, "/win", 100000);
+  EXPECT_NE(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.errors.find("VRASK_SCRIPT: line 3:"), std::string::npos) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("shot.png")));  // nothing of it was followed
+}
+
 TEST_F(Program, AMissingEffectSpriteEndsItWithTheEffectTablesBox) {
   Remove("sprites/EFFECTS1.spr");
   Outcome run = Start("/win", 3);

@@ -5,6 +5,8 @@
 // running program to 640 x 480 and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +241,108 @@ TEST_F(SaveLoadRoad, ABattleSavedWithF2GoesOnWhenLoaded) {
   EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2, 20, 2, 6, 3, 15, 3, 4, 2})) << log;
   EXPECT_TRUE(std::filesystem::exists(dir_.File("Save/fight.sav")));
   for (const char* name : {"battle_saved.png", "load_fight.png", "battle_loaded.png"}) Frame(name, 800, 600);
+}
+
+// Where a run's stderr told its battle's set-up record ("battle set-up: region R map seed M
+// battle seed B armies A players P local army L"), as the 24 bytes a saved game holds.
+std::string SetupRecordBytes(const std::string& stderrText) {
+  const size_t at = stderrText.find("battle set-up: ");
+  if (at == std::string::npos) return {};
+  int words[6] = {};
+  if (std::sscanf(stderrText.c_str() + at,
+                  "battle set-up: region %d map seed %d battle seed %d armies %d players %d local army %d", &words[0],
+                  &words[1], &words[2], &words[3], &words[4], &words[5]) != 6)
+    return {};
+  std::string record;
+  for (int word : words)
+    for (int b = 0; b < 4; ++b) record += static_cast<char>((static_cast<uint32_t>(word) >> (8 * b)) & 0xFF);
+  return record;
+}
+
+// The rows of a frame's band, as bytes.
+std::vector<uint8_t> Band(const std::vector<uint8_t>& rgb, int width, int top, int bottom) {
+  const size_t from = static_cast<size_t>(top) * width * 3, to = static_cast<size_t>(bottom) * width * 3;
+  if (rgb.size() < to) return {};
+  return std::vector<uint8_t>(rgb.begin() + static_cast<long>(from), rgb.begin() + static_cast<long>(to));
+}
+
+// A campaign battle saved with F2 and loaded by a fresh run of the program fights for its
+// region as the battle never saved does: won, the victory screen's title names the region and
+// the region counts as completed in the campaign's record; lost (the first region's), the
+// campaign ends. A game saved before the battle's set-up record was kept (zeros there) takes
+// its region from the realm record and ends the campaign alike.
+TEST_F(SaveLoadRoad, ACampaignBattleLoadedByAnotherRunKnowsItsRegion) {
+  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
+                            won = forge::BattleEndLayout(true), lost = forge::BattleEndLayout(false),
+                            load = forge::LoadGameLayout(), save = forge::SaveGameLayout();
+  // The first run saves the battle, then wins it unsaved: the title as it should read.
+  std::ostringstream first;
+  first << "log screens.txt\n1 seed 4242\n"
+        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
+        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+        << ClickAwayTheOpeningWords() << "100 key F2\n"
+        << "115 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
+        << "120 key f\n121 key RETURN\n"
+        << "150 battle won\n"
+        << "on 6\n20 png won_unsaved.png\n21 close\n";
+  Run(first.str());
+  ASSERT_TRUE(std::filesystem::exists(dir_.File("Save/f.sav")));
+  const std::string savedGame = ReadText(dir_.File("Save/f.sav"));
+  const std::string record = SetupRecordBytes(ReadText(dir_.File("stderr.txt")));
+  ASSERT_EQ(record.size(), 24u) << ReadText(dir_.File("stderr.txt"));
+  ASSERT_EQ(record.substr(0, 4), std::string("\1\0\0\0", 4)) << "the first region's battle";
+  const std::vector<uint8_t> unsaved = Band(Frame("won_unsaved.png", 800, 600), 800, 14, 66);
+
+  // A fresh run with the saved game alone in its Save folder.
+  auto freshRunWith = [&](const std::string& game) {
+    FreshData();
+    std::filesystem::create_directories(dir_.File("Save"));
+    std::ofstream(dir_.File("Save/f.sav"), std::ios::binary) << game;
+  };
+  const std::string loading = "log screens.txt\n4 click " + Point(main, WidgetKind::kTextButton, 2, true) +
+                              "\n25 click " + Point(load, WidgetKind::kTextButton, 1, true) + "\non 2\n";
+
+  // Won: the title names the region; back in the realm view a save records it completed.
+  freshRunWith(savedGame);
+  std::ostringstream winning;
+  winning << loading << "20 battle won\n"
+          << "on 6\n20 png won_loaded.png\n"
+          << "21 click " << Point(won, WidgetKind::kTextButton, 1, true) << "\n"
+          << "on 4 2\n20 key F2\n"
+          << "35 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
+          << "40 key BACK\n41 key a\n42 key RETURN\n70 close\n";  // the box holds the newest game's name
+  Run(winning.str());
+  EXPECT_TRUE(HoldsInOrder(ScreenIds(ReadText(dir_.File("screens.txt"))), {3, 15, 3, 4, 2, 6, 4, 16, 4}))
+      << ReadText(dir_.File("screens.txt"));
+  EXPECT_TRUE(Band(Frame("won_loaded.png", 800, 600), 800, 14, 66) == unsaved)
+      << "the victory title differs from the one of the battle never saved";
+  // The campaign's completed regions end the script's part, just before the battle flag of a
+  // game saved without a battle; the Moorland's region r is byte r.
+  const std::string after = ReadText(dir_.File("Save/a.sav"));
+  ASSERT_GT(after.size(), 48u);
+  const std::string completed = after.substr(after.size() - 48, 44);
+  EXPECT_EQ(completed[1], 1) << "region 1 completed";
+  EXPECT_EQ(after.substr(after.size() - 4), std::string(4, '\0')) << "no battle in the game saved after";
+
+  // Lost, with the record as saved and with the zeros of an older game: the campaign ends.
+  std::string older = savedGame;
+  const size_t at = older.find(record);
+  ASSERT_NE(at, std::string::npos);
+  older.replace(at, record.size(), std::string(record.size(), '\0'));
+  for (const std::string& game : {savedGame, older}) {
+    freshRunWith(game);
+    std::ostringstream losing;
+    losing << loading << "20 battle lost\n"
+           << "on 6\n20 click " << Point(lost, WidgetKind::kTextButton, 1, true) << "\n100 close\n";
+    Run(losing.str());
+    std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
+    EXPECT_TRUE(HoldsInOrder(ids, {3, 15, 3, 4, 2, 6, 3})) << ReadText(dir_.File("screens.txt"));
+    // Nothing of the campaign after the defeat: neither the realm view nor a region's entry.
+    const auto defeat = std::find(ids.begin(), ids.end(), 6);
+    ASSERT_NE(defeat, ids.end());
+    EXPECT_EQ(std::count(defeat, ids.end(), 4) + std::count(defeat, ids.end(), 21), 0)
+        << ReadText(dir_.File("screens.txt"));
+  }
 }
 
 // The frame trace's lines by battle tick, each cut to what the battle computed in the tick: the

@@ -40,7 +40,7 @@ class BottomScreen : public CScreen {
 };
 
 // What the menus ask of the wizard table, recorded.
-struct RecordedWizards : IFrontEndWizards {
+struct RecordedWizards : NeutralFrontEndWizards {
   void ClearTable() override { calls.push_back("clear"); }
   void LoadStartWizard(int record) override { calls.push_back("start " + std::to_string(record)); }
   std::vector<std::string> calls;

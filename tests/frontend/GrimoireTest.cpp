@@ -322,9 +322,9 @@ TEST_F(GrimoireScreen, TheRealmViewsButtonOpensTheBookAtItsRealm) {
 
 TEST_F(GrimoireScreen, TheSpellBoxsButtonOpensTheBookAtTheSpells) {
   MagicWizards wizards;
-  FrontEndWizardsScope wizardScope{wizards};
+  HookScope<IFrontEndWizards> wizardScope{g_frontEndWizards, wizards};
   NumberedItems magic;
-  FrontEndMagicScope magicScope{magic};
+  HookScope<IFrontEndMagic> magicScope{g_frontEndMagic, magic};
   g_spellBox->wizardRecord = 0;
   g_spellBox->timedMode = 0;
   Open(g_spellBox);

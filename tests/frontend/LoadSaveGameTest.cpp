@@ -217,15 +217,15 @@ TEST_F(LoadSaveGame, F2AndF3OpenThemInABattleButNeverInANetworkOne) {
     SCOPED_TRACE(network);
     g_networkGame = network;
     PushScreen(&bottom_);
-    g_battleKeyTargets->PushSaveScreen();
+    g_battleScreens->PushSaveScreen();
     EXPECT_EQ(g_currentScreen, network ? static_cast<CScreen*>(&bottom_) : g_saveGameScreen);
     while (g_screenCount > 0) PopScreen();
     PushScreen(&bottom_);
-    g_battleKeyTargets->PushLoadScreen();
+    g_battleScreens->PushLoadScreen();
     EXPECT_EQ(g_currentScreen, network ? static_cast<CScreen*>(&bottom_) : g_loadGameScreen);
     while (g_screenCount > 0) PopScreen();
   }
-  g_battleKeyTargets.Install(nullptr);
+  g_battleScreens.Install(nullptr);
   g_networkGame = 0;
 }
 

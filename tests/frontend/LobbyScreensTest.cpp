@@ -4,6 +4,9 @@
 // the host's battle set-up and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,7 +289,7 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
   // A game created leads to the host's set-up over the lobby, with this user at place 0.
   Type("duel");
   ClickWidget(chatLayout_, WidgetKind::kTextButton, 12);
-  ASSERT_EQ(FramesUntilChange(), g_multiplayerHost);
+  ASSERT_TRUE(FramesUntil([] { return g_currentScreen == g_multiplayerHost; }));
   EXPECT_EQ(g_multiplayerHost->transport, &g_lobbySession);
   EXPECT_EQ(g_multiplayerHost->cameFrom, kScreenLobby);
   EXPECT_EQ(g_lobbySession.handler, g_multiplayerHost);
@@ -303,4 +306,157 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
   ClickWidget(chatLayout_, WidgetKind::kTextButton, 2);
   ASSERT_TRUE(FramesUntil([&] { return g_currentScreen == &bottom_; }));
   EXPECT_EQ(g_lobbySession.Component(), nullptr);
+}
+
+namespace {
+
+// The lobby's games against a chat server of the test's own, with this program logged in as
+// carol on the chat screen.
+class LobbyGames : public LobbyScreens {
+ protected:
+  void SetUp() override {
+    LobbyScreens::SetUp();
+    if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+    server_ = std::make_unique<testing_support::IrcServer>();
+    ASSERT_TRUE(server_->Running()) << server_->Log();
+    UseLobbyServer(server_->Port(), 15000);
+    OpenLoginWith("carol", server_->Password());
+    Key(platform::VK_RETURN);
+    ASSERT_EQ(FramesUntilChange(), g_lobbyChat);
+  }
+  void TearDown() override {
+    others_.clear();
+    LobbyScreens::TearDown();
+    server_.reset();
+  }
+  // Another user, logged in, showing the games.
+  OtherUser& Other(const char* name) {
+    others_.push_back(std::make_unique<OtherUser>());
+    OtherUser& user = *others_.back();
+    user.session.SetLogin(name, server_->Password().c_str());
+    user.session.Connect();
+    EXPECT_TRUE(user.session.connected) << name;
+    user.session.ShowGameChannels();
+    return user;
+  }
+  bool Until(const std::function<bool()>& condition) {
+    std::vector<OtherUser*> others;
+    for (auto& user : others_) others.push_back(user.get());
+    const uint32_t start = platform::TickCount();
+    while (platform::TickCount() - start < 20000) {
+      Frames(1);
+      for (OtherUser* other : others) other->session.Pump();
+      if (condition()) return true;
+      platform::SleepMs(5);
+    }
+    return false;
+  }
+  // Frames for a while, the others pumped too.
+  void Idle(uint32_t ms) {
+    const uint32_t start = platform::TickCount();
+    Until([&] { return platform::TickCount() - start >= ms; });
+  }
+  bool ConsoleHas(const std::string& part) {
+    for (const auto& line : g_lobbyChat->Console()->lines)
+      if (line.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> Channels() { return Items(g_lobbyChat->List(CLobbyChatScreen::kChannelList)); }
+  void ShowGames() {
+    ClickWidget(chatLayout_, WidgetKind::kRadioButton, 2);
+    Frames(1);
+  }
+
+  std::unique_ptr<testing_support::IrcServer> server_;
+  std::vector<std::unique_ptr<OtherUser>> others_;
+};
+
+}  // namespace
+
+// Create Game asks the server and goes on drawing, with a line that says so, until the game is
+// there (it used to hold the screen for the seconds the server took); Escape gives a wait up,
+// and the game joined behind the give-up is left again.
+TEST_F(LobbyGames, CreatingAGameKeepsTheChatScreenRunningAndEscapeGivesItUp) {
+  Type("duel");
+  ClickWidget(chatLayout_, WidgetKind::kTextButton, 12);
+  EXPECT_TRUE(g_lobbyChat->AwaitingGame()) << "the click waited for the server";
+  EXPECT_EQ(g_lobbyChat->pendingPush, nullptr);
+  EXPECT_TRUE(ConsoleHas("Creating the game duel"));
+  Frames(1);
+  SaveFrame("lobby_chat_creating.png");
+  ASSERT_TRUE(Until([] { return g_currentScreen == g_multiplayerHost; }));
+  EXPECT_TRUE(g_lobbySession.InGameChannel());
+  ClickWidget(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2);
+  ASSERT_TRUE(Until([] { return g_currentScreen == g_lobbyChat && !g_lobbySession.InChannel(); }));
+
+  Type("brawl");
+  ClickWidget(chatLayout_, WidgetKind::kTextButton, 12);
+  ASSERT_TRUE(g_lobbyChat->AwaitingGame());
+  Key(platform::VK_ESCAPE);
+  EXPECT_FALSE(g_lobbyChat->AwaitingGame());
+  EXPECT_EQ(g_lobbyChat->closeRequested, 0) << "Escape gave up the wait, not the lobby";
+  EXPECT_TRUE(ConsoleHas("Gave up waiting for the game brawl"));
+  Idle(1500);
+  EXPECT_EQ(g_currentScreen, g_lobbyChat);
+  EXPECT_FALSE(g_lobbySession.InChannel()) << "the game joined after the give-up stays joined";
+}
+
+// A guest sees the host leave: its set-up ends, the chat says why, the game's channel is left,
+// and the game is no longer listed.
+TEST_F(LobbyGames, TheHostLeavingEndsTheGuestsGameWhichDropsOffTheList) {
+  OtherUser& hal = Other("hal");
+  ASSERT_TRUE(hal.session.CreateGameChannel("duel"));
+  ShowGames();
+  ASSERT_TRUE(Until([&] { return !Channels().empty() && FirstWord(Channels()[0].c_str()) == "duel"; }));
+  g_lobbyChat->List(CLobbyChatScreen::kChannelList)->Select(0);
+  g_lobbyChat->ChooseChannel();
+  ASSERT_TRUE(Until([] { return g_currentScreen == g_multiplayerClient; }));
+  EXPECT_TRUE(g_lobbySession.InGameChannel());
+
+  ASSERT_TRUE(hal.session.Leave());
+  ASSERT_TRUE(Until([] { return g_currentScreen == g_lobbyChat && !g_lobbySession.InChannel(); }));
+  EXPECT_TRUE(ConsoleHas("The game duel is over: its host hal has left."));
+  ASSERT_TRUE(Until([&] {
+    const std::vector<std::string> channels = Channels();
+    return std::none_of(channels.begin(), channels.end(),
+                        [](const std::string& line) { return FirstWord(line.c_str()) == "duel"; });
+  })) << ::testing::PrintToString(Channels());
+}
+
+// The channel list is asked for again while the chat screen stands idle: a game's count follows
+// the players who join it.
+TEST_F(LobbyGames, TheGamesCountsFollowThePlayersWithoutARefresh) {
+  g_lobbyChat->channelListRefreshMs = 300;
+  OtherUser& hal = Other("hal");
+  ASSERT_TRUE(hal.session.CreateGameChannel("duel"));
+  ShowGames();
+  ASSERT_TRUE(Until([&] { return Channels() == std::vector<std::string>{"duel  1"}; }))
+      << ::testing::PrintToString(Channels());
+  OtherUser& dave = Other("dave");
+  ASSERT_TRUE(dave.session.JoinChannelWithKey("duel", ""));
+  EXPECT_TRUE(Until([&] { return Channels() == std::vector<std::string>{"duel  2"}; }))
+      << ::testing::PrintToString(Channels());
+}
+
+// On the set-up screens of a lobby game the players chat through the game's channel: a guest's
+// line reaches the host's screen, and the host's line the guest.
+TEST_F(LobbyGames, TheSetUpScreensChatReachesTheOtherPlayers) {
+  Type("duel");
+  ClickWidget(chatLayout_, WidgetKind::kTextButton, 12);
+  ASSERT_TRUE(Until([] { return g_currentScreen == g_multiplayerHost; }));
+  OtherUser& hal = Other("hal");
+  ASSERT_TRUE(hal.session.JoinChannelWithKey("duel", ""));
+  ASSERT_TRUE(Until([] { return g_multiplayerHost->FindPlayer("hal") == 1; }));
+  hal.session.SendChat("ready when you are");
+  auto heard = [](const std::string& part) {
+    for (const auto& line : g_multiplayerHost->ChatList()->lines)
+      if (line.text.find(part) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(Until([&] { return heard("ready when you are"); }));
+  g_multiplayerHost->controls.SetFocus(g_multiplayerHost->ChatLine());
+  Type("then go");
+  Key(platform::VK_RETURN);
+  EXPECT_TRUE(Until([&] { return hal.Heard("then go"); }));
+  EXPECT_TRUE(heard("then go")) << "the own line shows on the own screen";
 }

@@ -11,7 +11,7 @@
 
 namespace frontend_test {
 
-struct MagicWizards : IFrontEndWizards {
+struct MagicWizards : NeutralFrontEndWizards {
   void AddItem(int record, int item) override { items[record].push_back(item); }
   void SetTalismans(int record, int law, int neutral, int vrask) override { talismans[record] = {law, neutral, vrask}; }
   int KnownItems(int record, int out[25]) override {
@@ -36,7 +36,7 @@ struct MagicWizards : IFrontEndWizards {
 };
 
 // Items drawn 10, 11, ...; item i's spell of alignment a is 3i + a.
-struct NumberedItems : IFrontEndMagic {
+struct NumberedItems : NeutralFrontEndMagic {
   void DrawItems(int32_t& count, uint8_t items[kMagicItemCount], int32_t) override {
     count = std::clamp<int32_t>(count, 0, kMagicItemCount);
     for (int i = 0; i < count; ++i) items[i] = static_cast<uint8_t>((10 + i) % kMagicItemCount);

@@ -132,7 +132,7 @@ TEST_F(MainMenu, ANewCampaignLoadsThePlayersWizardInTheCampaignRealm) {
   BottomScreen realmView;
   SetFrontEndScreen(FrontEndScreen::kRealmView, &realmView);
   RecordedWizards wizards;
-  FrontEndWizardsScope scope(wizards);
+  HookScope<IFrontEndWizards> scope(g_frontEndWizards, wizards);
   Open(g_mainMenu);
   ClickWidget(layout_, WidgetKind::kTextButton, 1);
   EXPECT_EQ(FramesUntilChange(), &realmView);

@@ -86,8 +86,8 @@ TEST_F(MiniMenu, QuitInACampaignBattleLosesIt) {
   // The battle's Escape opens it.
   InstallMiniMenu();
   PushScreen(&bottom_);
-  ASSERT_TRUE(g_battleKeyTargets->PushMiniMenu(CMiniMenuScreen::kBattleMode));
-  g_battleKeyTargets.Install(nullptr);
+  ASSERT_TRUE(g_battleScreens->PushMiniMenu(CMiniMenuScreen::kBattleMode));
+  g_battleScreens.Install(nullptr);
   EXPECT_EQ(g_currentScreen, g_miniMenu);
   EXPECT_EQ(g_miniMenu->mode, CMiniMenuScreen::kBattleMode);
   Frames(1);

@@ -16,6 +16,8 @@
 #include "frontend/MultiplayerSession.h"
 #include "frontend/NetLoadScreen.h"
 #include "frontend/QuickBattleMenu.h"
+#include "frontend/ScreenTable.h"
+#include "net/LobbySession.h"
 #include "net/NetCommandPort.h"
 #include "net/NetMachine.h"
 #include "net/NetMessages.h"
@@ -23,13 +25,14 @@
 #include "platform/LoopbackNetwork.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
+#include "ui/RadioButton.h"
 #include "ui/TextButton.h"
 
 using namespace frontend_test;
 
 namespace {
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return &battle;
@@ -88,7 +91,7 @@ class MultiplayerSession : public FrontEnd {
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace
@@ -127,6 +130,136 @@ TEST_F(MultiplayerSession, TheQuickBattleMenuLeadsToTheJoinScreenWhichNeedsAName
   EXPECT_TRUE(g_netSession.IsOpen());
   EXPECT_EQ(g_prefs.playerName, "Ann") << "the name is kept in the preferences";
   EXPECT_EQ(g_netSession.connectionType, kConnectionLan);
+}
+
+namespace {
+
+void TypeInto(CFrontEndMenu& screen, CEditBox* box, const std::string& text) {
+  ASSERT_NE(box, nullptr);
+  screen.controls.SetFocus(box);
+  box->SetText("");
+  for (char c : text) screen.OnMessage(nullptr, platform::WM_CHAR, static_cast<uintptr_t>(c), 0);
+}
+
+bool InternetChosen() {
+  auto* radio = static_cast<CRadioButton*>(g_joinMultiplayer->ControlOf(kWidgetRadioButton, 1));
+  return radio && radio->Selected();
+}
+
+}  // namespace
+
+// The Internet choice searches at the host's address typed in its box: typing there chooses
+// it, an address that is no address keeps the screen with a word of what is missing, and a
+// good one is where the game list looks (and says it found nothing there, in time).
+TEST_F(MultiplayerSession, TheJoinScreensAddressBoxLeadsTheSearchToAnInternetHost) {
+  g_prefs.playerName = "Ann";
+  Open(g_joinMultiplayer);
+  Frames(1);
+  EXPECT_EQ(g_joinMultiplayer->Label(CJoinMultiplayerScreen::kHintLabel)->text, "Find the battles of your network");
+  EXPECT_FALSE(InternetChosen());
+  CEditBox* address = g_joinMultiplayer->AddressBox();
+  TypeInto(*g_joinMultiplayer, address, "10.1.2");
+  Frames(1);
+  EXPECT_TRUE(InternetChosen()) << "an address typed chooses the Internet";
+  const forge::ScreenLayout layout = forge::JoinMultiplayerLayout();
+  ClickWidget(layout, forge::WidgetKind::kTextButton, 1);
+  Frames(20);
+  EXPECT_EQ(g_currentScreen, g_joinMultiplayer) << "three numbers are no address";
+  EXPECT_FALSE(g_netSession.IsOpen());
+  EXPECT_NE(g_joinMultiplayer->Label(CJoinMultiplayerScreen::kHintLabel)->text.find("Type the address"),
+            std::string::npos);
+  EXPECT_EQ(g_joinMultiplayer->controls.Focused(), address);
+
+  TypeInto(*g_joinMultiplayer, address, "10.1.2.3");
+  Frames(1);
+  SaveFrame("join_multiplayer_address.png");
+  ClickWidget(layout, forge::WidgetKind::kTextButton, 1);
+  ASSERT_EQ(FramesUntilChange(), g_multiplayerGameSelect);
+  EXPECT_EQ(g_netSession.connectionType, kConnectionAddress);
+  EXPECT_STREQ(g_netSession.hostAddress, "10.1.2.3");
+  EXPECT_EQ(g_joinMultiplayer->typedAddress, "10.1.2.3");
+  Frames(2);
+  EXPECT_EQ(g_multiplayerGameSelect->searchState, "Looking for battles...");
+  clock_.Advance(CMultiplayerGameSelectScreen::kNothingFoundMs);
+  Frames(2);
+  EXPECT_EQ(g_multiplayerGameSelect->searchState, "No battle found at 10.1.2.3 yet");
+  SaveFrame("multiplayer_game_select_nothing.png");
+
+  // The join screen shows the address again the next time.
+  while (g_screenCount > 0) PopScreen();
+  Open(g_joinMultiplayer);
+  Frames(1);
+  EXPECT_STREQ(g_joinMultiplayer->AddressBox()->Text(), "10.1.2.3");
+}
+
+TEST_F(MultiplayerSession, TheJoinScreenWithItsAddressBoxAt640x480) {
+  CloseDisplay();
+  OpenDisplay(false);
+  g_prefs.playerName = "Ann";
+  Open(g_joinMultiplayer);
+  TypeInto(*g_joinMultiplayer, g_joinMultiplayer->AddressBox(), "192.168.100.200");
+  Frames(2);
+  EXPECT_TRUE(InternetChosen());
+  EXPECT_STREQ(g_joinMultiplayer->AddressBox()->Text(), "192.168.100.200") << "the longest address fits the box";
+  SaveFrame("join_multiplayer_address_640.png");
+}
+
+// A search that cannot leave the machine is told on the game list, over the real network end
+// (a query to port 0 is refused by the system as one to an unreachable network is).
+TEST_F(MultiplayerSession, TheGameListSaysWhenTheSearchCannotBeSent) {
+  g_netEndpointFactory = savedFactory_;
+  g_netListPort = 0;
+  g_netSession.connectionType = kConnectionLan;
+  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
+  Open(g_multiplayerGameSelect);
+  Frames(2);
+  EXPECT_EQ(g_multiplayerGameSelect->searchState, "The search cannot be sent: no network reaches other computers");
+  EXPECT_EQ(g_multiplayerGameSelect->List(0)->ItemCount(), 0);
+  SaveFrame("multiplayer_game_select_unreachable.png");
+}
+
+// The lobby guest's join of the host's session goes on frame by frame (the chat is served in
+// every frame, so its login stays): while the session is not there yet the screen runs on; it
+// joins once the session is there; a second announcement of the start changes nothing; and a
+// join that finds nothing within the join time-out says so and may begin again.
+TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementAndOnlyOnce) {
+  g_lobbySession.currentChannel.name = "duel";
+  g_multiplayerClient->transport = &g_lobbySession;
+  g_multiplayerClient->cameFrom = kScreenLobby;
+  Open(g_multiplayerClient);
+  Frames(1);
+  g_netJoinTimeOut = 3000;
+
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  Frames(5);
+  clock_.Advance(1000);
+  Frames(1);
+  EXPECT_EQ(g_currentScreen, g_multiplayerClient);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  OtherMachine host(network_, "", "duel");
+  Frames(2);
+  ASSERT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+  std::vector<platform::NetPlayerInfo> players;
+  ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
+  EXPECT_EQ(players.size(), 1u);
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  Frames(2);
+  ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
+  EXPECT_EQ(players.size(), 1u) << "the second announcement joined again";
+
+  // Back on the chat the session goes; a game whose session never shows gives up in time.
+  PopScreen();
+  EXPECT_FALSE(g_netSession.IsOpen());
+  g_lobbySession.currentChannel.name = "brawl";
+  Open(g_multiplayerClient);
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  clock_.Advance(3000);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kNotJoined);
+  EXPECT_FALSE(g_netSession.IsOpen()) << "a later announcement begins afresh";
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
 }
 
 TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) {

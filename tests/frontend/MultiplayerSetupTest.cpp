@@ -92,7 +92,7 @@ struct RecordingTransport : CNetTransport {
   bool lobby = false;
 };
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return screen;
@@ -137,11 +137,11 @@ class MultiplayerSetup : public FrontEnd {
 
   RecordingTransport transport_;
   MagicWizards wizards_;
-  FrontEndWizardsScope wizardScope_{wizards_};
+  HookScope<IFrontEndWizards> wizardScope_{g_frontEndWizards, wizards_};
   NumberedItems magic_;
-  FrontEndMagicScope magicScope_{magic_};
+  HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace
@@ -325,6 +325,29 @@ TEST_F(MultiplayerSetup, RemoveKicksTheRecordedNameAndStartWaitsForEveryGuest) {
             g_gameSettings.mana);
 }
 
+// A start under way (the session being made, the guests joining it) is not begun again: Start
+// stays greyed until the start fails, when it may be pressed again.
+TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
+  OpenHost();
+  Seat({"Host", "Ann"});
+  g_multiplayerHost->OnReady(1);
+  transport_.Take();
+  const forge::ScreenLayout create = forge::MultiplayerCreateLayout();
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+  EXPECT_EQ(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  g_multiplayerHost->Start();
+  EXPECT_TRUE(transport_.Take().empty()) << "a second start tore the first one down";
+  Frames(1);
+  SaveFrame("multiplayer_host_starting.png");
+
+  g_multiplayerHost->StartFailed();
+  EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  ClickWidget(create, forge::WidgetKind::kTextButton, 2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+}
+
 TEST_F(MultiplayerSetup, TryStartGameStartsOnceEverySeatedPlayerIsInTheSession) {
   struct Case {
     int seated, clients;
@@ -385,7 +408,7 @@ struct StartMessage {
     for (int i = 0; i < kMaxWizardSpells; ++i) items[i] = static_cast<uint8_t>(i + 1);
     const int32_t setup[6] = {settings.regionIndex, 77, 1234, clients, clients, own};
     bytes = MakeInitialiseMessage(settingsBytes, slots, items, setup);
-    EXPECT_TRUE(ReadInitialise(bytes.data(), bytes.size(), *g_netHooks.records, view));
+    EXPECT_TRUE(ReadInitialise(bytes.data(), bytes.size(), CNetSetupRecords(), view));
   }
   NetBytes bytes;
   InitialiseView view;

@@ -17,7 +17,7 @@ class QuickBattleMenu : public FrontEnd {
  protected:
   const forge::ScreenLayout layout_ = forge::QuickBattleMenuLayout();
   RecordedWizards wizards_;
-  FrontEndWizardsScope scope_{wizards_};
+  HookScope<IFrontEndWizards> scope_{g_frontEndWizards, wizards_};
 };
 
 }  // namespace

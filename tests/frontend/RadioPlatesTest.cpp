@@ -9,10 +9,14 @@
 #include "forge/CampaignMenus.h"
 #include "forge/LobbyLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
+#include "forge/SetupScreenLayouts.h"
 #include "frontend/BattleOptions.h"
 #include "frontend/LobbyChat.h"
 #include "frontend/MultiplayerSession.h"
+#include "frontend/RegionEntry.h"
+#include "graphics/Font.h"
 #include "graphics/PixelFormat.h"
+#include "ui/ControlArt.h"
 
 using namespace frontend_test;
 
@@ -39,7 +43,12 @@ TEST_F(RadioPlates, EachDotStandsInsideItsPlateAndApartFromItsCaption) {
   };
   const Screen screens[] = {{"lobby chat", g_lobbyChat, forge::LobbyChatLayout()},
                             {"join a network battle", g_joinMultiplayer, forge::JoinMultiplayerLayout()},
-                            {"battle options", g_battleOptions, forge::BattleOptionsLayout()}};
+                            {"battle options", g_battleOptions, forge::BattleOptionsLayout()},
+                            {"region entry", g_regionEntry, forge::RegionEntryLayout()}};
+  // A campaign region past the first, where every control of the screen shows.
+  g_regionEntry->mode = CRegionEntryScreen::kFromRealmView;
+  g_regionEntry->realmName = "Moorland";
+  g_regionEntry->region = 2;
   constexpr int kDot = 16;
   for (const Screen& s : screens) {
     SCOPED_TRACE(s.name);
@@ -58,6 +67,14 @@ TEST_F(RadioPlates, EachDotStandsInsideItsPlateAndApartFromItsCaption) {
       EXPECT_TRUE(OnParchment(r.left - 3, middle));
       // Between the dot and the caption's first letter.
       for (int y = r.top + 4; y < r.bottom - 4; ++y) EXPECT_TRUE(OnParchment(r.left + kDot + 1, y)) << y;
+      // The caption ends inside its own rectangle: clear of the next button's dot.
+      const int index = w.number - 1;
+      auto* radio =
+          static_cast<CRadioButton*>(static_cast<CFrontEndMenu*>(s.screen)->ControlOf(kWidgetRadioButton, index));
+      ASSERT_NE(radio, nullptr);
+      ASSERT_NE(radio->font, nullptr);
+      const int caption = radio->font->MeasureText(w.text.value_or("").c_str(), {0, 0, 4096, 200}, kTextLeft);
+      EXPECT_LE(ControlFrameWidth(radio->frameSprite, CRadioButton::kSelected) + caption, r.right - r.left);
     }
     EXPECT_GT(radios, 0);
     while (g_screenCount > 0) PopScreen();

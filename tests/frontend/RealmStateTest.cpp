@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Bytes.h"
+#include "forge/MoorlandRealm.h"
 #include "frontend/RealmState.h"
 #include "support/TestSupport.h"
 
@@ -218,3 +219,29 @@ TEST(RealmState, AnUnsoundBlockIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+
+// The forged Moorland is played region by region: each region but the player's first has a
+// holder who waits in it (so that marching there is a battle), and the roads lead from the
+// first region to every other one.
+TEST(RealmState, EveryRegionOfTheForgedMoorlandIsFoughtForAndReached) {
+  CRealmState s;
+  s.LoadFile((testing_support::ForgedDataDir() + "/realms/moorland/realmview.cfg").c_str());
+  ASSERT_EQ(std::string(s.currentRealmName), "Moorland");
+  const int player = s.playerWizard;
+  for (int r = 1; r <= forge::kMoorlandRegions; ++r) {
+    const int owner = s.OwnerOf(r);
+    EXPECT_NE(owner, player) << "region " << r;
+    EXPECT_TRUE(s.IsActiveWizard(owner)) << "region " << r;
+    EXPECT_EQ(s.locations[owner], r) << "region " << r << "'s holder waits elsewhere";
+  }
+  std::vector<bool> reached(forge::kMoorlandRegions + 1, false);
+  std::vector<int> queue{1};
+  reached[1] = true;
+  for (size_t i = 0; i < queue.size(); ++i)
+    for (int next : forge::Moorland().neighbours[static_cast<size_t>(queue[i] - 1)])
+      if (!reached[static_cast<size_t>(next)]) {
+        reached[static_cast<size_t>(next)] = true;
+        queue.push_back(next);
+      }
+  EXPECT_EQ(queue.size(), static_cast<size_t>(forge::kMoorlandRegions));
+}

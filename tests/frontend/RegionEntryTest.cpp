@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
+#include "battle/TooltipManager.h"
 #include "forge/SetupScreenLayouts.h"
 #include "frontend/FrontEndBattle.h"
 #include "frontend/RegionEntry.h"
+#include "frontend/SpellBox.h"
 #include "ui/RadioButton.h"
 
 using namespace frontend_test;
@@ -84,4 +86,32 @@ TEST_F(RegionEntry, TheFirstMoorlandRegionHidesTheSpellBoxAndCharacterButtons) {
     EXPECT_NE(g_regionEntry->BackgroundPath().find(picture), std::string::npos);
     while (g_screenCount > 0) PopScreen();
   }
+}
+
+// The three picture buttons each open their own screen and name it in a tooltip: the spell box
+// opens untimed on the player's wizard record.
+TEST_F(RegionEntry, ThePictureButtonsOpenTheirScreensAndNameThem) {
+  const forge::ScreenLayout layout = forge::RegionEntryLayout();
+  g_regionEntry->mode = CRegionEntryScreen::kFromRealmView;
+  g_regionEntry->realmName = "Moorland";
+  g_regionEntry->region = 2;
+  Open(g_regionEntry);
+  const char* names[3] = {"Grimoire", "Spell Box", "Character"};
+  for (int b = 0; b < 3; ++b) {
+    const CControl* button = g_regionEntry->ControlOf(kWidgetStandardButton, b);
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(g_tooltipManager.texts.Get(button->tooltipId), names[b]) << b;
+  }
+  // Three pictures of their own, not one arrow thrice.
+  const forge::Widget* icons[3] = {};
+  for (const forge::Widget& w : layout.Widgets())
+    if (w.kind == forge::WidgetKind::kStandardButton) icons[w.number - 1] = &w;
+  EXPECT_NE(icons[0]->spriteIndexes[0], icons[1]->spriteIndexes[0]);
+  EXPECT_NE(icons[1]->spriteIndexes[0], icons[2]->spriteIndexes[0]);
+
+  g_spellBox->timedMode = 1;
+  ClickWidget(layout, forge::WidgetKind::kStandardButton, 2);
+  EXPECT_EQ(FramesUntilChange(), g_spellBox);
+  EXPECT_EQ(g_spellBox->timedMode, 0);
+  while (g_screenCount > 0) PopScreen();
 }

@@ -8,6 +8,7 @@
 
 #include "FrontEndTestSupport.h"
 #include "MagicFakes.h"
+#include "battle/QuickBattleEndScreen.h"
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/SpellDefinition.h"
@@ -29,7 +30,7 @@ using forge::WidgetKind;
 
 namespace {
 
-struct BattleLoader : IFrontEndBattle {
+struct BattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return screen;
@@ -58,11 +59,11 @@ class SinglePlayerBattle : public FrontEnd {
 
   const forge::ScreenLayout layout_ = forge::SinglePlayerBattleLayout();
   MagicWizards wizards_;
-  FrontEndWizardsScope wizardScope_{wizards_};
+  HookScope<IFrontEndWizards> wizardScope_{g_frontEndWizards, wizards_};
   NumberedItems magic_;
-  FrontEndMagicScope magicScope_{magic_};
+  HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
   BattleLoader battle_;
-  FrontEndBattleScope battleScope_{battle_};
+  HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
 }  // namespace
@@ -193,6 +194,25 @@ TEST_F(SinglePlayerBattle, HandicapsShrinkTheItemsDealtAndOpponentsGetSpells) {
   EXPECT_EQ(law, 1);
   EXPECT_EQ(vrask, 2);
   EXPECT_TRUE(wizards_.pool[2].empty());
+}
+
+// A set-up of one opponent, through the timed spell box to the battle, leaves two players in
+// the slots: the results show a row for each of them and none for the rows removed.
+TEST_F(SinglePlayerBattle, OneOpponentGivesTheResultsTwoRows) {
+  OpenSetUp();
+  for (int number : {3, 4}) Click(WidgetKind::kStandardButton, number);
+  MoveSlider(2, 4);  // magic items, with the talismans of the defaults: the spell box first
+  Click(WidgetKind::kTextButton, 2);
+  ASSERT_EQ(FramesUntilChange(), g_spellBox);
+  g_spellBox->closeRequested = 1;  // its time runs out
+  ASSERT_EQ(FramesUntilChange(), g_singlePlayerBattle);
+  ASSERT_EQ(FramesUntilChange(), g_regionEntry);
+  ResultsRow rows[kPlayerSlotCount];
+  ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows), 2);
+  EXPECT_EQ(rows[0].slot, 0);
+  EXPECT_EQ(rows[1].slot, 1);
+  EXPECT_TRUE(g_playerSlots[2].IsEmpty());
+  EXPECT_TRUE(g_playerSlots[3].IsEmpty());
 }
 
 TEST_F(SinglePlayerBattle, WithoutTalismansStartGoesStraightToTheRegionEntry) {

@@ -50,9 +50,9 @@ class SpellBox : public FrontEnd {
   }
 
   MagicWizards wizards_;
-  FrontEndWizardsScope wizardScope_{wizards_};
+  HookScope<IFrontEndWizards> wizardScope_{g_frontEndWizards, wizards_};
   NumberedItems magic_;
-  FrontEndMagicScope magicScope_{magic_};
+  HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
 };
 
 }  // namespace

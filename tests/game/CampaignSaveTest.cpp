@@ -26,12 +26,12 @@ std::vector<uint8_t> RecordBytes(const CRealmState& state) {
 // view left pointing at the test's own stack would be used by whatever runs next.
 struct GlobalsRestored {
   CRealmView* realmView = g_realmView;
-  ISavedGameParts* parts = g_savedGameParts;
+  ISavedGameParts* parts = g_savedGameParts.Get();
   std::array<char, sizeof g_realmFile> realmFile = Copy(g_realmFile);
   std::array<char, sizeof g_realmName> realmName = Copy(g_realmName);
   ~GlobalsRestored() {
     g_realmView = realmView;
-    g_savedGameParts = parts;
+    g_savedGameParts.Install(parts);
     std::memcpy(g_realmFile, realmFile.data(), realmFile.size());
     std::memcpy(g_realmName, realmName.data(), realmName.size());
   }

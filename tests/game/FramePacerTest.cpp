@@ -29,7 +29,7 @@ class SteppingClock {
 };
 
 // The message panel's lines, as the battle would show them.
-struct MessagePanel : IBattleFacing {
+struct MessagePanel : NeutralBattleFacing {
   void PrintMessageLine(const char* text, int line, int frames) override {
     lines.push_back(text + std::string(" @") + std::to_string(line) + "/" + std::to_string(frames));
   }

@@ -34,14 +34,29 @@ class CountingScreen : public CScreen {
   int popAfter = 0;
 };
 
+// An empty main menu that Escape closes.
+class EscapeMenu : public CScreen {
+ public:
+  void Update() override {}
+  int OnMessage(platform::WindowHandle, unsigned message, uintptr_t wParam, intptr_t) override {
+    if (message == platform::WM_KEYDOWN && wParam == static_cast<uintptr_t>(platform::VK_ESCAPE)) PopScreen();
+    return 0;
+  }
+};
+
 class MainLoop : public ::testing::Test {
  protected:
+  void SetUp() override { g_mainMenuScreen = &menu_; }
   void TearDown() override {
+    g_mainMenuScreen = nullptr;
     ResetScreenStack();
     g_appActive = 0;
     g_prefs.Reset();
     platform::ClearMessageQueue();
   }
+
+ private:
+  EscapeMenu menu_;
 };
 
 TEST_F(MainLoop, UpdatesOnlyWhileActiveAndEndsWithAnEmptyStack) {
@@ -68,7 +83,7 @@ TEST_F(MainLoop, QuitEndsTheLoopWithItsCodeAndKeepsTheScreens) {
   EXPECT_EQ(g_currentScreen, &a);
 }
 
-// The whole way out: Escape on the placeholder menu pops it, the root pops itself and destroys
+// The whole way out: Escape on the main menu pops it, the root pops itself and destroys
 // the main window, whose destruction ends the loop.
 TEST_F(MainLoop, EscapeOnTheEmptyMenuEndsTheProgramThroughTheRoot) {
   testing_support::ForgedDataCopy data;  // the root loads the shared fonts and buttons

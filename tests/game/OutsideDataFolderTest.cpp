@@ -54,7 +54,7 @@ class OutsideDataFolder : public ::testing::Test {
 TEST_F(OutsideDataFolder, ASavedGameWhoseRealmClimbsOutIsRefusedUnopened) {
   CRealmView view;
   CRealmView* savedView = g_realmView;
-  ISavedGameParts* savedParts = g_savedGameParts;
+  ISavedGameParts* savedParts = g_savedGameParts.Get();
   g_realmView = &view;
   InstallSavedGameParts();
   std::snprintf(g_realmFile, sizeof g_realmFile, "realms\\moorland\\moorland.cfg");
@@ -78,7 +78,7 @@ TEST_F(OutsideDataFolder, ASavedGameWhoseRealmClimbsOutIsRefusedUnopened) {
     ExpectNothingOpenedOutside();
   }
   g_realmView = savedView;
-  g_savedGameParts = savedParts;
+  g_savedGameParts.Install(savedParts);
 }
 
 TEST_F(OutsideDataFolder, AWizardWhoseAnimationClimbsOutIsRefusedUnopened) {

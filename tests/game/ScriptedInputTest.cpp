@@ -94,8 +94,7 @@ TEST(ScriptedInput, CommandsOnAScreenWaitForItsFirstFrame) {
     uint32_t seeded;  // the seed a command set in the frame; 0: none ran
   };
   // Screen 3 comes on top in frames 1, 4 and 11.
-  const Case cases[] = {{1, 3, 0},  {2, 13, 0}, {3, 13, 7}, {4, 3, 0},
-                        {5, 3, 9},  {9, 14, 8}, {10, 13, 0}, {11, 3, 5}};
+  const Case cases[] = {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}};
   CScriptedInput input;
   input.Use(script);
   for (const Case& c : cases) {
@@ -111,7 +110,8 @@ TEST(ScriptedInput, ABattleCommandDecidesTheRunningBattle) {
   ASSERT_EQ(script.commands.size(), 2u);
   EXPECT_EQ(script.commands[0].action, ScriptCommand::kWinBattle);
   EXPECT_EQ(script.commands[1].action, ScriptCommand::kLoseBattle);
-  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won or lost"}));
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won, lost or slain"}));
+  EXPECT_EQ(ParseInputScript("4 battle slain\n").commands.at(0).action, ScriptCommand::kSlayWizard);
   ConstructBattle();
   for (bool loaded : {false, true}) {
     SCOPED_TRACE(loaded);

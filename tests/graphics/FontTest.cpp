@@ -238,6 +238,31 @@ TEST(Font, MalformedFilesAreRefused) {
 const char* const kForgedFonts[] = {"heading text 640.sft", "heading text 800.sft", "body text 640.sft",
                                     "body text 800.sft",    "NormSm.sft",           "yellowtext.sft"};
 
+// Lines stay inside the rectangle: one that would reach below its bottom is not printed, nor
+// any after it (the first line always is); centred text higher than the rectangle starts at
+// its top, so that its first lines show whole, while a single line stays centred on a
+// rectangle lower than itself.
+TEST(Font, LinesStayInsideTheRectangle) {
+  BoxFont box;
+  ASSERT_TRUE(box.loaded);
+  CFont& font = box.font;
+  std::vector<uint16_t> pixels = PrintIntoSurface(font, "I\nI\nI", TextRect{0, 0, 40, 20}, kTextLeft);
+  EXPECT_EQ(WhiteColumns(pixels, 0).substr(0, 4), "###.");
+  EXPECT_EQ(WhiteColumns(pixels, 17).substr(0, 4), "###.");
+  for (int row = 18; row < 24; ++row) EXPECT_EQ(WhiteColumns(pixels, row), std::string(40, '.')) << row;
+
+  pixels = PrintIntoSurface(font, "I\nI\nI", TextRect{0, 2, 40, 22}, kTextLeft | kTextCentreVertically);
+  for (int row = 0; row < 2; ++row) EXPECT_EQ(WhiteColumns(pixels, row), std::string(40, '.')) << row;
+  EXPECT_EQ(WhiteColumns(pixels, 2).substr(0, 4), "###.");
+  EXPECT_EQ(WhiteColumns(pixels, 19).substr(0, 4), "###.");
+  for (int row = 20; row < 24; ++row) EXPECT_EQ(WhiteColumns(pixels, row), std::string(40, '.')) << row;
+
+  pixels = PrintIntoSurface(font, "I", TextRect{0, 10, 40, 14}, kTextLeft | kTextCentreVertically);
+  EXPECT_EQ(WhiteColumns(pixels, 6), std::string(40, '.'));
+  EXPECT_EQ(WhiteColumns(pixels, 7).substr(0, 4), "###.");
+  EXPECT_EQ(WhiteColumns(pixels, 14).substr(0, 4), "###.");
+}
+
 TEST(Font, ForgedFontsLoad) {
   for (const char* name : kForgedFonts) {
     CFont font;

@@ -5,6 +5,8 @@
 // output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "creatures/CreatureSurroundings.h"
 #include "creatures/MapObject.h"
 #include "magic/CreatureEffectAnswers.h"
+#include "magic/EffectCreatures.h"
 #include "magic/MagicHooks.h"
 #include "magic/ParticleManager.h"
 #include "map/MapUnits.h"
@@ -32,7 +35,7 @@ namespace {
 constexpr int kBrownie = 1, kBlackDog = 8;
 constexpr int kChestBody = 205, kChestLid = 201;  // the forged chest north of its object's cell
 
-struct PoolPlaces : IMapCreatures {
+struct PoolPlaces : NeutralMapCreatures {
   int NextInUse(int after) override {
     for (int slot = after + 1; slot < g_creatureArray.highWater; ++slot)
       if (g_creatureArray.InUse(slot)) return slot;
@@ -49,6 +52,7 @@ class ArtifactScene : public CastWorld {
     g_viewRandom.Seed(CRandom::kDefaultSeed);
     InstallCreatureEffectAnswers();
     InstallMapObjects();
+    InstallCreatureSurroundings();
     ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
     g_mapObjects.Reset();
   }
@@ -93,11 +97,11 @@ class ArtifactScene : public CastWorld {
     testing_support::PoolView view;
     PoolPlaces places;
     CEffectViewHooks world;
-    MapViewHooks viewHooks = g_mapViewHooks;
+    MapViewHooks viewHooks = InstalledMapViewHooks();
     viewHooks.creatures = &view;
     viewHooks.world = &world;
     MapViewHooksScope viewScope(viewHooks);
-    MapHooks mapHooks = g_mapHooks;
+    MapHooks mapHooks = InstalledMapHooks();
     mapHooks.creatures = &places;
     MapHooksScope mapScope(mapHooks);
     g_prefs.isHighRes = 1;
@@ -187,6 +191,56 @@ TEST_F(ArtifactScene, AnItemsSubversionShowsItsSparks) {
   SubvertInRange(C(wizard), 5, 100);
   EXPECT_EQ(C(foe).army, 0);
   EXPECT_EQ(g_particleManager.Count(), 6 * (C(foe).type->TileSizeXY * (C(foe).type->TileHeight + 1) + 1));
+}
+
+}  // namespace
+}  // namespace magic_test
+
+namespace magic_test {
+namespace {
+
+// The world objects of a kind lying on the map.
+std::vector<CMapObject*> ObjectsOfKind(int kind) {
+  std::vector<CMapObject*> found;
+  for (int slot = 0; slot < g_mapObjects.highWater; ++slot)
+    if (CMapObject* object = g_mapObjects.InUse(slot); object && object->kind == kind) found.push_back(object);
+  return found;
+}
+
+// The ground under two objects gives way: each falls as an effect and lies on the map again
+// where it lands, with the values it had; the one that falls on a creature lands beside it.
+TEST_F(ArtifactScene, AWorldObjectThatFallsIsPutBackWhereItLands) {
+  const int brownie = Place(kBrownie, 0, 34, 30);
+  struct Fall {
+    int x, y;
+    bool ontoCreature;
+  };
+  for (const Fall& fall : {Fall{30, 30, false}, Fall{34, 30, true}}) {
+    SCOPED_TRACE(fall.ontoCreature ? "onto a creature" : "onto the ground");
+    CMapObject* potion = CreateMapObject(3, fall.x, fall.y, 3);
+    ASSERT_NE(potion, nullptr);
+    const int32_t values[4] = {17, 2, 5, 4};
+    std::copy(values, values + 4, potion->data);
+    potion->CreateEffect();
+    ASSERT_EQ(potion->inUse, 0);
+    ASSERT_TRUE(ObjectsOfKind(3).empty());
+    for (int frame = 0; frame < 200 && ObjectsOfKind(3).empty(); ++frame) Frames(1);
+    const std::vector<CMapObject*> landed = ObjectsOfKind(3);
+    ASSERT_EQ(landed.size(), 1u) << "the fallen object is lost";
+    const CMapObject& object = *landed[0];
+    EXPECT_EQ(std::vector<int32_t>(object.data, object.data + 4), std::vector<int32_t>(values, values + 4));
+    EXPECT_LT(object.level, 3);
+    const int dx = std::abs(WrapDeltaX(fall.x, object.cellX)), dy = std::abs(WrapDeltaY(fall.y, object.cellY));
+    if (fall.ontoCreature) {
+      EXPECT_LE(std::max(dx, dy), 2);
+      EXPECT_FALSE(object.cellX == C(brownie).cellX && object.cellY == C(brownie).cellY &&
+                   object.level == C(brownie).level);
+    } else {
+      EXPECT_EQ(dx + dy, 0);
+    }
+    for (int i = 0; i < g_effectManager.Count(); ++i) EXPECT_FALSE(Effect(i).active && Effect(i).kind == 61) << i;
+    g_mapObjects.InUse(object.index)->Remove();
+  }
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ void CastWorld::SetUp() {
     record.SetRelationToAll(0);
   }
   g_armyTable.SetActiveArmy(0);
-  savedHooks_ = g_mapHooks;
+  savedHooks_ = InstalledMapHooks();
   InstallCreatures();
-  g_mapHooks.effects = &effectHooks_;  // thrown spells plan their arcs with the effects' gravity
+  g_mapEffectHooks.Install(&effectHooks_);  // thrown spells plan their arcs with the effects' gravity
   InstallEffectCreatures();
-  soundScope_ = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds);
+  soundScope_ = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds);
   notesScope_ = std::make_unique<HookScope<ICreatureWizards>>(g_creatureWizards, notes);
 }
 
@@ -65,7 +65,7 @@ void CastWorld::TearDown() {
   notesScope_.reset();
   soundScope_.reset();
   g_effectWorld.Install(nullptr);
-  g_mapHooks = savedHooks_;
+  InstallMapHooks(savedHooks_);
   testing_support::ClearCreatureField();
   ResetGlobalOptions();
   platform::ChangeDirectory(here_);

@@ -19,7 +19,7 @@
 
 namespace magic_test {
 
-struct RecordingNotes : ICreatureWizards {
+struct RecordingNotes : NeutralCreatureWizards {
   std::vector<std::pair<int, int>> notes;  // kind, number
   void NoteSeen(int kind, int number) override { notes.emplace_back(kind, number); }
 };
@@ -46,7 +46,7 @@ class CastWorld : public ::testing::Test {
   std::string here_;
   MapHooks savedHooks_{};
   CEffectMapHooks effectHooks_;
-  std::unique_ptr<HookScope<IEffectSounds>> soundScope_;
+  std::unique_ptr<SeamScope<CEffectSounds>> soundScope_;
   std::unique_ptr<HookScope<ICreatureWizards>> notesScope_;
 };
 

@@ -69,9 +69,9 @@ TEST(CircleSpanTable, NumbersPickCellsRowByRow) {
 }
 
 TEST(CircleSpanTable, TheOptionsReaderBuildsOneTablePerRadius) {
-  MapHooksScope mapHooks(g_mapHooks);
-  MapViewHooksScope viewHooks(g_mapViewHooks);
-  IEffectRadiusTables neutral;
+  MapHooksScope mapHooks(InstalledMapHooks());
+  MapViewHooksScope viewHooks(InstalledMapViewHooks());
+  NeutralEffectRadiusTables neutral;
   HookScope<IEffectRadiusTables> radiusTables(g_effectRadiusTables, neutral);
   InstallMagic();
   g_effectRadiusTables->Build({2, 4, 6});

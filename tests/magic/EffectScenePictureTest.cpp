@@ -41,7 +41,7 @@ constexpr int kLevels = 10;  // room for a war totem of seven tiles on the grass
 constexpr int kWidth = 800, kHeight = 600;
 
 // The creatures' wounds, deaths and pests make their particles, as in the game.
-struct SceneParticles : ICreatureEffects {
+struct SceneParticles : NeutralCreatureEffects {
   void SpawnBodyParts(int type, int x, int y, int z, int parameter) override {
     SpawnCreatureBodyParts(type, x, y, z, parameter);
   }
@@ -194,7 +194,7 @@ class EffectScene : public magic_test::CastWorld {
 
   std::vector<uint16_t> Draw() {
     CEffectViewHooks effectViews;
-    MapViewHooks hooks = g_mapViewHooks;
+    MapViewHooks hooks = InstalledMapViewHooks();
     hooks.world = &effectViews;
     MapViewHooksScope scope(hooks);
     testing_support::MapViewCanvas canvas(kWidth, kHeight, "maps/moorland/terrain.spr");

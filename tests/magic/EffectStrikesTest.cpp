@@ -10,8 +10,8 @@
 #include "core/Random.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/EffectBattle.h"
-#include "magic/EffectScript.h"
 #include "magic/EffectManager.h"
+#include "magic/EffectScript.h"
 #include "magic/SegmentFrames.h"
 #include "map/MapUnits.h"
 #include "map/SegmentPool.h"
@@ -217,13 +217,13 @@ TEST_F(EffectStrikesTest, BoltJitterNeverTouchesTheBattleGenerator) {
   EXPECT_EQ(std::memcmp(&before, &g_battleRandom, sizeof before), 0);
 }
 
-struct TrapBattle : IEffectBattle {
+struct TrapBattle : NeutralEffectBattle {
   int wizardTrapped = 0;
   void LocalWizardTrapped() override { ++wizardTrapped; }
 };
 
 // The script hears of the creature the trap took away.
-struct TrapScript : IEffectScript {
+struct TrapScript : NeutralEffectScript {
   std::vector<int> gone;
   void MarkGone(int c) override { gone.push_back(c); }
 };

@@ -3,17 +3,22 @@
 // earthquake's corner columns; and effects hopping to a standable cell.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "CastWorld.h"
 #include "core/Options.h"
+#include "creatures/CreatureArray.h"
+#include "creatures/CreatureSurroundings.h"
 #include "creatures/SpellDefinition.h"
 #include "forge/TerrainTypes.h"
+#include "magic/EffectCreatures.h"
 #include "magic/EffectManager.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
+#include "map/PathNetwork.h"
 #include "map/TerrainType.h"
 
 namespace {
@@ -205,6 +210,43 @@ TEST_F(TerrainShapingTest, TheWarTotemShootsTheNearestHostileAndReloads) {
   totem.params[w::kCompanion] = 0;
   totem.TotemShoot();  // reloading
   EXPECT_EQ(OfKind(46).size(), 1u);
+}
+
+// A scene: a creature the war totem's beam strikes gets away from the totem, along the link
+// of its path node that ends farthest from it; a creature the beam never struck stays.
+TEST_F(TerrainShapingTest, ACreatureTheWarTotemStrikesStepsAwayFromIt) {
+  CEffect& totem = GrowTotemAt(20, 20, 70, 0);
+  constexpr int kHero = 5;  // sturdy enough to take a few beams
+  const int struck = Place(kHero, 1, 23, 20);
+  const int spared = Place(kHero, 1, 20, 34);  // beyond the totem's reach
+  g_pathNetwork.GenerateNodes(1);
+  g_pathNetwork.ComputeCellKeys();
+  g_pathNetwork.RebuildLinks(1, 0);
+  InstallCreatureSurroundings();
+  auto frame = [this] {
+    g_creatureArray.ForEachInUse([](CCreature& c) { c.Update(); });
+    for (int i = 0; i < g_effectManager.Count(); ++i)
+      if (Effect(i).active) Effect(i).Update();
+    g_creatureArray.ThinkAll();
+  };
+  const int health = C(struck).health;
+  auto fromTotem = [&](int slot) { return MapWrappedDistance(20, 20, 0, C(slot).cellX, C(slot).cellY, 0); };
+  const int before = fromTotem(struck);
+  int frames = 0;
+  for (; frames < 200 && C(struck).order != ORDER_WALK_TO_POS; ++frames) frame();
+  const bool beamed = C(struck).health < health;
+  const bool walked = C(struck).order == ORDER_WALK_TO_POS;
+  for (int more = 0; more < 150 && C(struck).order == ORDER_WALK_TO_POS; ++more) frame();
+  g_creatureSurroundings.Install(nullptr);
+  g_pathNetwork.Clear();
+  ASSERT_TRUE(beamed) << "the totem never shot";
+  ASSERT_TRUE(walked) << "the struck creature stayed";
+  std::printf("the struck creature set out after %d frames and stands %d from the totem, %d before\n", frames,
+              fromTotem(struck), before);
+  EXPECT_GT(fromTotem(struck), before);
+  EXPECT_EQ(C(spared).cellX, 20);
+  EXPECT_EQ(C(spared).cellY, 34);
+  EXPECT_TRUE(totem.active);
 }
 
 TEST_F(TerrainShapingTest, AWallGrowsItsColumnAndSideWalls) {

@@ -3,7 +3,9 @@
 // the sequence drawing picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "MagicTestSupport.h"
 #include "core/Options.h"
@@ -35,7 +37,7 @@ class MagicHooksTest : public EffectTest {
 TEST_F(MagicHooksTest, TheMapSeesChainsKindsAndEndsEffectsThroughItsHooks) {
   CEffect* a = Start(10, At(5 * 32, 5 * 32, 16));
   CEffect* b = StartAs(14, At(5 * 32 + 8, 5 * 32, 16));
-  IMapEffects& hooks = *g_mapHooks.effects;
+  IMapEffects& hooks = *g_mapEffectHooks;
   EXPECT_EQ(hooks.Kind(a->index), 10);
   EXPECT_EQ(hooks.NextInCell(a->index), b->index);
   EXPECT_EQ(hooks.NextInCell(b->index), 0xFFFF);
@@ -72,7 +74,7 @@ TEST_F(MagicHooksTest, LightSourcesAreActiveEffectsOfLitKindsInTheView) {
   CEffect* fire = StartAs(14, At(10 * 32, 10 * 32, 16));
   Start(43, At(11 * 32, 10 * 32, 16));                   // a marker gives no light
   CEffect* far = StartAs(14, At(40 * 32, 40 * 32, 16));  // out of the view
-  IMapEffects& hooks = *g_mapHooks.effects;
+  IMapEffects& hooks = *g_mapEffectHooks;
   LightSource light;
   const int first = hooks.NextLightSource(-1, light);
   EXPECT_EQ(first, fire->index);
@@ -189,6 +191,30 @@ TEST_F(MagicHooksTest, ParticlesInTheViewEnterTheDrawListAtTheirCellCentre) {
   EXPECT_EQ(entry.screenY, at.y);
   g_mapView.drawList.Reset();
   g_mapView.SetMap(nullptr);
+}
+
+// The tile overlay (the cells Terror darkens) is drawn with the mist of the effect tables: each
+// of the overlay's 15 frame indexes shows its own picture, see-through, and a frame index past
+// the loop comes round again.
+TEST_F(MagicHooksTest, TheTileOverlayShowsTheMistFrameOfEachIndex) {
+  CEffectViewHooks view;
+  IMapViewWorld& overlay = view;
+  std::vector<const uint8_t*> seen;
+  for (int index = 0; index < 15; ++index) {
+    DrawLayer picture;
+    ASSERT_TRUE(overlay.GetOverlayPicture(index, picture)) << index;
+    ASSERT_TRUE(picture.frame) << index;
+    EXPECT_GT(picture.frame.Width(), 0);
+    EXPECT_EQ(picture.printType, PRT_TRANS50);
+    seen.push_back(picture.frame.data);
+  }
+  std::vector<const uint8_t*> distinct = seen;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 15);
+  DrawLayer again;
+  ASSERT_TRUE(overlay.GetOverlayPicture(15, again));
+  EXPECT_EQ(again.frame.data, seen[0]);
+  EXPECT_FALSE(overlay.GetOverlayPicture(-1, again));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void EffectTest::SetUp() {
   hooks.effects = &effectHooks;
   mapScope = std::make_unique<MapHooksScope>(hooks);
   worldScope = std::make_unique<HookScope<IEffectWorld>>(g_effectWorld, world);
-  soundScope = std::make_unique<HookScope<IEffectSounds>>(g_effectSounds, sounds);
+  soundScope = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds);
   battleScope = std::make_unique<HookScope<IEffectBattle>>(g_effectBattle, battle);
 }
 

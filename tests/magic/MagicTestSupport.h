@@ -19,7 +19,7 @@
 namespace magic_test {
 
 // Creatures as the map (bodies in cells) and the effects (everything else) see them.
-struct FakeWorld : IEffectWorld, IMapCreatures {
+struct FakeWorld : NeutralEffectWorld, NeutralMapCreatures {
   std::map<int, EffectCreature> creatures;
   std::vector<std::vector<int>> damage;       // creature, amount, army, item0, item1
   std::vector<std::vector<int>> immobilised;  // creature, time, kind
@@ -50,7 +50,7 @@ struct FakeWorld : IEffectWorld, IMapCreatures {
 };
 
 // The sounds casting and effects play.
-struct RecordingSounds : IEffectSounds {
+struct RecordingSounds : CEffectSounds {
   std::vector<std::tuple<int, int, int>> played;  // id, cell x, cell y (-1 for no place)
   std::vector<int> castSounds;                    // spell
   void PlayAt(int id, int x, int y, CSoundInstance**, int) override { played.emplace_back(id, x, y); }
@@ -65,7 +65,7 @@ struct RecordingSounds : IEffectSounds {
 };
 
 // What the countdown kinds tell the battle.
-struct RecordingBattle : IEffectBattle {
+struct RecordingBattle : NeutralEffectBattle {
   std::vector<std::tuple<int, int, int>> markers, removedMarkers;
   std::vector<int> started, shown, defeats;
   void AddScannerMarker(int x, int y, int level) override { markers.emplace_back(x, y, level); }
@@ -96,7 +96,7 @@ class EffectTest : public ::testing::Test {
   CEffectMapHooks effectHooks;
   std::unique_ptr<MapHooksScope> mapScope;
   std::unique_ptr<HookScope<IEffectWorld>> worldScope;
-  std::unique_ptr<HookScope<IEffectSounds>> soundScope;
+  std::unique_ptr<SeamScope<CEffectSounds>> soundScope;
   std::unique_ptr<HookScope<IEffectBattle>> battleScope;
   CEffectManager& manager = g_effectManager;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct FakeCreatures : IParticleCreatures {
+struct FakeCreatures : CParticleCreatures {
   std::map<int, ParticleCreature> creatures;
   bool Get(int c, ParticleCreature& out) override {
     auto it = creatures.find(c);
@@ -95,7 +95,7 @@ class ParticleKindsTest : public magic_test::EffectTest {
 
   SavedSettings saved;
   FakeCreatures fake;
-  HookScope<IParticleCreatures> creatureScope{g_particleCreatures, fake};
+  SeamScope<CParticleCreatures> creatureScope{g_particleCreatures, fake};
 };
 
 TEST_F(ParticleKindsTest, MovingAndFallingParticlesEndAtTheFloorOrHighAboveTheMap) {

@@ -28,7 +28,7 @@ namespace w = effect_word;
 constexpr int kSummoned = 8;
 
 // A battle script with one event (index 3) and a battle map's name and number.
-struct FakeScript : IEffectSummons {
+struct FakeScript : NeutralEffectSummons {
   std::string army, wizard, map = "moorland";
   int number = 0;
   std::vector<std::pair<int, int>> applied;  // creature, event

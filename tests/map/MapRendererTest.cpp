@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MapViewFixtures.h"
+#include "core/Options.h"
 #include "core/Random.h"
 #include "forge/Canvas.h"
 #include "forge/SpriteWriter.h"
@@ -329,6 +330,97 @@ TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
   scene.DrawFrame();
   EXPECT_EQ(g_mapView.hoverKind, kHoverCell);
   cell.occupant = kNoLink;
+}
+
+// The bodies lying in a cell (its body mark set) are drawn whether or not a creature stands
+// there, behind the one that does.
+TEST_F(MapRenderer, BodiesInACellAreDrawnBehindTheCreatureStandingThere) {
+  FillLevel(0, t::kGrass);
+  LightWholeMap(0);
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
+  forge::PaletteBuilder palette;
+  const int red = palette.AddRamp(220, 30, 30, 8);
+  forge::SpriteFileWriter file;
+  file.AddPalette(palette.Bytes());
+  forge::Canvas body(16, 40);
+  body.Fill(red + 5);
+  file.AddFrame(forge::EncodeFrame(body, 8, 38, 0));
+  forge::Canvas lying(30, 10);
+  lying.Fill(red + 2);
+  file.AddFrame(forge::EncodeFrame(lying, 15, 8, 0));
+  CSprite sprite;
+  ASSERT_TRUE(sprite.LoadImage(file.Bytes(), 16, "creature"));
+
+  FakeViewHooks hooks;
+  for (int c : {7, 8, 9}) {
+    CreatureDrawInfo& info = hooks.creatures.draw[c];
+    info.x = info.anchorX = 20 * 32 + 16;
+    info.y = info.anchorY = 20 * 32 + 16;
+    info.z = info.anchorZ = 4;
+    info.body.frame = sprite.GetFrame(c == 7 ? 0 : 1);
+    hooks.creatures.orders[c].inUse = true;
+  }
+  hooks.creatures.bodies = {8, 9};
+  CMapCell& cell = g_map.CellAt(20, 20, 0);
+  cell.state |= state_bits::kCreatureMark;
+  scene.Attach(0);
+  g_mapView.SetCameraCell(20, 20, 0);
+  auto keysOf = [&](CSpriteFrame frame) {
+    std::vector<int> keys;
+    for (int i = 0; i < g_mapView.drawList.Count(); ++i)
+      if (g_mapView.drawList.Entry(i).frame.data == frame.data) keys.push_back(g_mapView.drawList.Entry(i).key);
+    return keys;
+  };
+  auto walk = [&] {
+    g_mapView.drawList.Reset();
+    g_mapView.DrawView(g_mapView.rect);
+  };
+  // Alone, the two bodies.
+  walk();
+  EXPECT_EQ(keysOf(sprite.GetFrame(1)).size(), 2u);
+  // With a creature standing over them: it is drawn in front of both.
+  cell.occupant = 7;
+  cell.state |= state_bits::kLiquid;
+  walk();
+  const std::vector<int> standing = keysOf(sprite.GetFrame(0)), bodies = keysOf(sprite.GetFrame(1));
+  ASSERT_EQ(standing.size(), 1u);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_LT(std::max(bodies[0], bodies[1]), standing[0]);
+  EXPECT_NE(bodies[0], bodies[1]);
+  g_mapView.drawList.Reset();
+  cell.occupant = kNoLink;
+  cell.state = 0;
+}
+
+// The frame cache (the battle's, switched by Alt+C): after one cycle of 50 frames the terrain
+// blocks the view draws most are printed from pre-shaded copies, and the picture is the one
+// the lighting printer gives.
+TEST_F(MapRenderer, TheFrameCacheTakesTheBlocksDrawnMostAndKeepsThePicture) {
+  FillLevel(0, t::kGrass);
+  LightWholeMap(-20);
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
+  FakeViewHooks hooks;
+  scene.Attach(0);
+  g_mapView.SetCameraCell(20, 20, 0);
+  const int savedUse = g_useSpriteCache, savedSize = g_spriteCache_slotSize;
+  g_useSpriteCache = 0;
+  const std::vector<uint16_t> plain = scene.DrawFrame();
+  g_useSpriteCache = 1;
+  g_spriteCache_slotSize = 8000;
+  CFrameCache cache;
+  ASSERT_TRUE(cache.Create(8000, 100));
+  g_mapView.frameCache = &cache;
+  std::vector<uint16_t> cached;
+  for (int frame = 0; frame < 50; ++frame) cached = scene.DrawFrame();
+  const auto used = std::count_if(cache.Slots().begin(), cache.Slots().end(),
+                                  [](const CFrameCache::Slot& slot) { return slot.useCount > 0; });
+  EXPECT_GT(used, 0);
+  EXPECT_EQ(cached, plain);
+  g_mapView.frameCache = nullptr;
+  g_useSpriteCache = savedUse;
+  g_spriteCache_slotSize = savedSize;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(MapSave, BadBlocksAreRefusedAndTheMapStaysAsItWas) {
 }
 
 TEST_F(MapSave, TheForgedSampleSavedGameLoadsItsBattleMap) {
-  struct BattleParts : ISavedGameParts {
+  struct BattleParts : NeutralSavedGameParts {
     int ReadBattle(FILE* file) override {
       int map = g_map.Load(file), network = g_pathNetwork.Load(file);
       return map < 0 || network < 0 ? -1 : map + network;
@@ -153,13 +153,13 @@ TEST_F(MapSave, TheForgedSampleSavedGameLoadsItsBattleMap) {
     void SetLoadedState(int value) override { state = value; }
     int state = 0;
   } parts;
-  ISavedGameParts* previous = g_savedGameParts;
-  g_savedGameParts = &parts;
+  ISavedGameParts* previous = g_savedGameParts.Get();
+  g_savedGameParts.Install(&parts);
   FILE* file = platform::OpenFile(testing_support::ForgedDataDir() + "/samples/save/battle.sav", "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadSavedGame(file), 1);
   std::fclose(file);
-  g_savedGameParts = previous;
+  g_savedGameParts.Install(previous);
   EXPECT_EQ(parts.state, 1);
   EXPECT_EQ(g_map.width, 43);
   EXPECT_EQ(g_map.levels, 4);

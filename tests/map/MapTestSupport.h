@@ -52,7 +52,7 @@ class PathNetworkTest : public MapTest {
 };
 
 // Records what the map asks of the subsystems above it.
-struct FakeCreatures : IMapCreatures {
+struct FakeCreatures : NeutralMapCreatures {
   struct Creature {
     CreaturePlace place;
     int roomUpTo = 1000;  // HasRoomAt and FitsAt answer 1 up to this level
@@ -108,7 +108,7 @@ struct FakeCreatures : IMapCreatures {
   void Add(int id, int x, int y, int level, int height = 1, int size = 1, int army = 0);
 };
 
-struct FakeEffects : IMapEffects {
+struct FakeEffects : NeutralMapEffects {
   std::map<int, int> kinds;  // effect -> kind
   std::map<int, int> next;   // effect -> next in cell
   std::vector<int> deactivated, tileAffected, waterMarks;
@@ -130,7 +130,7 @@ struct FakeEffects : IMapEffects {
   }
 };
 
-struct FakeObjects : IMapObjects {
+struct FakeObjects : NeutralMapObjects {
   std::map<int, int> next;
   std::vector<int> effectsCreated;
   int freeObject = 40;
@@ -142,7 +142,7 @@ struct FakeObjects : IMapObjects {
   void Place(int object, int x, int y, int level) override { placed.push_back({object, x, y, level}); }
 };
 
-struct FakeBattle : IMapBattle {
+struct FakeBattle : NeutralMapBattle {
   std::vector<CMapCell*> changedCells;
   std::vector<std::vector<int>> scannerCells;
   int progressSteps = 0;
@@ -153,7 +153,7 @@ struct FakeBattle : IMapBattle {
   CRandom& BattleRandom() override { return random; }
 };
 
-struct FakeAI : IMapAI {
+struct FakeAI : NeutralMapAI {
   std::vector<std::vector<int>> gains, losses;  // controller, side, amount
   int damageValue = 10;
   float lastRate = 0;

@@ -1,5 +1,6 @@
 #include "MapViewFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Preferences.h"
@@ -131,6 +132,20 @@ bool FakeViewCreatures::FindNearbyFreeCell(int creature, const CellPos& place, C
   goal = CellPos{place.x + 1, place.y, place.z};
   calls.push_back("nearby " + std::to_string(creature));
   return true;
+}
+
+int FakeViewCreatures::NextInCell(int x, int y, int level, int after) {
+  auto it = bodies.begin();
+  if (after >= 0) {
+    it = std::find(bodies.begin(), bodies.end(), after);
+    if (it == bodies.end()) return -1;
+    ++it;
+  }
+  for (; it != bodies.end(); ++it) {
+    const CreatureDrawInfo& info = draw[*it];
+    if (info.x / 32 == x && info.y / 32 == y && info.z / 16 == level) return *it;
+  }
+  return -1;
 }
 
 }  // namespace map_test

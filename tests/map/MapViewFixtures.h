@@ -47,7 +47,7 @@ class ViewScene : public testing_support::MapViewCanvas {
 };
 
 // The creatures, world and battle as the view sees them, recorded.
-struct FakeViewCreatures : IMapViewCreatures {
+struct FakeViewCreatures : NeutralMapViewCreatures {
   std::map<int, CreatureDrawInfo> draw;
   std::map<int, CreatureOrderInfo> orders;
   std::map<int, CellPos> formationCells;  // answers of FindFormationCell, by creature
@@ -65,9 +65,12 @@ struct FakeViewCreatures : IMapViewCreatures {
   int ChosenSpell(int) override { return spell; }
   void SelectSpell(int w, int s) override { calls.push_back("spell " + std::to_string(w) + " " + std::to_string(s)); }
   void SetInBand(int creature) override { calls.push_back("band " + std::to_string(creature)); }
+  // The bodies lying on the map, in list order; each lies in the cell of its draw point.
+  std::vector<int> bodies;
+  int NextInCell(int x, int y, int level, int after) override;
 };
 
-struct FakeViewBattle : IMapViewBattle {
+struct FakeViewBattle : NeutralMapViewBattle {
   int occlusion = 2, extended = 0, localPlayer = 0, spellKind = 0;
   bool armed = false;
   std::vector<std::vector<int>> offers;
@@ -80,7 +83,7 @@ struct FakeViewBattle : IMapViewBattle {
   int SpellKind(int) override { return spellKind; }
 };
 
-struct RecordedCommands : IMapCommandSink {
+struct RecordedCommands : NeutralMapCommandSink {
   std::vector<CommandMessage> messages;
   void AddMessage(const CommandMessage& message) override { messages.push_back(message); }
 };
@@ -88,7 +91,7 @@ struct RecordedCommands : IMapCommandSink {
 // What the view asks of the creatures through the map's own hooks (the creatures in use,
 // room and move queries), answered from the view fake's records: the creatures with order
 // records are in use.
-struct FakeViewMapCreatures : IMapCreatures {
+struct FakeViewMapCreatures : NeutralMapCreatures {
   explicit FakeViewMapCreatures(FakeViewCreatures& view) : view(view) {}
   int NextInUse(int after) override;
   int HasRoomAt(int, int, int, int level) override { return level >= view.roomFromLevel ? 1 : 0; }
@@ -102,11 +105,11 @@ struct FakeViewMapCreatures : IMapCreatures {
 struct FakeViewHooks {
   FakeViewCreatures creatures;
   FakeViewMapCreatures mapCreatures{creatures};
-  IMapViewWorld world;
+  NeutralMapViewWorld world;
   FakeViewBattle battle;
   RecordedCommands commands;
   MapViewHooksScope scope{MapViewHooks{&creatures, &world, &battle, &commands}};
-  MapHooksScope mapScope{WithCreatures(g_mapHooks, &mapCreatures)};
+  MapHooksScope mapScope{WithCreatures(InstalledMapHooks(), &mapCreatures)};
 
  private:
   static MapHooks WithCreatures(MapHooks hooks, IMapCreatures* creatures) {

@@ -244,17 +244,6 @@ TEST_F(Routes, EntryNodesMidpointsAndTravelTimes) {
   location.x = 30;  // no node within reach
   EXPECT_EQ(net.FindNearestReachableNode(location), -1);
 
-  // The midpoint of a greedy walk over the links.
-  net.Clear();
-  for (int i = 0; i < 5; ++i) Node(5 + 4 * i, 20);
-  for (int i = 0; i < 4; ++i) Join(i, i + 1, MakeLink(16, {kGroupAny}, 2));
-  int middle = -7;
-  EXPECT_EQ(net.FindRouteMidpoint(0, 4, Query(), &middle), 1);
-  EXPECT_EQ(middle, 2);
-  EXPECT_EQ(net.walkList.size(), 5u);
-  EXPECT_EQ(net.FindRouteMidpoint(0, 4, Query(3), &middle), 0);  // too tall: stuck
-  EXPECT_EQ(middle, -1);
-
   EXPECT_EQ(TravelTime(0, 0), 0);
   EXPECT_EQ(TravelTime(8, 0), INT_MAX);
   EXPECT_EQ(TravelTime(8, 1), 2304);

@@ -16,7 +16,7 @@ struct Callback : ISpeechCallback {
   void OnSpeechDone(int argument) override { calls.push_back(argument); }
 };
 
-struct Battle : ISpeechBattle {
+struct Battle : NeutralSpeechBattle {
   int hidden = 0, restored = 0, paused = 0, resumed = 0;
   void HideInterface(int) override { ++hidden; }
   void RestoreInterface() override { ++restored; }
@@ -30,12 +30,12 @@ class SpeechCtrlTest : public MapTest {
     MakeMap(64, 48, 8);
     g_prefs.isHighRes = 1;
     g_mapView.Attach(&g_map, nullptr, nullptr, platform::Rect{0, 0, 800, 600}, 1);
-    g_speechBattle = &battle;
+    g_speechBattle.Install(&battle);
     g_speechCtrl.LoadConfig();
   }
   void TearDown() override {
     g_speechCtrl.Clear();
-    g_speechBattle = &neutral_;
+    g_speechBattle.Install(&neutral_);
     ResetMouseInput();
     g_mapView.SetMap(nullptr);
     g_prefs.isHighRes = 0;
@@ -67,7 +67,7 @@ class SpeechCtrlTest : public MapTest {
   void Click(int flags) { g_speechCtrl.OnMouse(flags, CMouseEvent{}); }
 
   Battle battle;
-  ISpeechBattle neutral_;
+  NeutralSpeechBattle neutral_;
   Callback callback;
   testing_support::ForgedDataCopy data_;
 };

@@ -3,7 +3,8 @@
 // doubled and reordered as they arrive. Every machine's validations agree and all end with the
 // same words; since the model's commands follow from the frames alone, a lossy run ends as the
 // lossless run of as many frames. The host killed mid-battle leaves survivors that finish
-// alike, and a hostile machine's bytes change nothing and end no process.
+// alike, a hostile machine's bytes change nothing and end no process, and a machine that sends
+// the same malformed frame again and again is dropped within seconds while the others finish.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +69,29 @@ TEST(LockstepProcessTest, AHostilePeerChangesNothing) {
   hostile.hostile = 2;
   SCOPED_TRACE(net_peer::Describe(hostile));
   EXPECT_EQ(ExpectAgreement(RunPeers(hostile), hostile), clean);
+}
+
+// The guest's frame message after frame 40 carries a command whose length word is 0x7fffffff,
+// and it sends the same bytes on every request: the host refuses them a few times, drops it
+// (the guest is told and its battle ends), and the host and the other guest finish alike.
+TEST(LockstepProcessTest, AMalformedSenderIsDroppedAndTheOthersFinish) {
+  RunSpec spec{3, 200, 0.0};
+  spec.malformed = 2;
+  spec.malformedAt = 40;
+  spec.keepAliveMs = 5000;
+  SCOPED_TRACE(net_peer::Describe(spec));
+  const std::vector<PeerResult> results = RunPeers(spec);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[2].status, 2) << "the malformed sender was not dropped";
+  EXPECT_LT(results[2].frames, 60);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("machine " + std::to_string(i));
+    EXPECT_EQ(results[i].status, 0);
+    EXPECT_EQ(results[i].frames, spec.frames);
+    EXPECT_EQ(results[i].words, results[0].words);
+    // Held back only while the host refused the frame: seconds, not minutes.
+    EXPECT_LT(results[i].stallMs, 15000);
+  }
 }
 
 }  // namespace

@@ -403,5 +403,43 @@ TEST_F(ClientTest, EachCommandActsOnlyOnValidValues) {
   }
 }
 
+// The host writes each nested client frame's army (plus one) into its origin: its commands act
+// on that army's creatures only; the battle's own inputs and a chest opened by nobody are
+// anyone's, and a frame that names no army (recorded before) is run as it stands.
+TEST_F(ClientTest, APlayersCommandsActOnItsOwnArmyOnly) {
+  sink.armies = {{1, 0}, {2, 1}, {3, 1}};
+  struct Case {
+    int origin;
+    Bytes command;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {NestedOriginOfArmy(1), WalkCommand(2), {"clear 2", "follow 2 -1", "walk 2 1 2 3"}},
+      {NestedOriginOfArmy(1), WalkCommand(1), {}},
+      {NestedOriginOfArmy(0), WalkCommand(1), {"clear 1", "follow 1 -1", "walk 1 1 2 3"}},
+      {NestedOriginOfArmy(0),
+       ToBytes(MakeCreatureCommand(MSG_CREATURE_ATTACK, 1, 2)),
+       {"clear 1", "follow 1 -1", "attack 1 2"}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCreatureCommand(MSG_CREATURE_ATTACK, 1, 2)), {}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCreatureCommand(MSG_FOLLOW_CREATURE, 1, 3)), {}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCastSpellCommand(40, 64, 96, 16, 3, 1)), {"cast 40 64 96 16 3 1"}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCastSpellCommand(40, 64, 96, 16, 1, 3)), {}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCellCommand(MSG_Q_CREATURE_WALK, 1, 4, 5, 2)), {}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCellCommand(MSG_DROP_ARTIFACT, 1, 7, 8, 9)), {}},
+      {NestedOriginOfArmy(1), ToBytes(MakeCellCommand(MSG_DROP_ARTIFACT, 50, 7, 8, 9)), {"open -1 7 8 9"}},
+      {NestedOriginOfArmy(1), ToBytes(MakeWordCommand(MSG_PAUSE, 1)), {"pause 1"}},
+      {kFrameOriginClient, WalkCommand(1), {"clear 1", "follow 1 -1", "walk 1 1 2 3"}},
+  };
+  int frame = 0;
+  for (const Case& c : cases) {
+    const Bytes message = FrameOf(frame, kFrameOriginHost, {FrameOf(frame, c.origin, {c.command})});
+    ++frame;
+    EXPECT_TRUE(net.client.RunBattleMessage(message.data(), message.size()));
+    EXPECT_EQ(sink.Take(), c.calls) << "army " << ArmyOfNestedOrigin(c.origin) << ", type "
+                                    << MessageWord(c.command.data(), 1);
+  }
+  EXPECT_EQ(net.client.commandsRefused, 6);
+}
+
 }  // namespace
 }  // namespace net_test

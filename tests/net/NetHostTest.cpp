@@ -232,6 +232,70 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupClientCount), 2);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupOwnIndex), index);
   }
+  // Each client frame joined into a host frame names its sender's army: the index it was given.
+  net.host.SetNextFrame(5);
+  a.Send(platform::kNetServerPlayer, ClientFrame(5, {WalkCommand(1)}));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5, {WalkCommand(2)}));
+  net.host.Receive();
+  const Bytes expected = FrameOf(
+      5, kFrameOriginHost,
+      {FrameOf(5, NestedOriginOfArmy(0), {WalkCommand(2)}), FrameOf(5, NestedOriginOfArmy(1), {WalkCommand(1)})});
+  EXPECT_EQ(a.ReceiveAll(), std::vector<Bytes>{expected});
+}
+
+bool HasLeaveOrder(const std::vector<Bytes>& messages) {
+  for (const Bytes& message : messages)
+    if (message.size() >= 12 && MessageWord(message.data(), 1) == MSG_LEAVE_CHANNEL) return true;
+  return false;
+}
+
+// The same malformed bytes again and again (sent anew at each request): after eight refusals in
+// a row the host drops their sender, tells it to leave and goes on with the others.
+TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  Bytes spoilt = ClientFrame(5, {WalkCommand(1)});
+  SetMessageWord(spoilt.data() + kFrameHeaderBytes, 2, 0x7fffffff);
+  for (int i = 0; i < 7; ++i) a.Send(platform::kNetServerPlayer, spoilt);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], a.player);
+  EXPECT_FALSE(HasLeaveOrder(a.ReceiveAll()));
+  a.Send(platform::kNetServerPlayer, spoilt);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  net.host.RefreshClients();
+  EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
+}
+
+// A client whose machine still answers but whose game sends nothing holds the battle back for
+// three keep-alive times at most; a good frame in between starts its time again.
+TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
+  const int keepAlive = g_netKeepAlive;
+  g_netKeepAlive = 2000;
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  a.Send(platform::kNetServerPlayer, ClientFrame(5));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  b.Send(platform::kNetServerPlayer, ClientFrame(6));
+  net.host.BeginWait(6);
+  for (int waited = 0; waited < 5500; waited += 500) {
+    clock.Advance(500);
+    net.host.WaitStep(false);
+  }
+  EXPECT_EQ(net.host.clients[0], a.player);
+  clock.Advance(500);
+  net.host.WaitStep(false);
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
+  EXPECT_EQ(net.host.nextHostFrame, 7) << "the frame that waited for it went out";
+  g_netKeepAlive = keepAlive;
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(ChatFormats, TheForgedFileHoldsFiveFormatsAndTheLobbyTexts) {
     EXPECT_GT(format.red + format.green + format.blue, 0) << format.format;
   }
   ASSERT_EQ(LoadChatStringTable("cfg\\chatmessage.cfg"), 1);
-  EXPECT_EQ(g_chatStrings.Count(), 29);
+  EXPECT_EQ(g_chatStrings.Count(), 33);
   // Texts shaped for their arguments: user and channel, a number, three names.
   EXPECT_NE(std::string(g_chatStrings.Get(1)).find("%d"), std::string::npos);
   EXPECT_NE(std::string(g_chatStrings.Get(9)).find("%s"), std::string::npos);

@@ -42,7 +42,7 @@ TEST(NetMessages, SizesAndOffsetsAreTheWireFormat) {
   EXPECT_EQ(bytes::LoadU32(init.data() + 1617), 77u);
   EXPECT_EQ(bytes::LoadU32(init.data() + 1629), 1u);
 
-  INetSetupRecords records;
+  CNetSetupRecords records;
   InitialiseView view;
   ASSERT_TRUE(ReadInitialise(init.data(), init.size(), records, view));
   EXPECT_EQ(view.slots[2], init.data() + 956);
@@ -139,7 +139,7 @@ TEST(NetMessages, MalformedFramesAreRefusedWhole) {
 }
 
 TEST(NetMessages, SetUpReadersCheckEveryValue) {
-  INetSetupRecords records;
+  CNetSetupRecords records;
   WizardSpells spells;
   const uint8_t list[3] = {0, 50, 103};
   Bytes message = MakeWizardSpellsMessage(2, list, 3);
@@ -203,7 +203,7 @@ TEST(NetMessages, SetUpReadersCheckEveryValue) {
 }
 
 TEST(NetMessages, InitialiseChecksPlayersAndOwnIndex) {
-  INetSetupRecords records;
+  CNetSetupRecords records;
   const Bytes settings(kGameSettingsBytes, 0), slot = Slot("Ann");
   const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};
   const uint8_t items[21] = {};

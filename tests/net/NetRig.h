@@ -3,6 +3,7 @@
 // battle model whose random draws and counts follow the commands, and a rig of machines on a
 // loopback, stepped in turn on a manual clock, each running the battle frame's calls.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,14 +19,17 @@
 namespace net_test {
 
 // Every call a frame's commands make, as text ("walk 3 1 2 0").
-struct RecordingSink : INetCommandSink, INetBattle, INetSetupEvents {
+struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupEvents {
   int creatures = 10;
   std::set<int> dead;
   std::vector<std::string> calls;
   CRecordLog* record = nullptr;
 
+  std::map<int, int> armies;  // the creatures of an army; the others belong to none
+
   int CreatureCount() override { return creatures; }
   bool IsAlive(int creature) override { return !dead.count(creature); }
+  int ArmyOf(int creature) override { return armies.count(creature) ? armies[creature] : -1; }
   void ClearPathMarkers(int creature) override;
   void SetFollowTarget(int creature, int target) override;
   void WalkTo(int creature, int x, int y, int z) override;
@@ -68,7 +72,7 @@ struct RecordingSink : INetCommandSink, INetBattle, INetSetupEvents {
 
 // A battle in miniature: every command draws from its own generator and moves its counts, so
 // that two machines agree only when they ran the same commands in the same frames.
-struct BattleModel : INetCommandSink, INetBattle {
+struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   explicit BattleModel(const CNetClient* client) : client(client) {}
 
   const CNetClient* client;
@@ -111,7 +115,7 @@ struct BattleModel : INetCommandSink, INetBattle {
   bool Order(int kind, int creature, int value);
 };
 
-struct RigMachine : INetFrameWork {
+struct RigMachine : NeutralNetFrameWork {
   RigMachine(int index, const bool& validate);
 
   bool Validation(CommandMessage& record) override;

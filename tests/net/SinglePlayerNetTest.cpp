@@ -25,7 +25,7 @@ struct RecordedModel : BattleModel {
 // The game's start-up hooks of the network, put back afterwards.
 class InstalledNet {
  public:
-  InstalledNet() : mapHooks_(g_mapViewHooks) { InstallNet(); }
+  InstalledNet() : mapHooks_(InstalledMapViewHooks()) { InstallNet(); }
 
  private:
   MapViewHooksScope mapHooks_;
@@ -58,10 +58,10 @@ TEST(SinglePlayerNet, OrdersOfTheMapViewRunTwoFramesLaterThroughFrames) {
     ASSERT_TRUE(g_netClient.RunFrame(n, true));
     if (!sink.Take().empty()) ranAt.push_back(n);
     g_netClient.SendFrame(n + 1);
-    if (n == 2) g_mapViewHooks.commands->AddMessage(MakeCellCommand(MSG_CREATURE_WALK, 1, 4, 5, 0));
+    if (n == 2) g_mapViewCommands->AddMessage(MakeCellCommand(MSG_CREATURE_WALK, 1, 4, 5, 0));
     if (n == 3) {
-      g_mapViewHooks.commands->AddMessage(MakeWordCommand(MSG_PAUSE, 1));
-      g_mapViewHooks.commands->AddMessage(MakeWordCommand(MSG_CAMERA_BACK, 1));
+      g_mapViewCommands->AddMessage(MakeWordCommand(MSG_PAUSE, 1));
+      g_mapViewCommands->AddMessage(MakeWordCommand(MSG_CAMERA_BACK, 1));
     }
     ASSERT_TRUE(g_netHost.WaitForFrame(n + 1, true));
   }
@@ -85,7 +85,7 @@ TEST(SinglePlayerNet, ARecordedBattlePlaysBackAndGoesOnLiveAtItsEnd) {
   recorded.log = &recording;
   std::vector<uint32_t> recordedWords;
   {
-    NetHooksScope hooks(NetHooks{&recorded, &recorded, DefaultNetHooks().setup, DefaultNetHooks().records});
+    NetHooksScope hooks(NetHooks{&recorded, &recorded, DefaultNetHooks().setup});
     ASSERT_TRUE(StartSinglePlayerNet("Player"));
     EXPECT_TRUE(NetBattleValidates());
     RunFrames(0, 40, recorded, orders);
@@ -99,7 +99,7 @@ TEST(SinglePlayerNet, ARecordedBattlePlaysBackAndGoesOnLiveAtItsEnd) {
   ASSERT_TRUE(playback.OpenForRead("event.log", 0));
   RecordedModel played;
   played.log = &playback;
-  NetHooksScope hooks(NetHooks{&played, &played, DefaultNetHooks().setup, DefaultNetHooks().records});
+  NetHooksScope hooks(NetHooks{&played, &played, DefaultNetHooks().setup});
   ASSERT_TRUE(StartSinglePlayerNet("Player"));
   RunFrames(0, 40, played, [](int) {});
   EXPECT_EQ(played.FinalWords(), recordedWords);

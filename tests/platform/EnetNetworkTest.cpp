@@ -1,8 +1,13 @@
 // The ENet backend on this machine's loopback: joins and refusals, messages whole and in order
 // under injected faults, machines that fall silent, the host going, and the session list. Every
 // machine listens on a port the system picks, so that runs beside each other never meet.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -24,10 +29,12 @@ using platform::NetSystemKind;
 constexpr uint32_t kKeepAliveMs = 1500;
 constexpr uint32_t kPatienceMs = 15000;  // a wait gives up here: the test fails, it never hangs
 
+uint32_t g_keepAliveMs = kKeepAliveMs;  // a test may ask for another
+
 platform::EnetOptions LoopbackOptions(uint16_t listPort = 0, double loss = 0, uint64_t seed = 1) {
   platform::EnetOptions options;
   // Under loss a retransmission waits longer: the links are given more time before they drop.
-  options.keepAliveMs = loss > 0 ? 8000 : kKeepAliveMs;
+  options.keepAliveMs = loss > 0 ? 8000 : g_keepAliveMs;
   options.bindAddress = "127.0.0.1";
   options.searchAddress = "127.0.0.1";
   options.listPort = listPort;
@@ -40,7 +47,8 @@ platform::EnetOptions LoopbackOptions(uint16_t listPort = 0, double loss = 0, ui
 }
 
 // Services machines from a thread of its own while the test thread waits in a join, as the
-// other processes would. A machine taken off the list falls silent, as if its process died.
+// other processes would (each endpoint services its links itself as well). A machine taken off
+// the list falls silent, as if its process had stopped: it is frozen.
 class Servicer {
  public:
   Servicer() : thread_([this] { Run(); }) {}
@@ -50,10 +58,12 @@ class Servicer {
   }
   void Add(NetEndpoint* endpoint) {
     std::lock_guard<std::mutex> lock(mutex_);
+    platform::EnetFreezeForTests(*endpoint, false);
     endpoints_.push_back(endpoint);
   }
   void Silence(NetEndpoint* endpoint) {
     std::lock_guard<std::mutex> lock(mutex_);
+    platform::EnetFreezeForTests(*endpoint, true);
     std::erase(endpoints_, endpoint);
   }
 
@@ -110,7 +120,7 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   // A machine that finds the session on the list port and joins it, with no player yet and
-  // serviced by nobody: it hears nothing more until it is.
+  // frozen: it hears nothing more until the servicer takes it.
   platform::NetResult JoinUnheard(Machine*& out, double loss = 0) {
     machines_.push_back(std::make_unique<Machine>());
     Machine& machine = *machines_.back();
@@ -118,7 +128,9 @@ class EnetNetworkTest : public ::testing::Test {
     std::vector<platform::NetSessionDesc> sessions = ListSessions(*machine.endpoint, 1);
     if (sessions.empty()) return platform::kNetErrNoSessions;
     out = &machine;
-    return machine.endpoint->JoinSession(sessions[0].instance);
+    const platform::NetResult result = machine.endpoint->JoinSession(sessions[0].instance);
+    platform::EnetFreezeForTests(*machine.endpoint, true);
+    return result;
   }
 
   // A machine that finds the session on the list port and tries to join it.
@@ -254,24 +266,141 @@ TEST_F(EnetNetworkTest, AFullSessionAndAClosedOneRefuseJoiners) {
   (void)host;
 }
 
-TEST_F(EnetNetworkTest, AMachineThatFallsSilentLosesItsPlayers) {
+// The player that went, as its machine's news told it: lost (its link fell silent) or left.
+struct Departure {
+  bool gone = false;
+  bool lost = false;
+  uint32_t at = 0;
+};
+
+Departure AwaitDeparture(Machine& survivor, NetPlayerId player) {
+  Departure departure;
+  Collect(survivor, [&](const Inbox& in) {
+    for (const auto& message : in.system)
+      if (message.kind == NetSystemKind::kDestroyPlayer && message.player == player && !departure.gone) {
+        departure = Departure{true, message.lost, platform::TickCount()};
+      }
+    return departure.gone;
+  });
+  return departure;
+}
+
+// A stopped machine is dropped when nothing has come from it for the keep-alive time (not
+// seconds later, when ENet's doubling retransmissions give up), and told as lost; a machine
+// that leaves is gone at once, and told as having left.
+TEST_F(EnetNetworkTest, AStoppedMachineIsLostAtTheKeepAliveTimeALeavingOneLeavesAtOnce) {
+  g_keepAliveMs = 3000;
   Machine& host = Host();
   Machine *a = nullptr, *b = nullptr;
   ASSERT_EQ(Join(a, "A"), platform::kNetOk);
   ASSERT_EQ(Join(b, "B"), platform::kNetOk);
   AwaitPlayers(4);
+  g_keepAliveMs = kKeepAliveMs;
+  const uint32_t stopped = platform::TickCount();
   servicer_.Silence(b->endpoint.get());
   for (Machine* survivor : {&host, a}) {
-    Inbox inbox = Collect(*survivor, [&](const Inbox& in) {
-      for (const auto& message : in.system)
-        if (message.kind == NetSystemKind::kDestroyPlayer && message.player == b->player) return true;
-      return false;
-    });
-    bool gone = false;
-    for (const auto& message : inbox.system)
-      gone = gone || (message.kind == NetSystemKind::kDestroyPlayer && message.shortName == "B");
-    EXPECT_TRUE(gone);
+    const Departure b_went = AwaitDeparture(*survivor, b->player);
+    ASSERT_TRUE(b_went.gone);
+    EXPECT_TRUE(b_went.lost);
+    // Pings go every quarter second: the last word from b came at most that long before it stopped.
+    EXPECT_GE(b_went.at - stopped, 3000u - 300u);
+    EXPECT_LT(b_went.at - stopped, 3000u + 800u);
   }
+  const uint32_t leaving = platform::TickCount();
+  a->endpoint->Leave();
+  const Departure a_went = AwaitDeparture(host, a->player);
+  ASSERT_TRUE(a_went.gone);
+  EXPECT_FALSE(a_went.lost);
+  EXPECT_LT(a_went.at - leaving, 1000u);
+}
+
+// A machine whose game reads nothing for longer than the keep-alive time (its spell box open,
+// its battle loading, its window without the focus) stays: its links live on by themselves,
+// and what came meanwhile waits for it.
+TEST_F(EnetNetworkTest, AMachineWhoseGameReadsNothingForLongStaysInTheSession) {
+  Machine& host = Host();
+  Machine* busy = nullptr;
+  ASSERT_EQ(JoinUnheard(busy), platform::kNetOk);
+  ASSERT_EQ(busy->endpoint->CreatePlayer("Busy", busy->player), platform::kNetOk);
+  platform::EnetFreezeForTests(*busy->endpoint, false);  // serviced by its own thread alone
+  AwaitPlayers(3);
+  const std::vector<uint8_t> list = Pattern(41, 17);
+  ASSERT_EQ(host.endpoint->Send(host.player, busy->player, true, list.data(), list.size()), platform::kNetOk);
+  platform::SleepMs(3 * kKeepAliveMs);
+  const Inbox inbox = Collect(*busy, [](const Inbox& in) { return !in.messages.empty(); });
+  ASSERT_EQ(inbox.messages.size(), 1u);
+  EXPECT_EQ(inbox.messages[0], list);
+  for (const auto& message : inbox.system) EXPECT_NE(message.kind, NetSystemKind::kDestroyPlayer);
+  const Inbox hostHeard = Collect(host, [](const Inbox&) { return true; });
+  for (const auto& message : hostHeard.system) EXPECT_NE(message.kind, NetSystemKind::kDestroyPlayer);
+}
+
+// A connection request of ENet's (52 bytes: its header with the send time, and the connect
+// command) from a socket that never answers what comes back.
+std::vector<uint8_t> HalfOpenRequest(uint32_t connectId) {
+  std::vector<uint8_t> bytes;
+  auto u8 = [&](uint8_t v) { bytes.push_back(v); };
+  auto u16 = [&](uint16_t v) { u8(static_cast<uint8_t>(v >> 8)), u8(static_cast<uint8_t>(v)); };
+  auto u32 = [&](uint32_t v) { u16(static_cast<uint16_t>(v >> 16)), u16(static_cast<uint16_t>(v)); };
+  u16(0x8FFF);                // no peer yet, the send time follows
+  u16(0);                     // the send time
+  u8(0x82);                   // connect, acknowledgement wanted
+  u8(0xFF);                   // no channel
+  u16(1);                     // its reliable sequence number
+  u16(0);                     // the sender's peer id
+  u8(0xFF), u8(0xFF);         // session ids
+  u32(1400);                  // mtu
+  u32(32768);                 // window
+  u32(2);                     // channels
+  u32(0), u32(0);             // bandwidths
+  u32(5000), u32(2), u32(2);  // throttle
+  u32(connectId);
+  u32(0);  // data
+  return bytes;
+}
+
+// Twenty requests that are never completed (from any source) neither fill the host's links nor
+// keep a real joiner out: it joins at once, and again while more keep coming.
+TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
+  Machine& host = Host();
+  const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(sender, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(platform::EnetGamePort(*host.endpoint));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  uint32_t connectId = 1;
+  auto flood = [&] {
+    for (int i = 0; i < 20; ++i) {
+      const std::vector<uint8_t> request = HalfOpenRequest(connectId++);
+      ASSERT_EQ(request.size(), 52u);
+      sendto(sender, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+  };
+  flood();
+  platform::SleepMs(100);
+  uint32_t start = platform::TickCount();
+  Machine* first = nullptr;
+  ASSERT_EQ(Join(first, "First"), platform::kNetOk);
+  EXPECT_LT(platform::TickCount() - start, 2000u);
+  // Requests keep coming, twenty every tenth of a second, while the second joins.
+  std::atomic<bool> stop{false};
+  std::thread flooding([&] {
+    while (!stop) {
+      flood();
+      platform::SleepMs(100);
+    }
+  });
+  start = platform::TickCount();
+  Machine* second = nullptr;
+  const platform::NetResult joined = Join(second, "Second");
+  const uint32_t took = platform::TickCount() - start;
+  stop = true;
+  flooding.join();
+  close(sender);
+  ASSERT_EQ(joined, platform::kNetOk);
+  EXPECT_LT(took, 3000u);
+  AwaitPlayers(4);
 }
 
 // A's player is made after B joined but before A heard of B: the host's roster gave B no player
@@ -285,8 +414,7 @@ TEST_F(EnetNetworkTest, APlayerMadeWhileAnotherMachineJoinedReachesIt) {
   servicer_.Add(a->endpoint.get());
   AwaitPlayers(4);
   std::vector<uint8_t> bytes = Pattern(41, 5);
-  ASSERT_EQ(a->endpoint->Send(a->player, platform::kNetAllPlayers, true, bytes.data(), bytes.size()),
-            platform::kNetOk);
+  ASSERT_EQ(a->endpoint->Send(a->player, platform::kNetAllPlayers, true, bytes.data(), bytes.size()), platform::kNetOk);
   Inbox inbox = Collect(*b, [](const Inbox& in) { return !in.messages.empty(); });
   ASSERT_EQ(inbox.messages.size(), 1u);
   EXPECT_EQ(inbox.messages[0], bytes);
@@ -345,6 +473,50 @@ TEST_F(EnetNetworkTest, ASessionIsListedAndDroppedWithinARefresh) {
   looker->EnumSessions(sessions);
   platform::SleepMs(20);
   looker->EnumSessions(sessions);
+  EXPECT_TRUE(sessions.empty());
+}
+
+// A join in steps returns at once each time: it ends joined while the host answers, and in a
+// failure (the link's or the join's time-out) when the host has fallen silent, never holding
+// its caller meanwhile.
+TEST_F(EnetNetworkTest, AJoinInStepsEndsJoinedOrTimesOutWithoutHoldingTheCaller) {
+  Machine& host = Host();
+  struct Case {
+    bool hostSilent;
+    bool joins;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.hostSilent ? "a silent host" : "a host that answers");
+    std::unique_ptr<NetEndpoint> joiner = platform::CreateEnetEndpoint(LoopbackOptions(listPort_));
+    const std::vector<platform::NetSessionDesc> sessions = ListSessions(*joiner, 1);
+    ASSERT_EQ(sessions.size(), 1u);
+    if (c.hostSilent) servicer_.Silence(host.endpoint.get());
+    ASSERT_EQ(joiner->BeginJoin(sessions[0].instance), platform::kNetOk);
+    platform::NetResult result = platform::kNetErrConnecting;
+    uint32_t longestStep = 0, steps = 0;
+    const uint32_t start = platform::TickCount();
+    while (result == platform::kNetErrConnecting && platform::TickCount() - start < kPatienceMs) {
+      const uint32_t before = platform::TickCount();
+      result = joiner->JoinProgress();
+      longestStep = std::max(longestStep, platform::TickCount() - before);
+      ++steps;
+      platform::SleepMs(2);
+    }
+    EXPECT_NE(result, platform::kNetErrConnecting) << "the join never ended";
+    EXPECT_EQ(result == platform::kNetOk, c.joins) << std::hex << result;
+    EXPECT_LT(longestStep, 500u) << "a step held its caller";
+    if (c.hostSilent) EXPECT_GT(steps, 10u) << "the wait was not made of steps";
+    std::vector<platform::NetPlayerInfo> players;
+    EXPECT_EQ(joiner->EnumPlayers(players) == platform::kNetOk, c.joins) << "in a session after the join's end";
+  }
+}
+
+// A search that cannot leave this machine says so (a datagram to port 0 is refused by the
+// system, as one to an unreachable network is), where it used to list nothing and say nothing.
+TEST(EnetSearchTest, ASearchThatCannotBeSentIsAFailure) {
+  std::unique_ptr<NetEndpoint> looker = platform::CreateEnetEndpoint(LoopbackOptions(0));
+  std::vector<platform::NetSessionDesc> sessions;
+  EXPECT_EQ(looker->EnumSessions(sessions), platform::kNetErrNoConnection);
   EXPECT_TRUE(sessions.empty());
 }
 

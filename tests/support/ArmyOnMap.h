@@ -43,7 +43,7 @@ inline bool BuildForgedMoorland(int firstSection, int seed) {
   return true;
 }
 
-class ArmyOnMap : public IMapViewCreatures {
+class ArmyOnMap : public NeutralMapViewCreatures {
  public:
   struct Figure {
     std::string name;

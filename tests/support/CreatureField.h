@@ -75,7 +75,7 @@ inline int StandingLevel(int type, int x, int y) {
 
 // The pool's creatures as the map view draws them: the body's current frame, hung from the
 // middle of the creature's first cell.
-struct PoolView : IMapViewCreatures {
+struct PoolView : NeutralMapViewCreatures {
   bool GetDrawInfo(int slot, int rotation, CreatureDrawInfo& out) override {
     CCreature* c = g_creatureArray.InUse(slot);
     if (!c || !c->type) return false;

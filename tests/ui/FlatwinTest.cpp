@@ -227,7 +227,7 @@ class BattleScreen : public CScreen {
   int OnMessage(platform::WindowHandle, unsigned, uintptr_t, intptr_t) override { return 0; }
 };
 
-struct BandingBattle : IBattleFacing {
+struct BandingBattle : NeutralBattleFacing {
   explicit BandingBattle(const CScreen& screen) : screen_(screen) {}
   bool BattleScreenIsCurrent() override { return g_currentScreen == &screen_; }
   void StartBand() override { band.push_back("start"); }

@@ -49,7 +49,7 @@ class HeldKeys {
 };
 
 // The click sounds the controls play, and the ids their callbacks receive.
-struct Recorded : IControlHooks {
+struct Recorded : NeutralControlHooks {
   void PlaySound(int id) override { sounds.push_back(id); }
   void ShowTooltip(int id) override { tooltips.push_back(id); }
   // A callback that records the id it is given under a name.

@@ -97,7 +97,8 @@ ScreenLayout BattleEndLayout(bool victory) {
 namespace {
 
 constexpr int kResultsRowTop = 168, kResultsRowPitch = 86;
-constexpr int kColumns[6] = {170, 390, 465, 545, 655, 740};  // name, kills, deaths, handicap, score
+// Name (room for a long name in the large font), kills, deaths, handicap, score.
+constexpr int kColumns[6] = {170, 420, 486, 556, 656, 740};
 
 Painting QuickBattleEndPicture() {
   Painting p;
@@ -190,7 +191,7 @@ const char* const kDefeatMessages[] = {
     "Your wizard has fallen, and the army scatters.",
     "%s has been slain, and the battle is lost.",
     "The time for the battle ran out.",
-    "Your army has been destroyed.",
+    "You left the field, and the battle is lost.",
     "%s has fled the field.",
 };
 

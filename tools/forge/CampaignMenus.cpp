@@ -78,8 +78,9 @@ ScreenLayout BattleOptionsLayout() {
   AddLabel(layout, 6, {80, 410, 270, 436}, "Music Volume");
   AddLabel(layout, 7, {80, 460, 270, 486}, "Effects Volume");
   AddLabel(layout, 8, {120, 84, 680, 106}, "Choices take effect when accepted", "CENTRE");
-  AddLabel(layout, 9, {560, 410, 720, 436}, "(music player)");
-  AddLabel(layout, 10, {560, 460, 720, 486}, "(sounds)");
+  // What each slider plays; the game says here when no device plays it.
+  AddLabel(layout, 9, {550, 410, 738, 436}, "(music player)");
+  AddLabel(layout, 10, {550, 460, 738, 486}, "(sounds)");
   AddLabel(layout, 11, {120, 500, 680, 522}, "Escape leaves without changes", "CENTRE");
   Widget& music = layout.Add(WidgetKind::kSliderBar, 1, {290, 412, 540, 436});
   music.minValue = 0, music.maxValue = 15, music.step = 1;

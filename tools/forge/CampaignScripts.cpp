@@ -51,6 +51,7 @@ constexpr int kBridgeDeck = 8;
 constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
 
 constexpr const char* kWizardFace = "Wizard portrait";
+constexpr const char* kEdricFace = "Edric portrait";  // the young Edric of the battle's face panel
 constexpr const char* kHeroFace = "Hero portrait";
 constexpr const char* kElfFace = "Elf portrait";
 constexpr const char* kTrollFace = "Troll portrait";
@@ -65,7 +66,7 @@ ScriptEventKeys Said(int section, const char* speaker, const char* portrait, con
 
 // Edric's opening words at the battle's first tick.
 ScriptEventKeys Opening(int section, const char* text) {
-  ScriptEventKeys e = Said(section, "Edric", kWizardFace, text);
+  ScriptEventKeys e = Said(section, "Edric", kEdricFace, text);
   e.Int("TimeElapsed", 1);
   return e;
 }
@@ -88,7 +89,7 @@ void OpeningWords(std::vector<ScriptEventKeys>& s, const char* text, int flag) {
 void OpeningRemembering(std::vector<ScriptEventKeys>& s, const char* opening, int memory, const char* remembered,
                         int flag) {
   s.push_back(Opening(1, opening));
-  s.push_back(Said(2, "Edric", kWizardFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
+  s.push_back(Said(2, "Edric", kEdricFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
   s.push_back(FlagAfter(3, 1, flag));
 }
 
@@ -116,6 +117,7 @@ ScriptEventKeys HelperBeside(int section, const char* name, const char* army, in
   return e;
 }
 
+// An award's text is one row of the victory screen's deeds: 30 characters at most.
 ScriptEventKeys Award(int section, int points, const char* text) {
   ScriptEventKeys e(section, kExperience);
   e.Int("ExperiencePoints", points).Text("ExperienceText", text);
@@ -183,7 +185,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(Speech(1, "Edric",
                      "The castle of Ysbail stands before us on the moor. Her guards will not let us pass "
                      "freely, but the wandering folk of the stones may yet ride with us.")
-                  .Text("Portrait", "Wizard portrait")
+                  .Text("Portrait", kEdricFace)
                   .Int("TimeElapsed", 1)
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 0)
                   .Int("DialogueIndex", 1));
@@ -249,7 +251,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Text("ChangedLocation", "East Wall")
                   .Flag("Change")
                   .Int("ExperiencePoints", 50)
-                  .Text("ExperienceText", "The east wall of the castle has fallen.")
+                  .Text("ExperienceText", "The east wall has fallen.")
                   .Keyword("ExperienceType", k::kExperienceType, 2)
                   .Text("ExperienceLocation", "East Wall")
                   .Flag("Centre"));
@@ -282,7 +284,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(ScriptEventKeys(15, kExperience)
                   .Int("Complete1", 13)
                   .Int("ExperiencePoints", 100)
-                  .Text("ExperienceText", "The wandering folk are your allies.")
+                  .Text("ExperienceText", "The wanderers are your allies.")
                   .Keyword("ExperienceType", k::kExperienceType, 1)
                   .Text("ExperienceCharacter", "Edric"));
   // 16: Ysbail is sent to meet Edric once the wall is down.
@@ -355,7 +357,7 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   s.push_back(Said(7, "Captain Bran", kHeroFace,
                    "The moor did not finish me, my lord. Show me the hill and I will be the first up it.")
                   .Int("Complete1", 6));
-  s.push_back(When(Said(8, "Edric", kWizardFace,
+  s.push_back(When(Said(8, "Edric", kEdricFace,
                         "Bran fell on the moor so that we could come this far. We take this hill for him."),
                    "Captain Bran", kDeadInCampaign)
                   .Int("FlagSet", 12));
@@ -446,7 +448,7 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                   .Int("Complete1", 7)
                   .Text("TrapTargetCharacter", "Old Hob")
                   .Keyword("Promotion", k::kRank, kLord));
-  s.push_back(ExperienceOf(Award(11, 100, "The shepherd of the moor walks with you."), "Old Hob").Int("Complete1", 7));
+  s.push_back(ExperienceOf(Award(11, 100, "The shepherd walks with you."), "Old Hob").Int("Complete1", 7));
   // 12-14: after a while Morvane goes to burn the hut.
   s.push_back(ScriptEventKeys(12, kFlag).Int("FlagSet", 18).Int("TimeElapsed", 500).Int("SetFlag", 19));
   s.push_back(Said(13, "Morvane", kWizardFace, "Keep your shepherd, Edric. I will have his roof.").Int("FlagSet", 19));
@@ -464,8 +466,7 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                   .Int("NumberOfActions", 2)
                   .Int("PostPause", 100));
   // 16-18: Morvane's fall (flag 20).
-  s.push_back(When(ExperienceAt(Award(16, 250, "Morvane is overthrown on the great moor."), "Sheepfold"), "Morvane",
-                   kDeadInBattle));
+  s.push_back(When(ExperienceAt(Award(16, 250, "Morvane is overthrown."), "Sheepfold"), "Morvane", kDeadInBattle));
   s.push_back(When(Said(17, "Old Hob", kElfFace,
                         "The moor is quiet again. Tread softly at the barrows, wizard: the old kings sleep lightly."),
                    "Morvane", kDeadInBattle));
@@ -535,14 +536,14 @@ std::vector<ScriptEventKeys> BarrowsScript() {
                   .Flag("Interrupt")
                   .Keyword("DestinationType", k::kDestinationType, kAtPortal));
   // 15-17: the awards, and flag 26 when Gwyndor got away.
-  s.push_back(When(ExperienceAt(Award(15, 250, "Morvane lies among the barrows she opened."), "Barrow Mound"),
-                   "Morvane", kDeadInBattle)
-                  .Flag("Centre"));
+  s.push_back(
+      When(ExperienceAt(Award(15, 250, "Morvane lies in the barrows."), "Barrow Mound"), "Morvane", kDeadInBattle)
+          .Flag("Centre"));
   s.push_back(
       When(ExperienceOf(Award(16, 150, "The barrow king sleeps again."), "Barrow King"), "Barrow King", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(17, kFlag), "Gwyndor", kExitedFromBattle).Int("SetFlag", 26));
   // 18: Edric on the mound of the old kings.
-  s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where the old kings lie."), "Edric"), "Barrow Mound"));
+  s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where old kings lie."), "Edric"), "Barrow Mound"));
   return s;
 }
 
@@ -666,7 +667,7 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
                   .Int("CreatedTerrain", kBridgeDeck));
   s.push_back(Said(12, "Gwyndor", kWizardFace, "A road across the black water, for my creatures and not for yours.")
                   .Int("Complete1", 11));
-  s.push_back(ExperienceAt(Award(13, 50, "A causeway has risen across Sallow Pool."), "Causeway")
+  s.push_back(ExperienceAt(Award(13, 50, "A causeway spans Sallow Pool."), "Causeway")
                   .Text("ChangedLocation", "Causeway")
                   .Flag("Change")
                   .Flag("Centre"));
@@ -675,9 +676,9 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
       WhenEdricsCreatureIn(SpellTrap(14, kFreeze), "Pool Shore").Int("NumberOfActions", 3).Int("PostPause", 100));
   // 15-17: the wizards' falls (flag 38 for Cadoc's).
   s.push_back(
-      When(ExperienceAt(Award(15, 200, "Cadoc will not slip away again."), "Troll Hollow"), "Cadoc", kDeadInBattle));
-  s.push_back(When(ExperienceAt(Award(16, 300, "Gwyndor is drowned in his own marsh."), "Sallow Pool"), "Gwyndor",
-                   kDeadInBattle));
+      When(ExperienceAt(Award(15, 200, "Cadoc will slip away no more."), "Troll Hollow"), "Cadoc", kDeadInBattle));
+  s.push_back(
+      When(ExperienceAt(Award(16, 300, "Gwyndor drowned in his marsh."), "Sallow Pool"), "Gwyndor", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(17, kFlag), "Cadoc", kDeadInBattle).Int("SetFlag", 38));
   return s;
 }
@@ -741,14 +742,13 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Text("TargetCharacter", "Edric")
                   .Flag("ManaBoost"));
   // 11: the rune stone taken by Edric's creatures.
-  s.push_back(Award(11, 150, "The rune stone of the crags is yours.")
+  s.push_back(Award(11, 150, "The rune stone is yours.")
                   .Int("DependentArtefact", kRuneStone)
                   .Keyword("ArtefactStatus", k::kArtefactStatus, kPickedUp)
                   .Int("ArtefactNumber", 1)
                   .Text("PossessingArmy", "Edric"));
   // 12-15: Gwyndor's fall, word from the lowlands (flag 44), and Edric on the crag.
-  s.push_back(When(ExperienceAt(Award(12, 400, "Gwyndor has fallen. The moorland is yours."), "Crag Top"), "Gwyndor",
-                   kDeadInBattle)
+  s.push_back(When(ExperienceAt(Award(12, 400, "The moorland is yours."), "Crag Top"), "Gwyndor", kDeadInBattle)
                   .Flag("Centre"));
   s.push_back(When(Said(13, "Herald", kHeroFace,
                         "Word from the lowlands, my lord: every banner on the moor flies blue tonight."),
@@ -756,8 +756,7 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Text("SpeechLocation", "Crag Foot")
                   .Flag("HeraldWait"));
   s.push_back(When(ScriptEventKeys(14, kFlag), "Gwyndor", kDeadInBattle).Int("SetFlag", 44));
-  s.push_back(
-      WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag of the moorland."), "Edric"), "Crag Top"));
+  s.push_back(WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag."), "Edric"), "Crag Top"));
   return s;
 }
 

@@ -97,12 +97,14 @@ ScreenLayout CharacterScreenLayout() {
 
 namespace {
 
-// A wizard's bust on pure blue: robe, face, beard and a pointed hat whose colour and stars
-// grow with the rank tier.
+// The player's wizard at each rank tier on pure blue, as the battle's face panel shows him: at
+// the first tier young, brown-haired and beardless; at the second with a short beard and a
+// pointed hat; at the third white-haired with a long beard. The hat's stars count the rank.
 RgbPicture WizardFace(int tier, int width, int height) {
   RgbPicture face(width, height);
   const float sx = width / 400.0f, sy = height / 300.0f;
-  const std::array<uint8_t, 3> hats[3] = {{{70, 60, 110}}, {{40, 80, 150}}, {{120, 30, 110}}};
+  const std::array<uint8_t, 3> hair[3] = {{{120, 76, 40}}, {{130, 110, 90}}, {{235, 235, 235}}};
+  const std::array<uint8_t, 3> hat = {{40, 70, 160}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const float u = x / sx, v = y / sy;  // 400 x 300 units
@@ -110,15 +112,22 @@ RgbPicture WizardFace(int tier, int width, int height) {
       auto inEllipse = [&](float cx, float cy, float rx, float ry) {
         return (u - cx) * (u - cx) / (rx * rx) + (v - cy) * (v - cy) / (ry * ry) <= 1.0f;
       };
-      if (v > 220 && inEllipse(200, 330, 150, 120)) r = hats[tier][0] / 2, g = hats[tier][1] / 2, b = 60;  // robe
-      if (inEllipse(200, 160, 56, 68)) r = 230, g = 190, b = 160;                                          // face
-      if (v > 175 && inEllipse(200, 210, 50, 62)) r = g = b = static_cast<uint8_t>(220 + tier * 10);       // beard
-      if (inEllipse(178, 148, 7, 5) || inEllipse(222, 148, 7, 5)) r = 30, g = 30, b = 50;                  // eyes
-      const float half = 70 * (v - 20) / 90;                                                               // hat
-      if (v >= 20 && v <= 110 && std::fabs(u - 200) <= half) r = hats[tier][0], g = hats[tier][1], b = hats[tier][2];
-      if (v > 104 && v <= 118 && std::fabs(u - 200) <= 92) r = hats[tier][0], g = hats[tier][1], b = hats[tier][2];
-      for (int s = 0; s <= tier; ++s)
-        if (inEllipse(185 + 15 * s, 80 - 12 * (s % 2), 5, 5)) r = 250, g = 220, b = 90;  // stars of rank
+      auto paint = [&](const std::array<uint8_t, 3>& c) { r = c[0], g = c[1], b = c[2]; };
+      if (v > 220 && inEllipse(200, 330, 150, 120)) r = 50, g = 80, b = 170;                           // robe
+      if (v > 220 && v < 236 && inEllipse(200, 330, 150, 120)) r = 230, g = 190, b = 90;               // its trim
+      if (inEllipse(200, 136, 62, 58) && v < 150) paint(hair[tier]);                                   // hair
+      if (inEllipse(200, 160, 56, 68)) r = 236 - 6 * tier, g = 196 - 6 * tier, b = 160 - 6 * tier;     // face
+      if (tier == 1 && v > 190 && inEllipse(200, 200, 44, 34)) paint(hair[1]);                         // short beard
+      if (tier == 2 && v > 175 && inEllipse(200, 214, 52, 66)) paint(hair[2]);                         // long beard
+      if (inEllipse(178, 148, 7, 5) || inEllipse(222, 148, 7, 5)) r = 30, g = 30, b = 50;              // eyes
+      if (tier == 0 && std::fabs(v - 196) < 2.5f && std::fabs(u - 200) < 16) r = 150, g = 70, b = 60;  // mouth
+      if (tier > 0) {
+        const float half = 70 * (v - 20) / 90;
+        if (v >= 20 && v <= 110 && std::fabs(u - 200) <= half) paint(hat);
+        if (v > 104 && v <= 118 && std::fabs(u - 200) <= 92) paint(hat);
+        for (int star = 0; star <= tier; ++star)
+          if (inEllipse(185 + 15 * star, 80 - 12 * (star % 2), 5, 5)) r = 250, g = 220, b = 90;
+      }
       face.Set(x, y, r, g, b);
     }
   return face;

@@ -27,7 +27,9 @@ using namespace forge;
 using namespace forge::effect_art;
 
 constexpr int kFiles = 3;
-constexpr int kEntries = 296;  // the creatures' fling entries 288-295 are the last
+constexpr int kEntries = 296;           // the creatures' fling entries 288-295 are the last
+constexpr int kOverlayMistEntry = 181;  // the entry the map view draws the tile overlay with
+constexpr int kOverlayMistFrames = 15;  // the tile overlay's frame count
 
 // How an entry's sequences run. Event 2 is the step the kinds act on (a strike, a delivery,
 // a flicker of fire).
@@ -196,6 +198,10 @@ std::vector<Entry> Table() {
   t.push_back({52, 1, "TRANSPARENT75", 1, 1, 8, 4, 1, Program::kLoopTail,
                [&p](int, int f) { return ItemGlow(p, p.gold, f, 8); }});
   t.push_back({39, 1, "NORMAL", 1, 1, 12, 0, 1, Program::kTwoEvents, [&p](int, int f) { return StormCloud(p, f); }});
+  // The tile overlay's mist (the cells Terror darkens): one sequence of as many frames as the
+  // overlay counts, which the view shows frame by frame as each cell's count runs.
+  t.push_back({kOverlayMistEntry, 1, "TRANSPARENT50", 1, 1, kOverlayMistFrames, 0, 0, Program::kLoop,
+               [&p](int, int f) { return TerrorMist(p, f, kOverlayMistFrames); }});
   t.push_back(BurstEntry(1, 1, "NORMAL", 6, Style(&p.white, &p.ice, nullptr, 14, 1).WithBolts(p.ice)));
   t.push_back(BurstEntry(8, 1, "NORMAL", 7, Style(&p.arcane, nullptr, &p.white, 10, 8)));
   t.push_back(BurstEntry(12, 1, "NORMAL", 7, Style(&p.arcane, &p.arcane, &p.white, 14, 12)));

@@ -190,6 +190,19 @@ Picture StormCloud(const EffectPalette& p, int frame) {
   return pic;
 }
 
+Picture TerrorMist(const EffectPalette& p, int frame, int frames) {
+  Picture pic = Blank(64, 40, 32, 24);
+  Canvas& c = pic.canvas;
+  const double turn = 2 * kPi * frame / std::max(frames, 1);
+  for (int k = 0; k < 5; ++k) {
+    double ox, oy;
+    OnGround(16, k * 2 * kPi / 5 + turn, ox, oy);
+    Puff(c, 32 + ox, 22 + oy, 7 + 3 * Hash01(k, 7), p.shadow, 0.5 + 0.2 * Hash01(k, frame % 5));
+  }
+  Puff(c, 32, 20, 9, p.shadow, 0.6);
+  return pic;
+}
+
 Picture Burst(const BurstStyle& s, int frame, int frames) {
   const int size = s.radius * 2 + 12;
   const int height = static_cast<int>(size * std::max(s.squash, 0.5)) + 12;

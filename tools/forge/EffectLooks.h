@@ -25,6 +25,9 @@ Picture Fireball(const EffectPalette& p, int radius, int frame, int frames);
 // die down.
 Picture Fire(const EffectPalette& p, int size, int frame, int frames);
 Picture StormCloud(const EffectPalette& p, int frame);
+// The dark mist of fear that lies over a cell of the tile overlay (Terror): a ring of slow
+// puffs on the ground, turning once over the `frames` of its loop.
+Picture TerrorMist(const EffectPalette& p, int frame, int frames);
 // An explosion or impact that grows and fades over `frames`.
 struct BurstStyle {
   const Ramp* glow = nullptr;

@@ -1,7 +1,8 @@
 // The battle's messages and their pictures: cfg\messages.cfg (the message lines' and the
 // message scroll's texts, STR_00 onward: the locks, the wizards' deaths, the named messages
 // and the texts of the message items), bitmaps\smallscroll.bmp (the small parchment of the
-// message scroll, 256 x 48 on pure blue, its last 24 columns the rolled-up end on its rod) and
+// message scroll, 288 x 64 on pure blue (room for three lines of the small font between its
+// rolled edges), its last 24 columns the rolled-up end on its rod) and
 // sprites\SpotIcons.spr (56 portraits of 36 x 36: frames 0-27 the creature types 1-28 in the
 // look of an announcement, frame 23 the wizard, frame 26 the alarm of an attack; frames 28-55
 // the same in the look of a sighting).
@@ -74,7 +75,7 @@ std::string MessagesText() {
   return ini.Text();
 }
 
-constexpr int kScrollWidth = 256, kScrollHeight = 48, kEnd = 24;
+constexpr int kScrollWidth = 288, kScrollHeight = 64, kEnd = 24;
 
 RgbPicture SmallScroll() {
   Raster r(kScrollWidth, kScrollHeight);

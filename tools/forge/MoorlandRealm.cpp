@@ -185,9 +185,9 @@ const std::array<MoorlandRegion, kMoorlandRegions>& MoorlandRegions() {
       {"The Standing Stones", 160, 430, 1},
       {"The Keep of Cadoc", 250, 250, 2},
       {"The Great Moor", 370, 450, 3},
-      {"The Barrows", 420, 190, 3},
+      {"The Barrows", 420, 190, 6},
       {"The Northern Fells", 560, 330, 4},
-      {"Sallow Marsh", 620, 490, 5},
+      {"Sallow Marsh", 620, 490, 7},
       {"The High Crags", 660, 190, 5},
   }};
   return regions;
@@ -195,9 +195,16 @@ const std::array<MoorlandRegion, kMoorlandRegions>& MoorlandRegions() {
 
 const std::vector<MoorlandWizard>& MoorlandWizards() {
   static const std::vector<MoorlandWizard> wizards = {
-      {"Edric", 1, {{60, 110, 235}}, {{250, 210, 80}}},  {"Ysbail", 1, {{200, 40, 50}}, {{250, 230, 220}}},
-      {"Cadoc", 2, {{230, 140, 30}}, {{60, 30, 20}}},    {"Morvane", 3, {{140, 60, 170}}, {{230, 220, 250}}},
-      {"Tarran", 5, {{50, 150, 70}}, {{240, 240, 200}}}, {"Gwyndor", 7, {{30, 160, 170}}, {{20, 40, 60}}},
+      {"Edric", 1, {{60, 110, 235}}, {{250, 210, 80}}},
+      {"Ysbail", 1, {{200, 40, 50}}, {{250, 230, 220}}},
+      {"Cadoc", 2, {{230, 140, 30}}, {{60, 30, 20}}},
+      {"Morvane", 3, {{140, 60, 170}}, {{230, 220, 250}}},
+      {"Tarran", 5, {{50, 150, 70}}, {{240, 240, 200}}},
+      {"Gwyndor", 7, {{30, 160, 170}}, {{20, 40, 60}}},
+      // Every region has a holder who waits in it, so that each is fought for: the dead king
+      // of the barrows, and Cadoc, who got away from his keep to the marsh.
+      {"Barrow King", 4, {{110, 110, 90}}, {{230, 226, 200}}},
+      {"Cadoc", 6, {{230, 140, 30}}, {{60, 30, 20}}},
   };
   return wizards;
 }

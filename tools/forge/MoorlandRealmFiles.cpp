@@ -59,9 +59,11 @@ std::string TutorialText() {
   struct Dialog {
     const char* speech;
   };
+  // The realm view shows its tutorial once no battle waits: the first region's battle is
+  // fought before, so the words begin with that victory won.
   static const Dialog kDialogs[] = {
-      {"The Moorland lies before us. Ysbail holds the castle of the standing stones, here in our first "
-       "region: we must win it before we go on. Click to read on."},
+      {"The standing stones are ours, and Ysbail is gone. Now the Moorland lies open before us. "
+       "Click to read on."},
       {"Point at a region to learn its name: a gold border lights the lands we can see. The yellow "
        "dots mark the roads out of the region where we stand."},
       {"Click a region of our own to walk there; click another's to look at it and choose to march on "
@@ -76,7 +78,7 @@ std::string TutorialText() {
         .Key("speechBoxNum", 5)
         .Key("Name", "Edric")
         .Key("Speech", dialog.speech)
-        .Key("Face", "Wizard portrait");
+        .Key("Face", "Edric portrait");
   return ini.Text();
 }
 

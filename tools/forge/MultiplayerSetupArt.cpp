@@ -181,13 +181,16 @@ ScreenLayout MultiplayerJoinLayout() {
 ScreenLayout JoinMultiplayerLayout() {
   ScreenLayout layout("JoinMultiplayerScreen", "Join Multiplayer Game");
   layout.Global("BackgroundFile", "Join Multiplayer Game");
-  AddLabel(layout, 1, {220, 140, 580, 164}, "Your name", "LEFT", kGoldText);
-  AddLabel(layout, 2, {220, 236, 580, 260}, "Connection", "LEFT", kGoldText);
-  AddLabel(layout, 3, {220, 390, 580, 420}, "Find the battles of your network", "CENTRE", kCream, "TINY");
-  AddConnectionChoice(layout, 270);
+  AddLabel(layout, 1, {220, 136, 580, 160}, "Your name", "LEFT", kGoldText);
+  AddLabel(layout, 2, {220, 214, 580, 238}, "Connection", "LEFT", kGoldText);
+  AddLabel(layout, 3, {220, 424, 580, 446}, "Find the battles of your network", "CENTRE", kCream, "TINY");
+  AddLabel(layout, 4, {220, 356, 580, 380}, "Host's address (Internet)", "LEFT", kGoldText);
+  AddConnectionChoice(layout, 244);
   AddButton(layout, 1, {410, 450, 580, 490}, "Continue");
   AddButton(layout, 2, {220, 450, 390, 490}, "Back");
-  layout.Add(WidgetKind::kEditBox, 1, {220, 172, 580, 204}).text = "";
+  layout.Add(WidgetKind::kEditBox, 1, {220, 166, 580, 198}).text = "";
+  // Where the host of an internet battle is found; typing in it chooses Internet.
+  layout.Add(WidgetKind::kEditBox, 2, {220, 386, 580, 418}).text = "";
   return layout;
 }
 
@@ -195,7 +198,9 @@ ScreenLayout MultiplayerGameSelectLayout() {
   ScreenLayout layout("MultiplayerGameSelect", "Multiplayer Game Selection");
   layout.Global("BackgroundFile", "Multiplayer Game Selection");
   AddLabel(layout, 1, {220, 134, 580, 160}, "Battles waiting for players", "CENTRE", kGoldText);
-  layout.Add(WidgetKind::kListBox, 1, {220, 170, 580, 430}).font = "LARGE";
+  // How the search goes: nothing found yet, or the network out of reach.
+  AddLabel(layout, 2, {220, 414, 580, 444}, "", "CENTRE", kCream, "TINY");
+  layout.Add(WidgetKind::kListBox, 1, {220, 170, 580, 408}).font = "LARGE";
   AddButton(layout, 1, {410, 450, 580, 490}, "Join");
   AddButton(layout, 2, {220, 450, 390, 490}, "Back");
   return layout;

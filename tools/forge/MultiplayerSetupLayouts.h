@@ -17,11 +17,12 @@ ScreenLayout MultiplayerSetupLayout();
 ScreenLayout MultiplayerCreateLayout();
 // "... (Multiplayer Battle Join).cfg", the guest's part: TEXTBUTTON_1 (ready).
 ScreenLayout MultiplayerJoinLayout();
-// "Interface\JoinMultiplayerScreen\screen (Join Multiplayer Game).cfg": TEXT_1-3,
-// RADIOBUTTON_1-3 (connection), TEXTBUTTON_1 (continue), _2 (back), EDITBOX_1 (name).
+// "Interface\JoinMultiplayerScreen\screen (Join Multiplayer Game).cfg": TEXT_1-3, _4 (the
+// address's caption), RADIOBUTTON_1-3 (connection), TEXTBUTTON_1 (continue), _2 (back),
+// EDITBOX_1 (name), _2 (the host's address, for the Internet choice).
 ScreenLayout JoinMultiplayerLayout();
-// "Interface\MultiplayerGameSelect\screen (Multiplayer Game Selection).cfg": TEXT_1,
-// LISTBOX_1 (sessions), TEXTBUTTON_1 (join), _2 (back).
+// "Interface\MultiplayerGameSelect\screen (Multiplayer Game Selection).cfg": TEXT_1, _2 (how
+// the search goes), LISTBOX_1 (sessions), TEXTBUTTON_1 (join), _2 (back).
 ScreenLayout MultiplayerGameSelectLayout();
 // "Interface\SetMultiplayerScreen\screen (Set Multiplayer Game).cfg": TEXT_1-4, EDITBOX_1
 // (session name), _2 (player name), RADIOBUTTON_1-3, TEXTBUTTON_1 (create), _2 (back).

@@ -1,12 +1,14 @@
 // The region entry screen: its layout and a picture per region, at both resolutions:
 // "Interface\RegionEntry\<w>x<h>\<Realm>_Region_<nn>.JPG" for the five regions of the
-// multiplayer realm and the campaign's first region (the picture any region without one of its
-// own falls back to). Each is a landscape of its own under its own sky, with a dark band below
-// where the buttons stand and a plate at the top for the region's name.
+// multiplayer realm and the campaign's regions (Moorland's first is the picture any region
+// without one of its own falls back to). Each is a landscape of its own under its own sky, with
+// a dark band below where the buttons and the difficulty stand on their plates, and a plate at
+// the top for the region's name.
 #include <cstdio>
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/InkPlates.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 #include "forge/SetupScreenLayouts.h"
@@ -58,13 +60,9 @@ Painting RegionPicture(const RegionLook& look, uint32_t seed) {
   p.Ridge(500, 40, 80, seed + 3, Mix(look.near, Rgb(0, 0, 0), 0.45f), 0.6f, 0.2f);
   p.Vignette(0.5f);
   p.Panel(150, 24, 650, 84, 12, Rgb(12, 10, 24), 0.7f, Rgb(196, 150, 60), 2.0f);
-  p.Rect(0, 520, 800, 600, Rgb(10, 8, 16), 0.8f);
-  const ScreenLayout layout = RegionEntryLayout();
-  for (const Widget& w : layout.Widgets())
-    if (w.kind == WidgetKind::kTextButton)
-      p.Panel(static_cast<float>(w.rect800.left), static_cast<float>(w.rect800.top),
-              static_cast<float>(w.rect800.right), static_cast<float>(w.rect800.bottom), 4, Rgb(236, 222, 184), 1.0f,
-              Rgb(120, 84, 36), 1.5f);
+  p.Rect(0, 476, 800, 600, Rgb(10, 8, 16), 0.8f);
+  // The buttons' captions and the difficulty's print in dark ink: each stands on a plate.
+  PaintInkPlates(p, RegionEntryLayout());
   return p;
 }
 
@@ -78,13 +76,24 @@ ScreenLayout RegionEntryLayout() {
   Widget& back = layout.Add(WidgetKind::kTextButton, 2, {20, 540, 210, 580});
   back.font = "LARGE";
   back.text = "Back";
-  for (int b = 0; b < 3; ++b)
-    layout.Add(WidgetKind::kStandardButton, b + 1, {230 + 40 * b, 548, 254 + 40 * b, 572}).spriteIndexes = {12, 13, 14};
+  // The grimoire, the spell box and the character screen, each its own picture on the shared
+  // button sprite, centred between Back and Go On; at 640 x 480 the buttons keep their size.
+  for (int b = 0; b < 3; ++b) {
+    const int left = kRegionIconLeft + kRegionIconStep * b;
+    Widget& icon =
+        layout.Add(WidgetKind::kStandardButton, b + 1, {left, 540, left + kRegionIconSize, 540 + kRegionIconSize});
+    const LayoutRect small = ScaledTo640(icon.rect800);
+    icon.rect640 = LayoutRect{small.left, small.top, small.left + kRegionIconSize, small.top + kRegionIconSize};
+    const int first = kRegionIconFrames + 3 * b;
+    icon.spriteIndexes = {first, first + 2, first + 1};  // normal, pressed, highlighted
+  }
+  // The difficulty: a row of its own above the buttons, each caption on its plate with room
+  // to spare before the next dot.
   const char* levels[4] = {"Easy", "Normal", "Hard", "Very Hard"};
   for (int r = 0; r < 4; ++r) {
-    Widget& radio = layout.Add(WidgetKind::kRadioButton, r + 1, {360 + 55 * r, 530, 410 + 55 * r, 590});
+    const int left = 112 + 146 * r + kRadioDotInset;
+    Widget& radio = layout.Add(WidgetKind::kRadioButton, r + 1, {left, 488, left + 132, 516});
     radio.text = levels[r];
-    radio.font = "TINY";
   }
   Widget& name = layout.Add(WidgetKind::kText, 1, {160, 34, 640, 74});
   name.font = "LARGE";

@@ -16,6 +16,13 @@ ScreenLayout SinglePlayerBattleLayout();
 // "Interface\RegionEntry\screen (Region Entry).cfg": TEXTBUTTON_1 (go on), _2 (back),
 // STANDARDBUTTON_1-3 (grimoire, spell box, character), RADIOBUTTON_1-4 (difficulty), TEXT_1.
 ScreenLayout RegionEntryLayout();
+// The region entry's three buttons (grimoire, spell box, character screen): their size, where
+// the first stands and the step to the next (800 x 600), and the first of their frames in
+// sprites\Buttons.spr, three a button (normal, highlighted, pressed).
+constexpr int kRegionIconSize = 40;
+constexpr int kRegionIconLeft = 322;
+constexpr int kRegionIconStep = 58;
+constexpr int kRegionIconFrames = 20;
 
 // The eight army colours, as the set-up screens show them.
 Colour ArmyColour(int colour);

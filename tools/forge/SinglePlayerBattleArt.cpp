@@ -119,19 +119,24 @@ Painting SinglePlayerBattleBackground(const ScreenLayout& layout) {
     p.Panel(cr.left - 2.0f, cr.top - 2.0f, cr.right + 2.0f, cr.bottom + 2.0f, 4, Rgb(4, 4, 10), 0.8f, Rgb(90, 70, 40),
             1.0f);
   }
-  // Parchment plates under the buttons and the name box: their text is dark ink.
-  for (const Widget& w : layout.Widgets())
-    if (w.kind == WidgetKind::kTextButton || w.kind == WidgetKind::kEditBox)
+  // Parchment plates under the buttons and the name box: their text is dark ink. The name box
+  // is a mid tone, as the other screens' boxes are, so that its blinking caret (a brightened
+  // blank) shows that the name can be typed.
+  for (const Widget& w : layout.Widgets()) {
+    const bool box = w.kind == WidgetKind::kEditBox;
+    if (w.kind == WidgetKind::kTextButton || box)
       p.Panel(static_cast<float>(w.rect800.left), static_cast<float>(w.rect800.top),
-              static_cast<float>(w.rect800.right), static_cast<float>(w.rect800.bottom), 4, Rgb(236, 222, 184), 1.0f,
-              Rgb(120, 84, 36), 1.5f);
+              static_cast<float>(w.rect800.right), static_cast<float>(w.rect800.bottom), 4,
+              box ? Rgb(196, 176, 136) : Rgb(236, 222, 184), 1.0f, Rgb(120, 84, 36), 1.5f);
+  }
   return p;
 }
 
-// The names of the computer wizards by portrait number.
+// The names of the computer wizards by portrait number. The campaign's hero is the player's
+// own: no opponent takes his name.
 const char* const kWizardNames[12] = {
-    "Edric the Bright", "Edric the Grey",   "Edric the Old", "Oakheart", "Seline",       "Tam the Quick",
-    "Morwen",           "Garrick Ironside", "Sir Aldous",    "Vorgath",  "Lord Cassian", "Brannoch",
+    "Bryn the Bright", "Corwen the Grey",  "Old Maelor", "Oakheart", "Seline",       "Tam the Quick",
+    "Morwen",          "Garrick Ironside", "Sir Aldous", "Vorgath",  "Lord Cassian", "Brannoch",
 };
 
 }  // namespace

@@ -85,6 +85,9 @@ const PortraitLook kPortraits[] = {
     {"Troll portrait", {60, 60, 50}, {110, 140, 90}, {60, 70, 40}, {90, 80, 60}, false, false, true},
     {"Hero portrait", {80, 60, 40}, {210, 160, 120}, {90, 60, 30}, {160, 160, 170}, false, false, false},
     {"Vampire portrait", {30, 20, 40}, {220, 215, 225}, {20, 20, 30}, {120, 20, 30}, false, false, false},
+    // The campaign's hero as the battle's face panel first shows him: young, brown-haired,
+    // beardless, in his blue robe.
+    {"Edric portrait", {50, 70, 130}, {236, 196, 160}, {120, 76, 40}, {50, 80, 170}, false, false, false},
 };
 
 RgbPicture Portrait(const PortraitLook& look, int w, int h) {

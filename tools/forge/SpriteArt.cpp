@@ -4,6 +4,8 @@
 //   0..11   text buttons in three sizes (96x24, 128x28, 176x32), four frames each:
 //           normal, highlighted, pressed, disabled
 //   12..19  square arrow buttons 20x20: up, down, left, right, each normal then pressed
+//   20..28  round picture buttons 40x40 (the region entry's): grimoire, spell box, character,
+//           each normal, highlighted, pressed
 // sprites\border.spr, one nine-frame group (the tooltip's frame style 0):
 //   0..3    corners 4x4: top-left, top-right, bottom-left, bottom-right
 //   4..7    edge pieces: top 16x3, right 3x16, bottom 16x3, left 3x16
@@ -13,6 +15,7 @@
 #include "forge/Canvas.h"
 #include "forge/Forge.h"
 #include "forge/InterfaceArt.h"
+#include "forge/SetupScreenLayouts.h"
 #include "forge/SpriteWriter.h"
 
 namespace forge {
@@ -32,6 +35,47 @@ namespace {
 
 using forge::Canvas;
 using forge::InterfacePalette;
+
+// A round button with a picture: 0 the grimoire (an open book), 1 the spell box (a chest),
+// 2 the character (a head and shoulders); state 0 normal, 1 highlighted (a brighter rim and
+// face), 2 pressed (sunk, the picture a pixel down and right). Outside the rim is transparent.
+Canvas IconButton(const InterfacePalette& p, int size, int icon, int state) {
+  Canvas c(size, size);
+  const int rim = p.gold + (state == 1 ? 22 : 14), face = p.stone + (state == 1 ? 15 : state == 2 ? 7 : 11);
+  c.FillEllipse(0, 0, size, size, p.gold + 6);
+  c.FillEllipse(1, 1, size - 2, size - 2, rim);
+  c.FillEllipse(4, 4, size - 8, size - 8, face);
+  const int ink = p.gold + (state == 1 ? 23 : 20), dark = p.ink + 1;
+  const int d = state == 2 ? 1 : 0;
+  const int u = size / 40 > 0 ? size / 40 : 1;  // the pictures are drawn for 40 pixels
+  auto at = [&](int v) { return v * u + d; };
+  switch (icon) {
+    case 0:  // an open book: two pages meeting at the spine
+      c.FillTriangle(at(8), at(12), at(20), at(15), at(8), at(29), ink);
+      c.FillTriangle(at(20), at(15), at(8), at(29), at(20), at(31), ink);
+      c.FillTriangle(at(32), at(12), at(20), at(15), at(32), at(29), ink);
+      c.FillTriangle(at(20), at(15), at(32), at(29), at(20), at(31), ink);
+      c.Line(at(20), at(15), at(20), at(31), dark, 1);
+      for (int line = 0; line < 3; ++line) {
+        c.Line(at(11), at(18 + 3 * line), at(17), at(19 + 3 * line), dark, 1);
+        c.Line(at(23), at(19 + 3 * line), at(29), at(18 + 3 * line), dark, 1);
+      }
+      break;
+    case 1:  // a chest with a rounded lid and a lock
+      c.FillEllipse(at(9), at(10), 22 * u, 12 * u, ink);
+      c.FillRect(at(9), at(16), 22 * u, 13 * u, ink);
+      c.FillRect(at(9), at(17), 22 * u, 2 * u, dark);
+      c.FillRect(at(18), at(18), 4 * u, 6 * u, p.red + 12);
+      break;
+    default:  // the wizard: a pointed hat over a head and shoulders
+      c.FillTriangle(at(20), at(5), at(13), at(15), at(27), at(15), ink);
+      c.FillEllipse(at(15), at(13), 10 * u, 10 * u, ink);
+      c.FillEllipse(at(10), at(23), 20 * u, 12 * u, ink);
+      c.FillRect(at(10), at(31), 20 * u, 4 * u, face);
+      break;
+  }
+  return c;
+}
 
 // A text button: bevelled stone face, gold rim; state 0 normal, 1 highlighted, 2 pressed,
 // 3 disabled.
@@ -59,6 +103,9 @@ FORGE_STEP(SpritesButtons) {
   for (int direction = 0; direction < 4; ++direction)
     for (bool pressed : {false, true})
       file.AddFrame(forge::EncodeFrame(ArrowButton(p, 20, direction, pressed), 0, 0, 0));
+  for (int icon = 0; icon < 3; ++icon)
+    for (int state = 0; state < 3; ++state)
+      file.AddFrame(forge::EncodeFrame(IconButton(p, forge::kRegionIconSize, icon, state), 0, 0, 0));
   ctx.WriteFile("sprites\\Buttons.spr", file.Bytes());
 }
 

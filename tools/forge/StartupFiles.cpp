@@ -1,6 +1,5 @@
-// The files start-up reads: the installation files, the options file, the player's
-// preferences, and the game data files start-up checks (their contents arrive with the
-// subsystems that read them; until then each holds a valid, empty shape).
+// The files start-up reads: the installation files, the options file and the player's
+// preferences; and the computer player's knowledge folder.
 #include <stdexcept>
 #include <string>
 
@@ -91,7 +90,10 @@ FORGE_STEP(OptionsFile) {
   ini.Section("LEVITATE_EFFECT").Key("Colour", "160, 210, 255, 48").Key("Size", "2, 4").Key("DensityMod", 50);
   ini.Section("EARTH_BIND_EFFECT").Key("Colour", "170, 110, 50, 40").Key("Size", "2, 4").Key("DensityMod", 50);
   ini.Section("NETWORK").Flag("NetRandomLog", false).Key("NumRandomSpells", 10);
-  ini.Section("SPRITE_CACHE").Key("g_spriteCache_slotSize", 2000).Key("g_spriteCache_numSlots", 100);
+  // A frame is cached when its bytes come to between 1024 and half a slot: slots of 8000 bytes
+  // take every terrain block of the forged maps (up to 2600 bytes, some 5300 once shaded), where
+  // the program's default of 2000 would take none.
+  ini.Section("SPRITE_CACHE").Key("g_spriteCache_slotSize", 8000).Key("g_spriteCache_numSlots", 100);
   ini.Section("BATTLE_LOG").Key("logBufferSize", 2048).Key("logFileName", "save/event.log");
   ctx.WriteText("cfg\\vrask.cfg", ini.Text());
 }

@@ -143,7 +143,9 @@ std::string WizardText(const WizardSpec& w, int actions) {
 }  // namespace
 
 FORGE_STEP(WizardFiles) {
-  WizardSpec player{"Edric", "wizard1", 150, 20, 60, 50, 0, 0, {1, 1, 0}, {1, 4, 7, 8, 10}, {0, 3}, {}};
+  // The control limit is the wizard files' usual 25: the campaign's maps place some twenty of
+  // the player's creatures, and the scripts bring helpers beside them.
+  WizardSpec player{"Edric", "wizard1", 150, 25, 60, 50, 0, 0, {1, 1, 0}, {1, 4, 7, 8, 10}, {0, 3}, {}};
   ctx.WriteText("wizards\\_start.wzd", WizardText(player, 0));
 
   static const char* const kLooks[] = {"wizard2", "wizard3", "wizard4", "wizard5", "wizard6"};

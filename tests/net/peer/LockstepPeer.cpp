@@ -6,18 +6,22 @@
 // and the model's final words.
 //
 //   net_peer index=<i> machines=<n> frames=<f> out=<file> [list-port=<p>] [delay=<d>]
-//            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [keep-alive=<ms>] [budget=<ms>]
+//            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [keep-alive=<ms>]
+//            [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
 // host end itself abruptly at that frame, as a crash would; hostile=1 makes a machine send
 // garbage, cut, oversized and deeply nested frames, set-up messages and messages under other
-// players' ids beside its honest ones. intruder=1 makes a hostile guest of the real program's
+// players' ids beside its honest ones; malformed-at makes a guest's frame message after that
+// frame carry a command whose length word is 0x7fffffff (and the same bytes again on every
+// request to resend it), after which the host drops it. intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
 // players' places, sends places, settings, seats and a start message as if it hosted, declares
 // its own place ready after a while and leaves as soon as the host's start message comes,
 // before it sends its spell list; its file says "left at the start" then. Exit codes: 0 done,
-// 2 the battle ended (the machines disagreed), 3 out of time, 4 could not start.
+// 2 the battle ended (the machines disagreed, or this one was dropped or lost the others), 3
+// out of time, 4 could not start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -54,6 +58,7 @@ struct Settings {
   double loss = 0;
   int listPort = 0;
   int killAt = -1;
+  int malformedAt = -1;
   bool hostile = false;
   bool intruder = false;
   uint32_t keepAliveMs = 2000;
@@ -79,6 +84,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.loss = number("loss", 0);
   settings.listPort = static_cast<int>(number("list-port", 0));
   settings.killAt = static_cast<int>(number("kill-at", -1));
+  settings.malformedAt = static_cast<int>(number("malformed-at", -1));
   settings.hostile = number("hostile", 0) != 0;
   settings.intruder = number("intruder", 0) != 0;
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
@@ -116,6 +122,7 @@ class Peer {
       if (net.frame == before) continue;
       frameTimes_.push_back(NowMs());
       if (settings_.hostile) SendHostileBytes();
+      if (net.frame == settings_.malformedAt) SpoilNextFrameMessage();
     }
     // The others may still need this machine's frames or, on the host, its host frames: it
     // serves a while, and the host until every client has run the last frame.
@@ -320,6 +327,15 @@ class Peer {
     const uint8_t items[kMaxWizardSpells] = {};
     const int32_t setup[kBattleSetupWords] = {1, 0, 77, 0, 0, 0};
     return MakeInitialiseMessage(settings, slotPointers, items, setup);
+  }
+
+  // A command whose length word claims the whole address space, in the frame message the next
+  // frame sends (kept, as sent, for the host's requests to resend it).
+  void SpoilNextFrameMessage() {
+    CNetClient& client = rig_.net.client;
+    client.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, 1, 5, 5, 1));
+    CNetMessageQueue::Entry* entry = client.outQueue.Newest();
+    if (entry && entry->used >= kFrameHeaderBytes + 28) SetMessageWord(entry->buffer + entry->used - 28, 2, 0x7fffffff);
   }
 
   // Everything a peer's bytes must never do harm with, sent to the host and to all.

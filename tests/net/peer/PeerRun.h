@@ -35,6 +35,8 @@ struct RunSpec {
   double loss;
   int killAt = -1;
   int hostile = -1;     // the index of the hostile machine
+  int malformed = -1;   // the index of the machine that sends a malformed frame message
+  int malformedAt = 0;  // ... after this frame
   int keepAliveMs = 0;  // 0: by the loss
   int budgetMs = 90000;
 };
@@ -44,6 +46,7 @@ inline std::string Describe(const RunSpec& spec) {
   text << spec.machines << " machines, " << spec.frames << " frames, loss " << spec.loss;
   if (spec.killAt >= 0) text << ", host killed at " << spec.killAt;
   if (spec.hostile >= 0) text << ", machine " << spec.hostile << " hostile";
+  if (spec.malformed >= 0) text << ", machine " << spec.malformed << " malformed at " << spec.malformedAt;
   return text.str();
 }
 
@@ -87,6 +90,7 @@ class PeerRun {
                                      "out=" + Out(index)};
     if (index == 0 && spec_.killAt >= 0) args.push_back("kill-at=" + std::to_string(spec_.killAt));
     if (index == spec_.hostile) args.push_back("hostile=1");
+    if (index == spec_.malformed) args.push_back("malformed-at=" + std::to_string(spec_.malformedAt));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

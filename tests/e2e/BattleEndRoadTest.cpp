@@ -1,0 +1,106 @@
+// The end screen of a campaign battle in the real program, led by a script on the forged data:
+// in the first region's battle the east wall of the castle falls and its script awards 50
+// experience; the battle is then won, and the victory screen lists that deed with its points,
+// their sum and the total the script could have given. In another run the player's wizard is
+// felled, and the defeat screen says why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRoad.h"
+#include "forge/BattleEndLayouts.h"
+#include "forge/FrontEndLayouts.h"
+#include "forge/SetupScreenLayouts.h"
+#include "support/Png.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+#ifdef VRASK_PROGRAM
+
+using e2e::Point;
+using e2e::ScreenIds;
+using forge::WidgetKind;
+using testing_support::ReadText;
+
+constexpr int kBattleEndScreen = 6;
+
+// The end screen's widget rectangle at 800 x 600.
+forge::LayoutRect TextRect(const forge::ScreenLayout& layout, int number) {
+  for (const forge::Widget& widget : layout.Widgets())
+    if (widget.kind == WidgetKind::kText && widget.number == number) return widget.rect800;
+  ADD_FAILURE() << "no TEXT_" << number;
+  return {};
+}
+
+class BattleEndRoad : public e2e::ProgramRoad {
+ protected:
+  // New Campaign, Go On into the first region's battle; its speeches are clicked away on the
+  // scanner (where a click only moves the view); the script's command `how` decides the battle
+  // at frame `decided`, and the end screen is saved once it is up.
+  void Run(int decided, const std::string& how) {
+    SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
+    const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout();
+    std::ostringstream road;
+    road << "log screens.txt\n1 seed 4242\n"
+         << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
+         << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n";
+    road << decided << " battle " << how << "\n";
+    // The end screen comes up 121 frames after the battle is decided.
+    for (int frame = 60; frame < decided + 110; frame += 25) road << frame << " click 710 45\n";
+    road << "on " << kBattleEndScreen << "\n20 png end.png\n21 close\n";
+    std::ofstream(dir_.File("road.txt")) << road.str();
+    const int status =
+        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+    const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
+    ASSERT_NE(std::find(ids.begin(), ids.end(), kBattleEndScreen), ids.end()) << ReadText(dir_.File("screens.txt"));
+    int w = 0, h = 0;
+    ASSERT_TRUE(testing_support::ReadStoredPng(dir_.File("end.png"), w, h, picture_));
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+  }
+  // The pixels of a text's colour (within a little) in a widget's rectangle.
+  int TextPixels(const forge::LayoutRect& rect, int r, int g, int b) const {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) {
+        const uint8_t* p = &picture_[3 * (static_cast<size_t>(y) * 800 + static_cast<size_t>(x))];
+        count += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 60;
+      }
+    return count;
+  }
+  std::vector<uint8_t> picture_;
+};
+
+// The victory is declared before the wall falls: the battle goes on through the end's
+// countdown, the wall falls in it, and the award is on the screen at its end.
+TEST_F(BattleEndRoad, TheVictoryScreenListsTheScriptsAwardsTheirSumAndTheTotal) {
+  Run(150, "won");
+  KeepPicture("end.png", "battle_end_road_victory.png");
+  const forge::ScreenLayout won = forge::BattleEndLayout(true);
+  // TEXT_3 and TEXT_4: the first deed and its points (cream); TEXT_18 the sum (gold) and
+  // TEXT_19 "/ " and the total (grey).
+  EXPECT_GT(TextPixels(TextRect(won, 3), 244, 232, 200), 60) << "no deed";
+  EXPECT_GT(TextPixels(TextRect(won, 4), 244, 232, 200), 10) << "no points";
+  EXPECT_GT(TextPixels(TextRect(won, 18), 250, 214, 120), 10) << "no sum";
+  EXPECT_GT(TextPixels(TextRect(won, 19), 200, 190, 170), 20) << "no total";
+  // One deed only: the second row is empty.
+  EXPECT_LT(TextPixels(TextRect(won, 5), 244, 232, 200), 5);
+}
+
+TEST_F(BattleEndRoad, AFelledWizardsDefeatScreenSaysWhy) {
+  Run(45, "slain");  // at once, in the opening words: no other loss comes before the end
+  KeepPicture("end.png", "battle_end_road_defeat.png");
+  // TEXT_20: the battle-end message, in its rose colour.
+  EXPECT_GT(TextPixels(TextRect(forge::BattleEndLayout(false), 20), 255, 180, 150), 60) << "no reason";
+}
+
+#endif
+
+}  // namespace
