@@ -204,10 +204,12 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   players[1].groupsMade = 1;  // the record's list as this pass made it
   EXPECT_EQ(ScoreAll(d, players).size(), 1u);
   EXPECT_TRUE(d.ChosenTarget().group);
-  // A group out of the spell's range is none: the wizard, which does not walk for these
-  // spells, would wait for the cast to the decision's end, held still, and choose it again.
+  // A group the spell cannot reach from where the wizard stands (out of range, no line) is
+  // none: the wizard, which does not walk for these spells, would wait for the cast to the
+  // decision's end, held still, and choose it again.
   group->centreX = 40;
   group->centreY = 40;
+  world.castable = [](int, int target) { return target != -1; };  // no place can be reached
   for (int type : {kAISpell88DecisionType, kAISpell34DecisionType}) {
     CAIAreaFieldSpell far(type, type == kAISpell88DecisionType ? 88 : 34);
     EXPECT_TRUE(ScoreAll(far, players).empty()) << type;
