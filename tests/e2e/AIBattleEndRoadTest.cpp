@@ -203,18 +203,21 @@ class AIBattleEndSpells : public AIBattleEnd {
 // The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
-// to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
-// seeds were chosen on 13 December 2026 by scripts/ai-battles over seeds 1-120 at 2000 ticks with
-// the same three keys changed (--set), among the pairs that cast all eight families, as the pair
-// that does so soonest, each cast it relies on at least 50 ticks before its run's limit: seed 24
-// casts at a cell by tick 904 and beside an enemy by 970; seed 70 at an enemy from a searched
-// cell by 955 and at a place by 980, and the other families before. A change to the computer
-// players' choices moves these casts and may call for another search.
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few (at a
+// cell in 10, beside an enemy in 2 and at a place in 4 of the first 60 seeds within 2000 ticks,
+// now that creatures wander and step out of beams). The seeds were chosen on 12 December 2026 by
+// scripts/ai-battles over seeds 1-60 at 2000 ticks with the same three keys changed (--set), among
+// the pairs that cast all eight families, as the pair that does so soonest, each cast it relies
+// on at least 50 ticks before its run's limit: seed 32 casts at a creature by tick 195, at an
+// enemy from a searched cell by 553, on its own creatures by 1594, beside an enemy by 1754 and at
+// a place by 1784; seed 36 with a route spell by 730 and at a cell by 765, and ends by a wizard's
+// death at 865. A change to the computer players' choices, or to the routes of creatures, moves
+// these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{24, 1030}, {70, 1040}};
+  } runs[] = {{32, 1834}, {36, 900}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
