@@ -33,8 +33,9 @@ void Mix(uint32_t& hash, int32_t value) {
   }
 }
 
-// Blows struck this frame, by army.
+// Blows struck this frame, by army: all of them, and its wizard's own.
 int g_blowsThisFrame[kArmyCount] = {};
+int g_wizardBlowsThisFrame[kArmyCount] = {};
 
 }  // namespace
 
@@ -50,11 +51,16 @@ int CBattleCreatures::ObjectWeight(int type) {
   return record ? record->Weighting : 0;
 }
 
-void CountBattleBlow(int army) {
-  if (army >= 0 && army < kArmyCount) ++g_blowsThisFrame[army];
+void CountBattleBlow(int army, bool byWizard) {
+  if (army < 0 || army >= kArmyCount) return;
+  ++g_blowsThisFrame[army];
+  if (byWizard) ++g_wizardBlowsThisFrame[army];
 }
 
-void ForgetBattleBlows() { std::fill(std::begin(g_blowsThisFrame), std::end(g_blowsThisFrame), 0); }
+void ForgetBattleBlows() {
+  std::fill(std::begin(g_blowsThisFrame), std::end(g_blowsThisFrame), 0);
+  std::fill(std::begin(g_wizardBlowsThisFrame), std::end(g_wizardBlowsThisFrame), 0);
+}
 
 void CBattleCreatures::ResetCreatures() {
   g_creatureArray.ReleaseAll();
@@ -189,7 +195,10 @@ void CBattleCreatures::ReleaseAllCreatures() {
 
 ArmyFrameCounts CBattleCreatures::ArmyCounts(int army) {
   ArmyFrameCounts counts;
-  if (army >= 0 && army < kArmyCount) counts.blows = std::exchange(g_blowsThisFrame[army], 0);
+  if (army >= 0 && army < kArmyCount) {
+    counts.blows = std::exchange(g_blowsThisFrame[army], 0);
+    counts.wizardBlows = std::exchange(g_wizardBlowsThisFrame[army], 0);
+  }
   const int slots = std::min(g_creatureArray.Capacity(), static_cast<int>(std::size(seen_)));
   for (int slot = 0; slot < slots; ++slot) {
     const CCreature* creature = g_creatureArray.At(slot);

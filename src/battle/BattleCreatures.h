@@ -7,8 +7,9 @@
 
 // Clears the script and reads and prepares the region's (not in the training runs).
 void ResetBattleScript();
-// A blow struck by a creature of the army this frame (the frame trace counts them).
-void CountBattleBlow(int army);
+// A blow struck by a creature of the army this frame, by its wizard or another (the frame trace
+// counts them).
+void CountBattleBlow(int army, bool byWizard);
 // Forgets the blows counted and not yet read (the battle's answers are taken away).
 void ForgetBattleBlows();
 

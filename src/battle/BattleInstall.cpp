@@ -188,7 +188,7 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   void CycleCreatureFocus() override {
     if (g_battle) g_battle->CycleCreatureFocus(true);
   }
-  void NoteBlow(int army) override { CountBattleBlow(army); }
+  void NoteBlow(int army, bool byWizard) override { CountBattleBlow(army, byWizard); }
   // The realm configuration names the armies of the battle's region.
   int CampaignRegion() override { return g_battleSetup.region; }
   const char* PlayerSlotName(int slot) override {

@@ -13,8 +13,9 @@
 
 // What a frame trace records of one army.
 struct ArmyFrameCounts {
-  int moved = 0;  // creatures of the army that moved this frame
-  int blows = 0;  // blows its creatures struck this frame
+  int moved = 0;        // creatures of the army that moved this frame
+  int blows = 0;        // blows its creatures struck this frame
+  int wizardBlows = 0;  // those of them its wizard struck
 };
 
 class IBattleSystems {

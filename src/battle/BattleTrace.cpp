@@ -57,7 +57,8 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   for (int army = 0; army < kArmyCount; ++army) {
     if (!g_armyTable.armies[army].inUse) continue;
     const ArmyFrameCounts counts = systems.ArmyCounts(army);
-    std::fprintf(g_trace, " army%d moved %d blows %d mana %d", army, counts.moved, counts.blows, WizardMana(army));
+    std::fprintf(g_trace, " army%d moved %d blows %d mana %d wizardblows %d", army, counts.moved, counts.blows,
+                 WizardMana(army), counts.wizardBlows);
   }
   // The computer players: each controller's groups and decisions in force, and the word its
   // generator drew last.

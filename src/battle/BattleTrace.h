@@ -3,7 +3,9 @@
 // names at start-up (from the environment), so that a run can be checked afterwards: the
 // frame and tick, the words of the frame's validation record, a hash of the creatures' battle
 // fields (never what this machine shows or selects), per active army the creatures that moved,
-// the blows struck and its wizard's mana, the computer players' groups, decisions and
+// the blows struck, its wizard's mana and the blows its wizard struck (the words of each army
+// only ever grow at its end, so that readers of the older ones keep working), the computer
+// players' groups, decisions and
 // generator word, and the walks creatures started from their homes.
 // Two runs of one seed give the same trace.
 

@@ -170,7 +170,7 @@ void CCreature::AddExperience(int amount) {
 void CCreature::ResolveMissileHit(int victimSlot) {
   CCreature* victim = CreatureInUse(victimSlot);
   if (!victim || !type) return;
-  g_creatureBattle->NoteBlow(army);
+  g_creatureBattle->NoteBlow(army, IsWizard());
   CCreature& r = *victim;
   if (illusion && !r.illusion) {
     if (Disbelieves(r, *this, r)) {

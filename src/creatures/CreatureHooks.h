@@ -42,8 +42,9 @@ class ICreatureBattle {
   virtual bool WizardReturnPending(int army) = 0;
   // Centres the view on the next selectable creature of the local army.
   virtual void CycleCreatureFocus() = 0;
-  // A creature of the army struck a blow (hand to hand, or its missile hit), for the frame trace.
-  virtual void NoteBlow(int army) = 0;
+  // A creature of the army struck a blow (hand to hand, or its missile hit), for the frame trace;
+  // the wizard's own blows are told apart.
+  virtual void NoteBlow(int army, bool byWizard) = 0;
   // --- the script ---
   // An occasion offered to the battle script: 2 a living creature stands on a trigger cell,
   // 6 it picked an artefact up, 7 it used one (value: the artefact kind, else -1).
@@ -122,7 +123,7 @@ class NeutralCreatureBattle : public ICreatureBattle {
   void ScheduleWizardReturn(int army, int battleTick) override {}
   bool WizardReturnPending(int army) override { return false; }
   void CycleCreatureFocus() override {}
-  void NoteBlow(int army) override {}
+  void NoteBlow(int army, bool byWizard) override {}
   void OfferScriptEvent(int kind, int creature, int value) override {}
   int CampaignRegion() override { return 0; }
   const char* PlayerSlotName(int slot) override { return slot == 0 ? "" : "No Player"; }

@@ -422,14 +422,20 @@ TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {
   EXPECT_TRUE(systems.queued.empty());
 }
 
-// A blow a creature strikes reaches the frame trace's count of its army, which reading takes.
+// A blow a creature strikes reaches the frame trace's count of its army, which reading takes;
+// the wizard's own blows are counted apart besides.
 TEST(BattleTraceCounts, BlowsAreCountedByArmyAndReadOnce) {
   InstallBattle();
   CBattleCreatures creatures;
-  for (int army : {1, 1, 2, 9}) g_creatureBattle->NoteBlow(army);  // 9 is no army
-  EXPECT_EQ(creatures.ArmyCounts(1).blows, 2);
-  EXPECT_EQ(creatures.ArmyCounts(2).blows, 1);
-  EXPECT_EQ(creatures.ArmyCounts(1).blows, 0);
+  for (int army : {1, 1, 2, 9}) g_creatureBattle->NoteBlow(army, false);  // 9 is no army
+  g_creatureBattle->NoteBlow(2, true);
+  const ArmyFrameCounts one = creatures.ArmyCounts(1), two = creatures.ArmyCounts(2);
+  EXPECT_EQ(one.blows, 2);
+  EXPECT_EQ(one.wizardBlows, 0);
+  EXPECT_EQ(two.blows, 2);
+  EXPECT_EQ(two.wizardBlows, 1);
+  EXPECT_EQ(creatures.ArmyCounts(2).blows, 0);
+  EXPECT_EQ(creatures.ArmyCounts(2).wizardBlows, 0);
   UninstallBattle();
 }
 
@@ -450,13 +456,14 @@ TEST(BattleTraceCounts, ANewBattleStartsItsCountsAfresh) {
   creatures.ArmyCounts(1);
   place(5, 4);
   EXPECT_EQ(creatures.ArmyCounts(1).moved, 1);  // within a battle a step counts
-  g_creatureBattle->NoteBlow(1);
+  g_creatureBattle->NoteBlow(1, true);
 
   creatures.ResetCreatures();
   place(20, 30);
   const ArmyFrameCounts first = creatures.ArmyCounts(1);
   EXPECT_EQ(first.moved, 0);
   EXPECT_EQ(first.blows, 0);
+  EXPECT_EQ(first.wizardBlows, 0);
   creatures.ResetCreatures();
   UninstallBattle();
 }

@@ -214,9 +214,12 @@ TEST_F(BattleControls, AfterACastAClickSelectsACreatureThatThenWalks) {
   Load("paid.png");
 }
 
-// The moves and blows of each army over a frame trace, from its army fields.
-std::map<std::string, std::pair<int, int>> MovesAndBlows(const std::string& trace) {
-  std::map<std::string, std::pair<int, int>> totals;
+// What each army did over a frame trace, from its army fields.
+struct ArmyTotals {
+  int moved = 0, blows = 0, wizardBlows = 0;
+};
+std::map<std::string, ArmyTotals> TotalsByArmy(const std::string& trace) {
+  std::map<std::string, ArmyTotals> totals;
   std::istringstream lines(trace);
   std::string line;
   while (std::getline(lines, line)) {
@@ -224,11 +227,13 @@ std::map<std::string, std::pair<int, int>> MovesAndBlows(const std::string& trac
     std::string word;
     while (words >> word) {
       if (word.rfind("army", 0) != 0) continue;
-      std::string movedWord, blowsWord;
-      int moved = 0, blows = 0;
-      if (words >> movedWord >> moved >> blowsWord >> blows && movedWord == "moved" && blowsWord == "blows") {
-        totals[word].first += moved;
-        totals[word].second += blows;
+      std::string movedWord, blowsWord, manaWord, wizardWord;
+      int moved = 0, blows = 0, mana = 0, wizardBlows = 0;
+      if (words >> movedWord >> moved >> blowsWord >> blows >> manaWord >> mana >> wizardWord >> wizardBlows &&
+          movedWord == "moved" && blowsWord == "blows" && manaWord == "mana" && wizardWord == "wizardblows") {
+        totals[word].moved += moved;
+        totals[word].blows += blows;
+        totals[word].wizardBlows += wizardBlows;
       }
     }
   }
@@ -237,14 +242,16 @@ std::map<std::string, std::pair<int, int>> MovesAndBlows(const std::string& trac
 
 // In the direct battle the player selects the wizard (W) and right-clicks an enemy under the
 // attack pointer: the wizard walks up to it and strikes. The same battle without the order
-// runs alike up to the click, and its side moves and strikes less after it.
+// runs alike up to the click, its side moves less after it, and its wizard strikes nothing
+// (the side's other creatures fight anyway, and an enemy the wizard helps to fell leaves them
+// fewer blows to strike: only the wizard's own blows tell).
 TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   auto run = [&](const std::string& orders, const std::string& trace) {
-    // Long enough for the wizard's walk (its route turns as little as it can) and its blows to
-    // outweigh what its side would have struck without it.
-    std::ofstream(dir_.File("attack.txt")) << "40 png before.png\n" << orders << "300 png after.png\n301 close\n";
+    // Long enough for the wizard's walk (its route turns as little as it can) and its blows.
+    std::ofstream(dir_.File("attack.txt")) << "40 png before.png\n" << orders << "200 png after.png\n201 close\n";
     const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=attack.txt "
-                                           "VRASK_BATTLE_TRACE=" + trace,
+                                           "VRASK_BATTLE_TRACE=" +
+                                               trace,
                                            "/win direct mapseed=4242")
                                        .c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
@@ -260,10 +267,12 @@ TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   ASSERT_NE(upTo, std::string::npos);
   EXPECT_EQ(ordered.substr(0, upTo), left.substr(0, upTo));
   // The player's side (army 1 in the direct battle) walks up and strikes.
-  const auto alone = MovesAndBlows(left), attacked = MovesAndBlows(ordered);
+  const auto alone = TotalsByArmy(left), attacked = TotalsByArmy(ordered);
   ASSERT_EQ(alone.count("army1"), 1u);
-  EXPECT_GE(attacked.at("army1").first, alone.at("army1").first + 3) << "the wizard never closed on the enemy";
-  EXPECT_GT(attacked.at("army1").second, alone.at("army1").second) << "the wizard never struck";
+  ASSERT_EQ(attacked.count("army1"), 1u);
+  EXPECT_GE(attacked.at("army1").moved, alone.at("army1").moved + 3) << "the wizard never closed on the enemy";
+  EXPECT_EQ(alone.at("army1").wizardBlows, 0) << "the wizard strikes without the order";
+  EXPECT_GT(attacked.at("army1").wizardBlows, 0) << "the wizard never struck";
 }
 
 // In the direct battle the player walks the wizard into the cell behind a stone wall: the
@@ -304,8 +313,8 @@ TEST_F(BattleControls, ThePortraitAndColourChosenAtTheSetUpAreTheWizardsInBattle
         << "121 click " << e2e::Point(region, WidgetKind::kTextButton, 1, true) << "\n"
         << "220 png " << picture << ".png\n"
         << "221 close\n";
-    const int status = std::system(
-        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=choices.txt", "/win").c_str());
+    const int status =
+        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=choices.txt", "/win").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
     Load(picture + "_setup.png");
     return Load(picture + ".png");
@@ -313,15 +322,16 @@ TEST_F(BattleControls, ThePortraitAndColourChosenAtTheSetUpAreTheWizardsInBattle
   const std::string portrait = e2e::Point(setUp, WidgetKind::kStandardButton, 1, true),
                     colour = e2e::Point(setUp, WidgetKind::kStandardButton, 2, true);
   const Frame first = run("", "first_choices");
-  const Frame chosen = run("46 click " + portrait + "\n48 click " + portrait + "\n50 click " + colour + "\n52 click " +
-                               colour + "\n",
-                           "other_choices");
+  const Frame chosen =
+      run("46 click " + portrait + "\n48 click " + portrait + "\n50 click " + colour + "\n52 click " + colour + "\n",
+          "other_choices");
   // The face panel's portrait (its circle at the bottom right).
   EXPECT_GT(Difference(first, chosen, 705, 495, 775, 575), 12.0) << "the face panel shows the same portrait";
   // The map around the wizard, where the camera starts: only its gem's colour may differ, the
   // battle being the same; and the scanner's dots.
   const int gemFirst = first.Count(380, 220, 420, 265, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
-  const int gemChosen = chosen.Count(380, 220, 420, 265, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
+  const int gemChosen =
+      chosen.Count(380, 220, 420, 265, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
   EXPECT_NE(gemFirst, gemChosen) << "the wizard's gem keeps the first colour";
 }
 
