@@ -1,7 +1,9 @@
 // The pooled allocator against the C library's malloc and free, replaying the same seeded
 // series of requests in the steady state of a running game: a few thousand blocks alive,
 // each request replacing one of them at random. Most blocks are small (objects, list and map
-// nodes, particles), some medium (strings, vectors), a few large (buffers).
+// nodes, particles), some medium (strings, vectors), a few large (buffers). The pooled
+// benchmarks count the calls to the system that one pass makes (`system_calls`): in the
+// steady state there should be none.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 
 #include "core/Allocator.h"
 #include "core/Random.h"
+#include "platform/VirtualMemory.h"
 #include "support/RatioMain.h"
 
 namespace {
@@ -80,13 +83,17 @@ void Replay(benchmark::State& state, Alloc alloc, void (*release)(void*)) {
   const Series& series = TheSeries();
   std::vector<void*> slots(kSlots, nullptr);
   Play(series.fill, slots, alloc, release);
+  Play(series.steps, slots, alloc, release);  // one pass to reach the steady state
+  const size_t callsBefore = platform::MemorySystemCalls();
   for (auto _ : state) {
     Play(series.steps, slots, alloc, release);
     benchmark::ClobberMemory();
   }
+  const size_t calls = platform::MemorySystemCalls() - callsBefore;
   for (void* block : slots)
     if (block) release(block);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * series.steps.size()));
+  state.counters["system_calls"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Baseline_CMallocFree(benchmark::State& state) {

@@ -54,12 +54,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("\n(no Baseline benchmark: no ratios)\n");
       return;
     }
-    // A benchmark's baseline is the one of its group (the name up to its first '/'), or
-    // the program's first when its group has none.
-    auto baselineOf = [&](const Result& r) {
+    // A benchmark's baseline is the one of its group (the name up to its first '/'); else
+    // the one baseline run with the same arguments (the name after that '/'), or the
+    // program's only baseline. A benchmark with none of these gets no ratio: set against
+    // some other group's baseline, its ratio would say nothing.
+    auto baselineOf = [&](const Result& r) -> const Result* {
       for (const Result* b : baselines)
         if (Group(b->name) == Group(r.name)) return b;
-      return baselines.front();
+      const Result* sameArguments = nullptr;
+      int withSameArguments = 0;
+      for (const Result* b : baselines)
+        if (!Arguments(r.name).empty() && Arguments(b->name) == Arguments(r.name)) {
+          sameArguments = b;
+          ++withSameArguments;
+        }
+      if (withSameArguments == 1) return sameArguments;
+      return baselines.size() == 1 ? baselines.front() : nullptr;
     };
     for (const Result* baseline : baselines) {
       std::printf("\nSpeed against %s (above 1 is faster):\n", baseline->name.c_str());
@@ -67,10 +77,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const Result& r : results_)
         if (&r != baseline && !IsBaseline(r) && baselineOf(r) == baseline) PrintRatio(r, *baseline);
     }
+    bool heading = false;
+    for (const Result& r : results_) {
+      if (IsBaseline(r) || baselineOf(r)) continue;
+      if (!heading) std::printf("\nWith no baseline of their own (no ratio):\n");
+      heading = true;
+      std::printf("  %s\n", r.name.c_str());
+    }
   }
 
  private:
   static std::string Group(const std::string& name) { return name.substr(0, name.find('/')); }
+  static std::string Arguments(const std::string& name) {
+    const size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(slash + 1);
+  }
 
   static void PrintRatio(const Result& r, const Result& baseline) {
     const double ratio = (r.rate > 0 && baseline.rate > 0 && r.isBytes == baseline.isBytes)

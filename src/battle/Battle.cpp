@@ -40,6 +40,7 @@
 #include "net/NetBattle.h"
 #include "net/NetMachine.h"
 #include "net/NetMessages.h"
+#include "platform/Display.h"
 #include "sound/SoundStartup.h"
 #include "ui/Cursor.h"
 #include "ui/Flatwin.h"
@@ -169,18 +170,22 @@ void CBattle::RunFrameSystems(bool wasPaused) {
     BattleSystems().ScriptTick();
     if (!g_noLightSources) g_map.UpdateVisibility();
   }
-  if (!g_skipThisFrame) {
+  // A frame no one sees is not drawn at all: drawing changes nothing the battle computes.
+  const bool drawn = !g_skipThisFrame && !g_framesUnseen;
+  if (drawn) {
     g_cursorTimerMayDraw = false;
     DrawSoftwareCursor();
     PresentWorkSurface();
     g_cursorTimerMayDraw = true;
+  } else if (!g_skipThisFrame) {
+    platform::MarkPrimaryChanged();  // shown, unchanged, as often as the drawn frames are
   }
   g_speechCtrl.Tick();
   if (timedBattle && g_battleClock == 0) BattleSystems().KillAllCreatures();
   if (!wasPaused) BattleSystems().UpdateCreatureVisibility();
   WriteBattleTraceFrame(*this);
   FollowSelection();
-  if (!g_skipThisFrame) {
+  if (drawn) {
     ScrollByKeysAndEdges();
     Draw();
   }

@@ -12,6 +12,7 @@ int g_startFailed = 0;
 
 int g_skipThisFrame = 0;
 int g_noSkipThisFrame = 0;
+int g_framesUnseen = 0;
 uint32_t g_lastFrameTick = 0;
 uint32_t g_idleTime = 0;
 int g_framesDrawn = 0;

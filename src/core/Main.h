@@ -27,6 +27,9 @@ extern int g_startFailed;
 // The frame pacer's state (src/game/FramePacer.cpp runs it once per frame).
 extern int g_skipThisFrame;    // the coming frame is not drawn
 extern int g_noSkipThisFrame;  // a redraw request: the coming frame is drawn
+// No one sees the frames (a display that shows nothing) and no picture of them is asked for:
+// the battle runs without drawing. Set by the main loop before each frame.
+extern int g_framesUnseen;
 extern uint32_t g_lastFrameTick;
 extern uint32_t g_idleTime;
 extern int g_framesDrawn;

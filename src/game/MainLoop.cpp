@@ -6,6 +6,7 @@
 #include "net/LobbySession.h"
 #include "net/NetBattle.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "ui/Cursor.h"
 #include "ui/Screen.h"
 
@@ -16,6 +17,7 @@ int RunMainLoop() {
     // machines wait for this one's frames.
     const bool runs = g_appActive || NetworkPlayUnderWay();
     if (runs) PaceFrame();
+    g_framesUnseen = platform::DisplayIsUnseen() && !ScriptedInputNeedsPicture();
     if (!g_currentScreen) break;
     // The lobby's login outlives the screens pushed over the chat (set-up, load, battle).
     g_lobbySession.KeepAlive();

@@ -290,6 +290,26 @@ void OrderWizardWalk(int army, int dx, int dy) {
                                          CWrapCoord::WrapY(wizard->cellY + dy), wizard->level));
 }
 
+namespace {
+
+// Seeds, screen logs, closing the window and the test's own actions on the battle work the
+// same whatever the frames show; every other command may not.
+bool NeedsPicture(const ScriptCommand& command) {
+  if (command.action != ScriptCommand::kNoAction) return false;
+  return command.kind != ScriptCommand::kClose && command.kind != ScriptCommand::kSeed &&
+         command.kind != ScriptCommand::kSelection;
+}
+
+}  // namespace
+
+bool CScriptedInput::NeedsPictureAhead() const {
+  for (size_t i = next_; i < script_.commands.size(); ++i)
+    if (NeedsPicture(script_.commands[i])) return true;
+  for (size_t i = 0; i < script_.onScreen.size(); ++i)
+    if (!onScreenDone_[i] && NeedsPicture(script_.onScreen[i])) return true;
+  return false;
+}
+
 void CScriptedInput::Run(const ScriptCommand& command) {
   if (command.action == ScriptCommand::kWalkWizard) {
     OrderWizardWalk(command.army, command.x, command.y);
@@ -389,6 +409,8 @@ bool StartScriptedInput() {
   g_scriptedInput = std::move(input);
   return true;
 }
+
+bool ScriptedInputNeedsPicture() { return g_scriptedInput && g_scriptedInput->NeedsPictureAhead(); }
 
 bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }
 

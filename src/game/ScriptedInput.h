@@ -84,6 +84,8 @@ class CScriptedInput {
   void Use(InputScript script);
   // The work of one frame, after it was shown.
   void Frame(int frame, int topScreenId);
+  // Whether a command still to come needs the frames drawn (see ScriptedInputNeedsPicture).
+  bool NeedsPictureAhead() const;
 
  private:
   void Run(const ScriptCommand& command);
@@ -103,6 +105,10 @@ class CScriptedInput {
 bool StartScriptedInput();
 // Called by the main loop once a frame; nothing without a script.
 void ScriptedInputFrame();
+// Whether a command of the script still to come needs the frames drawn: a picture of one, or
+// input whose effect may hang on what a frame shows (what lies under the pointer, where the
+// camera looks). False without a script.
+bool ScriptedInputNeedsPicture();
 // Whether a script leads this run. No one is at its keyboard, so its window stays active when
 // the focus goes elsewhere: several scripted programs on one display each run their frames.
 bool ScriptedInputRunning();

@@ -2,6 +2,7 @@
 #include "game/WinMain.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ai/AIDecisionData.h"
@@ -39,6 +40,7 @@
 #include "net/NetStartup.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "sound/SoundStartup.h"
 #include "ui/FrontEndRoot.h"
 #include "ui/Screen.h"
@@ -188,6 +190,9 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   g_startupMutex = new std::timed_mutex;
   g_autoPlayMessage = platform::RegisterWindowMessage("QueryCancelAutoPlay");
 
+  // Start-up reads its settings files once each (what the game writes meanwhile it reads again).
+  std::optional<platform::ProfileReadBatch> startupReads;
+  startupReads.emplace();
   if (!ReadGlobalOptions()) {
     platform::ShowMessageBox("The configuration file 'VRASK.CFG' could not be found.\nDefault values will be used",
                              "NO CONFIGURATION FILE", WarningBoxFlags());
@@ -234,6 +239,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   if (g_frontEndRoot) PushScreen(g_frontEndRoot);
   PlayTitleMusic();
   OpenBattleTrace(std::getenv("VRASK_BATTLE_TRACE"));
+  startupReads.reset();
   const int exitCode = RunMainLoop();
   CloseBattleTrace();
 

@@ -1,31 +1,42 @@
 #include "platform/Clock.h"
 
+#include <time.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 namespace platform {
 namespace {
+// A test's clock is rare and the real one is read every frame, many times: the flag is read
+// without the lock, which is taken only while a test's clock may be installed.
+std::atomic<bool> g_sourceInstalled{false};
 std::mutex g_sourceMutex;
 std::function<uint32_t()> g_source;
 const auto g_start = std::chrono::steady_clock::now();
+
+// The test's clock's time, when one is installed.
+bool ReadInstalledSource(uint32_t& now) {
+  if (!g_sourceInstalled.load(std::memory_order_acquire)) return false;
+  std::lock_guard<std::mutex> lock(g_sourceMutex);
+  if (!g_source) return false;
+  now = g_source();
+  return true;
+}
 }  // namespace
 
 uint32_t TickCount() {
-  {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    if (g_source) return g_source();
-  }
+  uint32_t installed;
+  if (ReadInstalledSource(installed)) return installed;
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start);
   return static_cast<uint32_t>(elapsed.count());
 }
 
 uint32_t SystemTimeMs() {
-  {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    if (g_source) return g_source();
-  }
+  uint32_t installed;
+  if (ReadInstalledSource(installed)) return installed;
   auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   return static_cast<uint32_t>(now.count());
 }
@@ -38,24 +49,24 @@ uint64_t MonotonicMicroseconds() {
 void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void WaitTicks(uint32_t since, uint32_t period) {
-  // Woken this long before the deadline, the thread watches the clock for the rest: a sleep
-  // may overrun by a little, the watch by nothing.
-  constexpr auto kWatched = std::chrono::microseconds(500);
-  bool installed;
-  {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    installed = static_cast<bool>(g_source);
+  const uint32_t waited = TickCount() - since;
+  if (waited >= period) return;
+  if (g_sourceInstalled.load(std::memory_order_acquire)) {
+    while (TickCount() - since < period) {  // a test's clock moves as it is read
+    }
+    return;
   }
-  for (;;) {
-    const uint32_t waited = TickCount() - since;
-    if (waited >= period) return;
-    if (installed) continue;
-    // The tick count reaches the deadline when the whole milliseconds since the start grow
-    // by what is left.
-    const auto now = std::chrono::steady_clock::now();
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - g_start);
-    const auto deadline = g_start + wholeMs + std::chrono::milliseconds(period - waited);
-    if (deadline - now > kWatched) std::this_thread::sleep_until(deadline - kWatched);
+  // The tick count reaches the deadline when the whole milliseconds since the start grow by
+  // what is left: one sleep to that moment, which a late wake-up does not move.
+  const auto now = std::chrono::steady_clock::now();
+  const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - g_start);
+  const auto deadline = g_start + wholeMs + std::chrono::milliseconds(period - waited);
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
+  at.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
+  // The steady clock is the monotonic one; a signal's interruption sleeps again to the same point.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
   }
 }
 
@@ -71,6 +82,7 @@ bool LockWithin(std::timed_mutex& mutex, uint32_t limitMs) {
 void SetTickSource(std::function<uint32_t()> source) {
   std::lock_guard<std::mutex> lock(g_sourceMutex);
   g_source = std::move(source);
+  g_sourceInstalled.store(static_cast<bool>(g_source), std::memory_order_release);
 }
 
 ManualClock::ManualClock(uint32_t start) : now_(start) {

@@ -24,10 +24,10 @@ uint64_t MonotonicMicroseconds();
 // Sleeps the calling thread.
 void SleepMs(uint32_t ms);
 
-// Waits until period milliseconds of the tick count have passed since the tick `since`: it
-// sleeps to just short of that moment and watches the tick count for the rest, so the wait
-// ends within a fraction of a millisecond of it and an idle program leaves the processor
-// free. With a clock a test installed, reading it is what moves it: then it only watches.
+// Waits until period milliseconds of the tick count have passed since the tick `since`: one
+// sleep to that moment, reckoned once as a point of the monotonic clock, so an idle program
+// leaves the processor free and a wake-up that comes late shortens no later wait. With a
+// clock a test installed, reading it is what moves it: then it only watches.
 void WaitTicks(uint32_t since, uint32_t period);
 
 // Takes the mutex, trying again every half millisecond until the limit has passed on the

@@ -188,6 +188,8 @@ DisplayResult SetDisplayMode(int width, int height, int bits) {
   return kDisplayOk;
 }
 
+bool DisplayIsUnseen() { return g_display.window && g_display.unseen; }
+
 void CloseDisplay() {
   ReleaseRenderer();
   g_display = DisplayState{};

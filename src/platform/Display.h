@@ -54,6 +54,8 @@ DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int h
 DisplayResult SetDisplayMode(int width, int height, int bits);
 void CloseDisplay();
 bool IsDisplayOpen();
+// Whether the frames shown go nowhere anyone sees them (the dummy video driver, saving none).
+bool DisplayIsUnseen();
 // The screen size the open display shows (the primary's size), 0 x 0 when closed.
 void GetDisplaySize(int& width, int& height);
 // The masks of the display's pixel format.

@@ -346,6 +346,7 @@ struct ParsedFile {
   int64_t size = -1;
   int64_t mtimeNs = 0;
   uint64_t inode = 0;
+  uint64_t batchSeen = 0;  // the read batch in which it was last looked at (0: none)
 };
 
 bool StatFile(const std::string& real, ParsedFile& into) {
@@ -366,24 +367,40 @@ void Parse(const std::string& real, ParsedFile& file) {
 
 std::mutex g_cacheMutex;
 std::map<std::string, ParsedFile> g_cache;
+// The read batch under way (see ProfileReadBatch): its number, how many scopes hold it, and
+// the real paths its reads resolved, by the path as given.
+uint64_t g_batch = 0;
+int g_batchScopes = 0;
+std::map<std::string, std::string, std::less<>> g_batchPaths;
 
-// The parsed file for a path, read again when it changed. Caller holds g_cacheMutex.
-const ParsedFile& Load(const std::string& real) {
+// The path on disk, resolved once a batch. Caller holds g_cacheMutex.
+std::string RealPath(std::string_view path) {
+  if (g_batchScopes == 0) return ResolvePath(path);
+  auto found = g_batchPaths.find(path);
+  if (found == g_batchPaths.end()) found = g_batchPaths.emplace(std::string(path), ResolvePath(path)).first;
+  return found->second;
+}
+
+// The parsed file for a path, read again when it changed (within a batch, looked at once for
+// reading; a writer always looks, so that it changes the file as it is). Caller holds
+// g_cacheMutex.
+const ParsedFile& Load(const std::string& real, bool forWriting = false) {
   ParsedFile& cached = g_cache[real];
+  if (g_batchScopes > 0 && cached.batchSeen == g_batch && !forWriting) return cached;
   ParsedFile now;
   bool present = StatFile(real, now);
   if (!present) {
     cached = ParsedFile{};
-    return cached;
-  }
-  if (!cached.exists || cached.size != now.size || cached.mtimeNs != now.mtimeNs || cached.inode != now.inode)
+  } else if (!cached.exists || cached.size != now.size || cached.mtimeNs != now.mtimeNs || cached.inode != now.inode) {
     Parse(real, cached);
+  }
+  if (g_batchScopes > 0) cached.batchSeen = g_batch;
   return cached;
 }
 
 bool Lookup(std::string_view section, std::string_view key, std::string_view path, std::string& value) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const ParsedFile& file = Load(ResolvePath(path));
+  const ParsedFile& file = Load(RealPath(path));
   if (!file.exists) return false;
   std::optional<std::string> found = file.text.Value(section, key);
   if (!found) return false;
@@ -401,6 +418,7 @@ bool Store(const std::string& real, const ProfileText& text, FileAccess access) 
     ok = WriteWholeFile(real, bytes.data(), bytes.size(), access);
   }
   g_cache.erase(real);
+  g_batchPaths.clear();  // a file made now may resolve otherwise
   return ok;
 }
 
@@ -431,8 +449,8 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
 
 bool WriteProfileStrings(std::span<const ProfileEntry> entries, std::string_view path, FileAccess access) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const std::string real = ResolvePath(path);
-  ProfileText text = Load(real).text;
+  const std::string real = RealPath(path);
+  ProfileText text = Load(real, true).text;
   for (const ProfileEntry& entry : entries) text.Set(entry.section, entry.key, entry.value);
   return Store(real, text, access);
 }
@@ -451,20 +469,20 @@ std::string QuoteProfileValue(std::string_view value) {
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const std::string real = ResolvePath(path);
-  ProfileText text = Load(real).text;
+  const std::string real = RealPath(path);
+  ProfileText text = Load(real, true).text;
   if (!text.Delete(section, key)) return true;
   return Store(real, text, FileAccess::kAsBefore);
 }
 
 std::vector<std::string> ReadProfileSectionNames(std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  return Load(ResolvePath(path)).text.SectionNames();
+  return Load(RealPath(path)).text.SectionNames();
 }
 
 std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  return Load(ResolvePath(path)).text.KeyNames(section);
+  return Load(RealPath(path)).text.KeyNames(section);
 }
 
 size_t ReadProfileSection(std::string_view section, char* out, size_t size, std::string_view path) {
@@ -472,7 +490,7 @@ size_t ReadProfileSection(std::string_view section, char* out, size_t size, std:
   std::string list;  // every line with its terminator
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    list = Load(ResolvePath(path)).text.SectionListing(section);
+    list = Load(RealPath(path)).text.SectionListing(section);
   }
   // A list that would fill the buffer to its last character is answered as one that does not
   // fit (size - 2), as the profile functions answer it; the bytes copied are the same.
@@ -491,6 +509,20 @@ size_t ReadProfileSection(std::string_view section, char* out, size_t size, std:
 void FlushProfileCache() {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   g_cache.clear();
+  g_batchPaths.clear();
+}
+
+ProfileReadBatch::ProfileReadBatch() {
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  if (g_batchScopes++ == 0) {
+    ++g_batch;
+    g_batchPaths.clear();
+  }
+}
+
+ProfileReadBatch::~ProfileReadBatch() {
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  if (--g_batchScopes == 0) g_batchPaths.clear();
 }
 
 }  // namespace platform

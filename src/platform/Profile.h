@@ -82,6 +82,17 @@ std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::stri
 // behind the reader's back within the same second are seen without it as well).
 void FlushProfileCache();
 
+// While one lives (start-up reading its settings), each settings file is looked at and read
+// once: later reads answer from what was read, unless the game wrote the file through these
+// functions meanwhile. Outside a batch every read looks whether the file changed.
+class ProfileReadBatch {
+ public:
+  ProfileReadBatch();
+  ~ProfileReadBatch();
+  ProfileReadBatch(const ProfileReadBatch&) = delete;
+  ProfileReadBatch& operator=(const ProfileReadBatch&) = delete;
+};
+
 // The text of one INI file in memory, read and changed by the rules above: what the file
 // functions use, and what a reader of INI text that is not in a file can use directly.
 class ProfileText {

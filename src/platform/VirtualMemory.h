@@ -29,4 +29,7 @@ void ReleaseMemory(void* address, size_t bytes);
 // Keeps committed pages in physical memory. False when the system refuses (limits).
 bool LockMemory(void* address, size_t bytes);
 
+// How many calls this unit has made to the system so far (for measuring).
+size_t MemorySystemCalls();
+
 }  // namespace platform

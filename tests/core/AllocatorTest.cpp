@@ -11,6 +11,7 @@
 #include "core/Allocator.h"
 #include "core/Random.h"
 #include "platform/MessageBox.h"
+#include "platform/VirtualMemory.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -489,6 +490,44 @@ TEST(PooledAllocator, EmptyPagesAreKeptUpToTheRetainThreshold) {
   EXPECT_EQ(PoolReleasePages(pool), kept - 4096 + 20480);
   EXPECT_EQ(PoolBytesInUse(pool), 4096u);
   EXPECT_EQ(g_compactionCalls, std::vector<size_t>{0xFFFF});
+  EXPECT_EQ(PoolCheck(pool), kHeapOk);
+}
+
+// Large blocks made and dropped over and over come from the kept runs of those freed before,
+// without a call to the system once the runs exist; the kept runs go back to the system only
+// past their high-water mark, many at once, and a block in a reused run still holds its bytes.
+TEST(PooledAllocator, LargeBlocksReuseKeptRunsWithoutCallingTheSystem) {
+  OwnPool pool;
+  std::vector<void*> blocks;
+  blocks.reserve(100);
+  auto sizeOf = [](size_t i) { return 5000 + i * 1931 % 59000; };
+  auto makeAndDrop = [&](size_t count, bool backwards) {
+    for (size_t i = 0; i < count; ++i) {
+      size_t size = sizeOf(backwards ? count - 1 - i : i);
+      blocks.push_back(PoolAllocBlock(pool, size, 0));
+      Fill(blocks.back(), size, static_cast<uint8_t>(i));
+    }
+    for (size_t i = 0; i < count; ++i) EXPECT_TRUE(Holds(blocks[i], sizeOf(backwards ? count - 1 - i : i), uint8_t(i)));
+    for (void* block : blocks) PoolFreeBlock(block);
+    blocks.clear();
+  };
+  makeAndDrop(40, false);  // the runs are made
+  makeAndDrop(40, true);   // and may grow once
+  const size_t calls = platform::MemorySystemCalls();
+  for (int round = 0; round < 6; ++round) makeAndDrop(40, round % 2 == 0);
+  EXPECT_EQ(platform::MemorySystemCalls(), calls);
+  EXPECT_EQ(PoolCheck(pool), kHeapOk);
+
+  for (int i = 0; i < 100; ++i) blocks.push_back(PoolAllocBlock(pool, 60000, 0));  // 6 MB of runs
+  const size_t full = PoolBytesInUse(pool);
+  int freesThatCalled = 0;
+  for (void* block : blocks) {
+    const size_t before = platform::MemorySystemCalls();
+    PoolFreeBlock(block);
+    freesThatCalled += platform::MemorySystemCalls() != before;
+  }
+  EXPECT_EQ(freesThatCalled, 1);                         // past 4 MB kept, down to 2 MB at once
+  EXPECT_LT(PoolBytesInUse(pool), full - 2 * 0x100000);  // so some 2 MB went back
   EXPECT_EQ(PoolCheck(pool), kHeapOk);
 }
 

@@ -44,9 +44,9 @@ class AIBattleEnd : public e2e::ProgramRoad {
   }
   // One run to the battle's end; its frame trace. Each run starts from the forged, empty
   // learning store: what an earlier run learned would steer this one otherwise.
-  std::string Battle(int seed, const std::string& mode, const std::string& trace) {
+  std::string Battle(int seed, const std::string& mode, const std::string& trace, const std::string& more = "") {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.File("AI"))) std::filesystem::remove(entry);
-    const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_BATTLE_TRACE=" + trace;
+    const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_BATTLE_TRACE=" + trace + more;
     const int status =
         std::system(Program(environment, "/win directAI " + mode + " mapseed=" + std::to_string(seed), 200).c_str());
     const std::string errors = ReadText(dir_.File("stderr.txt"));
@@ -124,6 +124,16 @@ class AIBattleEnd : public e2e::ProgramRoad {
     EXPECT_EQ(Battle(seed, "", "second.txt"), first) << "seed " << seed << " played differently";
   }
 };
+
+// With the dummy driver no one sees the frames, and the battle is not drawn at all unless a
+// script still asks for a picture: a run whose script keeps a shot pending to the end draws
+// every frame, and goes the same way frame for frame as the run that draws none.
+TEST_F(AIBattleEnd, Seed4242GoesTheSameWayDrawnAndUndrawn) {
+  std::ofstream(dir_.File("drawn.txt")) << "1000000 png never.png\n";
+  const std::string undrawn = Battle(4242, "", "undrawn.txt");
+  ASSERT_NO_FATAL_FAILURE(CheckBattle(4242, undrawn));
+  EXPECT_EQ(Battle(4242, "", "drawn-trace.txt", " VRASK_SCRIPT=drawn.txt"), undrawn) << "drawing moved the battle";
+}
 
 TEST_F(AIBattleEnd, Seed11EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(11); }
 TEST_F(AIBattleEnd, Seed4242EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(4242); }

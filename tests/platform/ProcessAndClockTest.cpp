@@ -17,6 +17,18 @@ TEST(Clock, ManualClockDrivesTheTickCount) {
   EXPECT_EQ(platform::TickCount(), 0x10u);  // wraps like a 32-bit tick count
 }
 
+// Frames paced from one start tick end each at or after its own deadline, and the real clock
+// comes back once a test's clock is gone.
+TEST(Clock, WaitsEndAtTheirDeadlines) {
+  { platform::ManualClock clock(0xFFFFFFF0u); }
+  const uint32_t start = platform::TickCount();
+  EXPECT_LT(start, 0xFFFF0000u);
+  for (uint32_t frame = 1; frame <= 5; ++frame) {
+    platform::WaitTicks(start, frame * 7);
+    EXPECT_GE(platform::TickCount() - start, frame * 7) << frame;
+  }
+}
+
 TEST(MessageBoxes, RecorderAnswersFromItsScriptThenWithTheDefault) {
   testing_support::BoxRecorder boxes;
   boxes.QueueAnswer(platform::kAnswerNo);

@@ -113,6 +113,28 @@ TEST(Profile, WriteKeepsCommentsAndOtherLines) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "; header\r\n[S]\r\nA=1\r\nC=3\r\n\r\n[T]\r\nB=2\r\n");
 }
 
+// Within a read batch (start-up) a file is looked at once: a change behind the reader's back
+// is seen after the batch, while a write of the game's own changes the file as it stands and
+// is read at once.
+TEST(Profile, ABatchLooksAtEachFileOnceAndSeesItsOwnWrites) {
+  TempDir dir;
+  const std::string file = dir.File("a.cfg");
+  dir.Write("a.cfg", "[S]\nA=1\n");
+  {
+    platform::ProfileReadBatch batch;
+    EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, file), 1);
+    dir.Write("a.cfg", "[S]\nA=22\nB=5\n");
+    EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, file), 1);
+    EXPECT_EQ(platform::ReadProfileInt("S", "B", 0, file), 0);
+    ASSERT_TRUE(platform::WriteProfileString("S", "C", "3", file));
+    EXPECT_EQ(platform::ReadProfileInt("S", "C", 0, file), 3);
+    EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, file), 22);
+    EXPECT_EQ(platform::ReadProfileInt("S", "B", 0, file), 5);
+  }
+  dir.Write("a.cfg", "[S]\nA=7\n");
+  EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, file), 7);
+}
+
 TEST(Profile, ReadSeesTheFileChangeBehindItsBack) {
   TempDir dir;
   dir.Write("a.cfg", "[S]\nA=1\n");
@@ -145,7 +167,7 @@ TEST(ProfileTextEdits, WhatIsWrittenIsFoundAndTheFirstSectionStillWins) {
   EXPECT_EQ(text.Value("Video", "depth"), "16");
   EXPECT_TRUE(text.Delete("VIDEO", "width"));
   EXPECT_EQ(text.Value("video", "width"), std::nullopt);  // the first section's key is gone
-  EXPECT_EQ(text.Value("sound", "volume"), "7");         // lines moved up: the index follows
+  EXPECT_EQ(text.Value("sound", "volume"), "7");          // lines moved up: the index follows
 }
 
 TEST(ProfileSection, ListsKeyLinesWithoutComments) {
