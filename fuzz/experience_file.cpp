@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(record.inputs.size() <= static_cast<size_t>(kMaxBrainInputs));
     whole += 16 + 4 * record.inputs.size();
   }
-  Require(whole <= size && contents.torn == (whole != size));
+  // Bytes after the whole records are a torn last record or a malformed one, never both.
+  Require(whole <= size && (contents.torn || contents.Malformed()) == (whole != size));
+  Require(!(contents.torn && contents.Malformed()));
   BrainTable& table = g_brain.Table();
   if (BuildBrainTable(contents.records, table) == 0) {
     for (const auto& [key, node] : BrainTable(table)) {

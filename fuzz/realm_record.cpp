@@ -2,6 +2,7 @@
 // (counts, player, regions, owners, path slots) and write back the same bytes; a refused one
 // leaves the record as it was. Inputs shorter than a record are also tried padded with zeros,
 // so that the fuzzer reaches whole records without a seed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,9 @@ void TryRecord(const uint8_t* data, size_t size) {
     if (after.Data() != before.Data()) std::abort();
     return;
   }
-  if (state.wizardCount < 0 || state.wizardCount > kRealmWizards || state.playerWizard >= state.wizardCount ||
-      state.lastRegion < -1 || state.lastRegion > kRealmRegions)
+  if (state.wizardCount < 0 || state.wizardCount > kRealmWizards ||
+      state.playerWizard > std::max(state.wizardCount - 1, 0) || state.lastRegion < -1 ||
+      state.lastRegion > kRealmRegions)
     std::abort();
   for (int r = 0; r <= kRealmRegions + 1; ++r) state.CountWizardsInRegion(r);
   bytes::Writer written;

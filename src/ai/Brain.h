@@ -119,8 +119,9 @@ class CBrain {
   // A new battle starts: the entries still open belong to decisions that are gone.
   void DropOpenExperience();
   // Cuts the experience file to its newest 2500 records (and drops a torn last record): 0 when
-  // done or nothing was to be cut, -1 when it cannot be opened, -2 when reading fails, -4
-  // when the shorter file cannot be put in place (the old one stays).
+  // done or nothing was to be cut, -1 when it cannot be opened, -2 when reading fails or the
+  // file is malformed (moved aside whole, ExperienceFile.h), -4 when the shorter file cannot
+  // be put in place (the old one stays).
   int RewriteExperienceFile(const BrainProgress& progress = {});
 
   // --- evaluation (BrainEvaluate.cpp) ---
@@ -131,8 +132,8 @@ class CBrain {
 
   // --- processing (ExperienceProcessing.cpp) ---
   // Rebuilds the table from the experience file: 0; -1 when there is no experience file (the
-  // table is untouched), -2 when reading it fails, -5 when a matrix cannot be inverted. On a
-  // failure the table is empty.
+  // table is untouched), -2 when reading it fails or it is malformed, -5 when a matrix cannot
+  // be inverted. On a failure the table is empty.
   int ProcessExperience(const BrainProgress& progress = {});
 
   // Whether experience is written at all. A battle played back, or played over the network,

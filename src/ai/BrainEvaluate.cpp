@@ -5,7 +5,8 @@
 //
 // The table is never repaired from the files here: that would stall a frame and change one
 // machine's table alone. Every table in use has passed the reader's checks or was built by
-// processing, so its matrices match its input counts.
+// processing, so its matrices match its input counts; a node damaged all the same (a class,
+// bin or matrix row short of them) is never read past its end and answers 1/n.
 #include <cmath>
 
 #include "ai/Brain.h"
@@ -20,7 +21,16 @@ void Uniform(int n, float* probabilities) {
   for (int j = 0; j < n; ++j) probabilities[j] = 1.0f / static_cast<float>(n);
 }
 
-// The squared distance of the class's score vector for these inputs.
+// Whether the class holds a bin and a whole matrix row for every input: a damaged node
+// (rows shorter than the inputs, say) must never be read past its end.
+bool ClassFits(const CBrainClass& brainClass, size_t n) {
+  if (brainClass.bins.size() < n || brainClass.matrix.size() < n) return false;
+  for (size_t r = 0; r < n; ++r)
+    if (brainClass.matrix[r].size() < n) return false;
+  return true;
+}
+
+// The squared distance of the class's score vector for these inputs (the class fits them).
 float Distance(const CBrainClass& brainClass, const std::vector<int32_t>& inputs, std::vector<float>& score) {
   const size_t n = inputs.size();
   for (size_t i = 0; i < n; ++i) score[i] = InputScore(inputs[i], brainClass.bins[i], brainClass.outOfRangeScore);
@@ -43,6 +53,10 @@ void CBrain::Evaluate(int32_t key, const std::vector<int32_t>& inputs, int n, fl
   if (found == table_.end()) found = table_.emplace(key, CBrainNode(inputCount, n)).first;
   const CBrainNode& node = found->second;
   if (node.inputCount != inputCount || node.classCount != n) return;
+  // A damaged node answers 1/n, as one that does not fit the question does.
+  if (node.classes.size() != static_cast<size_t>(n)) return;
+  for (const CBrainClass& brainClass : node.classes)
+    if (!ClassFits(brainClass, inputs.size())) return;
 
   std::vector<float> score(inputs.size());
   float distances[kMaxBrainClasses];

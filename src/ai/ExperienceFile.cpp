@@ -2,6 +2,8 @@
 // cut and by processing.
 #include "ai/ExperienceFile.h"
 
+#include <cstdio>
+
 #include "ai/Brain.h"
 #include "platform/Files.h"
 
@@ -23,10 +25,21 @@ ExperienceContents ParseExperience(const uint8_t* data, size_t size) {
   ExperienceContents contents;
   bytes::Reader in(data, size);
   while (in.Remaining() > 0) {
-    if (!in.Has(8)) break;
+    if (!in.Has(8)) {
+      contents.torn = true;
+      break;
+    }
     const int32_t key = in.I32();
     const int32_t count = in.I32();
-    if (count < 0 || count > kMaxBrainInputs || !in.Has(4 * static_cast<size_t>(count) + 8)) break;
+    if (count < 0 || count > kMaxBrainInputs) {
+      contents.malformedRecord = contents.records.size() + 1;
+      contents.malformedCount = count;
+      break;
+    }
+    if (!in.Has(4 * static_cast<size_t>(count) + 8)) {
+      contents.torn = true;
+      break;
+    }
     ExperienceRecord record;
     record.key = key;
     record.inputs.resize(static_cast<size_t>(count));
@@ -35,12 +48,37 @@ ExperienceContents ParseExperience(const uint8_t* data, size_t size) {
     record.outcome = in.I32();
     contents.records.push_back(std::move(record));
   }
-  // Whatever lies after the last whole record.
-  size_t whole = 0;
-  for (const ExperienceRecord& record : contents.records) whole += 16 + 4 * record.inputs.size();
-  contents.torn = whole != size;
   return contents;
 }
+
+std::string ExperienceCopyName(const std::string& path, int n) {
+  return path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+}
+
+namespace {
+
+constexpr int kMostCopies = 100;
+
+// Moves a malformed file aside under the first free copy name, so that its records stay
+// whole and new experience starts a file of its own. The copy's name, or "" when none could
+// be taken.
+std::string KeepAside(const std::string& path) {
+  for (int n = 1; n <= kMostCopies; ++n) {
+    const std::string copy = ExperienceCopyName(path, n);
+    if (platform::MoveToNewName(path, copy)) return copy;
+    if (!platform::EntryExists(copy)) return {};  // the name was free: the move itself failed
+  }
+  return {};
+}
+
+void TellRefusal(const std::string& path, const ExperienceContents& contents, const std::string& copy) {
+  std::fprintf(stderr,
+               "%s: record %zu has an input count of %d (it must lie within 0 to %d): the file is refused; %s%s\n",
+               path.c_str(), contents.malformedRecord, contents.malformedCount, kMaxBrainInputs,
+               copy.empty() ? "it could not be moved aside" : "its records are kept as ", copy.c_str());
+}
+
+}  // namespace
 
 int ReadExperienceFile(const std::string& path, ExperienceContents& contents) {
   contents = {};
@@ -50,5 +88,9 @@ int ReadExperienceFile(const std::string& path, ExperienceContents& contents) {
   std::vector<uint8_t> data;
   if (!platform::ReadWholeFile(path, data)) return platform::FileExists(path) ? -2 : -1;
   contents = ParseExperience(data.data(), data.size());
-  return 0;
+  if (!contents.Malformed()) return 0;
+  // No record of it is lost: the file goes aside whole, and the callers keep the brain file.
+  TellRefusal(path, contents, KeepAside(path));
+  contents.records.clear();
+  return -2;
 }

@@ -2,9 +2,11 @@
 // The records of the experience file: key, input count n, n inputs, class count, outcome,
 // each 4 bytes little-endian, 16 + 4n bytes a record.
 //
-// A record whose input count lies outside 0-256 cannot be framed, and neither can anything
-// after it: the file ends there, as it does at a last record cut short by a write that never
-// finished. Such a tail is "torn"; the cut of the file drops it.
+// A last record cut short by a write that never finished (fewer than 8 bytes, or an input
+// count the bytes left cannot hold) is the "torn" tail a crash leaves: the cut of the file
+// drops it. A record whose input count lies outside 0-256 is no such tail, wherever it
+// stands: nothing after it can be framed, so the file is malformed and refused whole, never
+// cut back to the records before it.
 
 #include <cstdint>
 #include <string>
@@ -27,11 +29,22 @@ void WriteExperienceRecord(bytes::Writer& out, int32_t key, const std::vector<in
 
 struct ExperienceContents {
   std::vector<ExperienceRecord> records;
-  bool torn = false;  // bytes after the last whole record
+  bool torn = false;  // a torn last record after the whole ones
+  // The first record that cannot be framed (counted from 1, 0 for none) and its input count;
+  // records holds those before it.
+  size_t malformedRecord = 0;
+  int32_t malformedCount = 0;
+  bool Malformed() const { return malformedRecord != 0; }
 };
 // The records of a file's bytes.
 ExperienceContents ParseExperience(const uint8_t* data, size_t size);
 
 // Reads the experience file: 0, -1 when there is none, -2 when reading fails (also when
-// something other than a file stands at the path).
+// something other than a file stands at the path) and when the file is malformed. A malformed
+// file is moved aside whole, under the first free copy name beside it (ExperienceCopyName),
+// and stderr says so: no record of it is lost, and new experience starts a new file.
 int ReadExperienceFile(const std::string& path, ExperienceContents& contents);
+
+// The name of the n-th copy (from 1) of a malformed experience file: "<path>.damaged", then
+// "<path>.damaged-2" and so on.
+std::string ExperienceCopyName(const std::string& path, int n);

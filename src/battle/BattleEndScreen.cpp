@@ -103,14 +103,17 @@ void CBattleEndScreen::ReadConfig(const char* fileName) {
 }
 
 void CBattleEndScreen::ReadTexts() {
-  const std::string file =
-      platform::CurrentDirectory() + "\\Interface\\BattleEnd\\" + g_battleEndFacts->RealmName() + ".cfg";
+  ReadTextsFrom(platform::CurrentDirectory() + "\\Interface\\BattleEnd\\" + g_battleEndFacts->RealmName() + ".cfg",
+                g_battleEndFacts->Region());
+}
+
+void CBattleEndScreen::ReadTextsFrom(const std::string& file, int region) {
   // A realm file without its header texts still names the outcome.
   const std::string outcome =
       platform::ReadProfileString("HEADER", won ? "VictoryText" : "DefeatText", won ? "Victory" : "Defeat", file);
   std::snprintf(outcomeText, sizeof outcomeText, "%s", outcome.c_str());
-  const std::string title = platform::ReadProfileString("ITEM_" + std::to_string(g_battleEndFacts->Region() - 1),
-                                                        "Title", kMissingTitle, file);
+  const std::string item = "ITEM_" + std::to_string(int64_t{region} - 1);
+  const std::string title = platform::ReadProfileString(item, "Title", kMissingTitle, file);
   std::snprintf(regionTitle, sizeof regionTitle, "%s", title.c_str());
   // A heading too long for its buffer is cut at its end.
   const std::string text = std::string(outcomeText) + "  ( " + regionTitle + " )";

@@ -101,6 +101,11 @@ class CBattleEndScreen : public CMenuScreen {
   const CTextLabel& Label(int index) const { return labels_[index]; }
   bool LabelShown(int index) const { return shown_[index]; }
 
+  // The texts from a realm's end-screen file: the outcome (HEADER VictoryText or DefeatText),
+  // the region's title (ITEM_<region - 1> Title) and the heading made of both, each cut to
+  // fit its 256 bytes.
+  void ReadTextsFrom(const std::string& file, int region);
+
   int won = 0;                      // the outcome the battle gave: 1 victory
   char heading[256] = {};           // the outcome's text and the region's title
   char battleEndMessage[256] = {};  // the reason of a defeat

@@ -13,8 +13,10 @@ bool IsReadFailure(int processed) { return processed == -2; }
 }  // namespace
 
 void DigestExperience(const BrainProgress& progress) {
-  g_brain.RewriteExperienceFile(progress);
-  const int processed = g_brain.ProcessExperience(progress);
+  // A file the cut cannot read (a malformed one goes aside whole) is not processed: the brain
+  // file stays.
+  const int cut = g_brain.RewriteExperienceFile(progress);
+  const int processed = IsReadFailure(cut) ? cut : g_brain.ProcessExperience(progress);
   if (processed == 0) {
     g_brain.Save();
   } else if (IsReadFailure(processed)) {

@@ -5,7 +5,8 @@
 //   - A battle loads: a brain file with no newer experience beside it is loaded as it is;
 //     otherwise the experience file is cut and processed and the new table saved, or, when
 //     that fails, both files go and the battle learns from nothing. A read error of the
-//     experience file keeps both files and falls back to the brain file.
+//     experience file keeps both files and falls back to the brain file; so does a malformed
+//     experience file, which its reader moves aside whole.
 //   - A battle played back runs on the table its recording kept (save\brain.log, loaded at
 //     the record's set-up); a network battle runs every machine on an empty table. Neither
 //     writes experience nor touches the knowledge files.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -159,4 +160,12 @@ bool CPreferences::Save() {
   write("TOOLTIP", "TooltipLongDelay", number(tooltipLongDelay));
   // The file keeps the lobby password: only its owner may read it.
   return platform::WriteProfileStrings(entries, path, platform::FileAccess::kOwnerOnly);
+}
+
+bool CPreferences::SaveOrTell() {
+  if (Save()) return true;
+  const std::string text =
+      "Your settings could not be saved in " + std::string(fileName) + ".\nThey hold until you leave the game.";
+  ShowGeneralError(text.c_str());
+  return false;
 }

@@ -13,6 +13,10 @@ class CPreferences {
   void Load();
   // Writes every field back; false when the file cannot be written.
   bool Save();
+  // Save, as the option and network screens call it: a failure (a full disk, a file that may
+  // not be written) is told to the player in a box; the settings still hold until the game
+  // ends.
+  bool SaveOrTell();
   // Puts every field back to its default (the constructor's values).
   void Reset();
 

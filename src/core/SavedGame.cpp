@@ -1,5 +1,6 @@
 #include "core/SavedGame.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "core/Bytes.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
+#include "core/ReadRefusal.h"
 #include "core/RealmPath.h"
 #include "platform/Files.h"
 
@@ -249,7 +251,11 @@ int LoadSavedGame(const char* name) {
   if (!IsValidGameName(name)) return 0;
   FILE* file = platform::OpenFile(SavePath(name), "rb");
   if (!file) return 0;
+  TakeRefusal();
   int result = ReadSavedGame(file);
   std::fclose(file);
+  // The load screen says that the game could not be loaded; what in it was refused is told here.
+  if (const std::string why = TakeRefusal(); result == 0 && !why.empty())
+    std::fprintf(stderr, "%s refused: %s\n", SavePath(name).c_str(), why.c_str());
   return result;
 }

@@ -124,6 +124,23 @@ class NeutralWizardHooks : public IWizardHooks {
 };
 extern HookSlot<IWizardHooks> g_wizardHooks;
 
+// A wizard record's index in the table. Copying or moving a record into a place of the table
+// never changes the place's index; only setting it to a number does.
+class CWizardPlace {
+ public:
+  CWizardPlace() = default;
+  CWizardPlace(const CWizardPlace&) = default;
+  CWizardPlace& operator=(const CWizardPlace&) { return *this; }
+  CWizardPlace& operator=(int32_t place) {
+    value_ = place;
+    return *this;
+  }
+  operator int32_t() const { return value_; }
+
+ private:
+  int32_t value_ = -1;
+};
+
 class CWizard {
  public:
   CWizard();
@@ -220,8 +237,9 @@ class CWizard {
   std::vector<int32_t> spellPool;  // its size is the pool's capacity
   std::vector<uint8_t> textBlock;  // empty, or the player's 1164 bytes
 
-  // Set by the table.
-  int32_t index = -1;
+  // The record's place in the table, set by the table: it belongs to the place, not to what
+  // is stored there, so a whole record copied into the place keeps it.
+  CWizardPlace index;
 
  private:
   void ClearActions();

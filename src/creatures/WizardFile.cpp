@@ -81,12 +81,14 @@ void ReadGeneral(const WizardText& file, CWizard& wizard) {
   struct Stat {
     const char* key;
     int32_t* field;
+    int low = -kWizardValueLimit;
   };
+  // A wizard of no health or less would stand dead: such a MaxHealth keeps the record's own.
   for (const Stat& stat :
-       {Stat{"MaxHealth", &wizard.maxHealth}, Stat{"ControlLimit", &wizard.controlLimit},
+       {Stat{"MaxHealth", &wizard.maxHealth, 1}, Stat{"ControlLimit", &wizard.controlLimit},
         Stat{"Intelligence", &wizard.intelligence}, Stat{"MagicResistance", &wizard.magicResistance},
         Stat{"CombatModifier", &wizard.combatModifier}, Stat{"DifficultyModifier", &wizard.difficultyModifier}})
-    if (const int value = file.Int(general, stat.key); value != 0) *stat.field = value;
+    if (const int value = file.Int(general, stat.key); value != 0 && value >= stat.low) *stat.field = value;
   for (int w = 0; w < kWizardWeights; ++w)
     if (const auto value = file.Value(general, g_wizardWeightKeys[w]); value && !value->empty())
       wizard.weights[w] = Number(*value);

@@ -156,8 +156,7 @@ bool CWizard::Read(bytes::Reader& in) {
   } else {
     staged.textBlock.clear();
   }
-  staged.index = index;
-  *this = std::move(staged);
+  *this = std::move(staged);  // the record's index stays its place's
   return true;
 }
 

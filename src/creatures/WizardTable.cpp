@@ -52,7 +52,10 @@ int CWizardTable::FindFree() const {
 }
 
 void CWizardTable::Clear() {
-  for (CWizard& wizard : records) wizard.Reset();
+  for (int i = 0; i < kWizardRecords; ++i) {
+    records[i].Reset();
+    records[i].index = i;
+  }
   FreeWizardNumbers();
 }
 

@@ -223,7 +223,7 @@ void CBattleOptionsScreen::Accept() {
       g_prefs.sfxVolume = effects->value - kEffectsOffset;
       g_soundManager->SetVolume(g_prefs.sfxVolume);
     }
-  g_prefs.Save();
+  g_prefs.SaveOrTell();
   LeaveClosing();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/Numbers.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "sound/SoundManager.h"
@@ -164,15 +165,25 @@ bool CGrimoire::Load() {
   return true;
 }
 
-int CGrimoire::LayoutValue(const char* sectionName, const std::string& key) const {
-  const std::string value = platform::ReadProfileString(sectionName, key, "", kGrimoireCfgPath);
+int ReadGrimoireLayoutValue(const char* cfgPath, const char* sectionName, const std::string& key, int limit) {
+  const std::string value = platform::ReadProfileString(sectionName, key, "", cfgPath);
+  char message[768];
   if (value.empty()) {
-    char message[512];
-    std::snprintf(message, sizeof message, "%s Missing from [%s] in %s", key.c_str(), sectionName, kGrimoireCfgPath);
+    std::snprintf(message, sizeof message, "%s Missing from [%s] in %s", key.c_str(), sectionName, cfgPath);
     platform::ShowMessageBox(message, "Error", WarningBoxFlags());
     return 0;
   }
-  return std::atoi(value.c_str());
+  // A button's corner is added to its picture's size: it must lie on the screen.
+  const int number = platform::TextToInt(value);
+  if (number >= 0 && number <= limit) return number;
+  std::snprintf(message, sizeof message, "%s in [%s] of %s is %s: it must lie within 0 to %d", key.c_str(), sectionName,
+                cfgPath, value.c_str(), limit);
+  platform::ShowMessageBox(message, "Error", WarningBoxFlags());
+  return 0;
+}
+
+int CGrimoire::LayoutValue(const char* sectionName, const std::string& key, int limit) const {
+  return ReadGrimoireLayoutValue(kGrimoireCfgPath, sectionName, key, limit);
 }
 
 void CGrimoire::MakeButtons() {
@@ -187,20 +198,21 @@ void CGrimoire::MakeButtons() {
     const int h = std::max(1, sprite->GetFrame(normal) ? sprite->GetFrame(normal).Height() : 1);
     button->Create(id, {x, y, x + w, y + h}, callback_.get(), nullptr, 1);
   };
-  make(close_, &icons_, 0, 1, kGrimoireCloseId, LayoutValue("CLOSE_GRIMOIRE", res + "X"),
-       LayoutValue("CLOSE_GRIMOIRE", res + "Y"));
+  const int w = ScreenWidth(), h = ScreenHeight();
+  make(close_, &icons_, 0, 1, kGrimoireCloseId, LayoutValue("CLOSE_GRIMOIRE", res + "X", w),
+       LayoutValue("CLOSE_GRIMOIRE", res + "Y", h));
   for (int n = 1; n <= kGrimoireTabs; ++n) {
     const int b = 2 + 4 * (n - 1);
     const std::string tab = res + std::to_string(n);
-    make(tabs_[static_cast<size_t>(n - 1)][1], &icons_, b, b + 1, (n - 1) * 100, LayoutValue("TABS", tab + "RX"),
-         LayoutValue("TABS", tab + "RY"));
-    make(tabs_[static_cast<size_t>(n - 1)][0], &icons_, b + 2, b + 3, (n - 1) * 100, LayoutValue("TABS", tab + "LX"),
-         LayoutValue("TABS", tab + "LY"));
+    make(tabs_[static_cast<size_t>(n - 1)][1], &icons_, b, b + 1, (n - 1) * 100, LayoutValue("TABS", tab + "RX", w),
+         LayoutValue("TABS", tab + "RY", h));
+    make(tabs_[static_cast<size_t>(n - 1)][0], &icons_, b + 2, b + 3, (n - 1) * 100, LayoutValue("TABS", tab + "LX", w),
+         LayoutValue("TABS", tab + "LY", h));
   }
-  make(back_, &pageTurns_, 0, 1, kGrimoireBackId, LayoutValue("PAGETURN_LEFT", res + "X"),
-       LayoutValue("PAGETURN_LEFT", res + "Y"));
-  make(forward_, &pageTurns_, 2, 3, kGrimoireForwardId, LayoutValue("PAGETURN_RIGHT", res + "X"),
-       LayoutValue("PAGETURN_RIGHT", res + "Y"));
+  make(back_, &pageTurns_, 0, 1, kGrimoireBackId, LayoutValue("PAGETURN_LEFT", res + "X", w),
+       LayoutValue("PAGETURN_LEFT", res + "Y", h));
+  make(forward_, &pageTurns_, 2, 3, kGrimoireForwardId, LayoutValue("PAGETURN_RIGHT", res + "X", w),
+       LayoutValue("PAGETURN_RIGHT", res + "Y", h));
 }
 
 void CGrimoire::SetEdges(int chapterNumber) {

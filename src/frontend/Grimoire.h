@@ -101,7 +101,7 @@ class CGrimoire : public CScreen, public IGrimoirePageIcons {
   void UpdatePageButtons();
   void DrawTurn();
   void ClearEntries();
-  int LayoutValue(const char* sectionName, const std::string& key) const;
+  int LayoutValue(const char* sectionName, const std::string& key, int limit) const;
   std::string ResolutionFolder() const;
 
   bool loaded_ = false;
@@ -120,6 +120,11 @@ class CGrimoire : public CScreen, public IGrimoirePageIcons {
 };
 
 extern CGrimoire* g_grimoire;
+
+// A place on the grimoire's screen from its layout file (cfgPath): the key's value, which
+// must lie within 0 and limit (the screen's width or height). A key missing, or a value out
+// of that range, is told in a box naming the key, the section and the file, and gives 0.
+int ReadGrimoireLayoutValue(const char* cfgPath, const char* sectionName, const std::string& key, int limit);
 
 // Pushes the grimoire and asks for a section (nothing while there is no grimoire).
 void OpenGrimoire(int chapter, int section);

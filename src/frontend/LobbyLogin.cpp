@@ -79,7 +79,7 @@ void CLobbyLoginScreen::LogIn() {
   if (!HasText(name) || !HasText(password)) return;
   g_prefs.lobbyLoginName = name->Text();
   g_prefs.lobbyPassword = password->Text();
-  g_prefs.Save();
+  g_prefs.SaveOrTell();
 
   loggingIn_ = true;
   abortFlag = 0;

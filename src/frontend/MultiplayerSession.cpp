@@ -51,7 +51,7 @@ std::string Trimmed(const char* text) {
 void KeepName(const std::string& name) {
   if (g_prefs.playerName == name) return;
   g_prefs.playerName = name;
-  g_prefs.Save();
+  g_prefs.SaveOrTell();
 }
 
 void EnterNetworkRoad() {

@@ -147,7 +147,9 @@ bool CRealmState::Read(const uint8_t* data, size_t size) {
   for (int32_t& owner : staged.regionOwners) owner = in.I32();
   if (!in.Ok()) return false;
 
-  if (!Within(staged.wizardCount, 0, kRealmWizards) || !Within(staged.playerWizard, -1, staged.wizardCount - 1) ||
+  // A record of no wizards keeps the player wizard a cleared record has (0), or -1.
+  if (!Within(staged.wizardCount, 0, kRealmWizards) ||
+      !Within(staged.playerWizard, -1, std::max(staged.wizardCount - 1, 0)) ||
       (staged.wizardCount > 0 && staged.playerWizard < 0) || !Within(staged.lastRegion, -1, kRealmRegions) ||
       !Terminated(staged.currentRealmName, kRealmNameSize) || !Terminated(staged.nextRealm, kRealmNameSize))
     return false;

@@ -275,7 +275,7 @@ void CSinglePlayerBattleScreen::KeepPlayerName() {
     g_playerSlots[0].SetName(name.c_str());
     if (g_prefs.playerName != g_playerSlots[0].name) {
       g_prefs.playerName = g_playerSlots[0].name;
-      g_prefs.Save();
+      g_prefs.SaveOrTell();
     }
   }
   ShowRow(0);

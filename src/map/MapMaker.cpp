@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,7 @@ class RegionConfig {
     return values;
   }
   const char* Path() const { return reader.filePath; }
+  const std::string& Section() const { return section_; }
 
   CCfgReader reader;
 
@@ -89,6 +91,23 @@ int RequiredInt(RegionConfig& config, const char* key, const char* missing) {
 double RequiredDouble(RegionConfig& config, const char* key, const char* missing) {
   if (!config.Has(key)) ConfigFatal(missing);
   return platform::TextToReal(config.Text(key));
+}
+
+// A number the game adds to others must keep its range: one outside ends the program as a
+// missing key does, naming the file and the key.
+void RequireInRange(const RegionConfig& config, const std::string& key, double value, double low, double high) {
+  if (value >= low && value <= high) return;  // not a number fails both
+  char text[600];
+  std::snprintf(text, sizeof text, "%s in [%s] of %s is %.0f: it must lie within %.0f to %.0f", key.c_str(),
+                config.Section().c_str(), config.Path(), value, low, high);
+  ConfigFatal(text);
+}
+
+// A deployment offset: 0 when the key is missing.
+int DeployOffset(const RegionConfig& config, const std::string& key, const std::vector<double>& value) {
+  if (value.empty()) return 0;
+  RequireInRange(config, key, value[0], -region_limits::kMaxDeployOffset, region_limits::kMaxDeployOffset);
+  return platform::RealToInt(value[0]);
 }
 
 int WindFromName(const std::string& name, int current) {
@@ -151,8 +170,10 @@ void CMapMaker::ReadConfig(const char* configFile, int region) {
       g_map.maxRegionsOfPower = 0;
     }
     g_map.maxManaSprites = config.Has("MaxManaSprites") ? config.Int("MaxManaSprites") : 0;
+    RequireInRange(config, "MaxManaSprites", g_map.maxManaSprites, 0, region_limits::kMaxManaSprites);
   }
   int regen = config.Has("ManaSpriteRegenRate") ? config.Int("ManaSpriteRegenRate") : 0;
+  RequireInRange(config, "ManaSpriteRegenRate", regen, 0, region_limits::kMaxManaSpriteRegenRate);
   g_regionSettings.manaSpriteRegenRate = regen == 0 ? 4000 : regen;
   g_regionSettings.flagLevelCount = config.Has("NumFlagLevels") && config.Int("NumFlagLevels") == 2 ? 2 : 3;
   int startLevel = config.Has("StartLevel") ? config.Int("StartLevel") : 1;
@@ -183,7 +204,7 @@ void CMapMaker::ReadConfig(const char* configFile, int region) {
   for (int i = 0; i < 28; ++i) {
     std::string key = "CreatureDeployOffset_" + std::to_string(i);
     std::vector<double> value = config.List(key.c_str(), kOffsetDelimiters);
-    g_regionSettings.creatureDeployOffset[i] = value.empty() ? 0 : platform::RealToInt(value[0]);
+    g_regionSettings.creatureDeployOffset[i] = DeployOffset(config, key, value);
     g_map.deploymentTable[i] = g_regionSettings.creatureDeployOffset[i];
   }
   int artefacts = std::clamp(g_mapObjectHooks->ArtefactTypeCount(), 0, 1000);
@@ -191,7 +212,7 @@ void CMapMaker::ReadConfig(const char* configFile, int region) {
   for (int i = 0; i < artefacts; ++i) {
     std::string key = "ArtefactDeployOffset_" + std::to_string(i);
     std::vector<double> value = config.List(key.c_str(), kOffsetDelimiters);
-    g_regionSettings.artefactDeployOffset[static_cast<size_t>(i)] = value.empty() ? 0 : platform::RealToInt(value[0]);
+    g_regionSettings.artefactDeployOffset[static_cast<size_t>(i)] = DeployOffset(config, key, value);
     if (i < map_table::kMaxArtefactOffsets)
       g_map.mapTable[i] = g_regionSettings.artefactDeployOffset[static_cast<size_t>(i)];
   }

@@ -2,9 +2,11 @@
 // of power, the memory light buffer, the animated cells, the water and the event areas. What
 // can be derived (offsets, the other light buffers, the light patterns) is rebuilt on load.
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/Bytes.h"
+#include "core/ReadRefusal.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
 #include "map/MapUnits.h"
@@ -60,6 +62,25 @@ int SkipPlayerBlock(FILE* file) {
   if (static_cast<int32_t>(first) == -1) return 4;
   uint8_t rest[12];
   return bytes::ReadBlock(file, rest, sizeof rest) ? 16 : -1;
+}
+
+// The region's numbers the deployment adds to its draws, and the map table's mana sprite
+// values: out of range, the block is refused.
+bool RegionNumbersInRange(const int32_t deploymentTable[28], const int32_t mapTable[123]) {
+  using namespace region_limits;
+  auto within = [](const char* table, int index, int32_t value, int32_t low, int32_t high) {
+    if (value >= low && value <= high) return true;
+    NoteRefusedValue("the map's " + std::string(table) + " entry " + std::to_string(index), value, low, high);
+    return false;
+  };
+  for (int i = 0; i < 28; ++i)
+    if (!within("deployment table", i, deploymentTable[i], -kMaxDeployOffset, kMaxDeployOffset)) return false;
+  // The artefact offsets and the unused entry after them.
+  for (int i = 0; i < map_table::kManaSpriteRegenRate; ++i)
+    if (!within("map table", i, mapTable[i], -kMaxDeployOffset, kMaxDeployOffset)) return false;
+  return within("map table", map_table::kManaSpriteRegenRate, mapTable[map_table::kManaSpriteRegenRate], 0,
+                kMaxManaSpriteRegenRate) &&
+         within("map table", map_table::kMaxManaSprites, mapTable[map_table::kMaxManaSprites], 0, kMaxManaSprites);
 }
 
 }  // namespace
@@ -156,6 +177,7 @@ int CMap::Load(FILE* file) {
   for (auto& row : m.regionCounters) in.Ints(row, kPlayers);
   in.Ints(m.deploymentTable, 28);
   in.Ints(m.mapTable, 123);
+  if (in.failed || !RegionNumbersInRange(m.deploymentTable, m.mapTable)) return -1;
   int32_t storedLightSize = in.I32();
   if (in.failed || storedLightSize != m.cellsPerLevel * ((m.levels + 1) / 2)) return -1;
   m.lightBufferSize = storedLightSize;

@@ -27,3 +27,11 @@ inline constexpr int kMaxArtefactOffsets = 120;
 inline constexpr int kManaSpriteRegenRate = 121;
 inline constexpr int kMaxManaSprites = 122;
 }  // namespace map_table
+
+// The ranges a region's numbers must keep, in its configuration and in a saved game alike: a
+// deployment offset is added to a draw of 0-98, the regeneration period to the battle tick.
+namespace region_limits {
+inline constexpr int kMaxDeployOffset = 1000;  // either way
+inline constexpr int kMaxManaSpriteRegenRate = 1000000;
+inline constexpr int kMaxManaSprites = 100000;
+}  // namespace region_limits

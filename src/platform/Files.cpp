@@ -118,6 +118,17 @@ bool RenameFile(std::string_view from, std::string_view to) {
   return ::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
 }
 
+bool MoveToNewName(std::string_view from, std::string_view to) {
+  const std::string source = ResolvePath(from), target = ResolvePath(to);
+  // A hard link is never made over an existing entry, nor through a link standing there.
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  if (::unlink(source.c_str()) == 0) return true;
+  ::unlink(target.c_str());
+  return false;
+}
+
+bool EntryExists(std::string_view path) { return PathExists(ResolvePath(path)); }
+
 bool MakeDirectory(std::string_view path) {
   std::string real = ResolvePath(path);
   if (::mkdir(real.c_str(), 0755) == 0) return true;
@@ -222,22 +233,6 @@ bool Fails(ReplacementStep step) {
   return fault != nullptr && fault(step);
 }
 
-// The file a path finally names: symbolic links followed (a relative link from its own
-// folder), at most 40 of them, as the system follows them when it opens a file.
-std::string FollowLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-    ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
-    if (length <= 0) return path;
-    std::string link(buffer.data(), static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  return path;
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -257,30 +252,49 @@ bool SyncFolder(const std::string& folder) {
 void SetReplacementFaultForTesting(ReplacementFault fault) { g_replacementFault.store(fault); }
 
 bool ReplacementFile::Open(std::string_view path, FileAccess access) {
-  const std::string target = FollowLinks(ResolvePath(path));
+  const std::string target = ResolvePath(path);
   return Open(target, target + ".writing", access);
 }
 
+namespace {
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Creates the temporary file anew: never through a link standing at its name, never into a
+// file someone else made there. Whatever stands there (a file an interrupted write left, or
+// a link planted to make the write land elsewhere) is removed first; removing a link leaves
+// what it points to alone. -1 when the file cannot be made.
+int CreateTemporary(const std::string& path, mode_t mode) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags, mode);
+  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, mode);
+  return fd;
+}
+
+}  // namespace
+
 bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access) {
   Abandon();
-  target_ = FollowLinks(ResolvePath(path));
+  target_ = ResolvePath(path);
   temporary_ = ResolvePath(temporary);
   access_ = access;
   if (Fails(ReplacementStep::kCreate)) return false;
-  if (access == FileAccess::kOwnerOnly) {
-    // Created owner-only (and made so, should it exist already), so that the secret is
-    // never readable by others, not even for the moment before the rename.
-    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !(stream_ = ::fdopen(fd, "wb"))) {
-      ::close(fd);
-      ::unlink(temporary_.c_str());
-      return false;
-    }
-    return true;
+  // A link in the file's place would take the new file's name while the file it named kept
+  // its old bytes, or, followed, carry the write out of the game's folders: it is refused.
+  if (IsLink(target_)) return false;
+  // A secret is created owner-only, so that it is never readable by others, not even for the
+  // moment before the rename.
+  const int fd = CreateTemporary(temporary_, access == FileAccess::kOwnerOnly ? S_IRUSR | S_IWUSR : 0666);
+  if (fd < 0) return false;
+  if (!(stream_ = ::fdopen(fd, "wb"))) {
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    return false;
   }
-  stream_ = std::fopen(temporary_.c_str(), "wb");
-  return stream_ != nullptr;
+  return true;
 }
 
 bool ReplacementFile::Commit() {
@@ -288,15 +302,17 @@ bool ReplacementFile::Commit() {
   bool ok = !std::ferror(stream_) && !Fails(ReplacementStep::kWrite);
   ok = ok && std::fflush(stream_) == 0 && !Fails(ReplacementStep::kFlush);
   ok = ok && ::fsync(::fileno(stream_)) == 0 && !Fails(ReplacementStep::kSyncFile);
+  // The new file takes the old one's permissions (a link is never looked through for them).
+  struct stat old;
+  const bool replaces = ::lstat(target_.c_str(), &old) == 0;
+  if (ok && access_ == FileAccess::kAsBefore && replaces && S_ISREG(old.st_mode))
+    ::fchmod(::fileno(stream_), old.st_mode & 07777);
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   ok = ok && closed && !Fails(ReplacementStep::kClose);
-  if (ok) {
-    struct stat old;
-    if (access_ == FileAccess::kAsBefore && ::stat(target_.c_str(), &old) == 0)
-      ::chmod(temporary_.c_str(), old.st_mode & 07777);
-    ok = !Fails(ReplacementStep::kRename) && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-  }
+  // The rename never puts the file in a link's place (one planted since Open).
+  ok = ok && !(replaces && S_ISLNK(old.st_mode));
+  ok = ok && !Fails(ReplacementStep::kRename) && ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary_.c_str());
     return false;

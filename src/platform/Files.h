@@ -24,6 +24,11 @@ bool DirectoryExists(std::string_view path);
 bool RemoveFile(std::string_view path);
 // Replaces the destination when it exists (atomically on one file system).
 bool RenameFile(std::string_view from, std::string_view to);
+// Gives a file a second name and drops the first; false, changing nothing, when anything
+// (a link included) stands at the new name already.
+bool MoveToNewName(std::string_view from, std::string_view to);
+// Whether anything stands at the path: a file, a folder or a link, even one that leads nowhere.
+bool EntryExists(std::string_view path);
 // Makes the directory; true when it exists afterwards.
 bool MakeDirectory(std::string_view path);
 // Clears a read-only file's protection; true when the file is writable afterwards.
@@ -58,10 +63,12 @@ bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAc
 
 // A file that replaces another only once it is whole and on the disk: its bytes go to a file
 // beside the one it replaces, which is flushed and synced, closed, given the old file's
-// permissions (or the owner's alone) and renamed over it; the folder is synced after the rename, so that neither a
-// killed process nor a power cut leaves a half-written file under the name. Written through a
-// symbolic link, it replaces the file the link points to and the link stays. Destroyed
-// without Commit, it removes what it wrote and leaves the old file alone.
+// permissions (or the owner's alone) and renamed over it; the folder is synced after the
+// rename, so that neither a killed process nor a power cut leaves a half-written file under
+// the name. The temporary file is always created anew (O_EXCL, O_NOFOLLOW): a link standing
+// at its name is removed, never written through. A file whose name is a symbolic link is
+// not written at all: neither the link nor the file it points to changes. Destroyed without
+// Commit, it removes what it wrote and leaves the old file alone.
 class ReplacementFile {
  public:
   ReplacementFile() = default;

@@ -486,7 +486,12 @@ std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::stri
 }
 
 size_t ReadProfileSection(std::string_view section, char* out, size_t size, std::string_view path) {
-  if (out == nullptr || size < 2) return 0;
+  if (out == nullptr || size == 0) return 0;
+  // Room for no key at all: the empty list, one terminator.
+  if (size == 1) {
+    out[0] = '\0';
+    return 0;
+  }
   std::string list;  // every line with its terminator
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);

@@ -70,7 +70,8 @@ bool DeleteProfileKey(std::string_view section, std::string_view key, std::strin
 // buffer to its last character counts as not fitting too (the profile functions answer
 // size - 2 for it, the list itself whole). Otherwise the result is the number of characters
 // copied, the final '\0' not counted. A missing file or section
-// gives an empty list (0). size below 2 copies nothing.
+// gives an empty list (0). A buffer of one byte holds the empty list ("\0", 0); none at all
+// (size 0) is left alone.
 size_t ReadProfileSection(std::string_view section, char* out, size_t size, std::string_view path);
 
 // The section names in file order (the empty name left out), and the key names of the

@@ -52,6 +52,35 @@ TEST_F(BrainEvaluate, QuestionsUnlikeTheKeysNodeGetEvenChancesAndChangeNothing) 
   }
 }
 
+// A node damaged in memory (a matrix row, a matrix, the bins or a class short of what its
+// counts say) is never read past its end: it answers even chances, under AddressSanitizer
+// too.
+TEST_F(BrainEvaluate, ADamagedNodeAnswersEvenChancesWithoutReadingPastItsEnd) {
+  struct Damage {
+    const char* name;
+    void (*spoil)(CBrainNode& node);
+  };
+  const Damage damages[] = {
+      {"a short matrix row", [](CBrainNode& node) { node.classes[1].matrix[2].resize(1); }},
+      {"a short matrix", [](CBrainNode& node) { node.classes[2].matrix.resize(2); }},
+      {"short bins", [](CBrainNode& node) { node.classes[0].bins.resize(1); }},
+      {"a class missing", [](CBrainNode& node) { node.classes.resize(2); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    CBrainNode node(3, 3);
+    for (CBrainClass& c : node.classes) {
+      c.prior = 0.5f;
+      for (auto& row : c.matrix) row.assign(3, 1.0f);
+    }
+    damage.spoil(node);
+    g_brain.Table()[7] = node;
+    float p[3] = {};
+    g_brain.Evaluate(7, {1, 2, 3}, 3, p);
+    for (float chance : p) EXPECT_FLOAT_EQ(chance, 1.0f / 3.0f);
+  }
+}
+
 // A node of one input whose class 0 sits at distance z^2 and class 1 at 0 (prior 1 and 0):
 // class 0's chance tells z^2.
 void OneInputNode(float low) {

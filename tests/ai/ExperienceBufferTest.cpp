@@ -195,7 +195,6 @@ TEST_F(ExperienceBuffer, TheFileKeepsItsNewest2500Records) {
       {"2501 records", 2501, {}, 1, 2500},
       {"3000 records", 3000, {}, 500, 2500},
       {"10 records and a torn one", 10, {1, 0, 0, 0, 5, 0, 0, 0, 9}, 0, 10},
-      {"10 records and an impossible input count", 10, {1, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0}, 0, 10},
       {"2501 records and a torn one", 2501, {7, 0}, 1, 2500},
   };
   for (const Cut& cut : cuts) {

@@ -8,6 +8,8 @@
 #include "BrainFixtures.h"
 #include "ai/BrainProcessing.h"
 #include "ai/BrainTableBytes.h"
+#include "ai/ExperienceFile.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -134,16 +136,29 @@ TEST_F(ExperienceProcessing, RecordsUnlikeTheirKeysFirstArePassedOver) {
   EXPECT_NEAR(node.classes[0].outOfRangeScore, 1.0f, 1e-6f);  // two records
 }
 
-TEST_F(ExperienceProcessing, TheFileIsReadUpToItsLastRecordThatMakesSense) {
-  std::vector<uint8_t> data = RecordBytes({Record(1, {3}, 0), Record(1, {4}, 1)});
-  const std::vector<uint8_t> impossible = {9, 0, 0, 0, 0xfb, 0xff, 0xff, 0xff, 1, 2, 3, 4};
-  data.insert(data.end(), impossible.begin(), impossible.end());
+// A torn last record (the tail of a write that never finished) is read up to; a record whose
+// input count cannot be refuses the file, with an empty table, wherever it stands.
+TEST_F(ExperienceProcessing, TheFileIsReadUpToATornLastRecordAndRefusedAtAnImpossibleCount) {
+  const std::vector<uint8_t> whole = RecordBytes({Record(1, {3}, 0), Record(1, {4}, 1)});
+  std::vector<uint8_t> data = whole;
+  const std::vector<uint8_t> torn = {9, 0, 0, 0, 2, 0, 0, 0, 1, 2, 3, 4};
+  data.insert(data.end(), torn.begin(), torn.end());
   WriteFile(kExperienceFileName, data);
   int steps = 0;
   EXPECT_EQ(g_brain.ProcessExperience([&] { ++steps; }), 0);
   EXPECT_EQ(steps, 7);
   ASSERT_EQ(g_brain.Table().size(), 1u);
   EXPECT_FLOAT_EQ(g_brain.Table().at(1).classes[0].prior + g_brain.Table().at(1).classes[1].prior, 1.0f);
+  data = whole;
+  const std::vector<uint8_t> impossible = {9, 0, 0, 0, 0xfb, 0xff, 0xff, 0xff, 1, 2, 3, 4};
+  data.insert(data.end(), impossible.begin(), impossible.end());
+  WriteFile(kExperienceFileName, data);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(g_brain.ProcessExperience(), -2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("record 3 has an input count of -5"), std::string::npos);
+  EXPECT_TRUE(g_brain.Table().empty());
+  EXPECT_TRUE(platform::FileExists(ExperienceCopyName(kExperienceFileName, 1)));
+  platform::RemoveFile(ExperienceCopyName(kExperienceFileName, 1));
   // No records: an empty table.
   g_brain.Evaluate(4, {1}, 3, std::vector<float>(3).data());
   WriteFile(kExperienceFileName, {});

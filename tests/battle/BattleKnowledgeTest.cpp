@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 
 #include "ai/Brain.h"
@@ -127,6 +128,73 @@ TEST_F(BattleKnowledge, ExperienceThatCannotBeReadKeepsBothFiles) {
   EXPECT_EQ(g_brain.Table().count(40), 1u);
   EXPECT_EQ(Bytes(kBrainFileName), GoodBrain());
   EXPECT_TRUE(std::filesystem::is_directory(experience));
+}
+
+// Damaged experience files at a battle's start. Only a last record cut short, the tail a
+// write that never finished leaves, is trimmed: the records before it are learnt. A record
+// whose input count cannot be (-1, beyond 256), early, late or last, is no torn tail: the
+// whole file is refused and moved aside unchanged, with a line on stderr, the battle runs on
+// the brain file, and new experience starts a new file.
+TEST_F(BattleKnowledge, ADamagedExperienceFileIsTrimmedOnlyAtATornLastRecord) {
+  constexpr size_t kRecords = 23, kRecordBytes = 24;  // two inputs each
+  bytes::Writer whole;
+  for (size_t i = 0; i < kRecords; ++i)
+    WriteExperienceRecord(whole, 50, {static_cast<int32_t>(i), 7}, 3, static_cast<int32_t>(i % 3));
+  struct Damage {
+    const char* name;
+    size_t record;  // whose input count is bad (from 1; 0: none)
+    int32_t count;
+    size_t tornBytes;  // of one more record after the whole ones
+  };
+  const Damage damages[] = {
+      {"a bad count early", 3, -1, 0},
+      {"a bad count late", 21, INT32_MAX, 0},
+      {"a bad count in the last record", 23, 257, 0},
+      {"a torn last record", 0, 0, 13},
+      {"a last record torn inside its count", 0, 0, 6},
+  };
+  const std::string copy = ExperienceCopyName(kExperienceFileName, 1);
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::filesystem::remove_all("AI");
+    Write(kBrainFileName, GoodBrain(), 50);
+    std::vector<uint8_t> file = whole.Data();
+    if (damage.record) bytes::StoreI32(file.data() + (damage.record - 1) * kRecordBytes + 4, damage.count);
+    file.insert(file.end(), whole.Data().begin(), whole.Data().begin() + static_cast<long>(damage.tornBytes));
+    Write(kExperienceFileName, file, 10);
+    testing::internal::CaptureStderr();
+    PrepareBattleKnowledge();
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (damage.record) {
+      EXPECT_NE(told.find("AI/EXPERIEN.DAT: record " + std::to_string(damage.record) + " has an input count of " +
+                          std::to_string(damage.count)),
+                std::string::npos)
+          << told;
+      EXPECT_NE(told.find(copy), std::string::npos) << told;
+      EXPECT_EQ(Bytes(copy), file);  // every record of it, as it was
+      EXPECT_FALSE(platform::FileExists(kExperienceFileName));
+      EXPECT_EQ(Bytes(kBrainFileName), GoodBrain());
+      EXPECT_EQ(g_brain.Table().count(40), 1u);
+    } else {
+      EXPECT_EQ(told, "");
+      EXPECT_FALSE(platform::EntryExists(copy));
+      EXPECT_EQ(Bytes(kExperienceFileName), whole.Data());  // the torn tail alone went
+      EXPECT_EQ(g_brain.Table().count(50), 1u);
+    }
+    g_brain.Reset();
+  }
+  // A later refused file keeps the first copy and takes the next name.
+  const std::vector<uint8_t> first = {1, 2, 3};
+  Write(copy, first, 10);
+  Write(kBrainFileName, GoodBrain(), 50);  // older than the experience, which is read
+  std::vector<uint8_t> bad = whole.Data();
+  bytes::StoreI32(bad.data() + 4, -7);
+  Write(kExperienceFileName, bad, 10);
+  testing::internal::CaptureStderr();
+  PrepareBattleKnowledge();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Bytes(copy), first);
+  EXPECT_EQ(Bytes(ExperienceCopyName(kExperienceFileName, 2)), bad);
 }
 
 TEST_F(BattleKnowledge, ANetworkBattleRunsOnAnEmptyTableAndWritesNothing) {

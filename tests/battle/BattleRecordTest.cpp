@@ -139,6 +139,24 @@ TEST_F(BattleRecordSetUp, APlaybackBuildsTheRecordedBattleWhateverTheCommandLine
   EXPECT_FALSE(BattlePlayingBack());  // the last record was read
 }
 
+// Only a realm that leaves the data folder is refused: one whose file has no folder of its
+// own ("realms\\a.cfg", as the command line's realm switch may set it) plays back.
+TEST_F(BattleRecordSetUp, ARealmFileWithoutAFolderOfItsOwnPlaysBack) {
+  for (const char* realm : {"realms\\a.cfg", "a.cfg", "realms/fen.cfg"}) {
+    SCOPED_TRACE(realm);
+    Record(realm, CBattleSetup{3, 4242, 99, 2, 1, 0}, kGameModeCampaign);
+    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
+    Play();
+    EXPECT_TRUE(BattlePlayingBack());
+    EXPECT_FALSE(BattlePlaybackFailed());
+    EXPECT_STREQ(g_realmFile, realm);
+    EXPECT_STREQ(g_realmName, "fen");
+    EXPECT_EQ(g_battleSetup.mapSeed, 4242);
+    EXPECT_EQ(boxes_.Count(), 0u);
+    CloseBattleRecord();
+  }
+}
+
 TEST_F(BattleRecordSetUp, ARefusedLogChangesNothingAndEndsTheBattle) {
   const auto realm = Realm("realms\\fen\\fen.cfg", "fen");
   const auto setup = Setup(CBattleSetup{3, 4242, 99, 2, 1, 0});

@@ -578,3 +578,20 @@ TEST_F(WizardDeployTest, ThePlayersWizardNotesWhatThePlayerFirstSeesOnce) {
 }
 
 }  // namespace
+
+// A record's index is its place in the table: a whole record copied or moved into another
+// place keeps that place's index, and a cleared table numbers every place again.
+TEST(WizardRecordTest, ARecordCopiedIntoAnotherPlaceKeepsThatPlacesIndex) {
+  g_wizardTable.Clear();
+  CWizard& first = *g_wizardTable.At(3);
+  CWizard& second = *g_wizardTable.At(9);
+  first.maxHealth = 77;
+  second = first;
+  EXPECT_EQ(second.index, 9);
+  EXPECT_EQ(second.maxHealth, 77);
+  second = CWizard(first);
+  EXPECT_EQ(second.index, 9);
+  second.index = -1;
+  g_wizardTable.Clear();
+  for (int i = 0; i < kWizardRecords; ++i) EXPECT_EQ(g_wizardTable.At(i)->index, i) << i;
+}

@@ -76,4 +76,15 @@ TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
   FreeSharedButtons();
 }
 
+// A window shown and gone leaves the environment of the programs later tests start as it was.
+TEST(BattleEndWindow, TheWindowPutsTheEnvironmentBack) {
+  const char* display = e2e::VirtualDisplay();
+  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  unsetenv("DISPLAY");
+  { e2e::MapWindow scene(display); }
+  EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
+  EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "dummy");
+}
+
 }  // namespace

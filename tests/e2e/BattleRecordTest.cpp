@@ -18,7 +18,7 @@
 
 #include "core/Bytes.h"
 #include "net/NetMessages.h"
-#include "support/OpenWatch.h"
+#include "support/OpenTrace.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -88,13 +88,16 @@ class BattleRecord : public ::testing::Test {
     std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
   }
   // A headless run of the direct battle with a script and a trace; the program's exit status.
-  int Run(const std::string& arguments, const std::string& script, const std::string& trace) {
+  // With a file for it, the calls that name files go there (strace).
+  int Run(const std::string& arguments, const std::string& script, const std::string& trace,
+          const std::string& fileCalls = "") {
     std::ofstream(dir_.File("battle.txt")) << script;
+    const std::string tracer = fileCalls.empty() ? "" : testing_support::TracedBy(fileCalls);
     const std::string command = "cd '" + dir_.Path() +
                                 "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
                                 "VRASK_BATTLE_TRACE=" +
-                                trace + " timeout 120 '" + VRASK_PROGRAM + "' /win direct " + arguments + " 2>'" +
-                                dir_.File("stderr.txt") + "' >/dev/null";
+                                trace + " timeout 120 " + tracer + "'" + VRASK_PROGRAM + "' /win direct " + arguments +
+                                " 2>'" + dir_.File("stderr.txt") + "' >/dev/null";
     const int status = std::system(command.c_str());
     errors_ = ReadText(dir_.File("stderr.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -173,6 +176,23 @@ TEST_F(BattleRecord, PlaybackWithoutALogPlaysAnOrdinaryBattle) {
   EXPECT_EQ(ReadText(dir_.File("played.txt")), ReadText(dir_.File("ordinary.txt")));
 }
 
+// The keys that only move the player's view (the focus cycled with C and V, the wizard and
+// the next creatures looked at, the view turned, the display modes, the follow switch, the
+// cut level, the view size, the panels, a scroll) leave the battle as it was: the frame
+// trace of a battle played with them is the trace of the battle left alone.
+TEST_F(BattleRecord, ViewKeysLeaveTheBattleAsItWas) {
+  ASSERT_EQ(Run("mapseed=4242", "150 close\n", "alone.txt"), 0) << errors_;
+  const std::string keys =
+      "5 key W\n8 key C\n11 key C\n14 key V\n17 key W\n20 key C\n23 key ,\n26 key .\n29 key S\n32 key S\n"
+      "35 key T\n38 key C\n41 key T\n44 key PGUP\n47 key C\n50 key PGDN\n53 key [\n56 key ]\n59 key X\n"
+      "62 key Z\n65 key C\n68 key F11\n71 key F12\n74 key F11\n77 key F12\n80 keydown LEFT\n90 keyup LEFT\n"
+      "93 key C\n96 key V\n99 key C\n110 key C\n120 key C\n150 close\n";
+  ASSERT_EQ(Run("mapseed=4242", keys, "viewed.txt"), 0) << errors_;
+  const std::string alone = ReadText(dir_.File("alone.txt"));
+  ASSERT_GE(TraceLines(alone), 140);
+  EXPECT_EQ(ReadText(dir_.File("viewed.txt")), alone);
+}
+
 // A log it must refuse (a set-up out of range, a realm outside the data folder) ends the
 // battle on its first frame, and the program with a failure.
 TEST_F(BattleRecord, ARefusedLogEndsTheBattleOnItsFirstFrame) {
@@ -219,7 +239,8 @@ TEST_F(BattleRecord, ARefusedLogEndsTheBattleOnItsFirstFrame) {
 }
 
 // A recording whose realm climbs to a whole realm beside the data folder (one that would
-// load) is refused, and the program opens nothing there.
+// load) is refused, and the program touches nothing there: the proof is the program's own
+// calls, so another process walking the temporary folders meanwhile cannot spoil it.
 TEST_F(BattleRecord, ARecordedRealmOutsideTheDataFolderIsNeverOpened) {
   ASSERT_EQ(Run("log mapseed=4242", "20 close\n", "recorded.txt"), 0) << errors_;
   testing_support::TempDir outside;
@@ -235,12 +256,13 @@ TEST_F(BattleRecord, ARecordedRealmOutsideTheDataFolderIsNeverOpened) {
   std::ofstream(EventLog(), std::ios::binary)
       .write(reinterpret_cast<const char*>(log.data()), static_cast<long>(log.size()));
 
-  testing_support::OpenWatch watch;
-  ASSERT_TRUE(watch.Add(outside.Path()));
-  ASSERT_TRUE(watch.Add(outside.File("moorland")));
-  EXPECT_EQ(Run("playback", "40 close\n", "played.txt"), 1) << errors_;
+  ASSERT_TRUE(testing_support::StraceWorks()) << "strace cannot follow a program here (scripts/deps installs it)";
+  const std::string calls = dir_.File("calls.txt");
+  EXPECT_EQ(Run("playback", "40 close\n", "played.txt", calls), 1) << errors_;
   EXPECT_NE(errors_.find("Failed to restore battle initialisation data for playback"), std::string::npos) << errors_;
-  EXPECT_EQ(watch.Opened(), std::vector<std::string>{});
+  // The trace saw the program at work: it read its own event log.
+  EXPECT_FALSE(testing_support::TracedPathsIn(calls, dir_.Path(), dir_.File("save/event.log")).empty());
+  EXPECT_EQ(testing_support::TracedPathsIn(calls, dir_.Path(), outside.Path()), std::vector<std::string>{});
 }
 
 #endif

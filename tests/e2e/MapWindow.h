@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XScreen.h"
@@ -91,6 +93,13 @@ inline std::vector<uint16_t> BackBufferPixels() {
 // from a seed, drawn by the map view into the back buffer.
 struct MapWindow {
   explicit MapWindow(const char* display) : display(display) {
+    // The programs later tests start inherit this process's environment: it is put back as
+    // it was when the window goes (a DISPLAY left behind led headless runs to the desktop bus,
+    // whose allocations the leak checker reports).
+    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"}) {
+      const char* value = std::getenv(name);
+      environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
     setenv("DISPLAY", display, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     platform::SetMessageBoxesUseWindows(false);
@@ -134,6 +143,12 @@ struct MapWindow {
     data.reset();
     // Video stays up: the X libraries keep some of their state to the end of the process.
     if (window) platform::DestroyAppWindow(window);
+    for (const auto& [name, value] : environment) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
   }
   // Presents the back buffer until a screenshot shows it (a bounded number of tries).
   bool ShowAndShoot(Screenshot& shot) {
@@ -172,6 +187,7 @@ struct MapWindow {
     }
   }
   std::string display;
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;  // as it was before
   std::unique_ptr<testing_support::ForgedDataCopy> data;
   platform::WindowHandle window = nullptr;
   CSprite terrain;

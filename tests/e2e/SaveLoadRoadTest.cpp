@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +17,14 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "core/Bytes.h"
 #include "forge/BattleEndLayouts.h"
 #include "forge/CampaignMenus.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/MiniMenuArt.h"
 #include "forge/MoorlandRealm.h"
 #include "forge/SetupScreenLayouts.h"
+#include "platform/Files.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -241,6 +244,76 @@ TEST_F(SaveLoadRoad, ABattleSavedWithF2GoesOnWhenLoaded) {
   EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2, 20, 2, 6, 3, 15, 3, 4, 2})) << log;
   EXPECT_TRUE(std::filesystem::exists(dir_.File("Save/fight.sav")));
   for (const char* name : {"battle_saved.png", "load_fight.png", "battle_loaded.png"}) Frame(name, 800, 600);
+}
+
+// A region's number out of its range, in the realm file or in a saved game, is refused with a
+// message that names the file and the key, and no sanitizer finds anything to report: a
+// creature deployment offset of -2147483648 once overflowed the chance test of every creature
+// the battle placed, from New Campaign and Go On, and came back unchecked from saved games.
+TEST_F(SaveLoadRoad, ARegionNumberOutOfRangeIsRefusedByFileAndKey) {
+  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
+                            load = forge::LoadGameLayout();
+  auto clean = [](const std::string& errors) {
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  };
+  // The realm file: the program ends at the box, as at any fatal fault of the map's file.
+  const std::string realm = dir_.File("realms/moorland/moorland.cfg");
+  std::string text = ReadText(realm);
+  size_t spoiled = 0;
+  for (size_t at = text.find("CreatureDeployOffset_5="); at != std::string::npos;
+       at = text.find("CreatureDeployOffset_5=", at + 1), ++spoiled)
+    text.replace(at, text.find('\n', at) - at, "CreatureDeployOffset_5=-2147483648");
+  ASSERT_GT(spoiled, 0u);
+  std::ofstream(realm) << text;
+  std::ostringstream road;
+  road << "1 seed 4242\n4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
+       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n200 close\n";
+  SetPreference("IsHighRes", "TRUE");
+  SetPreference("MaxFramesPerSec", "100");
+  std::ofstream(dir_.File("road.txt")) << road.str();
+  const int status =
+      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
+  std::string errors = ReadText(dir_.File("stderr.txt"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << errors;
+  EXPECT_NE(errors.find("[Map cfg Error] CreatureDeployOffset_5 in [Region1] of "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("oorland.cfg is -2147483648: it must lie within -1000 to 1000"), std::string::npos) << errors;
+  clean(errors);
+
+  // Its twin in a saved game: a battle saved with F2, its deployment table spoilt, is refused
+  // by Load Game, which says so; the file and the entry are named on stderr.
+  FreshData();
+  road.str("");
+  road << "1 seed 4242\n4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
+       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+       << ClickAwayTheOpeningWords() << "100 key F2\n"
+       << "115 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n";
+  int frame = 120;
+  for (char c : std::string("fight")) road << frame++ << " key " << c << "\n";
+  road << "130 key RETURN\n160 close\n";
+  Run(road.str());
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(platform::ReadWholeFile(dir_.File("Save/fight.sav"), saved));
+  bytes::Writer offsets;  // the forged region's offsets: (type % 5) - 2
+  for (int type = 0; type < 28; ++type) offsets.I32(type % 5 - 2);
+  const auto table = std::search(saved.begin(), saved.end(), offsets.Data().begin(), offsets.Data().end());
+  ASSERT_NE(table, saved.end());
+  bytes::StoreI32(&*table + 5 * 4, INT32_MIN);
+  ASSERT_TRUE(platform::WriteWholeFile(dir_.File("Save/fight.sav"), saved.data(), saved.size()));
+  road.str("");
+  road << "log screens.txt\n4 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
+       << "30 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+       << "80 png refused.png\n81 close\n";
+  Run(road.str());
+  errors = ReadText(dir_.File("stderr.txt"));
+  EXPECT_NE(errors.find("Save\\fight.sav refused: the map's deployment table entry 5 is -2147483648: it must lie "
+                        "within -1000 to 1000"),
+            std::string::npos)
+      << errors;
+  clean(errors);
+  // The load screen stays, with its word that the game could not be loaded; no battle came.
+  for (int id : ScreenIds(ReadText(dir_.File("screens.txt")))) EXPECT_NE(id, 2);
+  Frame("refused.png", 800, 600);
 }
 
 // Where a run's stderr told its battle's set-up record ("battle set-up: region R map seed M

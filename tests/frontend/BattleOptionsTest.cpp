@@ -10,11 +10,13 @@
 #include "map/MapView.h"
 #include "platform/AudioOutput.h"
 #include "platform/CdDrive.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "sound/CDAudio.h"
 #include "sound/MusicTrackList.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundStartup.h"
+#include "support/TestSupport.h"
 #include "ui/RadioButton.h"
 #include "ui/SharedArt.h"
 #include "ui/SliderBar.h"
@@ -150,6 +152,30 @@ TEST_F(BattleOptions, TheOtherChoicesGoToThePreferencesOnlyWhenAccepted) {
   EXPECT_EQ(g_prefs.cutDownAnims, 1);
   EXPECT_EQ(g_prefs.dialogSpeed, 1);
   EXPECT_EQ(g_prefs.windowSize, 1);
+}
+
+namespace {
+bool FullDisk(platform::ReplacementStep step) { return step == platform::ReplacementStep::kWrite; }
+}  // namespace
+
+// A disk too full for the preferences: the choices hold for the session, and the player is
+// told that they were not saved.
+TEST_F(BattleOptions, APreferencesFileThatCannotBeWrittenIsTold) {
+  using S = CBattleOptionsScreen;
+  g_prefs.maxFramesPerSec = 20;
+  Open(g_battleOptions);
+  Choose(S::kFps14);
+  testing_support::BoxRecorder boxes;
+  platform::SetReplacementFaultForTesting(FullDisk);
+  Accept();
+  platform::SetReplacementFaultForTesting(nullptr);
+  EXPECT_EQ(g_prefs.maxFramesPerSec, 14);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, "GENERAL ERROR");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            "Your settings could not be saved in cfg\\prefs.cfg.\nThey hold until you leave the game.");
+  g_prefs.Load();
+  EXPECT_EQ(g_prefs.maxFramesPerSec, 20);  // the file kept what it held
 }
 
 TEST_F(BattleOptions, WithoutSoundOrMusicTheirSlidersAreHidden) {

@@ -161,6 +161,12 @@ TEST(RealmState, ItsSavedBlockRoundTripsByteForByte) {
   ASSERT_EQ(read.ReadSave(file), kRealmStateBytes);
   std::fclose(file);
   EXPECT_EQ(Bytes(read), bytes);
+  // A record of no wizards (a realm view file without them) comes back too, player 0 and all.
+  const CRealmState empty;
+  CRealmState back = SampleState();
+  const std::vector<uint8_t> emptyBytes = Bytes(empty);
+  ASSERT_TRUE(back.Read(emptyBytes.data(), emptyBytes.size()));
+  EXPECT_EQ(Bytes(back), emptyBytes);
 }
 
 TEST(RealmState, AnUnsoundBlockIsRefusedAndChangesNothing) {

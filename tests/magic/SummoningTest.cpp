@@ -18,6 +18,7 @@
 #include "forge/RegionMaps.h"
 #include "magic/EffectSummons.h"
 #include "platform/Files.h"
+#include "platform/Profile.h"
 #include "support/TestSupport.h"
 
 namespace magic_test {
@@ -215,6 +216,39 @@ TEST_F(WizardSummoning, OnlyFilesOneToNineAreLookedAt) {
   script.wizard = "Wiz10";
   g_armyTable.armies[1].wizardCreature = -1;
   EXPECT_EQ(WizardEffect(14 * 32, 14 * 32, 0).SummonWizard(), 0);
+}
+
+// A map's wizard file of hostile numbers: the wizard it names is summoned with what its
+// reader keeps in range, or not at all; no number reaches the creature unchecked.
+TEST_F(WizardSummoning, AWizardFileOfHostileNumbersSummonsWithinRange) {
+  const std::string forged = testing_support::ForgedDataDir();
+  testing_support::TempDir folder(true);
+  std::filesystem::create_directory_symlink(forged + "/creatures", folder.File("creatures"));
+  ASSERT_TRUE(platform::MakeDirectory(folder.File("wizards")));
+  const char* const hostile[] = {
+      "MaxHealth=-2147483648\nHealth=99999999999\nMaxMana=2147483647\nMana=-1\n",
+      "ControlLimit=-2147483648\nIntelligence=2147483647\nMagicResistance=-99999999999\n",
+      "CombatModifier=2147483647\nDifficultyModifier=-2147483648\nMaxHealth=nan\nMaxMana=1e300\n",
+      "startTalismans_Law=-5\nstartTalismans_Neutral=2147483647\nNumberOfActions=-1\n",
+  };
+  script.map = "hostile";
+  script.number = 2147483647;  // the file names take the map's number as it comes
+  std::snprintf(g_armyTable.armies[1].name, sizeof g_armyTable.armies[1].name, "%s", "Wiz");
+  script.wizard = "Wiz";
+  int x = 10;
+  for (const char* keys : hostile) {
+    SCOPED_TRACE(keys);
+    folder.Write("wizards/hostile21474836471.wzd", std::string("[GENERAL]\nName=Wiz\n") + keys);
+    platform::FlushProfileCache();
+    g_armyTable.armies[1].wizardCreature = -1;
+    if (WizardEffect(x * 32 + 16, 12 * 32 + 16, 0).SummonWizard() == 1) {
+      const CCreature* wizard = g_creatureArray.InUse(WizardOf(1));
+      ASSERT_NE(wizard, nullptr);
+      EXPECT_GT(wizard->health, 0);
+      EXPECT_GE(wizard->mana, 0);
+    }
+    x += 3;
+  }
 }
 
 TEST_F(Summoning, AnIllusoryDoubleCopiesItsOriginalAndOutlivesIt) {

@@ -1,10 +1,14 @@
 // Generating and building battle maps from the forged realm's sections.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "MapTestSupport.h"
+#include "core/Bytes.h"
 #include "core/Options.h"
+#include "core/ReadRefusal.h"
 #include "map/Doors.h"
 #include "map/MapMaker.h"
 #include "map/PathNetwork.h"
@@ -160,6 +164,45 @@ TEST_F(MapBuild, ABuiltMapSavedAndLoadedIsTheSame) {
   EXPECT_EQ(g_map.regionCounters[3][2], 77);
   EXPECT_EQ(g_mapLevels, 10);
   EXPECT_EQ(g_map.fullRefresh, 1);
+}
+
+// The saved twin of the region's numbers: a deployment offset or a mana sprite value out of
+// its range refuses the map's block, and the refusal names the table and the entry.
+TEST_F(MapBuild, ASavedBlockWithRegionNumbersOutOfRangeIsRefused) {
+  ASSERT_EQ(g_map.Build(kRealm, 1, 3), 1);
+  for (int i = 0; i < 28; ++i) g_map.deploymentTable[i] = 900 + i;  // a pattern to find the table by
+  const std::vector<uint8_t> saved = MapBytes();
+  bytes::Writer pattern;
+  for (int i = 0; i < 28; ++i) pattern.I32(900 + i);
+  const auto found = std::search(saved.begin(), saved.end(), pattern.Data().begin(), pattern.Data().end());
+  ASSERT_NE(found, saved.end());
+  const size_t table = static_cast<size_t>(found - saved.begin());
+  struct Case {
+    size_t offset;  // from the deployment table
+    int32_t value;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {5 * 4, INT32_MIN, "the map's deployment table entry 5 is -2147483648: it must lie within -1000 to 1000"},
+      {27 * 4, 1001, "the map's deployment table entry 27 is 1001"},
+      {(28 + 0) * 4, -1001, "the map's map table entry 0 is -1001"},
+      {(28 + 120) * 4, INT32_MAX, "the map's map table entry 120"},
+      {(28 + 121) * 4, -1, "the map's map table entry 121 is -1: it must lie within 0 to 1000000"},
+      {(28 + 122) * 4, INT32_MIN, "the map's map table entry 122"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    std::vector<uint8_t> bad = saved;
+    bytes::StoreI32(bad.data() + table + c.offset, c.value);
+    FILE* file = std::tmpfile();
+    std::fwrite(bad.data(), 1, bad.size(), file);
+    std::rewind(file);
+    TakeRefusal();
+    EXPECT_EQ(g_map.Load(file), -1);
+    std::fclose(file);
+    EXPECT_EQ(TakeRefusal().rfind(c.refusal, 0), 0u);
+    EXPECT_EQ(MapBytes(), saved);  // the map in play is untouched
+  }
 }
 
 TEST_F(MapBuild, NodeFilesOfTheSectionsLoadIntoTheNetwork) {

@@ -240,7 +240,8 @@ TEST_F(MapMaker, HostileNumbersTakeTheClampOrTheDefault) {
           {"GreenFactor", "1e999"},
           {"MaxWaterLevel", "99999999999"},
           {"StartLevel", "-99999999999"},
-          {"CreatureDeployOffset_0", "1e10"}});
+          {"CreatureDeployOffset_0", "-1000"},
+          {"CreatureDeployOffset_27", "(1000)"}});
   auto maker = std::make_unique<CMapMaker>();
   ASSERT_EQ(maker->Generate("map.cfg", 0, 1), 1);
   EXPECT_EQ(Grid(*maker), std::vector<int>(4, 1));
@@ -248,7 +249,9 @@ TEST_F(MapMaker, HostileNumbersTakeTheClampOrTheDefault) {
   EXPECT_EQ(g_regionSettings.redFactor, 0.0);
   EXPECT_EQ(g_regionSettings.greenFactor, 0.0);
   EXPECT_EQ(g_regionSettings.startLevel, 1);
-  EXPECT_EQ(g_regionSettings.creatureDeployOffset[0], INT_MAX);
+  EXPECT_EQ(g_regionSettings.creatureDeployOffset[0], -1000);
+  EXPECT_EQ(g_regionSettings.creatureDeployOffset[27], 1000);
+  EXPECT_EQ(g_map.deploymentTable[27], 1000);
 
   BoxRecorder boxes;
   boxes.QueueAnswer(platform::kAnswerYes);
@@ -267,6 +270,31 @@ TEST_F(MapMaker, HostileNumbersTakeTheClampOrTheDefault) {
   ASSERT_EQ(maker->droppedEntries.size(), 2u);
   EXPECT_EQ(maker->droppedEntries[0], "Section 2 dropped: a connection id lies outside 0 to 16777216");
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Numbers the deployment adds to its draws, or the battle to its tick: one out of range ends
+// the program as a missing key does, and the box names the file and the key. A deployment
+// offset of -2147483648 once overflowed the chance test of every creature placed.
+TEST_F(MapMaker, NumbersOutOfTheirRangeAreRefusedByFileAndKey) {
+  Section("SEC_a1", Block(1, 1, 1, 1));
+  const std::pair<const char*, const char*> cases[] = {
+      {"CreatureDeployOffset_5", "-2147483648"}, {"CreatureDeployOffset_0", "1e10"},
+      {"CreatureDeployOffset_27", "1001"},       {"ManaSpriteRegenRate", "-1"},
+      {"ManaSpriteRegenRate", "99999999999"},    {"MaxManaSprites", "-3"},
+  };
+  BoxRecorder boxes;
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key);
+    Config({{"MapSize", "(2,2)"}, {"Random", "(1,9)"}, {key, value}});
+    boxes.Clear();
+    auto maker = std::make_unique<CMapMaker>();
+    EXPECT_EQ(ExitCodeOf([&] { maker->Generate("map.cfg", 0, 1); }), 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Map cfg Error");
+    const std::string& text = boxes.Boxes()[0].text;
+    EXPECT_NE(text.find(std::string(key) + " in [Region0] of "), std::string::npos) << text;
+    EXPECT_NE(text.find("map.cfg"), std::string::npos) << text;
+  }
 }
 
 TEST_F(MapMaker, MoreBlocksThanTheTablesHoldAreLeftOut) {

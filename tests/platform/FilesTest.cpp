@@ -25,10 +25,14 @@ TEST(Files, APathThatExistsAsWrittenResolvesAsTheWalkWritesIt) {
   dir.Write("cfg/vrask.cfg", "x");
   dir.Write("Sprites/a.sft", "y");
   const std::pair<std::string, std::string> cases[] = {
-      {"cfg/vrask.cfg", "cfg/vrask.cfg"},          {"cfg\\vrask.cfg", "cfg/vrask.cfg"},
-      {"./cfg/vrask.cfg", "cfg/vrask.cfg"},        {"cfg//vrask.cfg", "cfg/vrask.cfg"},
-      {"cfg/./vrask.cfg", "cfg/vrask.cfg"},        {"cfg/", "cfg"},
-      {"cfg/../Sprites/a.sft", "cfg/../Sprites/a.sft"}, {dir.Path() + "\\cfg\\vrask.cfg", dir.Path() + "/cfg/vrask.cfg"},
+      {"cfg/vrask.cfg", "cfg/vrask.cfg"},
+      {"cfg\\vrask.cfg", "cfg/vrask.cfg"},
+      {"./cfg/vrask.cfg", "cfg/vrask.cfg"},
+      {"cfg//vrask.cfg", "cfg/vrask.cfg"},
+      {"cfg/./vrask.cfg", "cfg/vrask.cfg"},
+      {"cfg/", "cfg"},
+      {"cfg/../Sprites/a.sft", "cfg/../Sprites/a.sft"},
+      {dir.Path() + "\\cfg\\vrask.cfg", dir.Path() + "/cfg/vrask.cfg"},
       {"cfg\\VRASK.CFG", "cfg/vrask.cfg"},
   };
   for (const auto& [written, resolved] : cases) EXPECT_EQ(platform::ResolvePath(written), resolved) << written;
@@ -105,19 +109,90 @@ TEST(Files, AReplacementFailingAtAnyStepLeavesOneWholeFile) {
   }
 }
 
-TEST(Files, WritingThroughASymbolicLinkReplacesTheFileItNames) {
-  TempDir dir(true);
-  ASSERT_TRUE(platform::MakeDirectory("real"));
-  dir.Write("real/prefs.cfg", "old");
-  ASSERT_EQ(::symlink("real/prefs.cfg", dir.File("link.cfg").c_str()), 0);
-  ASSERT_EQ(::symlink("link.cfg", dir.File("chain.cfg").c_str()), 0);
-  ASSERT_TRUE(platform::WriteWholeFile("chain.cfg", "new", 3));
-  struct stat st;
-  ASSERT_EQ(::lstat(dir.File("link.cfg").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(::lstat(dir.File("chain.cfg").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+namespace {
+
+std::string Contents(const std::string& path) {
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(platform::ReadWholeFile("real/prefs.cfg", bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+  platform::ReadWholeFile(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// A link planted where a write goes, at its temporary file's name or at the file's own,
+// never carries the write to what it names: the file it points to keeps its bytes and its
+// permissions. A link at the temporary name is removed and the file written; a link in the
+// file's place (planted before the write or during it) refuses the write and stays.
+TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
+  TempDir dir(true);
+  using platform::FileAccess;
+  struct Case {
+    const char* name;
+    const char* link;  // where the link stands
+    FileAccess access;
+    bool written;
+  };
+  const Case cases[] = {
+      {"at the temporary name", "prefs.cfg.writing", FileAccess::kAsBefore, true},
+      {"at the temporary name of a secret", "prefs.cfg.writing", FileAccess::kOwnerOnly, true},
+      {"at the file's name", "prefs.cfg", FileAccess::kAsBefore, false},
+      {"at the file's name, a secret", "prefs.cfg", FileAccess::kOwnerOnly, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("victim.txt", "the victim's own");
+    ASSERT_EQ(::chmod(dir.File("victim.txt").c_str(), 0644), 0);
+    ::unlink(dir.File("prefs.cfg").c_str());
+    ::unlink(dir.File("prefs.cfg.writing").c_str());
+    if (std::string(c.link) != "prefs.cfg") dir.Write("prefs.cfg", "old");
+    ASSERT_EQ(::symlink("victim.txt", dir.File(c.link).c_str()), 0);
+    EXPECT_EQ(platform::WriteWholeFile("prefs.cfg", "new", 3, c.access), c.written);
+    EXPECT_EQ(Contents("victim.txt"), "the victim's own");
+    EXPECT_EQ(ModeOf(dir.File("victim.txt")), 0644u);
+    EXPECT_FALSE(platform::EntryExists("prefs.cfg.writing"));
+    if (c.written) {
+      EXPECT_FALSE(IsLink(dir.File("prefs.cfg")));
+      EXPECT_EQ(Contents("prefs.cfg"), "new");
+    } else {
+      EXPECT_TRUE(IsLink(dir.File("prefs.cfg")));
+    }
+  }
+  // A temporary file of the caller's naming, and a link put in the file's place while the
+  // new file is written.
+  ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
+  dir.Write("prefs.cfg", "old");
+  ASSERT_EQ(::symlink("victim.txt", dir.File("TMP.DAT").c_str()), 0);
+  platform::ReplacementFile file;
+  ASSERT_TRUE(file.Open("prefs.cfg", "TMP.DAT"));
+  std::fputs("new", file.Stream());
+  ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("victim.txt", dir.File("prefs.cfg").c_str()), 0);
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(Contents("victim.txt"), "the victim's own");
+  EXPECT_TRUE(IsLink(dir.File("prefs.cfg")));
+  EXPECT_FALSE(platform::EntryExists("TMP.DAT"));
+}
+
+// A file under a second name: never over anything standing there, a link included.
+TEST(Files, AMoveToANewNameNeverReplacesAnything) {
+  TempDir dir(true);
+  dir.Write("a.dat", "a");
+  dir.Write("taken.dat", "taken");
+  ASSERT_EQ(::symlink("taken.dat", dir.File("link.dat").c_str()), 0);
+  EXPECT_FALSE(platform::MoveToNewName("a.dat", "taken.dat"));
+  EXPECT_FALSE(platform::MoveToNewName("a.dat", "link.dat"));
+  EXPECT_EQ(Contents("taken.dat"), "taken");
+  ASSERT_TRUE(platform::MoveToNewName("a.dat", "b.dat"));
+  EXPECT_FALSE(platform::EntryExists("a.dat"));
+  EXPECT_EQ(Contents("b.dat"), "a");
 }

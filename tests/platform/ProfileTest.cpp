@@ -196,6 +196,13 @@ TEST(ProfileSection, ASectionThatDoesNotFitAnswersSizeLessTwo) {
   std::vector<std::string> cut = SectionLines(dir.File("s.ini"), "Sounds", 12, result);
   EXPECT_EQ(result, 10u);
   EXPECT_EQ(cut.front(), "1=aaaa");  // what fits, properly ended
+  // A buffer of one byte holds the empty list; one of none is left alone.
+  char one = 'x';
+  EXPECT_EQ(platform::ReadProfileSection("Sounds", &one, 1, dir.File("s.ini")), 0u);
+  EXPECT_EQ(one, '\0');
+  char none = 'x';
+  EXPECT_EQ(platform::ReadProfileSection("Sounds", &none, 0, dir.File("s.ini")), 0u);
+  EXPECT_EQ(none, 'x');
 }
 
 }  // namespace

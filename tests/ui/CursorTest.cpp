@@ -246,7 +246,8 @@ TEST(CursorsFile, KeysAreCutAndClampedAndMissingOnesKeepTheirValue) {
   dir.Write("cfg/cursors.cfg",
             "[HEADER]\nBitmapWidth=2000\nBitmapHeight=80\n"
             "[CURSOR_0]\nHotspotx=55\nHotspoty=-3\nFrames=3=x,4,5\nDelay=-5\n"
-            "[CURSOR_1]\nFrames=1,2,3,4,5,6,7,8,9,10,11,12,13,14\nDelay=2000\n");
+            "[CURSOR_1]\nFrames=1,2,3,4,5,6,7,8,9,10,11,12,13,14\nDelay=2000\n"
+            "[CURSOR_3]\nHotspotx=99999999999\nFrames=-2147483648,99999999999,2147483647,7\nDelay=-99999999999\n");
   platform::FlushProfileCache();
   g_cursorDefs[2].hotspotX = 7;
   g_cursorDefs[2].frameCount = 1;
@@ -269,6 +270,12 @@ TEST(CursorsFile, KeysAreCutAndClampedAndMissingOnesKeepTheirValue) {
   EXPECT_EQ(CursorCellRect(26).top, 40);
   EXPECT_EQ(CursorCellRect(50).right, 0);
   EXPECT_EQ(CursorCellRect(-1).right, 0);
+  // Frame numbers at the ends of the int range name no cell: nothing of them is drawn.
+  EXPECT_EQ(g_cursorDefs[3].hotspotX, 40);
+  EXPECT_EQ(g_cursorDefs[3].delay, 0);
+  ASSERT_EQ(g_cursorDefs[3].frameCount, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CursorCellRect(g_cursorDefs[3].frames[i]).right, 0) << i;
+  EXPECT_EQ(CursorCellRect(g_cursorDefs[3].frames[3]).left, 7 * 40);
   FreeCursors();
   for (CCursorDef& def : g_cursorDefs) def = CCursorDef{};
   g_cursorBitmapWidth = g_cursorBitmapHeight = 0;
