@@ -7,18 +7,27 @@
 // players' share of the frame as the ratio of the two. The counters say how many decisions
 // were adopted, how many blows fell, and which group decision types (6-14, all nine competing
 // for every group) were seen in force: "group types" counts them, a counter "tN" names each.
+// Each controller's Update is timed on its own, in the processor time of the thread (a loaded
+// machine's waits are no part of it): "update us" is the median, "longest us" the longest of
+// the run, against the per-frame budget ([GLOBAL_OPTIONS] AI_timelimit, half of it a
+// controller).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ai/AIController.h"
 #include "ai/AIDecision.h"
 #include "battle/Battle.h"
+#include "battle/BattleCreatures.h"
 #include "battle/BattleSystems.h"
 #include "core/BattleLimits.h"
 #include "core/GameSettings.h"
+#include "core/Hooks.h"
 #include "core/Main.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
@@ -57,11 +66,31 @@ struct GroupTypesInForce {
   }
 };
 
+// The processor time of this thread, in microseconds.
+double ThreadMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The battle's own systems with each controller's Update timed.
+class TimedControllers : public CBattleCreatures {
+ public:
+  void UpdateAI(int controller, int budget) override {
+    const double start = ThreadMicros();
+    CBattleCreatures::UpdateAI(controller, budget);
+    micros.push_back(ThreadMicros() - start);
+  }
+  std::vector<double> micros;
+};
+
 void RunFrames(benchmark::State& state, int activeAI) {
   if (!TheBench().ready) {
     state.SkipWithError("the battle did not load");
     return;
   }
+  TimedControllers timed;
+  HookScope<IBattleSystems> timing(g_battleSystems, timed);
   const int saved = g_activeAI;
   g_activeAI = activeAI;
   const int firstDecision = g_aiUnitController.nextDecisionId + g_aiSideController.nextDecisionId;
@@ -83,6 +112,12 @@ void RunFrames(benchmark::State& state, int activeAI) {
   state.counters["creatures"] = bench_window::CreaturesInUse();
   state.counters["group types"] = static_cast<double>(groupTypes.types.size());
   for (int type : groupTypes.types) state.counters["t" + std::to_string(type)] = 1;
+  if (!timed.micros.empty()) {
+    std::vector<double>& micros = timed.micros;
+    std::sort(micros.begin(), micros.end());
+    state.counters["update us"] = micros[micros.size() / 2];
+    state.counters["longest us"] = micros.back();
+  }
 }
 
 // The same battle goes on from run to run: first 150 frames without the computer players, then

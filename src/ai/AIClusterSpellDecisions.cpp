@@ -14,9 +14,12 @@
 #include "ai/AIPositionSearch.h"
 #include "ai/AIRouteCell.h"
 #include "ai/AIRouteSpellDecision.h"
+#include "ai/AIScoring.h"
 #include "ai/AIUtilities.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
+#include "magic/WallSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 
@@ -40,12 +43,12 @@ constexpr float kLowManaShare = 0.125f;
 // The largest wall the decision reckons with: beyond it every standing wall is in the way.
 constexpr int64_t kWorkCountCap = 1 << 20;
 
-// Whether an active effect of the kind stands at a squared wrapped distance (cells) below the
+// Whether a totem of the spell grows or stands at a squared wrapped distance (cells) below the
 // limit from the cell.
-bool EffectOfKindNear(int kind, const CAICell& at, uint64_t squaredBelow) {
+bool TotemNear(int spell, const CAICell& at, uint64_t squaredBelow) {
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
-    if (!effect || !effect->active || effect->kind != kind) continue;
+    if (!effect || TotemSpellOf(*effect) != spell) continue;
     if (WrappedDistanceSq(effect->cellX, effect->cellY, effect->cellLevel, at.x, at.y, at.z) < squaredBelow)
       return true;
   }
@@ -118,13 +121,19 @@ bool CAISpell65Decision::TakeCandidate(bool) {
     const CAICell at{cluster->centreX, cluster->centreY, cluster->centreZ};
     if (!WithinRange(spell.Range, caster->cellX, caster->cellY, caster->level, at.x, at.y, at.z)) continue;
     // A swarm already about the cluster: another would add little.
-    if (EffectOfKindNear(kSwarmKind, at, apart * apart + 1)) continue;
+    if (TotemNear(kSpell, at, apart * apart + 1)) continue;
     // Without an enemy the swarm would take to, the cluster is worth nothing.
     if (!LivingEnemyNear(caster->army, at)) continue;
+    // The totem is aimed at a spot by the cluster where its effect takes its site: the
+    // cluster's own cell holds its creatures, and a totem cast there would look for a site of
+    // its own or fail.
+    CAICell spot = at;
+    int found = 0;
+    if (!FindSpellSpot(0, spot.x, spot.y, spot.z, found, kSpell, at.x, at.y)) continue;
     working = CAISpellCandidate{};
-    working.targetX = at.x;
-    working.targetY = at.y;
-    working.targetLevel = at.z;
+    working.targetX = spot.x;
+    working.targetY = spot.y;
+    working.targetLevel = spot.z;
     return true;
   }
   return false;
@@ -195,9 +204,10 @@ bool CAISpell35Decision::ChoosePlace() {
   int width = 0;
   if (!ChooseNarrowestPlace(routeSearch, *caster, routeFrom, workCount / 2, place, width) || workCount < width)
     return false;
-  // A wall standing within twice the new one's length already closes the way.
+  // A wall standing within twice the new one's length already closes the way. Its effect
+  // ends once it stands: its tiles tell.
   const uint64_t reach = static_cast<uint64_t>(std::clamp<int64_t>(workCount, 0, kWorkCountCap));
-  if (EffectOfKindNear(kWallKind, place, 4 * reach * reach)) return false;
+  if (WallNear(place.x, place.y, place.z, 4 * reach * reach)) return false;
   working = CAISpellCandidate{};
   working.targetX = place.x;
   working.targetY = place.y;

@@ -35,7 +35,6 @@ class CAIClusterSpell : public CAISpellDecision {
 class CAISpell65Decision final : public CAIClusterSpell {
  public:
   static constexpr int kSpell = 65;
-  static constexpr int kSwarmKind = 65;  // the effect a cast leaves
 
   CAISpell65Decision() : CAIClusterSpell(kAISpell65DecisionType, kSpell) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell65Decision(); }
@@ -56,7 +55,6 @@ class CAISpell35Decision final : public CAIClusterSpell {
  public:
   static constexpr int kSpell = 35;
   static constexpr int kAllowance = 100;
-  static constexpr int kWallKind = 56;  // the effect of a wall already standing
 
   CAISpell35Decision() : CAIClusterSpell(kAISpell35DecisionType, kSpell) {}
   CAIDecision* NewInstance() const override { return new (std::nothrow) CAISpell35Decision(); }

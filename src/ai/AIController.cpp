@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/AICastMemory.h"
 #include "ai/AIDecision.h"
 #include "ai/AIDefaultDecision.h"
 #include "ai/AIPrototypes.h"
@@ -94,6 +95,7 @@ bool CAIController::Handles(const CCreature& creature) const {
 void CAIController::Start() {
   FreeContents();
   Reset();
+  ForgetAICasts();
   g_creatureArray.ForEachInUse([this](CCreature& creature) {
     if (creature.IsAlive() && Handles(creature)) RegisterCreature(creature);
   });

@@ -15,6 +15,7 @@
 #include "creatures/SpellDefinition.h"
 #include "magic/CircleSpanTable.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 
 namespace {
 
@@ -53,9 +54,11 @@ constexpr MeasureTerm kAreaAmongEnemies[] = {{3, EG(kNWizards)},   {3, EG(kNCrea
 
 int SaturatingSum(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
 
-// Whether the active effect is a field owned by an army hostile to the army.
+// Whether the effect is a standing field (a totem of spell 69 or 70) owned by an army hostile
+// to the army.
 bool IsHostileField(const CEffect& effect, int army) {
-  if (!effect.active || (effect.kind != kAIFieldKindA && effect.kind != kAIFieldKindB)) return false;
+  const int kind = TotemSpellOf(effect);
+  if (kind != kAIFieldKindA && kind != kAIFieldKindB) return false;
   const CCreature* owner = g_creatureArray.At(effect.params[effect_word::kCreature]);
   if (!owner || owner->army < 0 || owner->army >= kArmyCount || army < 0 || army >= kArmyCount) return false;
   return g_armyTable.armies[owner->army].alliance[army] == 0;
@@ -94,7 +97,7 @@ void CAIFieldSpell::AddHostileFields() {
       continue;
     CAIFieldTarget target;
     target.effect = i;
-    target.kind = effect->kind;
+    target.kind = TotemSpellOf(*effect);
     target.x = effect->cellX;
     target.y = effect->cellY;
     target.level = effect->cellLevel;
@@ -202,7 +205,7 @@ bool CAISpell72Decision::TargetLost(const CAIFieldTarget& target) const {
     return !creature || !creature->IsAlive();
   }
   const CEffect* effect = g_effectManager.At(target.effect);
-  return !effect || !effect->active || effect->kind != target.kind;
+  return !effect || TotemSpellOf(*effect) != target.kind;
 }
 
 int CAISpell72Decision::CastDelay() const {
@@ -216,11 +219,18 @@ int CAISpell72Decision::CastDelay() const {
 void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, int tick) {
   if (!StartPrepare(node)) return;
   AddHostileFields();
-  const CCreature& caster = *Caster();
+  CCreature& caster = *Caster();
   size_t groupCount = 0;
   if (players && caster.army >= 0 && caster.army < kArmyCount) {
     for (const CAIGroupNode* group : GetPlayerRecordGroups(players[caster.army], caster.army, tick)) {
       if (!group) continue;
+      // The spell is cast from where the wizard stands: a group it cannot reach from here
+      // (out of range, or no line to it) would be chosen only to be waited for until the
+      // decision ends, the wizard held still meanwhile (the group decisions leave a wizard
+      // alone while its own decision runs), and chosen again.
+      if (CastCheckAtCell(caster, Spell(), caster.cellX, caster.cellY, caster.level, group->centreX, group->centreY,
+                          group->centreZ) != 0)
+        continue;
       CAIFieldTarget target;
       target.group = true;
       target.x = group->centreX;

@@ -75,7 +75,8 @@ class CAISpell72Decision final : public CAIFieldSpell {
 };
 
 // Spells 88 and 34: a field, or a group of the side's record, worth the more the more hostile
-// fields and enemies and the fewer friends lie about it.
+// fields and enemies and the fewer friends lie about it. Either must be open to the spell from
+// where the wizard stands (the cell check of the cast), since neither decision walks.
 class CAIAreaFieldSpell final : public CAIFieldSpell {
  public:
   CAIAreaFieldSpell(int type, int spell) : CAIFieldSpell(type, spell) {}

@@ -17,6 +17,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 
@@ -83,7 +84,7 @@ int SaturatedInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT
 bool EffectNearPlace(int kind, const CAICell& at, int range, int army, EffectOwner owner) {
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
-    if (!effect || !effect->active || effect->kind != kind) continue;
+    if (!effect || TotemSpellOf(*effect) != kind) continue;
     if (!Within(range, {effect->cellX, effect->cellY, effect->cellLevel}, at)) continue;
     if (owner == EffectOwner::kAny) return true;
     const CCreature* source = g_creatureArray.At(effect->params[effect_word::kCreature]);

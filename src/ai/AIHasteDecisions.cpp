@@ -64,7 +64,8 @@ bool CAISpell82Decision::Evaluate(float* score, CAIBudget&, int tick) {
   if (!ready || tick > evaluationEndTick) return false;
   ready = 0;  // one candidate a preparation: the wizard
   CCreature* caster = Caster();
-  if (!caster || caster->haste != 0) return false;
+  // Hasted already, or hasted lately by a cast whose effect has not shown (or did not take).
+  if (!caster || caster->haste != 0 || CastLatelyAt(caster, 0, 0, 0)) return false;
   float weight = 0.0f, certainty = 0.0f;
   const int running = DecisionType(GetGroupDecision(*caster, CAIController::kUnitMode));
   if (running == kMoveCreatureDecisionType || running == kAIEvadeDecisionType) {
@@ -145,7 +146,8 @@ bool CAISpell82GroupDecision::Weigh(CAIGroupNode* node, float& weight, float& ce
   bool casterAmong = false;
   for (CCreature* member : members) {
     if (!member->inUse || !member->IsAlive() || member->army != caster.army || member->illusion != 0) continue;
-    if (member->haste != 0) {
+    // Hasted, or cast at lately (its haste on the way, or one that did not take).
+    if (member->haste != 0 || CastLatelyAt(member, 0, 0, 0)) {
       ++done;
       continue;
     }
@@ -200,6 +202,7 @@ void CAISpell82GroupDecision::KeepBest() {
   const int cursor = GroupFirstMember(workingGroup);
   while (const CCreature* member = GroupNextMember(workingGroup, cursor)) {
     if (!member->inUse || !member->IsAlive() || member->army != caster->army || member->haste != 0) continue;
+    if (CastLatelyAt(member, 0, 0, 0)) continue;
     CAICreatureRef ref;
     ref.Set(member);
     queue.push_back(ref);
@@ -231,7 +234,7 @@ bool CAISpell82GroupDecision::Step(CAIPlayerMemory*, int, CAIBudget&) {
     queue.push_back(front);  // tried again later
     return true;
   }
-  if (member->haste != 0) return true;
+  if (member->haste != 0 || CastLatelyAt(member, 0, 0, 0)) return true;
   CastAtCreature(*caster, *member);
   castDone = 1;
   pause = kPause;

@@ -2,6 +2,7 @@
 #include "ai/AIMeasures.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "ai/AICertainty.h"
@@ -66,6 +67,17 @@ struct Scene {
   int horizon;
   std::vector<CCreature*> membersA, membersB;
   std::vector<CAIGroupNode*> leavesA, leavesB;
+  // The cast queries of a wizard's leaf, asked once a list: every spell rating, spell power
+  // and invisibility measure of the list asks them again for each of the 104 spells (the
+  // situation vector of a group decision holds some forty such measures; asked anew each time
+  // they made the longest frames of the controllers). The queries read nothing the list's
+  // measures change.
+  struct CastWaits {
+    const CAIGroupNode* leaf = nullptr;
+    std::array<int32_t, kSpellCount> wait{};  // kNoCast: it cannot cast the spell at group A
+  };
+  static constexpr int32_t kNoCast = INT32_MIN, kNotAsked = INT32_MIN + 1;
+  mutable std::vector<CastWaits> castWaits;
 };
 
 // A value of group A's own creature counts half when the creature is an illusion.
@@ -142,8 +154,20 @@ int SpellRating(const CSpellDefinition& spell, int index) {
 
 // Whether the leaf's wizard could cast the spell at a member of group A, and its wait.
 bool CanCastAtGroupA(CAIGroupNode* leaf, int spell, const Scene& s, int& wait) {
-  wait = INT_MAX;
-  return BestCastWait(s.groupA, leaf, spell, wait);
+  auto known = std::find_if(s.castWaits.begin(), s.castWaits.end(),
+                            [leaf](const Scene::CastWaits& w) { return w.leaf == leaf; });
+  if (known == s.castWaits.end()) {
+    s.castWaits.push_back(Scene::CastWaits{leaf, {}});
+    known = s.castWaits.end() - 1;
+    known->wait.fill(Scene::kNotAsked);
+  }
+  int32_t& cached = known->wait[static_cast<size_t>(spell)];
+  if (cached == Scene::kNotAsked) {
+    int found = INT_MAX;
+    cached = BestCastWait(s.groupA, leaf, spell, found) ? found : Scene::kNoCast;
+  }
+  wait = cached == Scene::kNoCast ? INT_MAX : cached;
+  return cached != Scene::kNoCast;
 }
 
 int64_t SpellPower(CAIGroupNode* leaf, const Scene& s, bool mrChecked) {

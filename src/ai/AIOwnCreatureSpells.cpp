@@ -114,7 +114,7 @@ bool CAIOwnCreatureSpell::Evaluate(float* score, CAIBudget& budget, int tick) {
       return false;
     }
     CCreature* target = working.target.Get();
-    if (!target || !target->IsAlive() || Skips(*target)) continue;
+    if (!target || !target->IsAlive() || Skips(*target) || CastLatelyAt(target, 0, 0, 0)) continue;
     float weight = 0.0f, certainty = 0.0f;
     const size_t mark = groups.size();
     const bool weighed = Weigh(*target, weight, certainty);

@@ -9,6 +9,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/PathNetwork.h"
@@ -49,7 +50,8 @@ int CountEffectsNear(int x, int y, int z, int range, int army, bool allied) {
   int count = 0;
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
-    if (!effect || !effect->active || (effect->kind != kFieldKindA && effect->kind != kFieldKindB)) continue;
+    const int kind = effect ? TotemSpellOf(*effect) : -1;
+    if (kind != kFieldKindA && kind != kFieldKindB) continue;
     const CCreature* owner = g_creatureArray.At(effect->params[effect_word::kCreature]);
     if (!owner || !ValidArmy(owner->army)) continue;
     const bool friendly = g_armyTable.armies[owner->army].alliance[army] != 0;

@@ -10,6 +10,7 @@
 #include "creatures/Armies.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
+#include "magic/TotemSites.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/TerrainType.h"
@@ -135,6 +136,9 @@ bool FindSpellSpot(int count, int& x, int& y, int& z, int& foundLevel, int spell
       const int py = i < 0 ? y : WrapInto(int64_t{y} + kDirectionSteps[i].dy, g_map.height);
       int pz = level;
       if (!Fits(px, py, pz, count)) continue;
+      // A totem's spot is also one its effect takes: else the cast fails there (its mana comes
+      // back) and the same spot would be chosen again and again.
+      if (TotemLevels(spell) > 0 && !TotemTakesSiteAt(spell, px, py, pz)) continue;
       x = px;
       y = py;
       z = pz;

@@ -5,6 +5,7 @@
 
 #include "ai/AIBudget.h"
 #include "ai/AICastLog.h"
+#include "ai/AICastMemory.h"
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
@@ -14,6 +15,8 @@
 #include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
 #include "creatures/Artifact.h"
+#include "creatures/CreatureArray.h"
+#include "creatures/CreatureOrders.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
@@ -223,12 +226,26 @@ CAICreatureRef CAISpellDecision::AimWorkingAt(CAICell cell) {
   return creature;
 }
 
+bool CAISpellDecision::CastLatelyAt(const CCreature* target, int x, int y, int level) const {
+  const CCreature* caster = caster_.Get();
+  return caster && AICastLately(*caster, spell_, target, x, y, level, BattleNow());
+}
+
+bool CAISpellDecision::CastLatelyAtWorking() const {
+  const CCreature* target = working.target.IsSet() ? working.target.Get() : nullptr;
+  return CastLatelyAt(target, working.targetX, working.targetY, working.targetLevel);
+}
+
 bool CAISpellDecision::FindCastPosition(CAIBudget& budget, int tick) {
   if (!ready) return false;
+  // The next candidate, passing over the targets and places cast at lately.
   auto next = [&](bool first) {
-    if (!TakeCandidate(first)) {
-      ready = 0;
-      return false;
+    for (bool start = first;; start = false) {
+      if (!TakeCandidate(start)) {
+        ready = 0;
+        return false;
+      }
+      if (!CastLatelyAtWorking()) break;
     }
     search.Restart();
     allowance = SearchAllowance();
@@ -353,6 +370,8 @@ void CAISpellDecision::Cast(CCreature& caster, int target, int x, int y, int z) 
   cast.mode = 1;
   cast.extra = -1;
   NoteAICast({caster.index, type, spell_, target, x, y, z});
+  RememberAICast(caster, spell_, target >= 0 ? g_creatureArray.At(target) : nullptr, x / kUnitsPerTile,
+                 y / kUnitsPerTile, z / kUnitsPerLevel, BattleNow());
   cast.Execute();
 }
 

@@ -107,6 +107,11 @@ class CAISpellDecision : public CAIDecision {
   // The working candidate aims at a cell rather than at its creature: the cell becomes the
   // target and the creature is handed back.
   CAICreatureRef AimWorkingAt(CAICell cell);
+  // Whether the caster's army cast the spell lately at the target (a creature, or else the
+  // place) and must leave it alone for now (AICastMemory.h).
+  bool CastLatelyAt(const CCreature* target, int x, int y, int level) const;
+  // The same for the working candidate.
+  bool CastLatelyAtWorking() const;
 
   // --- Evaluate ---
   // The member's terms for the working candidate, folded into a certainty and its weight.

@@ -77,7 +77,11 @@ class Processing {
       if (node == table_.end()) {
         node = table_.emplace(record.key, CBrainNode(inputs, record.classCount)).first;
         tallies_[record.key].assign(static_cast<size_t>(record.classCount), ClassTally{});
-        // The first record's class starts from an empty range; the others keep the default.
+        // The first record's class starts from an empty range; the others keep the default
+        // (-0.5 to -0.4), so their ranges always reach down to -0.5 and their bins are the
+        // coarser for inputs far above zero. Kept as it is: the same ranges sort the records
+        // here and the situations the brain is later asked about, so the scores stay sound,
+        // and the brains already saved were built this way.
         for (CBrainBin& bin : ClassOf(record).bins) {
           bin.low = kEmptyLow;
           bin.width = kEmptyWidth;

@@ -18,6 +18,8 @@
 #include "magic/ParticleFactory.h"
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
+#include "magic/TotemSites.h"
+#include "magic/WallSites.h"
 #include "map/LineWalker.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -28,33 +30,9 @@ namespace {
 namespace w = effect_word;
 namespace s = effect_state;
 
-constexpr int kTotemTileFirst = 333, kTotemTileLast = 366;
 constexpr int kWallSpell = 35;
 constexpr uint16_t kTileClass = 0x0003;  // shape bits a grown tile clears ...
 constexpr uint16_t kTileGrown = 0x0200;  // ... and the bit it sets
-
-// The first tile and the levels of a totem spell; 0 levels for other spells.
-struct TotemTiles {
-  int first = 0, levels = 0;
-};
-TotemTiles TilesOf(int spell) {
-  switch (spell) {
-    case 65:
-      return {359, 7};
-    case 69:
-      return {339, 6};
-    case 70:
-      return {345, 7};
-    case 91:
-      return {333, 6};
-    case 92:
-      return {352, 7};
-    default:
-      return {};
-  }
-}
-
-bool IsTotemTile(int terrain) { return terrain >= kTotemTileFirst && terrain <= kTotemTileLast; }
 
 // A standing totem's shot or healing beam: a new effect of the kind, from the totem's cell
 // centre (ex, ey) at its level, aimed at the creature's centre, with the creature as its
@@ -72,8 +50,7 @@ void LaunchAtCreature(CEffect& totem, int kind, int ex, int ey, const CCreature&
   launched->Activate(kind, block);
 }
 
-// The neighbour orders a totem tries its site in, one drawn per search; order 0 also tests
-// whether a totem stands beside it.
+// The neighbour orders a totem tries its site in, one drawn per search.
 constexpr int kNeighbourOrders[4][8][2] = {{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}},
                                            {{-1, -1}, {-1, 0}, {-1, 1}, {1, 1}, {0, 1}, {1, 0}, {1, -1}, {0, -1}},
                                            {{1, -1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {0, 1}, {0, -1}},
@@ -180,32 +157,14 @@ void ScanSlots(CEffectParams& params, int count, Visit visit) {
 // --- totems --------------------------------------------------------------------------------------------
 
 int CEffect::DropToGround() {
-  if (!g_map.cells) return 0;
-  for (int level = std::min(cellLevel, g_map.levels - 1); level >= 0; --level) {
-    const CMapCell& ground = g_map.CellAt(cellX, cellY, level);
-    const CTerrainType& type = TerrainOf(ground);
-    if (ground.terrain == 0 || !(type.typeFlags & type_flags::kStandable)) continue;
-    const int target = IsFullHeight(type) ? level + 1 : level;
-    if (target >= g_map.levels) return 0;
-    PlaceInCell(cellX, cellY, target, true);
-    z = target * kUnitsPerLevel + (IsFullHeight(*terrainType) ? 0 : terrainType->groundHeight);
-    return 1;
-  }
-  return 0;
-}
-
-int CEffect::CanGrowTotem() {
-  const TotemTiles tiles = TilesOf(params[w::kSpell]);
-  if (!cell || tiles.levels == 0 || cell->occupant != kNoLink) return 0;
-  if (cellLevel == 0 && cell->terrain == 0) return 0;
-  if (cellLevel > 0 && IsTotemTile(g_map.CellAt(cellX, cellY, cellLevel - 1).terrain)) return 0;
-  for (int k = 1; k <= tiles.levels; ++k) {
-    if (cellLevel + k >= g_map.levels) return 0;
-    const CMapCell& above = g_map.CellAt(cellX, cellY, cellLevel + k);
-    if (above.terrain != 0 || above.occupant != kNoLink) return 0;
-  }
+  const int rest = TotemGroundLevel(cellX, cellY, cellLevel);
+  if (rest < 0) return 0;
+  PlaceInCell(cellX, cellY, rest, true);
+  z = rest * kUnitsPerLevel + (IsFullHeight(*terrainType) ? 0 : terrainType->groundHeight);
   return 1;
 }
+
+int CEffect::CanGrowTotem() { return cell && TotemCanGrowAt(params[w::kSpell], cellX, cellY, cellLevel) ? 1 : 0; }
 
 int CEffect::FindTotemSite() {
   if (!g_map.cells || !cell) return 0;
@@ -222,9 +181,7 @@ int CEffect::FindTotemSite() {
     z = cellLevel * kUnitsPerLevel;
     return 1;
   };
-  bool besideTotem = false;
-  for (const auto& step : kNeighbourOrders[0]) besideTotem = besideTotem || totemAt(step);
-  if (!besideTotem && DropToGround() && CanGrowTotem()) return found();
+  if (!TotemTileBeside(cellX, cellY, cellLevel) && DropToGround() && CanGrowTotem()) return found();
   // Away from other totems, one neighbour at a time; a map's worth of moves at most.
   for (int moves = 0; moves < g_map.width * g_map.height;) {
     int i = 0;
@@ -239,15 +196,15 @@ int CEffect::FindTotemSite() {
 }
 
 int CEffect::GrowTotem() {
-  const TotemTiles tiles = TilesOf(params[w::kSpell]);
-  if (!cell || tiles.levels == 0 || cell->object != kNoLink) return 0;
+  const int spell = params[w::kSpell], levels = TotemLevels(spell);
+  if (!cell || levels == 0 || cell->object != kNoLink) return 0;
   int& step = state[s::kCounter3];
   if (step == 1) g_effectSounds->PlayAt(727, cellX, cellY, nullptr, 0);
   // A scripted totem with no army of its own stands with the wandering creatures.
   if (state[s::kArmy] == -1 && params[w::kMode] == 4) state[s::kArmy] = ArmyNamed("WANDERING");
   if (cell->occupant != kNoLink) return 0;
-  GrowTile(cellX, cellY, cellLevel, tiles.first + std::clamp(step, 0, tiles.levels - 1));
-  if (++step >= tiles.levels) {
+  GrowTile(cellX, cellY, cellLevel, TotemFirstTile(spell) + std::clamp(step, 0, levels - 1));
+  if (++step >= levels) {
     SetKind(effect_kind::kAffectsTile);
     return 1;
   }
@@ -259,12 +216,12 @@ int CEffect::GrowTotem() {
 }
 
 void CEffect::CollapseTotem() {
-  const TotemTiles tiles = TilesOf(params[w::kSpell]);
-  if (tiles.levels == 0 || !g_map.cells) return;
-  for (int level = cellLevel; level >= 0 && level > cellLevel - tiles.levels; --level) {
+  const int spell = params[w::kSpell], levels = TotemLevels(spell), first = TotemFirstTile(spell);
+  if (levels == 0 || !g_map.cells) return;
+  for (int level = cellLevel; level >= 0 && level > cellLevel - levels; --level) {
     if (level >= g_map.levels) continue;
     const int terrain = g_map.CellAt(cellX, cellY, level).terrain;
-    if (terrain < tiles.first || terrain >= tiles.first + tiles.levels) continue;
+    if (terrain < first || terrain >= first + levels) continue;
     ChangeTerrain(cellX, cellY, level, 0);
     CEffectParams rubble = params;
     rubble.SetPoint(w::kSourceX, x, y, level * kUnitsPerLevel);
@@ -282,7 +239,7 @@ void CEffect::CollapseTotem() {
 }
 
 void CEffect::AffectTerrainTile() {
-  if (kind == effect_kind::kAffectsTile && TilesOf(params[w::kSpell]).levels > 0) CollapseTotem();
+  if (kind == effect_kind::kAffectsTile && TotemLevels(params[w::kSpell]) > 0) CollapseTotem();
 }
 
 void CEffect::TotemAura() {
@@ -376,11 +333,11 @@ void CEffect::GrowWall() {
     if (here.occupant == kNoLink) {
       int type;
       if (step == 0)
-        type = TerrainOf(here).groundHeight > 1 ? 137 : 129 + EffectBattleDraw(__LINE__) % 2;
+        type = TerrainOf(here).groundHeight > 1 ? kWallFootTall : kWallFootLow + EffectBattleDraw(__LINE__) % 2;
       else if (step == height || level == g_map.levels - 1)
-        type = 131 + EffectBattleDraw(__LINE__) % 5;
+        type = kWallTopFirst + EffectBattleDraw(__LINE__) % kWallTopCount;
       else
-        type = 117 + EffectBattleDraw(__LINE__) % 12;
+        type = kWallMiddleFirst + EffectBattleDraw(__LINE__) % kWallMiddleCount;
       GrowTile(cellX, cellY, level, type);
     }
   }

@@ -156,12 +156,7 @@ TEST_F(CellBesideSpells, TheThunderboltAppliesWithoutEnemiesInRangeOnlyWhileAHos
   d.Prepare(node, nullptr, 100);
   EXPECT_EQ(d.evaluationEndTick, 0);  // nothing to aim at: it does not apply
   CCreature& rival = PlaceWizard(2, 40, 40);
-  CEffect& field = *g_effectManager.At(150);
-  field.active = 1;
-  field.kind = kAIFieldKindA;
-  field.cellX = 14;
-  field.cellY = 10;
-  field.params[effect_word::kCreature] = rival.index;
+  PutTotem(150, kAIFieldKindA, 14, 10, rival);
   d.Prepare(node, nullptr, 100);
   EXPECT_EQ(d.evaluationEndTick, 100 + kAISpellEvaluationTicks);
   // It applies, but its walk holds no enemy to aim beside.

@@ -19,6 +19,7 @@
 #include "forge/TerrainTypes.h"
 #include "magic/CircleSpanTable.h"
 #include "magic/EffectManager.h"
+#include "magic/WallSites.h"
 #include "map/Map.h"
 #include "map/PathNetwork.h"
 
@@ -118,7 +119,7 @@ TEST_F(SwarmSpell, ClustersOutOfRangeUnderASwarmOrWithoutLivingEnemiesAreNone) {
     bool undead, swarm;
   } cases[] = {
       {"out of range", 30, false, false},
-      {"a swarm already about it", 16, false, true},
+      {"a totem of the swarm already about it", 16, false, true},
       {"only undead there", 16, true, false},
   };
   for (const Case& c : cases) {
@@ -128,7 +129,7 @@ TEST_F(SwarmSpell, ClustersOutOfRangeUnderASwarmOrWithoutLivingEnemiesAreNone) {
     g_effectManager.Reset();
     RestartWith(CAISpell65Decision::kSpell);
     RememberedEnemy(c.x, 10).undead = c.undead ? 1 : 0;
-    if (c.swarm) EffectAt(CAISpell65Decision::kSwarmKind, c.x + 1, 10);
+    if (c.swarm) PutTotem(150, CAISpell65Decision::kSpell, c.x + 1, 10, *wizard);
     EXPECT_EQ(Scored(), 0u);
   }
 }
@@ -179,26 +180,33 @@ TEST_F(WallSpell, TheWallGoesInTheGapItSpans) {
 }
 
 TEST_F(WallSpell, ANarrowWallAWallStandingNearOrAFightingWizardGivesNoPlace) {
+  enum Wall { kNone, kGrowing, kStanding };
   struct Case {
     const char* what;
     int data1;
-    bool wallNear, fighting;
+    Wall wall;
+    bool fighting;
   } cases[] = {
-      {"too short for the gap", 1, false, false},
-      {"a wall already stands at the gap", 2, true, false},
-      {"the wizard fights", 2, false, true},
-      {"a wall record of zeros", 0, false, false},
+      {"too short for the gap", 1, kNone, false},
+      {"a wall grows at the gap", 2, kGrowing, false},
+      // Its effect has ended: only its tiles are left (the wall of three would go up again,
+      // and again, beside it).
+      {"a wall stands at the gap", 2, kStanding, false},
+      {"the wizard fights", 2, kNone, true},
+      {"a wall record of zeros", 0, kNone, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_effectManager.Reset();
+    g_map.CellAt(13, 12, 4).terrain = c.wall == kStanding ? kWallMiddleFirst : 0;
     spell().Data1 = c.data1;
-    if (c.wallNear) EffectAt(CAISpell35Decision::kWallKind, 13, 12);
+    if (c.wall == kGrowing) EffectAt(kWallGrowingKind, 13, 12);
     wizard->orderState.engaged = c.fighting ? 1 : 0;
     if (c.data1 == 0) spell() = CSpellDefinition{};
     CAISpell35Decision d;
     EXPECT_TRUE(Places(d).empty());
   }
+  g_map.CellAt(13, 12, 4).terrain = 0;
 }
 
 TEST_F(WallSpell, TheDecisionEndsWithoutCastingOnceTheWizardFights) {

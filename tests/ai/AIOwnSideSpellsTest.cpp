@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AISpellScene.h"
+#include "ai/AICastMemory.h"
 #include "ai/AIOwnSideSpells.h"
 #include "ai/AIPrototypes.h"
 #include "ai/AISpellTiming.h"
@@ -237,6 +238,26 @@ TEST_F(OwnSideSpells, ZeroSpellValuesGiveNoCandidateAndNoReport) {
     EXPECT_TRUE(Scored(type).empty());
     world.castable = nullptr;
     g_spellDefs[spell] = kept;
+  }
+}
+
+// A cast that missed, or that its target shrugged off, left nothing to see: without a memory of
+// it the same target was chosen again at once (blood lust 76 times at one creature, its
+// wizard's mana down to 5; invisibility 183 times). A target the wizard's army cast the spell
+// at lately is passed over while the spell's effect would last; another target is not.
+TEST_F(OwnSideSpells, ATargetCastAtLatelyIsPassedOverWhileTheSpellWouldLast) {
+  Enemy(30, 30);
+  CCreature& first = Friend(20, 20);
+  CCreature& second = Friend(22, 20);
+  for (int type : kBoth) {
+    SCOPED_TRACE(type);
+    const int spell = type == kAISpell85DecisionType ? 85 : 42;
+    ForgetAICasts();
+    ASSERT_TRUE(Scores(type, first));
+    RememberAICast(*wizard, spell, &first, first.cellX, first.cellY, first.level, 0);
+    EXPECT_FALSE(Scores(type, first)) << "cast at again while its effect would last";
+    EXPECT_TRUE(Scores(type, second));
+    ForgetAICasts();
   }
 }
 

@@ -257,7 +257,9 @@ TEST_F(PlaceSpells, Spell75LooksAtTheSurfaceAboveItsCell) {
 
 // --- at a group's place -------------------------------------------------------------------
 
-TEST_F(PlaceSpells, EffectsAboutAPlaceTurnItDown) {
+// The totems standing about a place, known by the spells that raised them (their effects' own
+// kinds are others).
+TEST_F(PlaceSpells, TotemsAboutAPlaceTurnItDown) {
   // The places: the remembered group at (20, 12), the army's (the caster alone) at (10, 10).
   CCreature& rival = PlaceWizard(2, 40, 40);
   CAIPlayerMemory players[kArmyCount];
@@ -283,7 +285,7 @@ TEST_F(PlaceSpells, EffectsAboutAPlaceTurnItDown) {
     g_effectManager.Reset();
     const size_t places = Score(*Make(c.type), players).size();
     ASSERT_GT(places, 0u) << "the scene gives the decision a place";
-    PutEffect(100, c.kind, c.x, c.y, c.ownedByRival ? rival : *wizard);
+    PutTotem(100, c.kind, c.x, c.y, c.ownedByRival ? rival : *wizard);
     EXPECT_EQ(Score(*Make(c.type), players).size(), c.turnsDown ? 0u : places);
   }
 }

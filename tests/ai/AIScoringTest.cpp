@@ -13,6 +13,7 @@
 #include "creatures/SpellDefinition.h"
 #include "forge/TerrainTypes.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemSites.h"
 #include "map/Map.h"
 
 namespace {
@@ -163,6 +164,28 @@ TEST_F(SpellSpots, TheSpotItselfComesFirstThenItsNeighboursThenAboveAndBelow) {
   EXPECT_EQ(x, 31);
 }
 
+// A totem's spot is also a site its effect takes: a spot beside a standing totem's tile would
+// send the totem off to look for a site of its own, or fail it, mana back, and the decision
+// would choose the same spot again (Totem of Flies 218 times at one place).
+TEST_F(SpellSpots, ATotemsSpotIsOneItsEffectTakes) {
+  int x = 10, y = 10, z = 0, found = -1;
+  ASSERT_TRUE(FindSpellSpot(0, x, y, z, found, 69, 10, 10));
+  ASSERT_EQ(x, 10);
+  ASSERT_EQ(y, 10);
+  ASSERT_TRUE(TotemTakesSiteAt(69, x, y, z));
+  g_map.CellAt(11, 10, z).terrain = static_cast<uint16_t>(TotemFirstTile(70));  // a totem of war beside it
+  x = 10, y = 10, z = 0;
+  ASSERT_TRUE(FindSpellSpot(0, x, y, z, found, 69, 10, 10));
+  EXPECT_FALSE(x == 10 && y == 10) << "the spot beside the totem";
+  EXPECT_FALSE(TotemTileBeside(x, y, z));
+  EXPECT_TRUE(TotemTakesSiteAt(69, x, y, z));
+  // Other spells keep the spot.
+  x = 10, y = 10, z = 0;
+  ASSERT_TRUE(FindSpellSpot(0, x, y, z, found, 0, 10, 10));
+  EXPECT_TRUE(x == 10 && y == 10);
+  g_map.CellAt(11, 10, z).terrain = 0;
+}
+
 class Queries : public AIGroups {};
 
 TEST_F(Queries, CertaintyGapsAreClampedBelowOne) {
@@ -177,21 +200,23 @@ TEST_F(Queries, ARegionIsWatchedByAFriendNearIt) {
   EXPECT_FALSE(IsRegionWatched(-1, 0));
 }
 
+// The fields are the standing totems of spells 69 and 70 (the effects' own kinds are others).
 TEST_F(Queries, OnlyFieldsOfKindsSixtyNineAndSeventyAreCounted) {
   UseArmy(1);
   UseArmy(2);
   CCreature& own = Place(1, 1, 5, 5);
   CCreature& foe = Place(1, 2, 30, 30);
   const struct {
-    int kind;
+    int spell;
     const CCreature* owner;
     int x;
-  } effects[] = {{69, &own, 10}, {70, &own, 11}, {68, &own, 10}, {69, &foe, 12}, {70, &own, 40}};
+  } effects[] = {{69, &own, 10}, {70, &own, 11}, {65, &own, 10}, {69, &foe, 12}, {70, &own, 40}};
   int index = CEffectManager::kReserved;
   for (const auto& e : effects) {
     CEffect& record = *g_effectManager.At(index++);
     record.active = 1;
-    record.kind = e.kind;
+    record.kind = effect_kind::kAffectsTile;
+    record.params[effect_word::kSpell] = e.spell;
     record.cellX = e.x;
     record.cellY = 10;
     record.cellLevel = 0;
@@ -200,6 +225,10 @@ TEST_F(Queries, OnlyFieldsOfKindsSixtyNineAndSeventyAreCounted) {
   EXPECT_EQ(CountEffectsNear(10, 10, 0, 5, 1, true), 2);   // own army: allied with itself
   EXPECT_EQ(CountEffectsNear(10, 10, 0, 5, 1, false), 1);  // the rival's
   EXPECT_EQ(CountEffectsNear(10, 10, 0, 50, 1, true), 3);
+  // An effect of the dispatch kind 69 is no field.
+  g_effectManager.At(CEffectManager::kReserved)->params[effect_word::kSpell] = 0;
+  g_effectManager.At(CEffectManager::kReserved)->kind = 69;
+  EXPECT_EQ(CountEffectsNear(10, 10, 0, 5, 1, true), 1);
   g_effectManager.Reset();
 }
 

@@ -137,12 +137,7 @@ TEST_F(SpellRun, AWizardKnowingOneSpellCastsItWithinTheBoundAndOneSeedCastsAlike
   };
   const auto hostileField = [](SpellRun& t) {
     CCreature& rival = t.PlaceWizard(2, 40, 40);
-    CEffect& field = *g_effectManager.At(150);
-    field.active = 1;
-    field.kind = kAIFieldKindA;
-    field.cellX = 13;
-    field.cellY = 10;
-    field.params[effect_word::kCreature] = rival.index;
+    t.PutTotem(150, kAIFieldKindA, 13, 10, rival);
   };
   // A region of power the wizard's army holds, and an enemy group more than spell 92's Duration
   // off (within the wizard's sight).

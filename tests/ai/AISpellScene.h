@@ -70,6 +70,13 @@ class SpellScene : public AIGroups {
     effect.params[effect_word::kCreature] = owner.index;
     return effect;
   }
+  // A totem of the spell standing in the slot (its effect done growing) at a cell of level 0,
+  // raised by the creature.
+  static CEffect& PutTotem(int slot, int spell, int x, int y, const CCreature& owner) {
+    CEffect& totem = PutEffect(slot, effect_kind::kAffectsTile, x, y, owner);
+    totem.params[effect_word::kSpell] = spell;
+    return totem;
+  }
   static void Attack(CCreature& attacker, const CCreature& victim) {
     attacker.order = ORDER_ATTACK_CREATURE;
     attacker.target = victim.index;

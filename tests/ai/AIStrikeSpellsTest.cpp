@@ -38,7 +38,7 @@ class StrikeSpells : public SpellScene {
   }
   // An active field of the kind owned by the creature, at a cell.
   CEffect& Field(int kind, const CCreature& owner, int x, int y) {
-    return PutEffect(150 + fields_++, kind, x, y, owner);
+    return PutTotem(150 + fields_++, kind, x, y, owner);
   }
 
  private:
@@ -204,6 +204,16 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   players[1].groupsMade = 1;  // the record's list as this pass made it
   EXPECT_EQ(ScoreAll(d, players).size(), 1u);
   EXPECT_TRUE(d.ChosenTarget().group);
+  // A group the spell cannot reach from where the wizard stands (out of range, no line) is
+  // none: the wizard, which does not walk for these spells, would wait for the cast to the
+  // decision's end, held still, and choose it again.
+  group->centreX = 40;
+  group->centreY = 40;
+  world.castable = [](int, int target) { return target != -1; };  // no place can be reached
+  for (int type : {kAISpell88DecisionType, kAISpell34DecisionType}) {
+    CAIAreaFieldSpell far(type, type == kAISpell88DecisionType ? 88 : 34);
+    EXPECT_TRUE(ScoreAll(far, players).empty()) << type;
+  }
 }
 
 // The raise rates the raised creature as a fighter against the creatures that attack the

@@ -143,9 +143,12 @@ TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(77
 // left in force, and between them they adopt every kind of group decision. The seven others were
 // chosen among the first 48 so that every kind is adopted by at least two of them: a change to the
 // computer players' choices moves which seeds adopt the rarer kinds (7 and 10), and may call for
-// another choice.
+// another choice. Chosen again on 13 December 2026, when the computer wizards came to keep to
+// their totems' sites and the forged nodes to join the hills: scripts/ai-battles over seeds 1-48
+// with --ticks 400 lists each seed's adoptions; 7 is now adopted by 2, 32, 40, 42 and 44, 10 by
+// 2, 4, 20 and 40, 14 by 32, 42 and 11.
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
-  for (int seed : {11, 4242, 777, 4, 6, 7, 12, 22, 41, 43}) {
+  for (int seed : {11, 4242, 777, 2, 4, 20, 32, 40, 42, 44}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
   }
@@ -210,19 +213,21 @@ class AIBattleEndSpells : public AIBattleEnd {
 // The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
-// to six families; those aimed at a cell, beside an enemy and at a place come up in few (beside
-// an enemy in 1 and at a place in 3 of the first 48 seeds within 2000 ticks, since routes weigh
-// the turns of their steps). The seeds were chosen by search among those 48 as the pair that
-// casts every family in the shortest time, each cast they rely on at least 50 ticks before its
-// run's limit: seed 3 casts on its own creatures by tick 56, at an enemy from a searched cell by
-// 662, with a route spell by 1101, at a place by 1532 and at a cell by 1802; seed 27 at a
-// creature by 215 and beside an enemy by 1046. A change to the computer players' choices, or to
-// the routes of creatures, moves these casts and may call for another search.
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few (at a
+// cell in 10, beside an enemy in 2 and at a place in 4 of the first 60 seeds within 2000 ticks,
+// now that creatures wander and step out of beams). The seeds were chosen on 12 December 2026 by
+// scripts/ai-battles over seeds 1-60 at 2000 ticks with the same three keys changed (--set), among
+// the pairs that cast all eight families, as the pair that does so soonest, each cast it relies
+// on at least 50 ticks before its run's limit: seed 32 casts at a creature by tick 195, at an
+// enemy from a searched cell by 553, on its own creatures by 1594, beside an enemy by 1754 and at
+// a place by 1784; seed 36 with a route spell by 730 and at a cell by 765, and ends by a wizard's
+// death at 865. A change to the computer players' choices, or to the routes of creatures, moves
+// these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{3, 1852}, {27, 1096}};
+  } runs[] = {{32, 1834}, {36, 900}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");

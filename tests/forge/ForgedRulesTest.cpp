@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -140,3 +141,76 @@ TEST(ForgedRules, EverySideStartsWithFoodWithinReach) {
 }
 
 }  // namespace
+
+// A wizard of a quick battle is set down on a place of power, often on high ground: the
+// forged path nodes about every place of power must join the nodes along its section's rim,
+// which the game joins to the next sections, else the wizard and its creatures stand on an
+// island of the network and no group decision can take them anywhere (the crag's top was one,
+// its stair off the nodes' grid and its slopes unlinked). A place within walls is left out: its
+// way out is through a door, which the game's link tests weigh as the battle runs.
+TEST(ForgedRules, ThePathNodesAboutEveryPlaceOfPowerReachTheirSectionsRim) {
+  constexpr int kRegionOfPowerObject = 61, kSpacing = 5;
+  int places = 0;
+  for (const forge::SectionFile& section : forge::ForgedSections()) {
+    const forge::SectionCanvas& c = section.canvas;
+    const std::vector<forge::NodeDef> nodes = c.Nodes();
+    bool doors = false;
+    for (int y = 0; y < c.Height(); ++y)
+      for (int x = 0; x < c.Width(); ++x)
+        for (int level = 0; level < forge::kSectionLevels; ++level) {
+          const int type = c.At(x, y, level).terrain;
+          doors = doors || type == forge::terrain::kIronDoor;
+        }
+    if (doors) continue;
+    for (const forge::PlacementItem& item : c.placements) {
+      if (item[3] != kObjectPlacement || item[4] != kRegionOfPowerObject) continue;
+      SCOPED_TRACE(section.name);
+      ++places;
+      // The nodes of the grid square the place stands in, and every node linked to them.
+      std::vector<bool> reached(nodes.size(), false);
+      std::vector<size_t> open;
+      for (size_t i = 0; i < nodes.size(); ++i)
+        if (std::abs(nodes[i].x - item[0]) <= kSpacing && std::abs(nodes[i].y - item[1]) <= kSpacing) {
+          reached[i] = true;
+          open.push_back(i);
+        }
+      ASSERT_FALSE(open.empty()) << "no node about the place at " << item[0] << ", " << item[1];
+      bool rim = false;
+      while (!open.empty() && !rim) {
+        const forge::NodeDef& node = nodes[open.back()];
+        open.pop_back();
+        rim =
+            node.x < kSpacing || node.y < kSpacing || node.x >= c.Width() - kSpacing || node.y >= c.Height() - kSpacing;
+        for (const forge::NodeLinkDef& link : node.links)
+          if (!reached[static_cast<size_t>(link.target)]) {
+            reached[static_cast<size_t>(link.target)] = true;
+            open.push_back(static_cast<size_t>(link.target));
+          }
+      }
+      EXPECT_TRUE(rim) << "the place at " << item[0] << ", " << item[1] << " is an island of the forged nodes";
+    }
+  }
+  EXPECT_GT(places, 0);
+}
+
+// A place of power's entry node is the nearest node a creature four levels tall reaches from
+// it: a place with less room above it under the map's ceiling has none, and no computer side
+// ever chooses to take it, nor goes up to a passive wizard standing on it (the crag's top was
+// one such place).
+TEST(ForgedRules, EveryPlaceOfPowerLeavesRoomForACreatureFourLevelsTall) {
+  constexpr int kRegionOfPowerObject = 61, kTestCreatureHeight = 4;
+  int places = 0;
+  for (const forge::SectionFile& section : forge::ForgedSections()) {
+    const forge::SectionCanvas& c = section.canvas;
+    for (const forge::PlacementItem& item : c.placements) {
+      if (item[3] != kObjectPlacement || item[4] != kRegionOfPowerObject) continue;
+      SCOPED_TRACE(section.name);
+      ++places;
+      const int x = item[0], y = item[1], level = item[2];
+      EXPECT_LE(level + kTestCreatureHeight, forge::kSectionLevels) << "the place at " << x << ", " << y;
+      for (int above = level + 1; above < std::min(level + kTestCreatureHeight, forge::kSectionLevels); ++above)
+        EXPECT_EQ(c.At(x, y, above).terrain, 0) << "the place at " << x << ", " << y << " level " << above;
+    }
+  }
+  EXPECT_GT(places, 0);
+}

@@ -179,11 +179,17 @@ std::vector<NodeDef> SectionCanvas::Nodes() const {
       index[static_cast<size_t>(x + y * width_)] = static_cast<int>(nodes.size());
       nodes.push_back({x, y, level, 1, {}});
     }
-  // Neighbours on the grid joined when the ground between them is level.
-  auto flat = [&](int x0, int y0, int dx, int dy, int level) {
+  // Neighbours on the grid joined when a creature walks the ground between them: level, or
+  // climbing or stepping down one level a cell (a slope or a stair; the map's step test takes
+  // such steps). The game's own link tests join nodes of different sections only, so a hill
+  // top reached by a stair would otherwise be an island of the network.
+  auto walkable = [&](int x0, int y0, int dx, int dy) {
+    int last = -1;
     for (int i = 0; i <= kSpacing; ++i) {
       int x = x0 + dx * i, y = y0 + dy * i;
-      if (!Inside(x, y) || StandingLevel(x, y) != level) return false;
+      const int level = Inside(x, y) ? StandingLevel(x, y) : -1;
+      if (level < 0 || (last >= 0 && std::abs(level - last) > 1)) return false;
+      last = level;
     }
     return true;
   };
@@ -192,9 +198,8 @@ std::vector<NodeDef> SectionCanvas::Nodes() const {
       int nx = node.x + dx * kSpacing, ny = node.y + dy * kSpacing;
       if (!Inside(nx, ny)) continue;
       int other = index[static_cast<size_t>(nx + ny * width_)];
-      if (other < 0 || nodes[static_cast<size_t>(other)].level != node.level) continue;
-      if (!flat(node.x, node.y, dx, dy, node.level)) continue;
-      bool wide = flat(node.x + dy, node.y + dx, dx, dy, node.level);
+      if (other < 0 || !walkable(node.x, node.y, dx, dy)) continue;
+      bool wide = walkable(node.x + dy, node.y + dx, dx, dy);
       NodeLinkDef link = OpenLink(other, kSpacing * 16, 4);
       if (!wide)
         for (auto& group : link.groups) group[2] = 0;
@@ -332,14 +337,21 @@ SectionCanvas Hut() {
 SectionCanvas Cliff() {
   SectionCanvas c(1, 1);
   c.GroundAll(kGroundLevel, t::kGrass);
-  Hill(c, 5, 5, 14, 14, kGroundLevel + 4);
-  // A stair up the west side, one level a step.
+  // The top three levels above the grass: a place of power's entry node is found for a
+  // creature four levels tall, and on a top one level higher, under the map's ceiling, none
+  // was, so no computer side ever chose to take the crag's place or went up to whoever held
+  // it.
+  Hill(c, 5, 5, 14, 14, kGroundLevel + 3);
+  // A stair up the west side, one level a step, its last step level with the top. It climbs
+  // along a row of the path nodes' grid (y 7), so that the network's link tests walk it: off
+  // the grid no test found the way up, the crag top was an island of the network, and a
+  // wizard set down on its place of power never took a group decision.
   for (int step = 0; step < 3; ++step)
-    for (int y = 9; y <= 10; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
-  c.placements = {Item(10, 10, 7, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
+    for (int y = 7; y <= 8; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
+  c.placements = {Item(10, 10, 6, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
   // A crag: its top, the stair up its west side, the ground at its east foot and the hollow
   // where the bones lie.
-  c.events = {Area(5, 5, 7, 14, 14, 8, "Crag Top"), Area(1, 9, 3, 4, 10, 6, "Crag Stair"),
+  c.events = {Area(5, 5, 6, 14, 14, 7, "Crag Top"), Area(1, 7, 3, 4, 8, 6, "Crag Stair"),
               Area(15, 8, 3, 19, 11, 4, "Crag Foot"), Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
   return c;
 }

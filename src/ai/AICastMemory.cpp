@@ -1,0 +1,84 @@
+#include "ai/AICastMemory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "ai/AICreatureRef.h"
+#include "creatures/Armies.h"
+#include "creatures/Mapelem.h"
+#include "creatures/SpellDefinition.h"
+#include "magic/TotemSites.h"
+#include "map/Map.h"
+#include "map/MapUnits.h"
+
+namespace {
+
+// The spells that leave a lasting state on the creature they are cast at (for their Duration).
+constexpr int kLastingOnCreature[] = {42, 44, 46, 50, 74, 78, 80, 82, 83, 84, 85};
+// How long a place where a totem was cast stays out of the totem decisions' choice: long
+// enough for the computer player to look elsewhere, so that a site that keeps failing is not
+// tried again every few seconds.
+constexpr int kTotemRecastPause = 1000;
+// The casts an army's memory keeps; the oldest give way.
+constexpr size_t kMemosPerArmy = 64;
+
+struct CastMemo {
+  int spell = -1;
+  CAICreatureRef target;
+  int x = 0, y = 0, level = 0;
+  int tick = 0;
+};
+
+std::vector<CastMemo> g_memos[kArmyCount];
+
+bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
+
+// The same place, or one next to it: a totem's spot moves by a cell when its own is taken.
+bool BesidePlace(const CastMemo& memo, int x, int y, int level) {
+  return std::abs(WrapDeltaX(memo.x, x)) <= 1 && std::abs(WrapDeltaY(memo.y, y)) <= 1 &&
+         std::abs(memo.level - level) <= 1;
+}
+
+}  // namespace
+
+int AIRecastPause(int spell, bool atCreature) {
+  if (spell < 0 || spell >= kSpellCount) return 0;
+  if (atCreature) {
+    const bool lasting =
+        std::find(std::begin(kLastingOnCreature), std::end(kLastingOnCreature), spell) != std::end(kLastingOnCreature);
+    return lasting ? std::max(g_spellDefs[spell].Duration, 1) : 0;
+  }
+  return TotemLevels(spell) > 0 ? kTotemRecastPause : 0;
+}
+
+void RememberAICast(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now) {
+  if (!ValidArmy(caster.army) || AIRecastPause(spell, target != nullptr) == 0) return;
+  std::vector<CastMemo>& memos = g_memos[caster.army];
+  if (memos.size() >= kMemosPerArmy) memos.erase(memos.begin());
+  CastMemo memo;
+  memo.spell = spell;
+  memo.target.Set(target);
+  memo.x = x;
+  memo.y = y;
+  memo.level = level;
+  memo.tick = now;
+  memos.push_back(memo);
+}
+
+bool AICastLately(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now) {
+  if (!ValidArmy(caster.army)) return false;
+  const int pause = AIRecastPause(spell, target != nullptr);
+  if (pause == 0) return false;
+  for (const CastMemo& memo : g_memos[caster.army]) {
+    if (memo.spell != spell || now - memo.tick >= pause || now < memo.tick) continue;
+    if (target ? memo.target.IsSet() && memo.target.Get() == target
+               : !memo.target.IsSet() && BesidePlace(memo, x, y, level))
+      return true;
+  }
+  return false;
+}
+
+void ForgetAICasts() {
+  for (std::vector<CastMemo>& memos : g_memos) memos.clear();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the computer wizards cast lately, and at what: the spell decisions leave a target or a
+// place alone for a while after a cast at it. A spell that lasts on a creature (blood lust,
+// invisibility, iron skin and their kin) is not cast at that creature again while its effect
+// would last, whether it took or not: a cast that missed, or that the creature shrugged off,
+// would otherwise be chosen again at once, and again. A totem is not cast again at once where
+// one was cast (it stands there now, or the site would not take it). Other casts leave nothing
+// to wait for. Kept per army by the battle's tick; forgotten when the controllers start a
+// battle. Nothing of it is saved: the controllers are rebuilt after a load.
+
+class CCreature;
+
+// How long a cast of the spell keeps its target (a creature, or else a place) from the same
+// army's casts of it; 0 for a spell whose casts leave nothing to wait for.
+int AIRecastPause(int spell, bool atCreature);
+// Notes a cast of the caster's, at the target creature or (without one) at the place (x, y,
+// level in cells), at the battle tick `now`.
+void RememberAICast(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now);
+// Whether the caster's army cast the spell at that creature, or at that place or beside it,
+// within the spell's pause before `now`.
+bool AICastLately(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now);
+void ForgetAICasts();
