@@ -12,6 +12,7 @@
 
 #include "AIField.h"
 #include "ai/AIBudget.h"
+#include "ai/AICastMemory.h"
 #include "ai/AICastLog.h"
 #include "ai/AIDecision.h"
 #include "ai/AIMeasureIds.h"
@@ -45,9 +46,11 @@ class SpellScene : public AIGroups {
     node = builder.NewLeafNode(wizard);
     node->kind = 1;
     TakeAICastNotes();
+    ForgetAICasts();  // a cast another test refused must not keep this one's places out
   }
   void TearDown() override {
     TakeAICastNotes();
+    ForgetAICasts();
     AIGroups::TearDown();
   }
   void Knows(std::initializer_list<int> spells) {
