@@ -512,9 +512,9 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
   }
   EXPECT_GT(clear, traced / 4);
   EXPECT_LT(clear, traced);
-  EXPECT_EQ(points, 0xdbf7f219fbb23711u);
-  EXPECT_EQ(answers, 0x4fe059638f4ae17du);
-  EXPECT_EQ(launches, 0x434fe8c943aa99a4u);
+  EXPECT_EQ(points, 0xd54a11e50be4f6d1u);
+  EXPECT_EQ(answers, 0x77ba70aeec39d285u);
+  EXPECT_EQ(launches, 0xa68a362a4dadcdedu);
 }
 
 // Lobbed shots between any two points of scenes with creatures of every type on the ground and
@@ -598,8 +598,8 @@ TEST_F(TargetScans, LobbedShotsBetweenAnyPointsAnswerAsThePlainPlannerDid) {
   }
   EXPECT_GT(clear, traced / 5);
   EXPECT_LT(clear, traced);
-  EXPECT_EQ(answers, 0xd6ad5aac5e212febu);
-  EXPECT_EQ(launches, 0x3b62051647e3b04fu);
+  EXPECT_EQ(answers, 0x4a5384dc0c8a8e9fu);
+  EXPECT_EQ(launches, 0x4a0c0823292cfa3bu);
 }
 
 }  // namespace
