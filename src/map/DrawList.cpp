@@ -210,7 +210,54 @@ int ScanDownPastPivot(const uint64_t* w, int from, int first, uint64_t atLeast) 
   return j;
 }
 
-void QuickSortWords(uint64_t* w, int n) {
+// Ranges at least this long are partitioned by the listing below; shorter ones by the
+// scans, whose few mispredicted branches cost less there than a listing pass.
+constexpr int kListedPartition = 24;
+
+// The partition of w[first..last] around the pivot at w[first] (key `pivot`), with the
+// scans' outcome worked out from two lists instead of by running the scans. The forward
+// scan stops at the keys above the pivot in rising order, the backward scan at the keys
+// below it in falling order, and the k-th swap exchanges the k-th of each as long as they
+// have not crossed; then the backward scan rests on the later of the next key below the
+// pivot and the last position the forward scan swapped into. Both lists are written
+// without a branch on the keys, whose outcome a processor cannot guess on a frame's keys.
+// Answers where the backward scan stopped (first when no key lies below the pivot), with
+// the swaps done; `above` and `below` hold room for the range.
+int PartitionByLists(uint64_t* w, int first, int last, uint32_t pivot, int32_t* above, int32_t* below) {
+  int aboveCount = 0, belowCount = 0;
+  for (int p = first + 1; p <= last; ++p) {
+    const uint32_t key = KeyBits(w[p]);
+    above[aboveCount] = p;
+    aboveCount += key > pivot;
+    below[belowCount] = p;
+    belowCount += key < pivot;
+  }
+  int swaps = 0;
+  for (const int pairs = std::min(aboveCount, belowCount); swaps < pairs; ++swaps) {
+    const int up = above[swaps], down = below[belowCount - 1 - swaps];
+    if (up > down) break;
+    std::swap(w[up], w[down]);
+  }
+  const int nextBelow = swaps < belowCount ? below[belowCount - 1 - swaps] : first;
+  const int lastSwappedUp = swaps > 0 ? above[swaps - 1] : first;
+  return std::max(nextBelow, lastSwappedUp);
+}
+
+// The scans' own partition of w[first..last], for short ranges: the same outcome.
+int PartitionByScans(uint64_t* w, int first, int last, uint32_t pivot, bool noneAbove) {
+  const uint64_t atLeast = static_cast<uint64_t>(pivot) << 32, atMost = atLeast | UINT32_MAX;
+  int i = noneAbove ? last + 1 : ScanUpPastPivot(w, first + 1, last, atMost);
+  int j = ScanDownPastPivot(w, last, first, atLeast);
+  while (i < j) {
+    std::swap(w[i], w[j]);
+    i = ScanUpPastPivot(w, i, last, atMost);
+    j = ScanDownPastPivot(w, j, first, atLeast);
+  }
+  return j;
+}
+
+// `scratch` holds room for 2 n positions.
+void QuickSortWords(uint64_t* w, int n, int32_t* scratch) {
   // A range with what is known of its keys: none lies below `least` or above `greatest`.
   // A frame has long runs of equal keys, and a pivot that equals such a bound makes the
   // partition's scan on that side run over the whole range to its end: the bound gives
@@ -233,18 +280,13 @@ void QuickSortWords(uint64_t* w, int n) {
         ++range.first;
         continue;
       }
-      const uint64_t atLeast = static_cast<uint64_t>(pivot) << 32, atMost = atLeast | UINT32_MAX;
-      int i = pivot == range.greatest ? last + 1 : ScanUpPastPivot(w, first + 1, last, atMost);
-      int j = ScanDownPastPivot(w, last, first, atLeast);
+      const int j = last - first + 1 >= kListedPartition
+                        ? PartitionByLists(w, first, last, pivot, scratch, scratch + n)
+                        : PartitionByScans(w, first, last, pivot, pivot == range.greatest);
       if (j == first) {
         range.least = pivot;
         ++range.first;
         continue;
-      }
-      while (i < j) {
-        std::swap(w[i], w[j]);
-        i = ScanUpPastPivot(w, i, last, atMost);
-        j = ScanDownPastPivot(w, j, first, atLeast);
       }
       std::swap(w[first], w[j]);
       Range larger{j + 1, last, pivot, range.greatest}, smaller{first, j - 1, range.least, pivot};
@@ -272,10 +314,10 @@ void QuickSortWords(uint64_t* w, int n) {
 void CDrawList::Sort() {
   if (count < 2) return;
   sortWords_.resize(static_cast<size_t>(count));
-  sortOrder_.resize(static_cast<size_t>(count));
+  sortOrder_.resize(2 * static_cast<size_t>(count));  // the partition's lists first
   for (int i = 0; i < count; ++i)
     sortWords_[static_cast<size_t>(i)] = SortWord(entries_[static_cast<size_t>(i)].key, i);
-  QuickSortWords(sortWords_.data(), count);
+  QuickSortWords(sortWords_.data(), count, sortOrder_.data());
   for (int i = 0; i < count; ++i)
     sortOrder_[static_cast<size_t>(i)] =
         static_cast<int32_t>(static_cast<uint32_t>(sortWords_[static_cast<size_t>(i)]));
