@@ -1,7 +1,9 @@
 #include "battle/Scanner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "battle/PanelBattle.h"
 #include "battle/PanelSounds.h"
@@ -133,6 +135,7 @@ void CScanner::Load() {
 }
 
 void CScanner::FillCells() {
+  terrainKept_ = false;
   cells_.assign(static_cast<size_t>(width_ * height_), Cell{});
   const int levels = g_map.levels;
   const int water = g_map.waterLevel;
@@ -172,6 +175,7 @@ void CScanner::FillCells() {
 }
 
 void CScanner::ChooseBackground() {
+  terrainKept_ = false;
   background_.Release();
   edge_.Free();
   prepared_ = false;
@@ -369,25 +373,110 @@ void CScanner::Draw() {
   DrawEdge();
 }
 
-void CScanner::DrawTerrain(Canvas& canvas) const {
-  const bool fog = Fogged();
-  uint16_t* background = background_.IsCreated() ? const_cast<CSurface&>(background_).Lock() : nullptr;
-  const int backgroundPitch = background ? background_.pitch / 2 : 0;
-  const int left = window_.left, top = window_.top;
+CScanner::TerrainView CScanner::CurrentTerrainView() const {
+  return {centreX_, centreY_, rotation_, originX_, originY_, Fogged()};
+}
+
+// The box of the cells' pixels, each row's spans of covered pixels and the background under
+// the box. They depend on the turn and the origin alone: the camera centre only changes
+// which cell lands on which pixel.
+void CScanner::LayOutTerrain() {
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
-      const Cell& cell = cells_[static_cast<size_t>(y * width_ + x)];
       const Point p = Project(x, y);
-      uint16_t colour = cell.colour;
-      if (fog && Unseen(cell)) {
-        const int bx = p.x - left, by = p.y - top;
-        colour = background && bx >= 0 && by >= 0 && bx < background_.width && by < background_.height
-                     ? background[by * backgroundPitch + bx]
-                     : 0;
-      }
-      canvas.Put(p.x, p.y, colour);
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      top = std::min(top, p.y), bottom = std::max(bottom, p.y);
     }
-  if (background) const_cast<CSurface&>(background_).Unlock(background);
+  pictureLeft_ = left, pictureTop_ = top;
+  pictureWidth_ = right - left + 1, pictureHeight_ = bottom - top + 1;
+  const size_t boxSize = static_cast<size_t>(pictureWidth_) * static_cast<size_t>(pictureHeight_);
+  picture_.assign(boxSize, 0);
+  std::vector<uint8_t> covered(boxSize, 0);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const Point p = Project(x, y);
+      covered[static_cast<size_t>((p.y - top) * pictureWidth_ + (p.x - left))] = 1;
+    }
+  spans_.clear();
+  for (int y = 0; y < pictureHeight_; ++y) {
+    const uint8_t* row = covered.data() + static_cast<size_t>(y) * pictureWidth_;
+    for (int x = 0; x < pictureWidth_;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < pictureWidth_ && row[x]) ++x;
+      spans_.push_back({top + y, left + start, x - start});
+    }
+  }
+  backgroundPicture_.assign(boxSize, 0);
+  uint16_t* background = background_.IsCreated() ? background_.Lock() : nullptr;
+  // A background that could not be read this frame is read again the next.
+  terrainKept_ = background || !background_.IsCreated();
+  if (!background) return;
+  const int backgroundPitch = background_.pitch / 2;
+  for (int y = 0; y < pictureHeight_; ++y)
+    for (int x = 0; x < pictureWidth_; ++x) {
+      const int bx = left + x - window_.left, by = top + y - window_.top;
+      if (bx >= 0 && by >= 0 && bx < background_.width && by < background_.height)
+        backgroundPicture_[static_cast<size_t>(y) * pictureWidth_ + x] = background[by * backgroundPitch + bx];
+    }
+  background_.Unlock(background);
+}
+
+// Every cell painted at its projected pixel (Project, worked out a row of cells at a time),
+// under the fog of war the background in place of an unseen one.
+void CScanner::PaintCells(const TerrainView& view) {
+  cellPixel_.resize(cells_.size());
+  cellUnseen_.resize(cells_.size());
+  const int firstA = Wrap(width_ / 2 - centreX_, width_);
+  for (int y = 0; y < height_; ++y) {
+    const int b0 = Wrap(y + height_ / 2 - centreY_, height_);
+    for (int x = 0, a0 = firstA; x < width_; ++x, a0 = a0 + 1 == width_ ? 0 : a0 + 1) {
+      int a = a0, b = b0;
+      Turn(a, b);
+      const size_t i = static_cast<size_t>(y * width_ + x);
+      const int pixel = (originY_ + (a + b) / 2 - pictureTop_) * pictureWidth_ + (originX_ + a - b - pictureLeft_);
+      cellPixel_[i] = pixel;
+      cellUnseen_[i] = view.fog && Unseen(cells_[i]) ? 1 : 0;
+      picture_[static_cast<size_t>(pixel)] =
+          cellUnseen_[i] ? backgroundPicture_[static_cast<size_t>(pixel)] : cells_[i].colour;
+    }
+  }
+  keptView_ = view;
+}
+
+// Under the fog of war: the cells whose sight changed since the picture was painted.
+void CScanner::RepaintChangedSight() {
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const uint8_t unseen = Unseen(cells_[i]) ? 1 : 0;
+    if (unseen == cellUnseen_[i]) continue;
+    cellUnseen_[i] = unseen;
+    const size_t pixel = static_cast<size_t>(cellPixel_[i]);
+    picture_[pixel] = unseen ? backgroundPicture_[pixel] : cells_[i].colour;
+  }
+}
+
+void CScanner::DrawTerrain(Canvas& canvas) {
+  const TerrainView view = CurrentTerrainView();
+  const bool laidOut = terrainKept_ && view.rotation == keptView_.rotation && view.originX == keptView_.originX &&
+                       view.originY == keptView_.originY;
+  if (!laidOut) LayOutTerrain();
+  if (!laidOut || !(view == keptView_))
+    PaintCells(view);
+  else if (view.fog)
+    RepaintChangedSight();
+  for (const Span& span : spans_) {
+    if (span.y < 0 || span.y >= canvas.height) continue;
+    const int from = std::max(span.x, 0), to = std::min(span.x + span.count, canvas.width);
+    if (from >= to) continue;
+    const uint16_t* source =
+        picture_.data() + static_cast<size_t>(span.y - pictureTop_) * pictureWidth_ + (from - pictureLeft_);
+    std::memcpy(canvas.pixels + static_cast<ptrdiff_t>(span.y) * canvas.pitch + from, source,
+                2 * static_cast<size_t>(to - from));
+  }
 }
 
 void CScanner::DrawOutline(Canvas& canvas) const {

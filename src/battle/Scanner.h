@@ -74,6 +74,8 @@ class CScanner : public CFlatWin, public CInterfacePanel {
   void RemoveMarker(int x, int y);
   void SetRotation(int r) { rotation_ = r & 3; }
   void OnCellChanged(int, int, int) {}
+  // Forgets the kept picture of the terrain: the next frame paints every cell again.
+  void RedrawTerrainInFull() { terrainKept_ = false; }
 
   // --- the projection (for the mouse and the tests) ---
   // The back-buffer pixel of a cell with the current camera centre and rotation.
@@ -131,7 +133,24 @@ class CScanner : public CFlatWin, public CInterfacePanel {
 
   // Drawing into the locked back buffer.
   struct Canvas;
-  void DrawTerrain(Canvas& canvas) const;
+  // The terrain is painted into a picture of the diamond's box that is kept between frames
+  // and copied onto the back buffer, row span by row span: only a change of the camera
+  // centre, the rotation, the origin or the fog of war paints it whole again (the box laid
+  // out again only for the last three), and a cell that came into sight or left it repaints
+  // its one pixel.
+  struct TerrainView {
+    int centreX = 0, centreY = 0, rotation = 0, originX = 0, originY = 0;
+    bool fog = false;
+    bool operator==(const TerrainView&) const = default;
+  };
+  struct Span {
+    int y, x, count;  // back-buffer row, first column, pixels
+  };
+  TerrainView CurrentTerrainView() const;
+  void LayOutTerrain();
+  void PaintCells(const TerrainView& view);
+  void RepaintChangedSight();
+  void DrawTerrain(Canvas& canvas);
   void DrawOutline(Canvas& canvas) const;
   void DrawCameraBrackets(Canvas& canvas) const;
   void DrawDots(Canvas& canvas) const;
@@ -158,6 +177,17 @@ class CScanner : public CFlatWin, public CInterfacePanel {
   std::vector<Point> markers_;
   int markerRadius_ = 1;
   std::vector<Cell> cells_;
+  // The kept picture: its box in back-buffer pixels, its pixels, the spans of each row that
+  // cells cover, the background under the box, and per cell its pixel's place in the box and
+  // whether it showed as unseen.
+  bool terrainKept_ = false;
+  TerrainView keptView_;
+  int pictureLeft_ = 0, pictureTop_ = 0, pictureWidth_ = 0, pictureHeight_ = 0;
+  std::vector<uint16_t> picture_;
+  std::vector<Span> spans_;
+  std::vector<int32_t> cellPixel_;
+  std::vector<uint16_t> backgroundPicture_;
+  std::vector<uint8_t> cellUnseen_;
   std::unique_ptr<CPanelRestoreCallback> restore_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,6 +312,48 @@ TEST_F(Scanner, FogHidesUnseenCellsAndUnsightedEnemiesNeverTheLocalArmy) {
   // An unseen cell shows the background; a seen one its terrain.
   EXPECT_NE(Pixel(g_scanner.Project(46, 46)), g_scanner.CellColour(46, 46));
   EXPECT_EQ(Pixel(g_scanner.Project(50, 50)), g_scanner.CellColour(50, 50));
+}
+
+// The terrain kept from frame to frame gives the picture a whole repaint gives, after each
+// change that moves or uncovers it: cells coming into sight and falling out of it under the
+// fog, a scroll across the seam, turns, the fog switched off and on.
+TEST_F(Scanner, TheKeptTerrainIsTheWholeRepaintAfterEveryChange) {
+  MakeMap(80);
+  std::vector<int8_t>& memory = g_map.light[CMap::kLightMemory];
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      if ((x / 7 + y / 5) % 3 == 0) memory[static_cast<size_t>(g_map.LightIndex(x, y, 1))] = -127;
+  g_scanner.Load();
+  g_mapView.camCellX = g_mapView.camCellY = 40;
+  battle_.fog = true;
+  auto sight = [&](int x, int y, int8_t light) { memory[static_cast<size_t>(g_map.LightIndex(x, y, 1))] = light; };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"cells seen", [&] { sight(0, 0, 0), sight(7, 5, -20), sight(40, 41, 0); }},
+      {"cells unseen", [&] { sight(50, 50, -127), sight(79, 79, -127), sight(7, 5, -127); }},
+      {"a scroll across the seam", [] { g_mapView.camCellX = 79, g_mapView.camCellY = 1; }},
+      {"a cell seen after the scroll", [&] { sight(78, 2, 0); }},
+      {"a turn right", [] { g_mapView.rotation = 1; }},
+      {"a turn to the back", [] { g_mapView.rotation = 2; }},
+      {"a cell unseen after the turn", [&] { sight(78, 2, -127); }},
+      {"the fog off", [&] { battle_.fog = false; }},
+      {"a cell unseen without the fog", [&] { sight(30, 30, -127); }},
+      {"the fog on", [&] { battle_.fog = true; }},
+      {"a turn left", [] { g_mapView.rotation = 3; }},
+  };
+  DrawFrame();
+  for (const Change& change : changes) {
+    change.apply();
+    DrawFrame();
+    const std::vector<uint16_t> kept = graphics_test::Pixels(g_backBuffer);
+    g_scanner.RedrawTerrainInFull();
+    DrawFrame();
+    EXPECT_EQ(kept, graphics_test::Pixels(g_backBuffer)) << change.what;
+  }
 }
 
 // A creature's dot has the colour its army's player chose, not the army's number.
