@@ -133,9 +133,12 @@ struct BlendPixels {
 template <class Store>
 inline void PrintWord(uint16_t* out, const uint8_t* pixels, uint64_t opaque, uint64_t shown, const SplitTable& t,
                       const Store& store) {
-  // The expanding load reads as many pixels as `opaque` has bits, no more; it measured a
-  // twentieth faster than a masked load and an expand.
-  __m512i index = _mm512_maskz_expandloadu_epi8(opaque, pixels);
+  // The row's next pixels, as many as `opaque` has bits (the masked load reads no byte past
+  // them), expanded into its columns in a register. The expanding load from memory did the
+  // same in one instruction, a twentieth faster on one processor, but it is microcoded on
+  // others, where it made this printer take twice as long as a copy of its runs.
+  const __mmask64 packed = _bzhi_u64(~0ULL, static_cast<unsigned>(_mm_popcnt_u64(opaque)));
+  __m512i index = _mm512_maskz_expand_epi8(opaque, _mm512_maskz_loadu_epi8(packed, pixels));
   // The byte unpacks below work within 128-bit lanes: lane L must hold the indexes of
   // columns 8L..8L+7 and 32+8L..32+8L+7 for the words to come out in column order.
   index = _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7), index);
