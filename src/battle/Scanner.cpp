@@ -213,6 +213,7 @@ void CScanner::CollectMarkers() {
 }
 
 void CScanner::Release() {
+  terrainKept_ = false;
   background_.restorer = nullptr;
   restore_.reset();
   background_.Release();
