@@ -65,11 +65,17 @@ void BM_Loss5(benchmark::State& state) { RunBattle(state, {kMachines, static_cas
 // A fifth of the datagrams lost: most frames wait for a resend request, asked for every half
 // second, so a frame takes about 180 ms; the budget is set for that.
 void BM_Loss20(benchmark::State& state) {
-  RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.2, -1, -1, -1, 0, 0, 300000});
+  RunBattle(state,
+            {.machines = kMachines, .frames = static_cast<int>(state.range(0)), .loss = 0.2, .budgetMs = 300000});
 }
 // The host dies at frame 500; the keep-alive time (2 s) is most of the stall.
 void BM_HostKilled(benchmark::State& state) {
-  RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.0, 500, -1, 2000, 600000});
+  RunBattle(state, {.machines = kMachines,
+                    .frames = static_cast<int>(state.range(0)),
+                    .loss = 0.0,
+                    .killAt = 500,
+                    .keepAliveMs = 2000,
+                    .budgetMs = 600000});
 }
 
 // The soak: 10,000 frames without loss and at 1 %; the lossier battles are shorter, since every
