@@ -1,8 +1,9 @@
 // The unattended battle ("directAI", a hundred creatures, both sides left to the computer
 // players) in frames per second of processor time, drawn and undrawn: the frame the program
-// runs while its window is seen (the battle, the map view's drawing, the cursor and the
-// presenting) against the same frame when no one sees the display and the drawing is left
-// out (what the main loop does under the dummy video driver).
+// runs while its window is seen (the battle, the map view's drawing, the cursor, the copy to
+// the primary surface) against the same frame when no one sees the display and the drawing
+// is left out (what the main loop does under the dummy video driver). The dummy driver
+// uploads nothing to a window, so a seen display adds that upload to the drawn frame.
 //
 // Both run the same battle: the battle is loaded once, and each benchmark runs its frames in a
 // child process forked from that loaded battle, so every run starts from the same state and
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 
@@ -33,9 +35,12 @@ namespace {
 constexpr int kCreatures = 100;
 constexpr int kFrames = 1500;  // long enough for the armies to meet and fight
 
-// Loaded once, drawn with the printers the game picks on this processor.
+// Loaded once, drawn with the printers the game picks on this processor. Always with the
+// dummy video driver: a child cannot share its parent's connection to a display server.
 struct LoadedBattle {
-  LoadedBattle() : battle(kCreatures) { SelectGamePrinters(DetectPrinterProcessor(), true); }
+  LoadedBattle() : battle((setenv("SDL_VIDEODRIVER", "dummy", 1), kCreatures)) {
+    SelectGamePrinters(DetectPrinterProcessor(), true);
+  }
   bench_window::UnattendedBattle battle;
 };
 
