@@ -1,8 +1,10 @@
-// A whole map-view frame at 800 x 600 (walk the cells, collect, sort, cull, print) on the
-// bench map crowded with creatures, printed with the printers the game picks at start-up
-// (named in the label), against clearing and presenting the back buffer alone in the same
-// run: the ratio is the share of a frame's time the display itself costs. Frames per second
-// are reported as the counter "fps".
+// A whole map-view frame (walk the cells, collect, sort, cull, print) on the bench map crowded
+// with creatures, printed with the printers the game picks at start-up (named in the label),
+// at each of the game's two resolutions, against a frame copy at the same resolution in the
+// same run: the back buffer cleared, copied to the primary surface and presented, all a frame
+// costs the display itself. The ratio is the share of a frame's time that copy is. The groups
+// are "800x600/" and "640x480/"; the display is opened again at a group's resolution when a
+// benchmark of the other ran last. Frames per second are reported as the counter "fps".
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -68,7 +70,7 @@ struct Crowd : NeutralMapViewCreatures {
 
 struct Bench {
   Bench() {
-    window = bench_window::Open();
+    window = bench_window::Open(highRes);
     InitSpriteWaveTable();
     printer = SelectGamePrinters(DetectPrinterProcessor(), true);
     BuildBenchMap();
@@ -82,6 +84,17 @@ struct Bench {
     g_mapView.Attach(&g_map, &g_backBuffer, &terrain, platform::Rect{0, 0, 800, 600}, 0);
     g_mapView.SetCameraCell(50, 50, 3);
   }
+  // The display, the back buffer and the map view at the resolution asked.
+  void UseResolution(bool high) {
+    if (high == highRes) return;
+    highRes = high;
+    window = bench_window::Reopen(window, high);
+    g_mapView.drawSurface = &g_backBuffer;
+    g_mapView.SetViewRect(platform::Rect{0, 0, high ? 800 : 640, high ? 600 : 480});
+    g_mapView.drawnOnce = 0;
+    g_map.backgroundDirty = 1;
+  }
+  bool highRes = true;
   platform::WindowHandle window = nullptr;
   SpritePrinter printer = nullptr;
   CSprite terrain;
@@ -99,8 +112,9 @@ void Present() {
   PresentDisplay();
 }
 
-void BM_Baseline_ClearAndPresent(benchmark::State& state) {
-  TheBench();
+// state.range(0): 1 for 800x600, 0 for 640x480.
+void BM_Baseline_FrameCopy(benchmark::State& state) {
+  TheBench().UseResolution(state.range(0) != 0);
   for (auto _ : state) {
     g_backBuffer.Fill(0);
     Present();
@@ -116,7 +130,8 @@ void BM_MapViewFrame(benchmark::State& state) {
     state.SkipWithError("no forged terrain sprite");
     return;
   }
-  const bool rebuild = state.range(0) != 0;
+  bench.UseResolution(state.range(0) != 0);
+  const bool rebuild = state.range(1) != 0;
   for (int r = 0; r < 4; ++r) {
     g_mapView.rotation = r;
     g_mapView.Update();
@@ -137,8 +152,28 @@ void BM_MapViewFrame(benchmark::State& state) {
   state.SetLabel(PrinterName(bench.printer));
 }
 
-BENCHMARK(BM_Baseline_ClearAndPresent)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapViewFrame)->Arg(0)->Arg(1)->ArgName("rebuild")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_FrameCopy)
+    ->Name("800x600/Baseline_FrameCopy")
+    ->Arg(1)
+    ->ArgName("high")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapViewFrame)
+    ->Name("800x600/MapViewFrame")
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"high", "rebuild"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_FrameCopy)
+    ->Name("640x480/Baseline_FrameCopy")
+    ->Arg(0)
+    ->ArgName("high")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapViewFrame)
+    ->Name("640x480/MapViewFrame")
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->ArgNames({"high", "rebuild"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 #include "peer/PeerRun.h"
 #include "support/RatioMain.h"
@@ -15,6 +16,22 @@
 namespace {
 
 constexpr int kMachines = 4;
+
+// Which peers failed and how, by the peer program's exit codes.
+std::string FailureText(const std::vector<net_peer::PeerResult>& results) {
+  std::string text = "a peer failed:";
+  for (size_t i = 0; i < results.size(); ++i) {
+    const int status = results[i].status;
+    if (status == 0) continue;
+    const char* why = status == 2    ? "the battle ended"
+                      : status == 3  ? "out of time"
+                      : status == 4  ? "could not start"
+                      : status == -1 ? "killed"
+                                     : "did not run";
+    text += " machine " + std::to_string(i) + " " + why + ";";
+  }
+  return text;
+}
 
 void RunBattle(benchmark::State& state, const net_peer::RunSpec& spec) {
   for (auto _ : state) {
@@ -30,7 +47,7 @@ void RunBattle(benchmark::State& state, const net_peer::RunSpec& spec) {
       ++counted;
     }
     if (counted == 0 || (spec.killAt < 0 && counted < spec.machines)) {
-      state.SkipWithError("a peer failed");
+      state.SkipWithError(FailureText(results).c_str());
       return;
     }
     state.SetIterationTime(battleMs / 1000);
@@ -45,18 +62,35 @@ void BM_Lossless_Baseline(benchmark::State& state) {
 }
 void BM_Loss1(benchmark::State& state) { RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.01}); }
 void BM_Loss5(benchmark::State& state) { RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.05}); }
-void BM_Loss20(benchmark::State& state) { RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.2}); }
+// A fifth of the datagrams lost: most frames wait for a resend request, asked for every half
+// second, so a frame takes about 180 ms; the budget is set for that.
+void BM_Loss20(benchmark::State& state) {
+  RunBattle(state,
+            {.machines = kMachines, .frames = static_cast<int>(state.range(0)), .loss = 0.2, .budgetMs = 300000});
+}
 // The host dies at frame 500; the keep-alive time (2 s) is most of the stall.
 void BM_HostKilled(benchmark::State& state) {
-  RunBattle(state, {kMachines, static_cast<int>(state.range(0)), 0.0, 500, -1, 2000, 600000});
+  RunBattle(state, {.machines = kMachines,
+                    .frames = static_cast<int>(state.range(0)),
+                    .loss = 0.0,
+                    .killAt = 500,
+                    .keepAliveMs = 2000,
+                    .budgetMs = 600000});
 }
 
 // The soak: 10,000 frames without loss and at 1 %; the lossier battles are shorter, since every
-// lost message the battle waits for costs it half a second.
-BENCHMARK(BM_Lossless_Baseline)->Arg(10000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// lost message the battle waits for costs it half a second. Each is set against the lossless
+// battle of as many frames.
+BENCHMARK(BM_Lossless_Baseline)
+    ->Arg(10000)
+    ->Arg(2000)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Loss1)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Loss5)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Loss20)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Loss20)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HostKilled)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,7 +4,8 @@
 // file with VRASK_BENCH_MAIN(). A program may hold several groups, each with its own
 // baseline: a group is the benchmarks whose names agree up to their first '/'
 // ("creature/Baseline_RunCopy", "creature/Avx2"); a benchmark whose group has no baseline is
-// compared with the program's first. The ratio is the benchmark's rate over the baseline's
+// compared with the one baseline run with the same arguments (its name after the '/'), else
+// with the program's only baseline, else it gets no ratio. The ratio is the benchmark's rate over the baseline's
 // (bytes or items per second when both set them, else the inverse of time per iteration):
 // above 1 is faster than the baseline. A counter that a benchmark and its baseline both set
 // (expansions per trip, say) is printed beside the ratio as the benchmark's value over the
