@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/AICreatureRef.h"
+#include "ai/AISummonDecision.h"
 #include "creatures/Armies.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
@@ -26,6 +27,10 @@ constexpr int kTotemRecastPause = 1000;
 // ticks. Once the creature's health has risen the pause is over.
 constexpr int kHealingSpell = 41;
 constexpr int kHealRecheckPause = 400;
+// The same for a summons at a place while the caster's army has not grown since: a place where
+// nothing can appear (the wizard's own cell on a narrow ledge, a full column) refuses every
+// summons, and the mana stays to try again.
+constexpr int kSummonRecheckPause = 400;
 // The casts an army's memory keeps; the oldest give way.
 constexpr size_t kMemosPerArmy = 64;
 
@@ -34,7 +39,9 @@ struct CastMemo {
   CAICreatureRef target;
   int x = 0, y = 0, level = 0;
   int tick = 0;
-  int health = 0;  // the target's health at the cast
+  // What shows that the cast took: the target's health (a heal), the caster's army's creatures
+  // (a summons), at the cast.
+  int before = 0;
 };
 
 std::vector<CastMemo> g_memos[kArmyCount];
@@ -57,6 +64,7 @@ int AIRecastPause(int spell, bool atCreature) {
         std::find(std::begin(kLastingOnCreature), std::end(kLastingOnCreature), spell) != std::end(kLastingOnCreature);
     return lasting ? std::max(g_spellDefs[spell].Duration, 1) : 0;
   }
+  if (CAISummonDecision::IsSummonSpell(spell)) return kSummonRecheckPause;
   return TotemLevels(spell) > 0 ? kTotemRecastPause : 0;
 }
 
@@ -71,7 +79,7 @@ void RememberAICast(const CCreature& caster, int spell, const CCreature* target,
   memo.y = y;
   memo.level = level;
   memo.tick = now;
-  memo.health = target ? target->health : 0;
+  memo.before = target ? target->health : caster.behaviour.armyCount;
   memos.push_back(memo);
 }
 
@@ -82,8 +90,9 @@ bool AICastLately(const CCreature& caster, int spell, const CCreature* target, i
   for (const CastMemo& memo : g_memos[caster.army]) {
     if (memo.spell != spell || now - memo.tick >= pause || now < memo.tick) continue;
     if (target ? memo.target.IsSet() && memo.target.Get() == target &&
-                     (spell != kHealingSpell || target->health <= memo.health)
-               : !memo.target.IsSet() && BesidePlace(memo, x, y, level))
+                     (spell != kHealingSpell || target->health <= memo.before)
+               : !memo.target.IsSet() && BesidePlace(memo, x, y, level) &&
+                     (!CAISummonDecision::IsSummonSpell(spell) || caster.behaviour.armyCount <= memo.before))
       return true;
   }
   return false;
