@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ai/AICreatureRef.h"
+#include "ai/AISummonDecision.h"
 #include "creatures/Armies.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
@@ -20,6 +21,16 @@ constexpr int kLastingOnCreature[] = {42, 44, 46, 50, 74, 78, 80, 82, 83, 84, 85
 // enough for the computer player to look elsewhere, so that a site that keeps failing is not
 // tried again every few seconds.
 constexpr int kTotemRecastPause = 1000;
+// The healing spell, and how long a heal cast at a creature keeps it from the next while its
+// health shows nothing of it: the heal is still on its way, or it was spent on whoever stepped
+// into its path, and a wizard that recast at once would pour its mana after it every few
+// ticks. Once the creature's health has risen the pause is over.
+constexpr int kHealingSpell = 41;
+constexpr int kHealRecheckPause = 400;
+// The same for a summons at a place while the caster's army has not grown since: a place where
+// nothing can appear (the wizard's own cell on a narrow ledge, a full column) refuses every
+// summons, and the mana stays to try again.
+constexpr int kSummonRecheckPause = 400;
 // The casts an army's memory keeps; the oldest give way.
 constexpr size_t kMemosPerArmy = 64;
 
@@ -28,6 +39,9 @@ struct CastMemo {
   CAICreatureRef target;
   int x = 0, y = 0, level = 0;
   int tick = 0;
+  // What shows that the cast took: the target's health (a heal), the caster's army's creatures
+  // (a summons), at the cast.
+  int before = 0;
 };
 
 std::vector<CastMemo> g_memos[kArmyCount];
@@ -45,10 +59,12 @@ bool BesidePlace(const CastMemo& memo, int x, int y, int level) {
 int AIRecastPause(int spell, bool atCreature) {
   if (spell < 0 || spell >= kSpellCount) return 0;
   if (atCreature) {
+    if (spell == kHealingSpell) return kHealRecheckPause;
     const bool lasting =
         std::find(std::begin(kLastingOnCreature), std::end(kLastingOnCreature), spell) != std::end(kLastingOnCreature);
     return lasting ? std::max(g_spellDefs[spell].Duration, 1) : 0;
   }
+  if (CAISummonDecision::IsSummonSpell(spell)) return kSummonRecheckPause;
   return TotemLevels(spell) > 0 ? kTotemRecastPause : 0;
 }
 
@@ -63,6 +79,7 @@ void RememberAICast(const CCreature& caster, int spell, const CCreature* target,
   memo.y = y;
   memo.level = level;
   memo.tick = now;
+  memo.before = target ? target->health : caster.behaviour.armyCount;
   memos.push_back(memo);
 }
 
@@ -72,8 +89,10 @@ bool AICastLately(const CCreature& caster, int spell, const CCreature* target, i
   if (pause == 0) return false;
   for (const CastMemo& memo : g_memos[caster.army]) {
     if (memo.spell != spell || now - memo.tick >= pause || now < memo.tick) continue;
-    if (target ? memo.target.IsSet() && memo.target.Get() == target
-               : !memo.target.IsSet() && BesidePlace(memo, x, y, level))
+    if (target ? memo.target.IsSet() && memo.target.Get() == target &&
+                     (spell != kHealingSpell || target->health <= memo.before)
+               : !memo.target.IsSet() && BesidePlace(memo, x, y, level) &&
+                     (!CAISummonDecision::IsSummonSpell(spell) || caster.behaviour.armyCount <= memo.before))
       return true;
   }
   return false;

@@ -4,9 +4,12 @@
 // invisibility, iron skin and their kin) is not cast at that creature again while its effect
 // would last, whether it took or not: a cast that missed, or that the creature shrugged off,
 // would otherwise be chosen again at once, and again. A totem is not cast again at once where
-// one was cast (it stands there now, or the site would not take it). Other casts leave nothing
-// to wait for. Kept per army by the battle's tick; forgotten when the controllers start a
-// battle. Nothing of it is saved: the controllers are rebuilt after a load.
+// one was cast (it stands there now, or the site would not take it). A heal is not cast again
+// at a creature whose health has not risen since the last one (still on its way, or spent on
+// another creature in its path), for a while; nor a summons at a place (or beside it) while the
+// caster's army has not grown since the last. Other casts leave nothing to wait for. Kept per army by the battle's
+// tick; forgotten when the controllers start a battle. Nothing of it is saved: the controllers are rebuilt after a
+// load.
 
 class CCreature;
 

@@ -119,6 +119,10 @@ void CAIController::StepSchedule(CAIBudget& budget) {
 }
 
 void CAIController::BeginCycle(bool swap) {
+  // The cycle's upkeep judges the live world: in the frozen one a creature that entered the
+  // battle since it was taken stands nowhere, and pruning would cut its leaf for good, so the
+  // army's new creatures would never act together.
+  if (swap) SwapSnapshot();
   ReviewActiveDecisions();
   for (CAIGroupNode* node : groups) {
     if (!node->creature) continue;
@@ -128,7 +132,6 @@ void CAIController::BeginCycle(bool swap) {
       node->level = kGroupLevelDropped;
   }
   PruneEmptyGroups();
-  if (swap) SwapSnapshot();
   TakeSnapshot();
   UpdateMemory(2);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ai/AIBudget.h"
+#include "ai/AICastMemory.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
@@ -14,6 +15,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureOrders.h"
 #include "creatures/CreatureType.h"
 #include "creatures/Wizard.h"
 #include "map/Map.h"
@@ -90,6 +92,8 @@ void CAISummonDecision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick) 
     if (!IsSummonSpell(spell)) continue;
     const int wait = caster.GetManaWaitTime(spell, 1);
     if (wait == INT_MAX) continue;
+    // A summons that brought nobody where the wizard stands is not tried there again at once.
+    if (AICastLately(caster, spell, nullptr, caster.cellX, caster.cellY, caster.level, BattleNow())) continue;
     candidates[candidateCount++] = {spell, wait};
   }
   if (candidateCount == 0) return;

@@ -207,6 +207,31 @@ TEST_F(AIControllerTest, AnInterruptedUnitGroupResumesBeforeANewSideGroup) {
   EXPECT_LE(slow.firstExecuteAt, firstWizard - slow.preparedFor.begin());
 }
 
+// A creature that enters the battle while an evaluation spans frames is missing from the
+// frozen world that evaluation runs against; the upkeep of the next cycle must still count it,
+// or its army's new creatures never get a group decision.
+TEST_F(AIControllerTest, ACreatureArrivingDuringAnInterruptedEvaluationKeepsItsLeaf) {
+  CCreature& wizard = ArmyWithWizard(1, 1, 10, 10);
+  DecisionScript slow;
+  slow.scores = {0.1f, 0.2f, 0.3f};
+  slow.stepCost = 2;
+  slow.delay = 1000;
+  UseScripts(*unit, {&slow});
+  unit->RegisterCreature(wizard);
+  unit->Update(4);  // the wizard's group: one candidate, then out of budget
+  ASSERT_NE(unit->queueStage, 0);
+  ASSERT_EQ(unit->currentGroup, wizard.aiGroupNode[0]);
+  CCreature& summoned = Creature(5, 1, 40, 40);  // a slot the frozen world holds empty
+  unit->RegisterCreature(summoned);
+  ASSERT_NE(summoned.aiGroupNode[0], nullptr);
+  for (int i = 0; i < 20; ++i) unit->Update(4);
+  ASSERT_GE(slow.executes, 1);
+  EXPECT_EQ(LeafCount(*unit, summoned), 1);
+  ASSERT_NE(summoned.aiGroupNode[0], nullptr);
+  EXPECT_NE(std::find(slow.preparedFor.begin(), slow.preparedFor.end(), TopGroup(summoned.aiGroupNode[0])),
+            slow.preparedFor.end());
+}
+
 TEST_F(AIControllerTest, WindDownOnlyStepsAndEndsWhatRuns) {
   ArmyWithWizard(1, 1, 10, 10);
   DecisionScript script;

@@ -281,6 +281,26 @@ TEST_F(OwnSpells, HealingIsForTheWoundedAndEndsOnceTheTargetIsHealedOrDead) {
   EXPECT_FALSE(d->Step(nullptr, 4, none));
 }
 
+// A heal that left its target's health as it was (still on its way, or spent on a creature that
+// stepped into its path) keeps the next heal from that target until the health rises.
+TEST_F(OwnSpells, AHealThatHasNotShownIsNotCastAgainAtTheSameCreature) {
+  CCreature& wounded = Friend(13, 10);
+  wounded.health = wounded.GetMaxHealth() / 4;
+  const int before = wounded.health;
+  auto d = Make(kAIHealingDecisionType);
+  ASSERT_FALSE(ScoreAll(*d).empty());
+  ASSERT_EQ(d->Best().target.slot, wounded.index);
+  d->Execute();
+  CAIBudget none;
+  EXPECT_TRUE(d->Step(nullptr, 1, none));
+  ASSERT_EQ(TakeAICastNotes().size(), 1u);
+  wounded.health = before;
+  wizard->mana = 1000 << 8;  // the cast's cost aside
+  EXPECT_FALSE(Scores(kAIHealingDecisionType, wounded));
+  wounded.health = before + 1;  // it came
+  EXPECT_TRUE(Scores(kAIHealingDecisionType, wounded));
+}
+
 // None of them searches: each weighs its candidates without spending the budget, and all but
 // the mana source weigh them on a budget already spent; the mana source walks them only while
 // the budget lasts.

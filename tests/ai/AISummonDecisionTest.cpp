@@ -7,6 +7,7 @@
 #include "AIField.h"
 #include "ai/AIBudget.h"
 #include "ai/AICastLog.h"
+#include "ai/AICastMemory.h"
 #include "ai/AIMeasureIds.h"
 #include "ai/AIPlayerMemory.h"
 #include "ai/AISummonDecision.h"
@@ -44,6 +45,7 @@ class Summon : public AIGroups {
   }
   void TearDown() override {
     TakeAICastNotes();
+    ForgetAICasts();
     ResetSummonAnimNotes();
     AIGroups::TearDown();
   }
@@ -123,6 +125,33 @@ TEST_F(Summon, OnlyTheSummonSpellsAWizardCanAffordAreCandidates) {
   wizard->maxMana = g_spellDefs[1].ManaCost - 1;  // never affordable
   d.Prepare(node, nullptr, 0);
   EXPECT_EQ(ScoreAll(d), 0);
+}
+
+// A summons where the wizard stands that brought nobody (its army has not grown) is not tried
+// there again at once; once the army has grown, it is.
+TEST_F(Summon, ASummonsThatBroughtNobodyIsNotTriedAgainWhereTheWizardStands) {
+  Knows({1, 21});
+  wizard->behaviour.armyCount = 3;
+  CAISummonDecision d;
+  d.Prepare(node, nullptr, 0);
+  ASSERT_EQ(d.CandidateCount(), 2);
+  ASSERT_EQ(ScoreAll(d), 2);
+  d.Execute();
+  CAIPlayerMemory players[kArmyCount];
+  CAIBudget none;
+  d.Step(players, 1, none);
+  d.Step(players, 2, none);
+  const std::vector<CAICastNote> casts = TakeAICastNotes();
+  ASSERT_EQ(casts.size(), 1u);
+  const int tried = casts[0].spell;
+  CAISummonDecision next;
+  next.Prepare(node, nullptr, 0);
+  ASSERT_EQ(next.CandidateCount(), 1);
+  EXPECT_EQ(ScoreAll(next), 1);
+  EXPECT_NE(next.BestCandidate().spell, tried);
+  wizard->behaviour.armyCount = 4;  // it came
+  next.Prepare(node, nullptr, 0);
+  EXPECT_EQ(next.CandidateCount(), 2);
 }
 
 TEST_F(Summon, TheCreatureAppearsByTheAttackerThenAWizardThenAGroupThenTheCaster) {

@@ -214,20 +214,20 @@ class AIBattleEndSpells : public AIBattleEnd {
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few (at a
-// cell in 10, beside an enemy in 2 and at a place in 4 of the first 60 seeds within 2000 ticks,
-// now that creatures wander and step out of beams). The seeds were chosen on 12 December 2026 by
-// scripts/ai-battles over seeds 1-60 at 2000 ticks with the same three keys changed (--set), among
-// the pairs that cast all eight families, as the pair that does so soonest, each cast it relies
-// on at least 50 ticks before its run's limit: seed 32 casts at a creature by tick 195, at an
-// enemy from a searched cell by 553, on its own creatures by 1594, beside an enemy by 1754 and at
-// a place by 1784; seed 36 with a route spell by 730 and at a cell by 765, and ends by a wizard's
-// death at 865. A change to the computer players' choices, or to the routes of creatures, moves
-// these casts and may call for another search.
+// cell in 11, beside an enemy in 10 and at a place in 5 of the first 60 seeds within 2000 ticks,
+// now that the summoned creatures act in their wizards' groups). The seeds were chosen on 13
+// December 2026 by scripts/ai-battles over seeds 1-60 at 2000 ticks with the same three keys
+// changed (--set), among the pairs that cast all eight families, as the pair whose runs are
+// shortest, each cast it relies on at least 50 ticks before its run's limit (the computer players
+// taking 40 steps a frame): seed 54 casts at a creature by tick 11, on its own creatures by 1102,
+// at an enemy from a searched cell by 1156, beside an enemy by 1621 and at a place by 1680; seed
+// 59 at a cell by 19 and with a healing spell by 370. A change to the computer players' choices,
+// or to the routes of creatures, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{32, 1834}, {36, 900}};
+  } runs[] = {{54, 1730}, {59, 420}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");

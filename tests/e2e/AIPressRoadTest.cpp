@@ -68,10 +68,11 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 1 of the set: the player's wizard fell 427 frames into the battle (Release, 13 December
-// 2026). Of the seeds 1-20, the player's wizard fell in 15 within 12,000 frames; in the others
-// the computer wizards destroyed each other first (8, 18), or the last of them never came upon
-// the player (10, 16, 17). A change to the computer players' choices moves these, and may call
+// Seed 1 of the set: the player's wizard fell 1246 frames into the battle (Release, 13 December
+// 2026, the summoned creatures in their wizards' groups and 40 steps a frame). Of the seeds
+// 1-10, the player's wizard fell in 6 within 12,000 frames; in the others the computer wizards
+// destroyed each other first (4, 8), or the last armies never came upon the player (5, 7). A
+// change to the computer players' choices moves these, and may call
 // for another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   constexpr int kSeed = 1, kBattleFrames = 2500;
@@ -107,9 +108,9 @@ TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
 }
 
 // Seed 22 of the set: two computer sides, the long tick limit of 20,000, and the battle ended
-// by a wizard's death at tick 1056 (Release, 13 December 2026). Over the set's ten seeds (4, 6,
-// 7, 11, 12, 22, 41, 43, 777, 4242) every battle ended so, at ticks 1014-13676; seed 12, which
-// stood among the totems its wizards raised until the limit, now ends at 2645.
+// by a wizard's death at tick 3133 (Release, 13 December 2026, the summoned creatures in their
+// wizards' groups and 40 steps a frame). Over the set's ten seeds (4, 6, 7, 11, 12, 22, 41, 43,
+// 777, 4242) every battle ended so, at ticks 567-8692.
 TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
   constexpr int kSeed = 22;
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

@@ -196,6 +196,21 @@ TEST_F(SinglePlayerBattle, HandicapsShrinkTheItemsDealtAndOpponentsGetSpells) {
   EXPECT_TRUE(wizards_.pool[2].empty());
 }
 
+// An opponent whose shuffled deal holds no spell that summons a creature would stand alone all
+// battle: one of its items that summons with a dealt talisman takes a place in the deal. Item 2
+// summons in every column (spells 6-8), items 10-13 in none; one Law talisman deals one spell.
+TEST_F(SinglePlayerBattle, EveryOpponentIsDealtASpellThatSummons) {
+  CGameSettings settings;
+  settings.lawTalisman = 1;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    wizards_.items[1] = {10, 11, 12, 2, 13};
+    wizards_.pool[1].clear();
+    CRandom random(seed);
+    ChooseOpponentSpells(1, settings, random);
+    EXPECT_EQ(wizards_.pool[1], std::vector<int>{6}) << "seed " << seed;
+  }
+}
+
 // A set-up of one opponent, through the timed spell box to the battle, leaves two players in
 // the slots: the results show a row for each of them and none for the rows removed.
 TEST_F(SinglePlayerBattle, OneOpponentGivesTheResultsTwoRows) {

@@ -52,12 +52,16 @@ FORGE_STEP(OptionsFile) {
       .Flag("UseNodeMap", true)
       // Counted steps, not the clock: every machine and every replay runs the same battle.
       .Key("AI_timesystem", "NOTIONAL_TIME")
-      // The computer players' steps a frame, half to each controller. Measured over 150 frames
-      // of the forged moorland's unattended battle of a hundred creatures (bench ai_battle,
-      // Release build): 0 to 2 adopt no decision at all, 4 and 6 adopt 323 and fight another
-      // battle, and every amount from 10 to 400 fights the same battle, 321 decisions at the
-      // same cost, about 0.8 ms a frame. 10 is the least amount that more does not change.
-      .Key("AI_timelimit", 10)
+      // The computer players' steps a frame, half to each controller, and of that half to
+      // scoring groups. A group decision may spend on a candidate only the few ticks of its
+      // evaluation (4 to 8 and half the group's creatures) and a member's route to it costs up
+      // to 20 steps: at 10 (2 steps a frame for scoring) a wizard's gathered army of a dozen
+      // creatures or more was scored by no group decision at all, stood by its wizard, and the
+      // unattended battles of map seeds 6, 12 and 41 stood to their tick limit. 40 gives 10
+      // steps a frame, enough for groups of about twenty to be scored; those battles then end
+      // by a wizard's death at ticks 597-1713. (Over the first 150 frames of the bench's
+      // battle, while the groups are small, every amount from 10 up fights the same battle.)
+      .Key("AI_timelimit", 40)
       // The circle tables of the area spells: three radii, for spell Radius 0, 1 and 2.
       .Key("EffectRadius", "3, 2, 4, 6");
   ini.Section("DEBUG")
