@@ -224,7 +224,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   if (cutting.joinable()) cutting.join();
 
 #ifdef VRASK_NET_PEER
-  if (road.intruder) EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  if (road.intruder) {
+    EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
@@ -239,8 +241,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
     }
     // The intruder was seated once, and left no trace on the battle: three armies, alike.
-    if (road.intruder)
+    if (road.intruder) {
       EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
+    }
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
@@ -263,13 +266,17 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find(kLostWords), std::string::npos)
         << "machine " << m << " played on without a word\n"
         << errors;
-  if (!road.cutOffSeconds) EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
+  if (!road.cutOffSeconds) {
+    EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
+  }
   // Without its host, the survivors are compared among themselves, beyond the host's last frame.
   const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
   EXPECT_GE(common, static_cast<size_t>(whole ? 200 : road.cutOffSeconds ? 60 : road.battleFrames / 2)) << errors;
-  if (road.hostFrames) EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
+  if (road.hostFrames) {
+    EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
+  }
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
     EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere\n" << errors;
   for (size_t m = first + 1; m < traces.size(); ++m)
