@@ -8,8 +8,8 @@
 // frame trace (validation words and the hash of the creatures' battle fields). The scripts
 // count from the screens they wait for, since programs never keep the same pace.
 //
-// And a network that lets them down: a guest that orders the host's wizard about (refused on
-// every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
+// And a network that lets them down: a guest that orders the host's wizard about or stops the
+// battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
 // words that the other is lost, after the same frames), and a fifth of the datagrams lost.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -337,6 +337,14 @@ TEST(NetworkRoad, AGuestCannotOrderTheHostsWizard) {
       guestWalked = guestWalked || line.find(guest + "0 ") == std::string::npos;
     }
   EXPECT_TRUE(guestWalked) << "the guest's own wizard never walked";
+}
+
+// The guest sends its battle clock's word that no second is left, which would end the battle
+// at once: the clock is the host's, so every machine refuses it and they play on alike.
+TEST(NetworkRoad, AGuestCannotStopTheBattleClock) {
+  Road road = Players(1, 160);
+  road.guestInBattle = "40 clock 0\n";
+  PlayTogether(road);
 }
 
 // A guest's program is stopped for fifteen seconds in the battle: the host loses it after the
