@@ -262,6 +262,41 @@ TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementA
   g_multiplayerClient->transport = nullptr;
 }
 
+// A lobby guest that finds the host's session but is turned away (the host not letting anyone
+// in yet) knocks again, three times in all: let in at the second knock it joins; turned away
+// at every knock it gives up, and a later announcement begins afresh.
+TEST_F(MultiplayerSession, ALobbyGuestTurnedAwayKnocksAgainBeforeItGivesUp) {
+  g_lobbySession.currentChannel.name = "duel";
+  g_multiplayerClient->transport = &g_lobbySession;
+  g_multiplayerClient->cameFrom = kScreenLobby;
+  Open(g_multiplayerClient);
+  Frames(1);
+  g_netJoinTimeOut = 3000;
+  OtherMachine host(network_, "", "duel");
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost | platform::kSessionJoinDisabled),
+            platform::kNetOk);
+
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, 2);
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost), platform::kNetOk);
+  Frames(2);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, 2);
+
+  PopScreen();
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost | platform::kSessionJoinDisabled),
+            platform::kNetOk);
+  Open(g_multiplayerClient);
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  Frames(3);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kNotJoined);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, CMultiplayerBattleClientScreen::kJoinAttempts);
+  EXPECT_FALSE(g_netSession.IsOpen()) << "a later announcement begins afresh";
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
 TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) {
   OtherMachine alpha(network_, "", "alpha");
   auto beta = std::make_unique<OtherMachine>(network_, "", "beta");

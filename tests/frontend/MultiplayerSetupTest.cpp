@@ -326,7 +326,8 @@ TEST_F(MultiplayerSetup, RemoveKicksTheRecordedNameAndStartWaitsForEveryGuest) {
 }
 
 // A start under way (the session being made, the guests joining it) is not begun again: Start
-// stays greyed until the start fails, when it may be pressed again.
+// stays greyed until the start fails, when it may be pressed again. A newcomer meanwhile is not
+// seated (the session's address went to those seated before): the start would wait for it.
 TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
   OpenHost();
   Seat({"Host", "Ann"});
@@ -339,11 +340,17 @@ TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
   ClickWidget(create, forge::WidgetKind::kTextButton, 2);
   g_multiplayerHost->Start();
   EXPECT_TRUE(transport_.Take().empty()) << "a second start tore the first one down";
+  g_multiplayerHost->AddPlayer("Late");
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Late"), -1) << "a newcomer was seated after the address went out";
   Frames(1);
   SaveFrame("multiplayer_host_starting.png");
 
   g_multiplayerHost->StartFailed();
   EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  g_multiplayerHost->AddPlayer("Late");
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Late"), 2);
+  g_multiplayerHost->OnReady(2);
+  transport_.Take();
   ClickWidget(create, forge::WidgetKind::kTextButton, 2);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
 }
