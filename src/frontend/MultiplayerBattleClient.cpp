@@ -7,6 +7,7 @@
 #include "frontend/MultiplayerBattleSetup.h"
 #include "frontend/ScreenTable.h"
 #include "net/ChatFormats.h"
+#include "net/LobbySession.h"
 #include "net/NetClient.h"
 #include "net/NetLog.h"
 #include "net/NetMachine.h"
@@ -105,6 +106,10 @@ void CMultiplayerBattleClientScreen::JoinStep() {
 
 void CMultiplayerBattleClientScreen::AfterDraw() {
   CMultiplayerBattleSetupScreen::AfterDraw();
+  // The host's word of this player's place reached the chat screen, in the batch that brought
+  // the arrival in the game: it is taken here (without a place, Ready could never be sent).
+  if (!HasPlace() && transport == &g_lobbySession && g_lobbySession.GivenPlace() >= 0)
+    OnSetSlot(g_lobbySession.GivenPlace());
   if (joinState == kJoining) JoinStep();
 }
 

@@ -187,13 +187,16 @@ void CLobbySession::ParseRequest(const platform::IrcUser& sender, const char* re
 }
 
 void CLobbySession::ParseLobbyPrivateMessage(const platform::IrcUser& sender, const char* text) {
-  if (!text || !handler || !sender.isOperator || sender.self || hostFlag) return;
+  if (!text || !sender.isOperator || sender.self || hostFlag) return;
   const std::string copy = platform::DropControlCharacters(text);
   Words words(copy);
   const std::string_view kind = words.Next();
   if (kind == "SNUM") {
     int32_t place = 0;
-    if (ReadPlace(words, place) && words.AtEnd()) handler->OnSetSlot(place);
+    if (!ReadPlace(words, place) || !words.AtEnd()) return;
+    givenPlace_ = place;
+    givenPlaceChannel_ = currentChannel.name;
+    if (handler) handler->OnSetSlot(place);
   } else if (kind == "PING") {
     ParsePingReturn(copy.c_str() + 4);
   }

@@ -267,6 +267,8 @@ bool CLobbySession::JoinChannelWithKey(const char* channel, const char* key) {
 }
 
 void CLobbySession::AwaitGameChannel(const std::string& name) {
+  givenPlace_ = -1;
+  givenPlaceChannel_.clear();
   abortFlag = 0;
   abandonedChannel_.clear();
   awaitedChannel_ = name;

@@ -121,6 +121,10 @@ class CLobbySession : public CNetTransport {
 
   bool InChannel() const { return !currentChannel.name.empty(); }
   bool InGameChannel() const { return InChannel() && currentChannel.type == platform::kIrcGameChannel; }
+  // The place the host of the current game channel gave this guest, or -1. It is kept: the
+  // host gives it once, as the guest arrives, and it may come in the same breath as the
+  // guest's own arrival, before the set-up screen that takes it listens.
+  int GivenPlace() const { return InGameChannel() && givenPlaceChannel_ == currentChannel.name ? givenPlace_ : -1; }
   platform::IrcClient* Component() { return component_.get(); }
 
   // Pumps the component until done answers true; false when the wait was aborted (the abort
@@ -156,8 +160,10 @@ class CLobbySession : public CNetTransport {
   void AwaitGameChannel(const std::string& name);
   bool FinishGameChannelWait(int failureText);
 
-  std::string awaitedChannel_;    // the game channel created or joined without a wait
-  std::string abandonedChannel_;  // one given up before it was joined: left once it is
+  int givenPlace_ = -1;
+  std::string givenPlaceChannel_;  // the game channel whose host gave givenPlace_
+  std::string awaitedChannel_;     // the game channel created or joined without a wait
+  std::string abandonedChannel_;   // one given up before it was joined: left once it is
   uint32_t awaitStartedAt_ = 0;
 
   CLobbyEventSink sink_;

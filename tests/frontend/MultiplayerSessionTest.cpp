@@ -297,6 +297,46 @@ TEST_F(MultiplayerSession, ALobbyGuestTurnedAwayKnocksAgainBeforeItGivesUp) {
   g_multiplayerClient->transport = nullptr;
 }
 
+// The host's word of a guest's place may arrive in the batch that brings the guest into the
+// game channel, before its set-up screen listens: the screen takes it as it opens, so that its
+// Ready can go out. A word from anyone but the channel's operator, or for another channel, is
+// no place.
+TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenListened) {
+  struct Case {
+    bool fromOperator;
+    const char* channelThen;
+    int place;
+  };
+  const Case cases[] = {{false, "duel", -1}, {true, "brawl", -1}, {true, "duel", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fromOperator ? "operator" : "anyone") + " in " + c.channelThen);
+    g_lobbySession.currentChannel.name = c.channelThen;
+    g_lobbySession.currentChannel.type = platform::kIrcGameChannel;
+    g_lobbySession.handler = nullptr;
+    g_lobbySession.hostFlag = 0;  // a guest
+    platform::IrcUser host;
+    host.name = "hostess";
+    host.isOperator = c.fromOperator;
+    g_lobbySession.ParseLobbyPrivateMessage(host, "SNUM 2");
+    g_lobbySession.currentChannel.name = "duel";
+    EXPECT_EQ(g_lobbySession.GivenPlace(), c.place);
+
+    g_multiplayerClient->transport = &g_lobbySession;
+    g_multiplayerClient->cameFrom = kScreenLobby;
+    g_lobbySession.handler = g_multiplayerClient;
+    Open(g_multiplayerClient);
+    Frames(2);
+    EXPECT_EQ(g_multiplayerClient->HasPlace(), c.place >= 0);
+    if (c.place >= 0) {
+      EXPECT_EQ(g_multiplayerClient->ownPlace, c.place);
+    }
+    PopScreen();
+  }
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_lobbySession.handler = nullptr;
+  g_multiplayerClient->transport = nullptr;
+}
+
 TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) {
   OtherMachine alpha(network_, "", "alpha");
   auto beta = std::make_unique<OtherMachine>(network_, "", "beta");

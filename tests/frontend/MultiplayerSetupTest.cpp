@@ -270,7 +270,9 @@ TEST_F(MultiplayerSetup, ARowShowsItsRecordAndOnlyTheOwnUnreadyPlaceCanChange) {
     EXPECT_EQ(g_multiplayerClient->Label(4 + c.place)->text, "20");
     for (int button : {c.place, 4 + c.place})
       EXPECT_EQ(g_multiplayerClient->RowButton(button)->state != kStateDisabled, c.buttonsWork) << button;
-    if (c.place == 1) EXPECT_EQ(g_multiplayerClient->HandicapSlider()->state == kStateNormal, c.buttonsWork);
+    if (c.place == 1) {
+      EXPECT_EQ(g_multiplayerClient->HandicapSlider()->state == kStateNormal, c.buttonsWork);
+    }
   }
   g_multiplayerClient->UpdatePlayerRow(-1, CPlayerSlot{});  // ignored
   // The own buttons ask the host; the shown look moves to the next free one at once.
@@ -457,7 +459,9 @@ TEST_F(MultiplayerSetup, TheStartGivesTheOwnShareOfTheOfferThenTheSpellBoxOrTheL
     EXPECT_EQ(g_netSession.phase, kNetPhaseSetup);
     EXPECT_EQ(g_networkGame, 1);
     EXPECT_EQ(wizards_.items[1].size(), c.learnt);
-    if (c.learnt) EXPECT_EQ(wizards_.items[1][0], 1);
+    if (c.learnt) {
+      EXPECT_EQ(wizards_.items[1][0], 1);
+    }
     EXPECT_EQ(g_pendingNetBattle.battleSeed, 1234);
     EXPECT_EQ(g_pendingNetBattle.localArmy, 1);
     EXPECT_STREQ(g_playerSlots[2].name, "Me");
