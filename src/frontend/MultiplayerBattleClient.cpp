@@ -106,10 +106,13 @@ void CMultiplayerBattleClientScreen::JoinStep() {
 
 void CMultiplayerBattleClientScreen::AfterDraw() {
   CMultiplayerBattleSetupScreen::AfterDraw();
-  // The host's word of this player's place reached the chat screen, in the batch that brought
-  // the arrival in the game: it is taken here (without a place, Ready could never be sent).
-  if (!HasPlace() && transport == &g_lobbySession && g_lobbySession.GivenPlace() >= 0)
-    OnSetSlot(g_lobbySession.GivenPlace());
+  // The host's word of this player's place, and its records, may have reached the chat screen
+  // in the batch that brought the arrival in the game: they are taken here (without a place,
+  // Ready could never be sent).
+  if (transport != &g_lobbySession) return;
+  if (!givenRecordsShown_) g_lobbySession.ShowGivenRecords(*this);
+  givenRecordsShown_ = true;
+  if (!HasPlace() && g_lobbySession.GivenPlace() >= 0) OnSetSlot(g_lobbySession.GivenPlace());
   if (joinState == kJoining) JoinStep();
 }
 

@@ -125,6 +125,9 @@ class CLobbySession : public CNetTransport {
   // host gives it once, as the guest arrives, and it may come in the same breath as the
   // guest's own arrival, before the set-up screen that takes it listens.
   int GivenPlace() const { return InGameChannel() && givenPlaceChannel_ == currentChannel.name ? givenPlace_ : -1; }
+  // The same for the host's latest records of the places and of the rules: a set-up screen
+  // that opens after they came shows them (the host sends each again only when it changes).
+  void ShowGivenRecords(CNetScreen& screen) const;
   platform::IrcClient* Component() { return component_.get(); }
 
   // Pumps the component until done answers true; false when the wait was aborted (the abort
@@ -158,12 +161,19 @@ class CLobbySession : public CNetTransport {
   void ParseRequest(const platform::IrcUser& sender, const char* rest);
   void ParsePingReturn(const char* rest);
   void AwaitGameChannel(const std::string& name);
+  // The host's records kept are those of the channel they came in.
+  void ForgetGivenRecords();
+  void KeepRecordsOfCurrentChannel();
   bool FinishGameChannelWait(int failureText);
 
   int givenPlace_ = -1;
-  std::string givenPlaceChannel_;  // the game channel whose host gave givenPlace_
-  std::string awaitedChannel_;     // the game channel created or joined without a wait
-  std::string abandonedChannel_;   // one given up before it was joined: left once it is
+  std::string givenPlaceChannel_;  // the game channel whose host gave givenPlace_ and these:
+  bool givenSlotKnown_[kPlayerSlotCount] = {};
+  CPlayerSlot givenSlots_[kPlayerSlotCount];
+  bool givenGameKnown_ = false;
+  CGameSettings givenGame_;
+  std::string awaitedChannel_;    // the game channel created or joined without a wait
+  std::string abandonedChannel_;  // one given up before it was joined: left once it is
   uint32_t awaitStartedAt_ = 0;
 
   CLobbyEventSink sink_;

@@ -299,8 +299,8 @@ TEST_F(MultiplayerSession, ALobbyGuestTurnedAwayKnocksAgainBeforeItGivesUp) {
 
 // The host's word of a guest's place may arrive in the batch that brings the guest into the
 // game channel, before its set-up screen listens: the screen takes it as it opens, so that its
-// Ready can go out. A word from anyone but the channel's operator, or for another channel, is
-// no place.
+// Ready can go out, and shows the host's records of that batch. A word from anyone but the
+// channel's operator, or for another channel, is no place and no record.
 TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenListened) {
   struct Case {
     bool fromOperator;
@@ -318,8 +318,12 @@ TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenList
     host.name = "hostess";
     host.isOperator = c.fromOperator;
     g_lobbySession.ParseLobbyPrivateMessage(host, "SNUM 2");
+    g_lobbySession.ParseLobbyGameMessage(host, "SLOT 1 \"Big Bob\" 3 0 4 1");
+    g_lobbySession.ParseLobbyGameMessage(host, "GAME 1 300 250 6 60 2 2 2 1 3 4 6 8 25");
     g_lobbySession.currentChannel.name = "duel";
     EXPECT_EQ(g_lobbySession.GivenPlace(), c.place);
+    ResetPlayerSlots();
+    g_gameSettings.ControlLimit = 30;
 
     g_multiplayerClient->transport = &g_lobbySession;
     g_multiplayerClient->cameFrom = kScreenLobby;
@@ -327,6 +331,8 @@ TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenList
     Open(g_multiplayerClient);
     Frames(2);
     EXPECT_EQ(g_multiplayerClient->HasPlace(), c.place >= 0);
+    EXPECT_EQ(g_playerSlots[1].name, std::string(c.place >= 0 ? "Big Bob" : "No Player"));
+    EXPECT_EQ(g_gameSettings.ControlLimit, c.place >= 0 ? 25 : 30);
     if (c.place >= 0) {
       EXPECT_EQ(g_multiplayerClient->ownPlace, c.place);
     }
