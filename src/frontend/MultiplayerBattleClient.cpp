@@ -109,10 +109,10 @@ void CMultiplayerBattleClientScreen::AfterDraw() {
   // The host's word of this player's place, and its records, may have reached the chat screen
   // in the batch that brought the arrival in the game: they are taken here (without a place,
   // Ready could never be sent).
-  if (transport != &g_lobbySession) return;
-  if (!givenRecordsShown_) g_lobbySession.ShowGivenRecords(*this);
-  givenRecordsShown_ = true;
-  if (!HasPlace() && g_lobbySession.GivenPlace() >= 0) OnSetSlot(g_lobbySession.GivenPlace());
+  if (transport == &g_lobbySession && !HasPlace() && g_lobbySession.GivenPlace() >= 0) {
+    g_lobbySession.ShowGivenRecords(*this);
+    OnSetSlot(g_lobbySession.GivenPlace());
+  }
   if (joinState == kJoining) JoinStep();
 }
 

@@ -190,16 +190,11 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
  protected:
   void OnOwnClick(int type, int index) override;
   void LockOwnControls() override;
-  void OnEnter() override {
-    joinState = kNotJoined;
-    givenRecordsShown_ = false;
-  }
+  void OnEnter() override { joinState = kNotJoined; }
   void OnExit() override;
 
  private:
   void JoinStep();
-
-  bool givenRecordsShown_ = false;  // the lobby host's records kept before this screen listened
 };
 
 // The place of the client with this index in the start message: clients are numbered in the
