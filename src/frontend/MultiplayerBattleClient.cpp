@@ -7,7 +7,9 @@
 #include "frontend/MultiplayerBattleSetup.h"
 #include "frontend/ScreenTable.h"
 #include "net/ChatFormats.h"
+#include "net/LobbySession.h"
 #include "net/NetClient.h"
+#include "net/NetLog.h"
 #include "net/NetMachine.h"
 #include "net/NetSession.h"
 #include "net/NetTransport.h"
@@ -75,12 +77,21 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
   // or it drops this player's login.
   g_netSession.BeginJoinGame();
   joinState = kJoining;
+  joinAttempts = 1;
   JoinStep();
 }
 
 void CMultiplayerBattleClientScreen::JoinStep() {
   const NetWait step = g_netSession.JoinGameStep();
   if (step == NetWait::kPending) return;
+  // The host was there but the way in failed (a hello lost, the host busy): the others wait
+  // for this player, so it knocks again before it gives up.
+  if (step == NetWait::kFailed && g_netSession.JoinFoundTheSession() && joinAttempts < kJoinAttempts) {
+    ++joinAttempts;
+    NetLogLine("joining the session again, attempt", {joinAttempts});
+    g_netSession.BeginJoinGame();
+    return;
+  }
   const char* failure = nullptr;
   if (step == NetWait::kFailed)
     failure = "could not join directplay session";
@@ -95,6 +106,13 @@ void CMultiplayerBattleClientScreen::JoinStep() {
 
 void CMultiplayerBattleClientScreen::AfterDraw() {
   CMultiplayerBattleSetupScreen::AfterDraw();
+  // The host's word of this player's place, and its records, may have reached the chat screen
+  // in the batch that brought the arrival in the game: they are taken here (without a place,
+  // Ready could never be sent).
+  if (transport == &g_lobbySession && !HasPlace() && g_lobbySession.GivenPlace() >= 0) {
+    g_lobbySession.ShowGivenRecords(*this);
+    OnSetSlot(g_lobbySession.GivenPlace());
+  }
   if (joinState == kJoining) JoinStep();
 }
 

@@ -162,8 +162,9 @@ void CMultiplayerBattleHostScreen::AddUser(const char* name, uint8_t isOperator,
 }
 
 void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
-  // Newcomers are not seated once the battle has been started.
-  if (!name || !*name || startedGame || FindPlayer(name) >= 0) return;
+  // Newcomers are not seated once the start is under way: the session's address has gone out
+  // to those seated before, and the start would wait for a newcomer who never had it.
+  if (!name || !*name || startRequested || startedGame || FindPlayer(name) >= 0) return;
   int place = std::clamp(firstPlace, 0, kPlayerSlotCount);
   while (place < kPlayerSlotCount && !names[place].empty()) ++place;
   if (place == kPlayerSlotCount) return;

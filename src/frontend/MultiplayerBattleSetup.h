@@ -178,10 +178,14 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   // channel's operator) left before the start: it cannot start any more, and its channel
   // should not stay listed for the guests lingering in it.
   void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
-  // Starts the join of the host's session; it goes on in the frames that follow.
+  // Starts the join of the host's session; it goes on in the frames that follow. A join that
+  // found the session but could not get in tries again, kJoinAttempts times in all, before
+  // its failure box.
   void JoinSession(const char* hostAddress) override;
 
+  static constexpr int kJoinAttempts = 3;
   int joinState = kNotJoined;
+  int joinAttempts = 0;
 
  protected:
   void OnOwnClick(int type, int index) override;

@@ -141,6 +141,13 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
                                   : platform::TextToInt(a);
     command.x = b[0] == '-' ? -platform::TextToInt(b.substr(1)) : platform::TextToInt(b);
     command.y = c[0] == '-' ? -platform::TextToInt(c.substr(1)) : platform::TextToInt(c);
+  } else if (verb == "clock") {
+    if (!IsNumber(a) || a.size() > 6) {
+      why = "clock needs the seconds left";
+      return false;
+    }
+    command.action = ScriptCommand::kSetClock;
+    command.seconds = platform::TextToInt(a);
   } else if (verb == "close") {
     command.kind = ScriptCommand::kClose;
   } else if (verb == "seed") {
@@ -317,6 +324,11 @@ void CScriptedInput::Run(const ScriptCommand& command) {
   }
   if (command.action == ScriptCommand::kSlayWizard) {
     SlayLocalWizard();
+    return;
+  }
+  if (command.action == ScriptCommand::kSetClock) {
+    // As the battle clock's thread posts it: the counter is the seconds left plus one.
+    if (g_battle && g_battle->loaded) g_netClient.PostCounter(command.seconds + 1);
     return;
   }
   if (command.action != ScriptCommand::kNoAction) {

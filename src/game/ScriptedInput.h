@@ -55,11 +55,13 @@ struct ScriptCommand {
   // A test's action on the game itself rather than an input: the running battle decided, or
   // an army's wizard ordered to walk (x, y cells from where it stands) by this machine's
   // player, as a click would order its own and as a hostile machine would another's, or the
-  // local player's wizard felled.
-  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard, kSlayWizard };
+  // local player's wizard felled, or the battle clock's seconds left sent as this machine's
+  // clock would send them (the host's alone set every machine's clock).
+  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard, kSlayWizard, kSetClock };
   Action action = kNoAction;
   static constexpr int kOwnArmy = -1, kOtherArmy = -2;  // the local army; the first other with a wizard
   int army = 0;
+  int seconds = 0;  // the clock's seconds left
   std::string file;
   int screen = 0;      // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;  // ... or from the frame it came on top for this time

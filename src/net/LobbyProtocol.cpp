@@ -137,8 +137,15 @@ void CLobbySession::SendReady(int place) {
   SendProtocol("SRDY " + std::to_string(place));
 }
 
+void CLobbySession::ShowGivenRecords(CNetScreen& screen) const {
+  if (!InGameChannel() || givenPlaceChannel_ != currentChannel.name) return;
+  for (int place = 0; place < kPlayerSlotCount; ++place)
+    if (givenSlotKnown_[place]) screen.UpdatePlayerRow(place, givenSlots_[place]);
+  if (givenGameKnown_) screen.OnGameSettings(givenGame_);
+}
+
 void CLobbySession::ParseLobbyGameMessage(const platform::IrcUser& sender, const char* text) {
-  if (!text || !handler) return;
+  if (!text) return;
   const std::string copy = platform::DropControlCharacters(text);
   Words words(copy);
   const std::string_view kind = words.Next();
@@ -151,14 +158,22 @@ void CLobbySession::ParseLobbyGameMessage(const platform::IrcUser& sender, const
       CPlayerSlot slot;
       slot.Reset();
       const std::string rest(words.Rest());
-      if (ParsePlayerSlotText(rest.c_str(), slot)) handler->UpdatePlayerRow(place, slot);
+      if (!ParsePlayerSlotText(rest.c_str(), slot)) return;
+      KeepRecordsOfCurrentChannel();
+      givenSlots_[place] = slot;
+      givenSlotKnown_[place] = true;
+      if (handler) handler->UpdatePlayerRow(place, slot);
       return;
     }
     CGameSettings settings;
-    if (ReadGameLine(words, settings)) handler->OnGameSettings(settings);
+    if (!ReadGameLine(words, settings)) return;
+    KeepRecordsOfCurrentChannel();
+    givenGame_ = settings;
+    givenGameKnown_ = true;
+    if (handler) handler->OnGameSettings(settings);
     return;
   }
-  if (!hostFlag) return;  // requests and readiness are the host's to hear
+  if (!handler || !hostFlag) return;  // requests and readiness are the host's to hear
   if (kind == "CHRQ") {
     ParseRequest(sender, copy.c_str() + 4);
   } else if (kind == "PING") {
@@ -187,13 +202,16 @@ void CLobbySession::ParseRequest(const platform::IrcUser& sender, const char* re
 }
 
 void CLobbySession::ParseLobbyPrivateMessage(const platform::IrcUser& sender, const char* text) {
-  if (!text || !handler || !sender.isOperator || sender.self || hostFlag) return;
+  if (!text || !sender.isOperator || sender.self || hostFlag) return;
   const std::string copy = platform::DropControlCharacters(text);
   Words words(copy);
   const std::string_view kind = words.Next();
   if (kind == "SNUM") {
     int32_t place = 0;
-    if (ReadPlace(words, place) && words.AtEnd()) handler->OnSetSlot(place);
+    if (!ReadPlace(words, place) || !words.AtEnd()) return;
+    KeepRecordsOfCurrentChannel();
+    givenPlace_ = place;
+    if (handler) handler->OnSetSlot(place);
   } else if (kind == "PING") {
     ParsePingReturn(copy.c_str() + 4);
   }

@@ -1,5 +1,8 @@
 #include "net/LobbySession.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/Options.h"
 #include "net/ChatFormats.h"
 #include "net/NetScreen.h"
@@ -266,7 +269,21 @@ bool CLobbySession::JoinChannelWithKey(const char* channel, const char* key) {
   return true;
 }
 
+void CLobbySession::ForgetGivenRecords() {
+  givenPlace_ = -1;
+  givenPlaceChannel_.clear();
+  std::fill(std::begin(givenSlotKnown_), std::end(givenSlotKnown_), false);
+  givenGameKnown_ = false;
+}
+
+void CLobbySession::KeepRecordsOfCurrentChannel() {
+  if (givenPlaceChannel_ == currentChannel.name) return;
+  ForgetGivenRecords();
+  givenPlaceChannel_ = currentChannel.name;
+}
+
 void CLobbySession::AwaitGameChannel(const std::string& name) {
+  ForgetGivenRecords();
   abortFlag = 0;
   abandonedChannel_.clear();
   awaitedChannel_ = name;

@@ -121,6 +121,13 @@ class CLobbySession : public CNetTransport {
 
   bool InChannel() const { return !currentChannel.name.empty(); }
   bool InGameChannel() const { return InChannel() && currentChannel.type == platform::kIrcGameChannel; }
+  // The place the host of the current game channel gave this guest, or -1. It is kept: the
+  // host gives it once, as the guest arrives, and it may come in the same breath as the
+  // guest's own arrival, before the set-up screen that takes it listens.
+  int GivenPlace() const { return InGameChannel() && givenPlaceChannel_ == currentChannel.name ? givenPlace_ : -1; }
+  // The same for the host's latest records of the places and of the rules: a set-up screen
+  // that opens after they came shows them (the host sends each again only when it changes).
+  void ShowGivenRecords(CNetScreen& screen) const;
   platform::IrcClient* Component() { return component_.get(); }
 
   // Pumps the component until done answers true; false when the wait was aborted (the abort
@@ -154,8 +161,17 @@ class CLobbySession : public CNetTransport {
   void ParseRequest(const platform::IrcUser& sender, const char* rest);
   void ParsePingReturn(const char* rest);
   void AwaitGameChannel(const std::string& name);
+  // The host's records kept are those of the channel they came in.
+  void ForgetGivenRecords();
+  void KeepRecordsOfCurrentChannel();
   bool FinishGameChannelWait(int failureText);
 
+  int givenPlace_ = -1;
+  std::string givenPlaceChannel_;  // the game channel whose host gave givenPlace_ and these:
+  bool givenSlotKnown_[kPlayerSlotCount] = {};
+  CPlayerSlot givenSlots_[kPlayerSlotCount];
+  bool givenGameKnown_ = false;
+  CGameSettings givenGame_;
   std::string awaitedChannel_;    // the game channel created or joined without a wait
   std::string abandonedChannel_;  // one given up before it was joined: left once it is
   uint32_t awaitStartedAt_ = 0;

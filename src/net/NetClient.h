@@ -154,7 +154,9 @@ class CNetClient : public INetReceiver {
   void FlushPending();
   int RoomForCommands() const;
   void Fail(const char* text, const char* caption);
-  bool RunChecked(const uint8_t* message, bool nested);
+  // A frame message's commands; a nested one's are its player's, and a host frame that marks
+  // the host's own frame (hostMarked) lets no other set the battle clock.
+  bool RunChecked(const uint8_t* message, bool nested, bool hostMarked);
   bool CheckValidation(const uint8_t* record, int frame);
   // The caption of the box that stops a battle whose validation record disagrees.
   const char* DivergenceCaption();

@@ -178,7 +178,8 @@ bool CNetHost::SendFrame(int frame) {
       CNetMessageQueue::Entry* oldest = clientQueues[i].Oldest();
       uint8_t* nested = entry->buffer + entry->used;
       entry->Append(oldest->buffer, oldest->used);
-      SetMessageWord(nested, 4, NestedOriginOfArmy(armies[i]));
+      const bool hostsOwn = localClient_ && clients[i] == localClient_->ownPlayer;
+      SetMessageWord(nested, 4, NestedOriginOfArmy(armies[i], hostsOwn));
     }
   for (CNetMessageQueue& queue : clientQueues) queue.DropOldest();
   entry->frame = frame;

@@ -100,10 +100,10 @@ bool CheckFrameHeader(const uint8_t* data, size_t size, int32_t origin, int capa
 }
 
 // A client frame: as its sender sent it (origin 0), or nested in a host frame, where the
-// origin may name the sender's army.
+// origin may name the sender's army (and mark the host's own frame).
 bool CheckClientFrame(const uint8_t* data, int length, bool nested) {
   CNetFrameHeader header;
-  const int32_t lastOrigin = nested ? NestedOriginOfArmy(kNestedArmies - 1) : kFrameOriginClient;
+  const int32_t lastOrigin = nested ? NestedOriginOfArmy(kNestedArmies - 1, true) : kFrameOriginClient;
   if (!CheckFrameHeader(data, static_cast<size_t>(length), kFrameOriginClient, kClientFrameBytes, header, lastOrigin))
     return false;
   return WalkSubMessages(data, header.length, header.count, [](const uint8_t* sub, int32_t subLength) {

@@ -54,9 +54,15 @@ constexpr int kFrameOriginHost = -1;
 // A client frame nested in a host frame carries, in its origin word, the army of the player who
 // sent it plus one: the host writes it as it joins the frame, so that every machine runs that
 // player's commands on that army's creatures only. 0 names no army (frames recorded before).
+// The host's own frame adds kNestedArmies: the battle clock's counter is the host's alone.
 constexpr int kNestedArmies = 8;
-constexpr int32_t NestedOriginOfArmy(int army) { return army >= 0 && army < kNestedArmies ? army + 1 : 0; }
-constexpr int ArmyOfNestedOrigin(int32_t origin) { return origin >= 1 && origin <= kNestedArmies ? origin - 1 : -1; }
+constexpr int32_t NestedOriginOfArmy(int army, bool hostsOwn = false) {
+  return army >= 0 && army < kNestedArmies ? army + 1 + (hostsOwn ? kNestedArmies : 0) : 0;
+}
+constexpr int ArmyOfNestedOrigin(int32_t origin) {
+  return origin >= 1 && origin <= 2 * kNestedArmies ? (origin - 1) % kNestedArmies : -1;
+}
+constexpr bool IsHostsOwnOrigin(int32_t origin) { return origin > kNestedArmies && origin <= 2 * kNestedArmies; }
 
 // Message sizes.
 constexpr int kResendRequestBytes = 16;

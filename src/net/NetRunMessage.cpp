@@ -1,6 +1,7 @@
 // Running a frame message: the validation records it carries are compared with this
 // machine's, and its commands act on the creatures, spells, world objects and battle.
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/Options.h"
 #include "core/RecordLog.h"
@@ -62,16 +63,38 @@ int32_t OrderedCreature(const uint8_t* command) {
   }
 }
 
-// Whether the player of `army` (-1: a frame that names none) may give the command. Each
-// machine answers from the battle as it stands when the frame runs, so all refuse alike.
-bool MayGive(const uint8_t* command, int army) {
+// Whether a host frame marks which of its client frames is the host's own.
+bool MarksHostsOwnFrame(const uint8_t* hostFrame) {
+  const CNetFrameHeader header = ReadFrameHeader(hostFrame);
+  int position = kFrameHeaderBytes;
+  for (int i = 0; i < header.count; ++i) {
+    const uint8_t* sub = hostFrame + position;
+    if (MessageWord(sub, 1) == MSG_COMPOUND && IsHostsOwnOrigin(ReadFrameHeader(sub).origin)) return true;
+    position += MessageWord(sub, 2);
+  }
+  return false;
+}
+
+void LogRefusal(const char* what, std::initializer_list<int> numbers) {
+  // Logged always, as errors are: a refusal tells of a peer that should not have sent it.
+  NetLogAdd(what);
+  for (int number : numbers) NetLogAddNumber(number);
+}
+
+// Whether the player of `army` (-1: a frame that names none) may give the command; only the
+// host's battle clock (keepsTheClock) sets every machine's. Each machine answers from the
+// battle as it stands when the frame runs, so all refuse alike.
+bool MayGive(const uint8_t* command, int army, bool keepsTheClock) {
   if (army < 0) return true;
+  if (MessageWord(command, 1) == MSG_COUNTER) {
+    if (keepsTheClock) return true;
+    LogRefusal("battle clock of a player other than the host refused:", {army, MessageWord(command, 3)});
+    return false;
+  }
   const int32_t creature = OrderedCreature(command);
   if (creature < 0 || !ValidCreature(creature)) return true;  // refused further on, or orders nobody
   if (g_netCommandSink->ArmyOf(creature) == army) return true;
-  // Logged always, as errors are: a refusal tells of a peer that should not have sent it.
-  NetLogAdd("command for another player's creature refused:");
-  for (int number : {army, MessageWord(command, 1), creature}) NetLogAddNumber(number);
+  LogRefusal("command for another player's creature refused:", {army, MessageWord(command, 1), creature});
   return false;
 }
 
@@ -86,25 +109,27 @@ bool CNetClient::RunBattleMessage(const uint8_t* message, size_t size) {
     CRecordLog* log = g_netBattleHooks->RecordLog();
     if (log && log->isOpen && log->isWriting) log->WriteRecord(message, static_cast<uint32_t>(size));
   }
-  return RunChecked(message, false);
+  return RunChecked(message, false, MarksHostsOwnFrame(message));
 }
 
-bool CNetClient::RunChecked(const uint8_t* message, bool nested) {
+bool CNetClient::RunChecked(const uint8_t* message, bool nested, bool hostMarked) {
   const CNetFrameHeader header = ReadFrameHeader(message);
   NetLogLine("[MSG_COMPOUND]", {header.frame});
-  // A nested client frame is one player's: the army the host wrote into it.
+  // A nested client frame is one player's: the army the host wrote into it. A host frame that
+  // marks none (recorded before) lets every frame set the clock.
   const int army = nested ? ArmyOfNestedOrigin(header.origin) : -1;
+  const bool keepsTheClock = !hostMarked || IsHostsOwnOrigin(header.origin);
   int position = kFrameHeaderBytes;
   for (int i = 0; i < header.count; ++i) {
     const uint8_t* sub = message + position;
     const int32_t type = MessageWord(sub, 1);
     if (type == MSG_COMPOUND) {
-      if (!RunChecked(sub, true)) return false;
+      if (!RunChecked(sub, true, hostMarked)) return false;
     } else {
       LogSubMessage(type);
       if (type == MSG_VALIDATE_FRAME) {
         if (!CheckValidation(sub, header.frame)) return false;
-      } else if (MayGive(sub, army)) {
+      } else if (MayGive(sub, army, keepsTheClock)) {
         RunCommand(sub);
       } else {
         ++commandsRefused;

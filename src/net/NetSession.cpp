@@ -127,6 +127,7 @@ int CNetSession::JoinGame() {
 void CNetSession::BeginJoinGame() {
   joinStartedAt_ = platform::TickCount();
   joinConnecting_ = false;
+  joinFound_ = false;
 }
 
 NetWait CNetSession::JoinFailed(platform::NetResult result) {
@@ -151,6 +152,7 @@ NetWait CNetSession::JoinGameStep() {
     if (desc.name != sessionName) continue;
     sessionInstance = desc.instance;
     const platform::NetResult result = endpoint->BeginJoin(desc.instance);
+    joinFound_ = true;
     if (result != platform::kNetOk) return JoinFailed(result);
     joinConnecting_ = true;
     return JoinGameStep();

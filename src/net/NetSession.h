@@ -75,10 +75,12 @@ class CNetSession {
   // The same join in steps, for a screen that keeps its frames (and the lobby's chat) going
   // meanwhile: BeginJoinGame starts the search, and each JoinGameStep looks again or follows
   // the join under way (kDone: joined; kFailed: logged, as JoinGame's failures are).
-  // CancelJoinGame gives up a join under way.
+  // CancelJoinGame gives up a join under way. JoinFoundTheSession tells whether the join begun
+  // last found the session and asked its host (a failure after that may go better another time).
   void BeginJoinGame();
   NetWait JoinGameStep();
   void CancelJoinGame();
+  bool JoinFoundTheSession() const { return joinFound_; }
   // The server player, to which clients send; 1 or 0.
   int CreateHostPlayer();
   // The first player whose short name is the one asked for; 0 when none.
@@ -107,6 +109,7 @@ class CNetSession {
   NetWait JoinFailed(platform::NetResult result);
   uint32_t joinStartedAt_ = 0;
   bool joinConnecting_ = false;  // the session was found and the host asked
+  bool joinFound_ = false;       // ... in this join, whatever became of it
 };
 
 // Whether the text is an IPv4 address of four numbers 0-255 joined by dots, the form a

@@ -63,7 +63,9 @@ class AIBattleEnd : public e2e::ProgramRoad {
         << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
     const int tick = std::stoi(end[1]);
     EXPECT_LE(tick, tickLimit_);
-    if (end[2] == "ticks") EXPECT_EQ(tick, tickLimit_);
+    if (end[2] == "ticks") {
+      EXPECT_EQ(tick, tickLimit_);
+    }
     std::printf("seed %d: battle ended at tick %d by %s, winner %s\n", seed, tick, end[2].str().c_str(),
                 end[3].str().c_str());
     RecordProperty("seed" + std::to_string(seed), end[0].str());

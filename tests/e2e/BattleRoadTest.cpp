@@ -180,8 +180,9 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
   for (const char* name : {"setup.png", "cast.png", "fight.png", "results.png"}) {
     const std::vector<uint8_t> rgb = Picture(name, width, height);
     EXPECT_EQ(width, 800) << name;
-    if (std::string(name) == "cast.png" || std::string(name) == "fight.png")
+    if (std::string(name) == "cast.png" || std::string(name) == "fight.png") {
       EXPECT_GT(LitShare(rgb, width, height), 0.5) << name << " is dark";
+    }
   }
 }
 

@@ -184,7 +184,9 @@ TEST_F(DirectBattle, InAWindowTheBattleShowsTheMap) {
   EXPECT_TRUE(shown) << ReadText(dir_.File("stderr.txt"));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   // The scanner in the window's top-right corner: the terrain of the map in its diamond.
-  if (shown) EXPECT_GT(ScannerGrass(shot), 400);
+  if (shown) {
+    EXPECT_GT(ScannerGrass(shot), 400);
+  }
 }
 
 #endif

@@ -83,14 +83,15 @@ std::string IntoTheLobby(const std::string& tag) {
 // After the start: the spell box, where an item of the offer is dragged into the Law column
 // before Begin Battle; then the battle's picture, the results screen opened over the running
 // battle (it runs on underneath until its minute, some 1130 frames, is over) and its picture,
-// and the chat screen's once the battle is over and the set-up screen has gone.
+// and the chat screen's once the battle is over and the set-up screen has gone (the login and
+// the chat share one id: its second time on top), after which the program ends.
 std::string AfterTheStart(const std::string& tag) {
   std::ostringstream road;
   road << "on " << kSpellBox << "\n30 png " << tag
        << "_spellbox.png\n40 press 338 136\n43 move 290 300\n46 release 235 549\n"
        << "60 click 754 51\n";
   road << "on " << kBattle << "\n30 png " << tag << "_battle.png\n300 key ESCAPE\non " << kResults << "\n30 png " << tag
-       << "_results.png\n1600 png " << tag << "_back.png\n1700 close\n";
+       << "_results.png\non " << kLobbyScreen << " 2\n20 png " << tag << "_back.png\n30 close\n";
   return road.str();
 }
 

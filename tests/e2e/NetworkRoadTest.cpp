@@ -8,8 +8,8 @@
 // frame trace (validation words and the hash of the creatures' battle fields). The scripts
 // count from the screens they wait for, since programs never keep the same pace.
 //
-// And a network that lets them down: a guest that orders the host's wizard about (refused on
-// every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
+// And a network that lets them down: a guest that orders the host's wizard about or stops the
+// battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
 // words that the other is lost, after the same frames), and a fifth of the datagrams lost.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -89,7 +89,7 @@ std::string BattleEnd(int battleFrames, const std::string& role) {
 
 // The host's script: its session created from the quick battle menu, Start asked for again
 // every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostRoad(int battleFrames) {
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -101,15 +101,17 @@ std::string HostRoad(int battleFrames) {
   // starts as soon as those already there are ready.
   for (int frame = 200; frame <= 1500; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
-  road << SpellBox(40) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
+  road << SpellBox(spellBoxFrames) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
        << BattleEnd(battleFrames, "host");
   return road.str();
 }
 
 // A guest's script: the join screen, the session on the game list (asked for again every 30
 // frames until the list shows it), Ready on the set-up screen; the spell box left after the
-// frames given; in the battle, the lines given.
-std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60) {
+// frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
+// load screen in place of the battle).
+std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
+                      const std::string& onLoad = "") {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -126,8 +128,11 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
   // battle, whose screens come after this one's).
   road << "3000 close\n";
   road << "on 12\n30 png guest_setup.png\n40 click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n"
-       << SpellBox(spellBoxFrames) << "on 2\n30 png guest_battle.png\n"
-       << inBattle << BattleEnd(battleFrames, "guest");
+       << SpellBox(spellBoxFrames);
+  if (!onLoad.empty())
+    road << "on 14\n" << onLoad;
+  else
+    road << "on 2\n30 png guest_battle.png\n" << inBattle << BattleEnd(battleFrames, "guest");
   return road.str();
 }
 
@@ -139,8 +144,8 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 void KeepOutputs(const Machine& machine, const std::string& tag) {
   for (const char* file :
        {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
-        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_battle.png", "guest_results.png",
-        "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
+        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_load.png", "guest_battle.png",
+        "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
@@ -224,7 +229,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   if (cutting.joinable()) cutting.join();
 
 #ifdef VRASK_NET_PEER
-  if (road.intruder) EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  if (road.intruder) {
+    EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
@@ -239,8 +246,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
     }
     // The intruder was seated once, and left no trace on the battle: three armies, alike.
-    if (road.intruder)
+    if (road.intruder) {
       EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
+    }
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
@@ -263,13 +271,17 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find(kLostWords), std::string::npos)
         << "machine " << m << " played on without a word\n"
         << errors;
-  if (!road.cutOffSeconds) EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
+  if (!road.cutOffSeconds) {
+    EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
+  }
   // Without its host, the survivors are compared among themselves, beyond the host's last frame.
   const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
   EXPECT_GE(common, static_cast<size_t>(whole ? 200 : road.cutOffSeconds ? 60 : road.battleFrames / 2)) << errors;
-  if (road.hostFrames) EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
+  if (road.hostFrames) {
+    EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
+  }
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
     EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere\n" << errors;
   for (size_t m = first + 1; m < traces.size(); ++m)
@@ -330,6 +342,38 @@ TEST(NetworkRoad, AGuestCannotOrderTheHostsWizard) {
       guestWalked = guestWalked || line.find(guest + "0 ") == std::string::npos;
     }
   EXPECT_TRUE(guestWalked) << "the guest's own wizard never walked";
+}
+
+// The guest sends its battle clock's word that no second is left, which would end the battle
+// at once: the clock is the host's, so every machine refuses it and they play on alike.
+TEST(NetworkRoad, AGuestCannotStopTheBattleClock) {
+  Road road = Players(1, 160);
+  road.guestInBattle = "40 clock 0\n";
+  PlayTogether(road);
+}
+
+// A guest leaves its spell box long before the host and waits on the load screen; there it
+// presses Escape: it gives the battle up and is back on the quick battle menu, out of the
+// session, never loading the battle. The host, no longer waiting for that guest's spells,
+// loads the battle and plays it on without it.
+TEST(NetworkRoad, AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn) {
+  const int listPort = e2e::FreeUdpPort();
+  Machine host("Hostess", listPort), guest("Guest0", listPort);
+  const std::string guestOnLoad = "20 png guest_load.png\n30 key ESCAPE\non 27 2\n20 png guest_menu.png\n30 close\n";
+  std::system(
+      ("(" + host.Command(HostRoad(120, 400)) + ") & (" + guest.Command(GuestRoad(0, "", 60, guestOnLoad)) + ") & wait")
+          .c_str());
+  KeepOutputs(host, "escaped_0");
+  KeepOutputs(guest, "escaped_1");
+  const std::string errors = ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt"));
+  const std::vector<int> guestScreens = ScreenIds(ReadText(guest.dir.File("screens.txt"))),
+                         hostScreens = ScreenIds(ReadText(host.dir.File("screens.txt")));
+  EXPECT_TRUE(Passes(guestScreens, 14)) << "the guest never waited on the load screen\n" << errors;
+  EXPECT_TRUE(Passes(guestScreens, 27, 2)) << "the guest never came back to the quick battle menu\n" << errors;
+  EXPECT_FALSE(Passes(guestScreens, 2)) << "the guest loaded the battle it gave up\n" << errors;
+  for (int id : {14, 2}) EXPECT_TRUE(Passes(hostScreens, id)) << "the host never saw screen " << id << "\n" << errors;
+  EXPECT_GE(e2e::Lines(ReadText(host.dir.File("trace.txt"))).size(), 60u) << "the host did not play on\n" << errors;
+  EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
 }
 
 // A guest's program is stopped for fifteen seconds in the battle: the host loses it after the

@@ -498,7 +498,9 @@ TEST_F(SaveLoadRoad, ABattleLoadedByAnotherRunGoesOnAsOneNeverSaved) {
   EXPECT_EQ(compared, last - first + 1);
   // The run that saved went on as one never saved too.
   for (const auto& [tick, lines] : saved)
-    if (never.count(tick)) ASSERT_EQ(lines, never.at(tick)) << "tick " << tick << " of the saving run";
+    if (never.count(tick)) {
+      ASSERT_EQ(lines, never.at(tick)) << "tick " << tick << " of the saving run";
+    }
   Frame("battle_loaded_k.png", 800, 600);
 }
 

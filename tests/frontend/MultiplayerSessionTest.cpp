@@ -262,6 +262,87 @@ TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementA
   g_multiplayerClient->transport = nullptr;
 }
 
+// A lobby guest that finds the host's session but is turned away (the host not letting anyone
+// in yet) knocks again, three times in all: let in at the second knock it joins; turned away
+// at every knock it gives up, and a later announcement begins afresh.
+TEST_F(MultiplayerSession, ALobbyGuestTurnedAwayKnocksAgainBeforeItGivesUp) {
+  g_lobbySession.currentChannel.name = "duel";
+  g_multiplayerClient->transport = &g_lobbySession;
+  g_multiplayerClient->cameFrom = kScreenLobby;
+  Open(g_multiplayerClient);
+  Frames(1);
+  g_netJoinTimeOut = 3000;
+  OtherMachine host(network_, "", "duel");
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost | platform::kSessionJoinDisabled),
+            platform::kNetOk);
+
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, 2);
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost), platform::kNetOk);
+  Frames(2);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, 2);
+
+  PopScreen();
+  ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost | platform::kSessionJoinDisabled),
+            platform::kNetOk);
+  Open(g_multiplayerClient);
+  g_multiplayerClient->JoinSession("127.0.0.1");
+  Frames(3);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kNotJoined);
+  EXPECT_EQ(g_multiplayerClient->joinAttempts, CMultiplayerBattleClientScreen::kJoinAttempts);
+  EXPECT_FALSE(g_netSession.IsOpen()) << "a later announcement begins afresh";
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
+// The host's word of a guest's place may arrive in the batch that brings the guest into the
+// game channel, before its set-up screen listens: the screen takes it as it opens, so that its
+// Ready can go out, and shows the host's records of that batch. A word from anyone but the
+// channel's operator, or for another channel, is no place and no record.
+TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenListened) {
+  struct Case {
+    bool fromOperator;
+    const char* channelThen;
+    int place;
+  };
+  const Case cases[] = {{false, "duel", -1}, {true, "brawl", -1}, {true, "duel", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fromOperator ? "operator" : "anyone") + " in " + c.channelThen);
+    g_lobbySession.currentChannel.name = c.channelThen;
+    g_lobbySession.currentChannel.type = platform::kIrcGameChannel;
+    g_lobbySession.handler = nullptr;
+    g_lobbySession.hostFlag = 0;  // a guest
+    platform::IrcUser host;
+    host.name = "hostess";
+    host.isOperator = c.fromOperator;
+    g_lobbySession.ParseLobbyPrivateMessage(host, "SNUM 2");
+    g_lobbySession.ParseLobbyGameMessage(host, "SLOT 1 \"Big Bob\" 3 0 4 1");
+    g_lobbySession.ParseLobbyGameMessage(host, "GAME 1 300 250 6 60 2 2 2 1 3 4 6 8 25");
+    g_lobbySession.currentChannel.name = "duel";
+    EXPECT_EQ(g_lobbySession.GivenPlace(), c.place);
+    ResetPlayerSlots();
+    g_gameSettings.ControlLimit = 30;
+
+    g_multiplayerClient->transport = &g_lobbySession;
+    g_multiplayerClient->cameFrom = kScreenLobby;
+    g_lobbySession.handler = g_multiplayerClient;
+    Open(g_multiplayerClient);
+    Frames(2);
+    EXPECT_EQ(g_multiplayerClient->HasPlace(), c.place >= 0);
+    EXPECT_EQ(g_playerSlots[1].name, std::string(c.place >= 0 ? "Big Bob" : "No Player"));
+    EXPECT_EQ(g_gameSettings.ControlLimit, c.place >= 0 ? 25 : 30);
+    if (c.place >= 0) {
+      EXPECT_EQ(g_multiplayerClient->ownPlace, c.place);
+    }
+    PopScreen();
+  }
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_lobbySession.handler = nullptr;
+  g_multiplayerClient->transport = nullptr;
+}
+
 TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) {
   OtherMachine alpha(network_, "", "alpha");
   auto beta = std::make_unique<OtherMachine>(network_, "", "beta");

@@ -270,7 +270,9 @@ TEST_F(MultiplayerSetup, ARowShowsItsRecordAndOnlyTheOwnUnreadyPlaceCanChange) {
     EXPECT_EQ(g_multiplayerClient->Label(4 + c.place)->text, "20");
     for (int button : {c.place, 4 + c.place})
       EXPECT_EQ(g_multiplayerClient->RowButton(button)->state != kStateDisabled, c.buttonsWork) << button;
-    if (c.place == 1) EXPECT_EQ(g_multiplayerClient->HandicapSlider()->state == kStateNormal, c.buttonsWork);
+    if (c.place == 1) {
+      EXPECT_EQ(g_multiplayerClient->HandicapSlider()->state == kStateNormal, c.buttonsWork);
+    }
   }
   g_multiplayerClient->UpdatePlayerRow(-1, CPlayerSlot{});  // ignored
   // The own buttons ask the host; the shown look moves to the next free one at once.
@@ -326,7 +328,8 @@ TEST_F(MultiplayerSetup, RemoveKicksTheRecordedNameAndStartWaitsForEveryGuest) {
 }
 
 // A start under way (the session being made, the guests joining it) is not begun again: Start
-// stays greyed until the start fails, when it may be pressed again.
+// stays greyed until the start fails, when it may be pressed again. A newcomer meanwhile is not
+// seated (the session's address went to those seated before): the start would wait for it.
 TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
   OpenHost();
   Seat({"Host", "Ann"});
@@ -339,11 +342,17 @@ TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
   ClickWidget(create, forge::WidgetKind::kTextButton, 2);
   g_multiplayerHost->Start();
   EXPECT_TRUE(transport_.Take().empty()) << "a second start tore the first one down";
+  g_multiplayerHost->AddPlayer("Late");
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Late"), -1) << "a newcomer was seated after the address went out";
   Frames(1);
   SaveFrame("multiplayer_host_starting.png");
 
   g_multiplayerHost->StartFailed();
   EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  g_multiplayerHost->AddPlayer("Late");
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Late"), 2);
+  g_multiplayerHost->OnReady(2);
+  transport_.Take();
   ClickWidget(create, forge::WidgetKind::kTextButton, 2);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
 }
@@ -450,7 +459,9 @@ TEST_F(MultiplayerSetup, TheStartGivesTheOwnShareOfTheOfferThenTheSpellBoxOrTheL
     EXPECT_EQ(g_netSession.phase, kNetPhaseSetup);
     EXPECT_EQ(g_networkGame, 1);
     EXPECT_EQ(wizards_.items[1].size(), c.learnt);
-    if (c.learnt) EXPECT_EQ(wizards_.items[1][0], 1);
+    if (c.learnt) {
+      EXPECT_EQ(wizards_.items[1][0], 1);
+    }
     EXPECT_EQ(g_pendingNetBattle.battleSeed, 1234);
     EXPECT_EQ(g_pendingNetBattle.localArmy, 1);
     EXPECT_STREQ(g_playerSlots[2].name, "Me");

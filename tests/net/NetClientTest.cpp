@@ -441,5 +441,38 @@ TEST_F(ClientTest, APlayersCommandsActOnItsOwnArmyOnly) {
   EXPECT_EQ(net.client.commandsRefused, 6);
 }
 
+// The battle clock is the host's: the host marks its own frame among those it joins, and a
+// counter from any other player's frame is refused on every machine. A host frame that marks
+// none (recorded before) sets the clock from any frame; a marked frame still orders its own
+// army's creatures.
+TEST_F(ClientTest, OnlyTheHostsOwnFrameSetsTheBattleClock) {
+  sink.armies = {{1, 0}, {2, 1}};
+  const Bytes counter = ToBytes(MakeCounterMessage(60));
+  struct Case {
+    int hostsOrigin;
+    std::vector<Bytes> hosts, guests;  // the commands of the host's frame and of the guest's (army 1)
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {NestedOriginOfArmy(0, true), {counter}, {}, {"timer 59"}},
+      {NestedOriginOfArmy(0, true), {}, {counter}, {}},
+      {NestedOriginOfArmy(0, true),
+       {WalkCommand(1)},
+       {counter, WalkCommand(2)},
+       {"clear 1", "follow 1 -1", "walk 1 1 2 3", "clear 2", "follow 2 -1", "walk 2 1 2 3"}},
+      {NestedOriginOfArmy(0), {}, {counter}, {"timer 59"}},
+  };
+  int frame = 0;
+  for (const Case& c : cases) {
+    const Bytes message =
+        FrameOf(frame, kFrameOriginHost,
+                {FrameOf(frame, c.hostsOrigin, c.hosts), FrameOf(frame, NestedOriginOfArmy(1), c.guests)});
+    ++frame;
+    EXPECT_TRUE(net.client.RunBattleMessage(message.data(), message.size()));
+    EXPECT_EQ(sink.Take(), c.calls) << "case " << frame - 1;
+  }
+  EXPECT_EQ(net.client.commandsRefused, 2);
+}
+
 }  // namespace
 }  // namespace net_test

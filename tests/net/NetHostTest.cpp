@@ -243,6 +243,26 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
   EXPECT_EQ(a.ReceiveAll(), std::vector<Bytes>{expected});
 }
 
+// The host marks its own machine's client frame among those it joins: the battle clock's
+// counter is taken from that frame alone.
+TEST_F(HostTest, TheHostMarksItsOwnClientsFrame) {
+  ASSERT_TRUE(net.client.CreatePlayer("H"));
+  RawPeer& a = Join("A");
+  net.host.SetClients({"H", "A"});
+  net.host.armies[0] = 0;
+  net.host.armies[1] = 1;
+  net.host.SetNextFrame(5);
+  net.client.framesRun = net.client.framesQueued = 3;
+  net.client.BeginFrameMessage();
+  net.client.SendFrame(3);  // stamped 3 + the delay of 2
+  a.Send(platform::kNetServerPlayer, ClientFrame(5, {WalkCommand(1)}));
+  net.host.Receive();
+  const Bytes expected =
+      FrameOf(5, kFrameOriginHost,
+              {FrameOf(5, NestedOriginOfArmy(0, true), {}), FrameOf(5, NestedOriginOfArmy(1), {WalkCommand(1)})});
+  EXPECT_EQ(a.ReceiveAll(), std::vector<Bytes>{expected});
+}
+
 bool HasLeaveOrder(const std::vector<Bytes>& messages) {
   for (const Bytes& message : messages)
     if (message.size() >= 12 && MessageWord(message.data(), 1) == MSG_LEAVE_CHANNEL) return true;
