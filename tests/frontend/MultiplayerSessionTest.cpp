@@ -87,6 +87,17 @@ class MultiplayerSession : public FrontEnd {
     ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
   }
 
+  // This machine's set-up screen opened from the lobby, for the game of `channel`, with a join
+  // time-out of 3 s.
+  void OpenLobbyGuestScreen(const char* channel) {
+    g_lobbySession.currentChannel.name = channel;
+    g_multiplayerClient->transport = &g_lobbySession;
+    g_multiplayerClient->cameFrom = kScreenLobby;
+    Open(g_multiplayerClient);
+    Frames(1);
+    g_netJoinTimeOut = 3000;
+  }
+
   platform::ManualClock clock_{1000};
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
@@ -223,12 +234,7 @@ TEST_F(MultiplayerSession, TheGameListSaysWhenTheSearchCannotBeSent) {
 // joins once the session is there; a second announcement of the start changes nothing; and a
 // join that finds nothing within the join time-out says so and may begin again.
 TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementAndOnlyOnce) {
-  g_lobbySession.currentChannel.name = "duel";
-  g_multiplayerClient->transport = &g_lobbySession;
-  g_multiplayerClient->cameFrom = kScreenLobby;
-  Open(g_multiplayerClient);
-  Frames(1);
-  g_netJoinTimeOut = 3000;
+  OpenLobbyGuestScreen("duel");
 
   g_multiplayerClient->JoinSession("127.0.0.1");
   EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
@@ -266,12 +272,7 @@ TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementA
 // in yet) knocks again, three times in all: let in at the second knock it joins; turned away
 // at every knock it gives up, and a later announcement begins afresh.
 TEST_F(MultiplayerSession, ALobbyGuestTurnedAwayKnocksAgainBeforeItGivesUp) {
-  g_lobbySession.currentChannel.name = "duel";
-  g_multiplayerClient->transport = &g_lobbySession;
-  g_multiplayerClient->cameFrom = kScreenLobby;
-  Open(g_multiplayerClient);
-  Frames(1);
-  g_netJoinTimeOut = 3000;
+  OpenLobbyGuestScreen("duel");
   OtherMachine host(network_, "", "duel");
   ASSERT_EQ(host.endpoint->SetSessionFlags(platform::kSessionMigrateHost | platform::kSessionJoinDisabled),
             platform::kNetOk);
