@@ -62,6 +62,7 @@ void EndNetBattle() {
 }
 
 void ServeTheOthersToTheEnd(int framesRun) {
+  g_netClient.MarkBattleOver();
   if (g_singlePlayerNetwork || g_netSession.phase != kNetPhaseBattle || !g_netSession.isHost) return;
   const uint32_t start = platform::TickCount();
   const uint32_t patience = 2u * static_cast<uint32_t>(std::max(g_netKeepAlive, 0));

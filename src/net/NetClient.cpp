@@ -93,6 +93,7 @@ void CNetClient::Reset() {
   failed_ = false;
   waiting_ = false;
   lostSomeone_ = false;
+  battleOver_ = false;
   heardFromHost_ = false;
   validationsAgreed = 0;
   commandsRefused = 0;
@@ -358,7 +359,7 @@ bool CNetClient::AloneInBattle() {
 }
 
 void CNetClient::EndLost() {
-  if (!failed_) Fail(kLostText, kNetworkCaption);
+  if (!failed_ && !battleOver_) Fail(kLostText, kNetworkCaption);
 }
 
 void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) {

@@ -113,6 +113,9 @@ class CNetClient : public INetReceiver {
   bool RunBattleMessage(const uint8_t* message, size_t size);
   // The battle could not go on (the machines disagree, or the playback record broke).
   bool Failed() const { return failed_; }
+  // This machine's battle has ended: a player lost from here on (one that quit after its own
+  // end, its goodbye lost on the way) ends nothing and is no word to this player.
+  void MarkBattleOver() { battleOver_ = true; }
 
   // Host migration: the host frames this client ran last (delay + 2) into a host's queue.
   void CopyRunFramesTo(CNetMessageQueue& queue);
@@ -181,6 +184,7 @@ class CNetClient : public INetReceiver {
   bool waiting_ = false;        // a frame is awaited (RunFrame returned before it came)
   uint32_t waitingSince_ = 0;   // when its wait began
   bool lostSomeone_ = false;    // a player went because its link fell silent
+  bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)
   bool heardFromHost_ = false;  // a host frame has come since the battle began
   bool wasPlayingBack_ = false;
   bool runningRecord_ = false;  // the frame message run comes from the playback record

@@ -176,6 +176,29 @@ TEST_F(ClientTest, ADivergenceEndsTheBattleNotTheProcess) {
   g_netEffectsLog = savedEffectsLog;
 }
 
+// A player whose link fell silent, leaving this machine alone, ends a battle under way with the
+// word that the others are lost; once this machine's own battle is over (a host serving the
+// others to the end, a guest that quit and whose goodbye was lost on the way) it ends nothing
+// and says nothing.
+TEST_F(ClientTest, APlayerLostAfterThisMachinesBattleEndedIsNoWord) {
+  const platform::NetPlayerId own = net.client.ownPlayer;
+  for (const bool over : {false, true}) {
+    net.client.Reset();
+    net.client.ownPlayer = own;
+    StartAt(6);
+    if (over) net.client.MarkBattleOver();
+    platform::NetSystemMessage gone;
+    gone.kind = platform::NetSystemKind::kDestroyPlayer;
+    gone.player = net.client.ownPlayer + 1;
+    gone.lost = true;
+    const size_t boxesBefore = boxes.Count();
+    net.client.HandleSystemMessage(gone);
+    EXPECT_EQ(net.client.Failed(), !over) << over;
+    ASSERT_EQ(boxes.Count(), boxesBefore + (over ? 0 : 1)) << over;
+    if (!over) EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
+  }
+}
+
 TEST_F(ClientTest, PlaybackBehindTheBattleEndsItWithItsBox) {
   testing_support::TempDir dir(true);
   CRecordLog log;
