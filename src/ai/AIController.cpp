@@ -1,6 +1,7 @@
 #include "ai/AIController.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ai/AICastMemory.h"
 #include "ai/AIDecision.h"
@@ -58,6 +59,8 @@ void CAIController::Reset() {
   windDown = 0;
   windDownTick = 0;
   liveView = 1;
+  frozenWorldIn = 0;
+  std::fill(std::begin(frozenMarks), std::end(frozenMarks), uint8_t{0});
   queueStage = 0;
   currentGroup = partnerGroup = mergePartner = nullptr;
   refillPending = restartEvaluation = restartCursor = 1;

@@ -90,7 +90,10 @@ class CAIController {
   void SweepDanger();
   void SweepStrength();
   void TakeSnapshot();
+  // Exchanges the live creature fields with the frozen ones, and the cells marked with them.
   void SwapSnapshot();
+  void LeaveCells(int slot, CCreature& c, bool toFrozen);
+  void TakeCells(int slot, CCreature& c, bool toFrozen);
   int SnapshotDistanceSq(CAIGroupNode* a, CAIGroupNode* b);
 
   // --- the evaluation of a group (AIGroupEvaluation.cpp) ---
@@ -123,6 +126,9 @@ class CAIController {
   // reads it).
   int64_t evaluationStepsSpent = 0;
   CAICreatureSnapshot snapshot[kAISlots];
+  // Whether the frozen world is in place, and the slots whose frozen cells it marked.
+  uint8_t frozenWorldIn = 0;
+  uint8_t frozenMarks[kAISlots] = {};
   CAIPlayerMemory players[kArmyCount];
   int32_t newEnemyCount[kArmyCount] = {};
   int32_t prevSweepTick = 0, sweepTick = 0;

@@ -193,13 +193,40 @@ void CAIController::TakeSnapshot() {
   ForEachSlot([this](int s, CCreature& c) { Capture(c, snapshot[s]); });
 }
 
+// The cells are marked as the world in place has its creatures: the frozen world's marks
+// must not outlive it, and the live marks must come back exactly. Every creature leaves its
+// cells before any is put back, or creatures that traded places since the snapshot would
+// clear each other's marks. A creature in mid-step has already given up the cell it leaves
+// and holds the one it enters: that mark stays while the frozen world is in (the cell is
+// taken), and the cell it leaves is never marked for it again.
 void CAIController::SwapSnapshot() {
   const bool onMap = g_map.HasCells();
-  ForEachSlot([this, onMap](int s, CCreature& c) {
-    if (onMap && HoldsCells(c)) c.UnmarkCells(c.cellX, c.cellY, c.level);
-    Exchange(c, snapshot[s]);
-    if (onMap && HoldsCells(c)) c.MarkCells(c.cellX, c.cellY, c.level);
-  });
+  const bool toFrozen = !frozenWorldIn;
+  if (onMap) ForEachSlot([this, toFrozen](int s, CCreature& c) { LeaveCells(s, c, toFrozen); });
+  ForEachSlot([this](int s, CCreature& c) { Exchange(c, snapshot[s]); });
+  frozenWorldIn = toFrozen;
+  if (onMap) ForEachSlot([this, toFrozen](int s, CCreature& c) { TakeCells(s, c, toFrozen); });
+}
+
+void CAIController::LeaveCells(int slot, CCreature& c, bool toFrozen) {
+  if (toFrozen) {
+    if (HoldsCells(c) && !c.midStep) c.UnmarkCells(c.cellX, c.cellY, c.level);
+  } else if (frozenMarks[slot]) {
+    c.UnmarkCells(c.cellX, c.cellY, c.level);
+  }
+  frozenMarks[slot] = 0;
+}
+
+void CAIController::TakeCells(int slot, CCreature& c, bool toFrozen) {
+  if (!HoldsCells(c)) return;
+  if (toFrozen) {
+    c.MarkCells(c.cellX, c.cellY, c.level);
+    frozenMarks[slot] = 1;
+    return;
+  }
+  int x, y, level;
+  c.StepDestination(x, y, level);
+  c.MarkCells(x, y, level);
 }
 
 int CAIController::SnapshotDistanceSq(CAIGroupNode* a, CAIGroupNode* b) {
