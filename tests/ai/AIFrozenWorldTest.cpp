@@ -55,10 +55,12 @@ TEST_F(AIFrozenWorld, TheFrozenWorldGivesEveryCreatureBackTheCellsItHolds) {
   ai.TakeSnapshot();
   // Since the snapshot: one creature is in mid-step, two have traded places.
   StartStep(walker, 11, 10);
-  first.UnmarkCells(30, 30, 0);
+  first.Relocate(32, 30, 0);
   second.Relocate(30, 30, 0);
   first.Relocate(31, 30, 0);
   const std::vector<CellMark> live = Marks();
+  ASSERT_EQ(OccupantAt(30, 30), second.index);
+  ASSERT_EQ(OccupantAt(31, 30), first.index);
 
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
