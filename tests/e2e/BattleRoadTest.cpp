@@ -193,9 +193,10 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 // who kill it; it comes back a hundred frames later (the trace notes it) and comes at them
 // again, to fall for good. The results rank the player first under its name, with the two
 // kills and the fallen wizard's health in its score; the computer's row second, with its
-// handicap and the two deaths. Seed 8: the second fall comes about 4,500 frames into the battle
-// (13 December 2026, the computer players taking 40 steps a frame; seed 4242's came after
-// 13,000, near the program's time limit).
+// handicap and the two deaths. Seed 18: the second fall comes about 1,450 frames into the
+// battle (chosen again on 13 December 2026, when the computer players' frozen world stopped
+// leaving cells marked behind creatures: seed 8's came after 18,900 frames, past the program's
+// time limit; over seeds 1-36 most come after 6,000 to 25,000).
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
@@ -204,7 +205,7 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const std::string track = std::to_string(handicap.x + 58) + " " + std::to_string(handicap.y);
   const std::string arrow = std::to_string(handicap.x + 74) + " " + std::to_string(handicap.y);
   std::ostringstream script;
-  script << "log screens.txt\n1 seed 8\n"
+  script << "log screens.txt\n1 seed 18\n"
          << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
          << "25 click " << At(quick, WidgetKind::kTextButton, 3) << "\n"
          << "46 click " << At(setUp, WidgetKind::kStandardButton, 4) << "\n"
