@@ -143,14 +143,14 @@ TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(77
 
 // One run of each of ten seeds (the three above among them): each ends by itself with nothing
 // left in force, and between them they adopt every kind of group decision. The seven others were
-// chosen among the first 48 so that every kind is adopted by at least two of them: a change to the
-// computer players' choices moves which seeds adopt the rarer kinds (7 and 10), and may call for
-// another choice. Chosen again on 13 December 2026, when the computer wizards came to keep to
-// their totems' sites and the forged nodes to join the hills: scripts/ai-battles over seeds 1-48
-// with --ticks 400 lists each seed's adoptions; 7 is now adopted by 2, 32, 40, 42 and 44, 10 by
-// 2, 4, 20 and 40, 14 by 32, 42 and 11.
+// chosen so that every kind is adopted by at least three of them: a change to the computer
+// players' choices moves which seeds adopt the rarer kinds (10 and 12 above all), and may call for
+// another choice. Chosen again on 13 December 2026, when the computer players' frozen world
+// stopped leaving cells marked behind creatures: scripts/ai-battles over seeds 1-120 with
+// --ticks 400 lists each seed's adoptions; 10 is now adopted by 43, 85, 106, 109, 115, 116 and
+// 118 only, 12 here by 11, 85, 4 and 6, 7 by 85, 115, 109, 2 and 4, 14 by 4242, 85, 115, 109, 6.
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
-  for (int seed : {11, 4242, 777, 2, 4, 20, 32, 40, 42, 44}) {
+  for (int seed : {11, 4242, 777, 43, 85, 115, 109, 2, 4, 6}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
   }
@@ -211,25 +211,24 @@ class AIBattleEndSpells : public AIBattleEnd {
   std::set<int> castTypes;
 };
 
-// Two battles between them cast every family of spell decisions, each run ending by itself.
+// Battles that between them cast every family of spell decisions, each run ending by itself.
 // The battles pay their wizards in mana as they go: a kill brings the killer's wizard the whole
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
-// place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast three
-// to six families; those aimed at a cell, beside an enemy and at a place come up in few (at a
-// cell in 11, beside an enemy in 10 and at a place in 5 of the first 60 seeds within 2000 ticks,
-// now that the summoned creatures act in their wizards' groups). The seeds were chosen on 13
-// December 2026 by scripts/ai-battles over seeds 1-60 at 2000 ticks with the same three keys
-// changed (--set), among the pairs that cast all eight families, as the pair whose runs are
-// shortest, each cast it relies on at least 50 ticks before its run's limit (the computer players
-// taking 40 steps a frame): seed 54 casts at a creature by tick 11, on its own creatures by 1102,
-// at an enemy from a searched cell by 1156, beside an enemy by 1621 and at a place by 1680; seed
-// 59 at a cell by 19 and with a healing spell by 370. A change to the computer players' choices,
-// or to the routes of creatures, moves these casts and may call for another search.
+// place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
+// to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
+// seed was chosen again on 13 December 2026, when the computer players' frozen world stopped
+// leaving cells marked behind creatures, by scripts/ai-battles over seeds 1-60 at 2000 ticks with
+// the same three keys changed (--set): seed 24 alone casts all eight families (the computer
+// players taking 40 steps a frame): a summons by tick 6, at a creature by 24, at an enemy from a
+// searched cell by 614, on its own creatures by 766, beside an enemy by 896, at a cell by 945, at
+// a place by 1009 and along a route by 1061, each cast at least 50 ticks before the run's limit.
+// A change to the computer players' choices, or to the routes of creatures, moves these casts
+// and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{54, 1730}, {59, 420}};
+  } runs[] = {{24, 1120}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
