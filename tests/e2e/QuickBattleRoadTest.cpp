@@ -7,12 +7,15 @@
 // display, worked with xdotool at the rectangles of the forged layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +311,83 @@ TEST_F(QuickBattleRoad, TheComputerPlayerPlaysTheComputerWizardsToTheResults) {
       << trace.substr(0, 2000);
   const std::regex summon(R"(frame \d+ aicast caster \d+ type 15 spell \d+)");
   EXPECT_TRUE(std::regex_search(trace, summon)) << "no computer wizard summoned through the computer player";
+}
+
+// The wizards' fates in a frame trace: for each army the tick its wizard was first missing
+// (mana -1), and the armies whose wizards stood in the last frame.
+struct WizardFates {
+  std::map<int, int> fell;
+  std::set<int> standing;
+  int lastTick = 0;
+};
+
+WizardFates ReadWizardFates(const std::string& trace) {
+  static const std::regex frame(R"(^frame \d+ tick (\d+) )"), army(R"( army(\d) moved \d+ blows \d+ mana (-?\d+))");
+  WizardFates fates;
+  for (const std::string& line : e2e::Lines(trace)) {
+    std::smatch tick;
+    if (!std::regex_search(line, tick, frame)) continue;
+    fates.lastTick = std::stoi(tick[1]);
+    fates.standing.clear();
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), army); it != std::sregex_iterator(); ++it) {
+      const int number = std::stoi((*it)[1]);
+      if (std::stoi((*it)[2]) < 0)
+        fates.fell.emplace(number, fates.lastTick);
+      else
+        fates.standing.insert(number);
+    }
+  }
+  return fates;
+}
+
+// Once the player's wizard has fallen, the computer wizards left fight on among themselves to
+// the last one standing, and the results come up by themselves. In seed 1's battle, where the
+// player gives no order, one computer wizard falls near tick 280, the player's near 1000 with
+// two computer wizards standing, and one of those near 1800, when the results come (13 December
+// 2026, scripts/ai-battles --fight-on). A change to the computer players' choices moves these
+// ticks, and may call for another seed (one whose player falls with two computer wizards left).
+TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
+  SetPreference("MaxFramesPerSec", "200");
+  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
+                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
+  constexpr int kFrameLimit = 4000;  // battle frames: more than twice what the battle takes
+  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n1 seed 1\n"
+                                        << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
+                                        << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
+                                        << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
+                                        << "81 click 754 51\n"  // Begin Battle
+                                        << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+                                        << 200 + kFrameLimit << " close\n"
+                                        << "on 31\n10 png results.png\n11 close\n";
+  const int status = std::system(
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
+              280)
+          .c_str());
+  const std::string told = ReadText(dir_.File("stderr.txt"));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
+  std::smatch local;
+  ASSERT_TRUE(std::regex_search(told, local, std::regex(R"(local army (\d+))"))) << told;
+  const int player = std::stoi(local[1]);
+
+  const WizardFates fates = ReadWizardFates(ReadText(dir_.File("trace.txt")));
+  ASSERT_TRUE(fates.fell.count(player)) << "the player's wizard never fell, by tick " << fates.lastTick;
+  const int playerFell = fates.fell.at(player);
+  size_t leftStanding = fates.standing.size();
+  for (const auto& [army, tick] : fates.fell) leftStanding += tick > playerFell;
+  ASSERT_GE(leftStanding, 2u) << "the player's wizard fell at tick " << playerFell
+                              << " with fewer than two computer wizards left: this seed shows nothing";
+
+  // The results came over the battle, and the battle stood still under them with one wizard
+  // left, a computer's.
+  const std::vector<int> screens = ScreenIds(ReadText(dir_.File("screens.txt")));
+  const auto battle = std::find(screens.begin(), screens.end(), 2);
+  const bool resultsCame = std::find(battle, screens.end(), 31) != screens.end();
+  ASSERT_TRUE(resultsCame) << "no results by tick " << fates.lastTick
+                           << ", wizards standing: " << fates.standing.size();
+  EXPECT_NE(told.find("battle results: "), std::string::npos) << told;
+  ASSERT_EQ(fates.standing.size(), 1u) << "the battle stopped with more than one wizard standing";
+  EXPECT_NE(*fates.standing.begin(), player);
+  KeepPicture("results.png", "quick_battle_road_computer_wizards_fight_on_results.png");
 }
 
 // The road in a real window on the virtual X display.
