@@ -190,8 +190,9 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
                             setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
                             results = forge::QuickBattleEndLayout();
   // The battle starts near frame 120; at most 20 frames a second, its minute is over by frame
-  // 1320 or so. In seed 5's battle the computer wizards never come upon the player's wizard, who
-  // gives no order (in 12,000 frames, 13 December 2026), so only the clock ends it.
+  // 1320 or so. In seed 5's battle the player's wizard, who gives no order, stands until frame
+  // 2,536 (13 December 2026), and a loaded machine only fills the minute with fewer frames, so
+  // only the clock ends it.
   std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n1 seed 5\n"
                                         << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
                                         << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
