@@ -12,15 +12,12 @@
 #include <tuple>
 
 #include "ProgramRoad.h"
-#include "forge/FrontEndLayouts.h"
-#include "forge/SetupScreenLayouts.h"
 
 namespace {
 
 #ifdef VRASK_PROGRAM
 
-using e2e::Point;
-using forge::WidgetKind;
+using e2e::QuickBattleFromTheMenus;
 using testing_support::ReadText;
 
 constexpr int kMostCastsAtOneTarget = 40;
@@ -76,15 +73,7 @@ class AIPress : public e2e::ProgramRoad {
 // for another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   constexpr int kSeed = 1, kBattleFrames = 2500;
-  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
-  std::ofstream(dir_.File("road.txt")) << "1 seed " << kSeed << "\n"
-                                       << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                       << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                       << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                       << "81 click 754 51\n"  // Begin Battle in the spell box
-                                       << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-                                       << 200 + kBattleFrames << " close\n";
+  std::ofstream(dir_.File("road.txt")) << QuickBattleFromTheMenus(kSeed) << 200 + kBattleFrames << " close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
               600)

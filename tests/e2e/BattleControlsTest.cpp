@@ -160,16 +160,9 @@ int SpellCost(const std::string& spells, const std::string& name) {
 // ground walks it there: the trace shows the player's army still until the order. The spell
 // chosen again summons a second creature; each cast costs the wizard the spell's mana.
 TEST_F(BattleControls, AfterACastAClickSelectsACreatureThatThenWalks) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
   using forge::WidgetKind;
-  std::ofstream(dir_.File("cast.txt")) << "1 seed 4242\n"
-                                       << "4 click " << e2e::Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                       << "25 click " << e2e::Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                       << "46 click " << e2e::Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                       << "71 press 338 136\n73 release 235 549\n"  // an item into the Law column
-                                       << "81 click 754 51\n"                       // Begin Battle
-                                       << "111 click " << e2e::Point(region, WidgetKind::kTextButton, 1, true) << "\n"
+  const std::string lawItem = "71 press 338 136\n73 release 235 549\n";  // an item into the Law column
+  std::ofstream(dir_.File("cast.txt")) << e2e::QuickBattleFromTheMenus(4242, lawItem)
                                        << "201 key TAB\n"        // the spell strip
                                        << "211 click 572 570\n"  // its summoning spell
                                        << "215 move 330 330\n"

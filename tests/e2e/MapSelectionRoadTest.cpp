@@ -66,17 +66,9 @@ class MapSelectionRoad : public e2e::ProgramRoad {
  protected:
   // Into the quick battle (as the player's first battle goes), then the commands given.
   void Run(const std::string& commands, const std::string& trace = "") {
-    const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                              setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
+    const std::string lawItem = "71 press 338 136\n73 release 235 549\n";  // an item into the Law column
     std::ofstream(dir_.File("road.txt")) << "log screens.txt\n"
-                                         << "1 seed 4242\n"
-                                         << "4 click " << e2e::Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                         << "25 click " << e2e::Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                         << "46 click " << e2e::Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                         << "71 press 338 136\n73 release 235 549\n"  // an item into the Law column
-                                         << "81 click 754 51\n"                       // Begin Battle
-                                         << "111 click " << e2e::Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-                                         << commands;
+                                         << e2e::QuickBattleFromTheMenus(4242, lawItem) << commands;
     const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt" +
                                     (trace.empty() ? std::string() : " VRASK_BATTLE_TRACE=" + trace);
     const int status = std::system(Program(environment, "/win").c_str());

@@ -19,6 +19,7 @@
 
 #include "XScreen.h"
 #include "forge/FrontEndLayouts.h"
+#include "forge/SetupScreenLayouts.h"
 #include "platform/Clock.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
@@ -61,6 +62,19 @@ inline std::vector<int> ScreenIds(const std::string& log) {
 inline std::string Point(const forge::ScreenLayout& layout, forge::WidgetKind kind, int number, bool highRes) {
   const forge::LayoutPoint at = forge::WidgetCentre(layout, kind, number, highRes);
   return std::to_string(at.x) + " " + std::to_string(at.y);
+}
+
+// The script lines that lead from the main menu into a quick battle of a seed with the saved
+// set-up, at 800x600: the quick battle menu at frame 4, the set-up at 25, the spell box at 46,
+// Begin Battle in it at 81 (the `spellBox` lines, choices made in the box, go before it) and the
+// region's entry screen at 111. The battle starts near frame 120.
+inline std::string QuickBattleFromTheMenus(int seed, const std::string& spellBox = "") {
+  using forge::WidgetKind;
+  return "1 seed " + std::to_string(seed) + "\n4 click " +
+         Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 3, true) + "\n25 click " +
+         Point(forge::QuickBattleMenuLayout(), WidgetKind::kTextButton, 3, true) + "\n46 click " +
+         Point(forge::SinglePlayerBattleLayout(), WidgetKind::kTextButton, 2, true) + "\n" + spellBox +
+         "81 click 754 51\n111 click " + Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) + "\n";
 }
 
 // The video of the programs a road leads by script: a window on the virtual X display for

@@ -34,6 +34,7 @@ namespace {
 #ifdef VRASK_PROGRAM
 
 using e2e::Point;
+using e2e::QuickBattleFromTheMenus;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 
@@ -186,20 +187,13 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   ASSERT_NE(at, std::string::npos) << rules;
   rules.replace(at, 10, "gameTime=1");
   std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
-  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
-                            results = forge::QuickBattleEndLayout();
+  const forge::ScreenLayout results = forge::QuickBattleEndLayout();
   // The battle starts near frame 120; at most 20 frames a second, its minute is over by frame
   // 1320 or so. In seed 5's battle the player's wizard, who gives no order, stands until frame
   // 2,536 (13 December 2026), and a loaded machine only fills the minute with fewer frames, so
   // only the clock ends it.
-  std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n1 seed 5\n"
-                                        << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                        << "81 click 754 51\n"  // Begin Battle
-                                        << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-                                        << "1420 png results.png\n1421 close\n";
+  std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n"
+                                        << QuickBattleFromTheMenus(5) << "1420 png results.png\n1421 close\n";
   // The results (31) come over the battle (2) by themselves, once the minute is over. The
   // minute is the clock's, which a loaded machine fills with fewer frames than 20 a second:
   // the screen log, written as the screens come, is watched while the program runs.
@@ -276,17 +270,10 @@ TEST_F(QuickBattleRoad, TheComputerPlayerPlaysTheComputerWizardsToTheResults) {
   ASSERT_NE(rate, std::string::npos);
   prefs.replace(rate, prefs.find('\n', rate) - rate, "MaxFramesPerSec=200");
   std::ofstream(dir_.File("cfg/prefs.cfg")) << prefs;
-  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
-                            results = forge::QuickBattleEndLayout();
+  const forge::ScreenLayout results = forge::QuickBattleEndLayout();
   constexpr int kResults = 1000;
-  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n1 seed 4242\n"
-                                        << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                        << "81 click 754 51\n"  // Begin Battle
-                                        << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-                                        << kResults << " key ESCAPE\n"
+  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
+                                        << QuickBattleFromTheMenus(4242) << kResults << " key ESCAPE\n"
                                         << kResults + 10 << " png results.png\n"
                                         << kResults + 14 << " click "
                                         << Point(results, WidgetKind::kTextButton, 3, true) << "\n"
@@ -349,16 +336,9 @@ WizardFates ReadWizardFates(const std::string& trace) {
 // ticks, and may call for another seed (one whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
-  const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
   constexpr int kFrameLimit = 4000;  // battle frames: more than twice what the battle takes
-  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n1 seed 1\n"
-                                        << "4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "25 click " << Point(quick, WidgetKind::kTextButton, 3, true) << "\n"
-                                        << "46 click " << Point(setUp, WidgetKind::kTextButton, 2, true) << "\n"
-                                        << "81 click 754 51\n"  // Begin Battle
-                                        << "111 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-                                        << 200 + kFrameLimit << " close\n"
+  std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
+                                        << QuickBattleFromTheMenus(1) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
