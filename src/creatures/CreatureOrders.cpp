@@ -12,6 +12,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureRoutes.h"
 #include "creatures/Mapelem.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -338,12 +339,20 @@ void CCreature::EnsureWalkTo(int x, int y, int z, int follow) {
 
 void CCreature::HaltInPlace(int follow) {
   int x = cellX, y = cellY, z = level;
+  if (midStep) StepDestination(x, y, z);
+  EnsureWalkTo(CWrapCoord::WrapX(x), CWrapCoord::WrapY(y), z, follow);
+}
+
+void CCreature::WalkTowards(int adjust) {
+  int x = cellX, y = cellY, z = level;
   if (midStep) {
     StepDestination(x, y, z);
-    x = ((x % g_map.width) + g_map.width) % std::max(g_map.width, 1);
-    y = ((y % g_map.height) + g_map.height) % std::max(g_map.height, 1);
+  } else if (const CRouteStep* step = Walking() ? CurrentStep() : nullptr) {
+    x = step->words[route_step::kX];
+    y = step->words[route_step::kY];
+    z = step->words[route_step::kLevel];
   }
-  EnsureWalkTo(x, y, z, follow);
+  EnsureWalkTo(CWrapCoord::WrapX(x), CWrapCoord::WrapY(y), z, adjust);
 }
 
 void CCreature::Trap() {

@@ -105,6 +105,34 @@ int CCreature::RateCurrentNode() {
   return node < 0 ? 0 : RateNode(node);
 }
 
+namespace {
+// A route between two nodes for the measure: a creature that shoots reaches over any link,
+// one that does not only over the links it can walk.
+bool MeasureRouteExists(const CCreature& c, int from, int to) {
+  if (c.type && c.type->FireRange != 0) return g_pathNetwork.SearchNodeRouteOverAnyLink(from, to) != 0;
+  return g_pathNetwork.SearchNodeRoute(from, to, c.MakeMoveQuery()) != 0;
+}
+}  // namespace
+
+int CCreature::MeasureToWizard(int node) const {
+  const CCreature* wizard = g_armyTable.GetWizard(army);
+  const CPathNode* from = g_pathNetwork.GetNode(node);
+  const CPathNode* to = wizard ? g_pathNetwork.GetNode(wizard->nodeRoute.NearestNode()) : nullptr;
+  if (!from || !to || !MeasureRouteExists(*this, node, wizard->nodeRoute.NearestNode())) return 0;
+  const int64_t wholeMana = mana & ~int64_t{0xFF};
+  const int64_t distance = IntegerSqrt(WrappedDistanceSq(from->x, from->y, from->level, to->x, to->y, to->level));
+  int64_t measure = (wholeMana + std::max(strength.total, 0)) * 20 / (10000 + 2304 * distance);
+  if (illusion) measure /= 2;
+  return static_cast<int>(std::min<int64_t>(measure, INT32_MAX));
+}
+
+float CCreature::DistanceRatioToWizard(int node) const {
+  const CCreature* wizard = g_armyTable.GetWizard(army);
+  if (!wizard || wizard == this) return 0.0f;
+  return static_cast<float>(int64_t{MeasureToWizard(node)} - wizard->aiStrength) /
+         (static_cast<float>(wizard->aiSideStrength) + 1.0f);
+}
+
 // --- the army's count ---
 
 void CCreature::CountArmyCreatures() {

@@ -146,6 +146,7 @@ struct CNodeRoute {
   // every 20 frames by the scheduler).
   int32_t goal[6] = {0, 0, 0, 0, 0, -1};
   int32_t& NearestNode() { return goal[5]; }
+  int32_t NearestNode() const { return goal[5]; }
 };
 
 // An animation played over or attached to the creature, with its in-use mark.

@@ -151,6 +151,8 @@ class CPathNetwork {
   CPathLink savedLink;
   int32_t kind1Flag = 0, kind2Flag = 0;
   bool freshPair = true;  // the next link test of the upkeep starts anew
+  // The cursor of NextNode: the index of the next record to hand out.
+  int32_t walkIndex = 0;
 
   // --- nodes, node files and sections (building the network) ------------------------
   void Clear();
@@ -172,7 +174,12 @@ class CPathNetwork {
   int FindLink(int a, int b) const;
   void ClearNodeCounters();
   void ClearVisitMarks();
+  // Zeroes the three node values of every node.
+  void ClearSearchState();
   void StoreMarks(int slot);
+  // A walk over the nodes: StartNodeWalk, then NextNode until it answers null.
+  void StartNodeWalk() { walkIndex = 0; }
+  CPathNode* NextNode();
   void GenerateNodes(int clear);
   void SettleNodePosition(int& x, int& y, int& level) const;
   void FitNodesToLargeFootprints();
@@ -187,6 +194,13 @@ class CPathNetwork {
   // 1 when links the query may take join the two nodes, else 0. A plain search of its own:
   // the resumable route searches are left as they are.
   int SearchNodeRoute(int from, int to, const CMoveQuery& query) const;
+  // The same over every link, whatever moves over it.
+  int SearchNodeRouteOverAnyLink(int from, int to) const;
+  // The search of both: over the links the query may take, or every link without one.
+  int SearchNodeRouteOver(int from, int to, const CMoveQuery* query) const;
+  // The node and the nodes reached from it over at most `links` links (those the query may
+  // take; every link without one), each once, nearest rings first.
+  void CollectNodesWithinLinks(int from, int links, const CMoveQuery* query, std::vector<int>& out) const;
   // The node through which a creature at a place enters the network, or -1.
   int FindNearestReachableNode(const CLocationRequest& location);
 

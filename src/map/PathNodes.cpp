@@ -384,6 +384,13 @@ void CPathNetwork::ClearNodeCounters() {
 void CPathNetwork::ClearVisitMarks() {
   for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].currentMark, 0, 4);
 }
+void CPathNetwork::ClearSearchState() {
+  for (int i = 0; i < count; ++i) std::memset(nodes[static_cast<size_t>(i)].values, 0, 3);
+}
+CPathNode* CPathNetwork::NextNode() {
+  if (walkIndex < 0 || walkIndex >= count) return nullptr;
+  return &nodes[static_cast<size_t>(walkIndex++)];
+}
 void CPathNetwork::StoreMarks(int slot) {
   if (slot < 0 || slot > 7) return;
   for (int i = 0; i < count; ++i) {

@@ -312,6 +312,44 @@ TEST_F(Behaviour, APathNodeIsValuedFromItsArmyBytes) {
   EXPECT_EQ(walker.RateNode(0), 7 + 3 + 4);
 }
 
+// A creature's strength toward its wizard falls with the distance between their nodes,
+// halves for an illusion and needs a route; the ratio weighs it against the wizard's own.
+TEST_F(Behaviour, TheMeasureToTheWizardFallsWithTheDistanceAndNeedsARoute) {
+  BuildPathNetwork();
+  const auto nodeAt = [](int x, int y) {
+    for (int i = 0; i < g_pathNetwork.count; ++i)
+      if (g_pathNetwork.nodes[static_cast<size_t>(i)].x == x && g_pathNetwork.nodes[static_cast<size_t>(i)].y == y)
+        return i;
+    return -1;
+  };
+  const int near = nodeAt(7, 7), far = nodeAt(17, 7);
+  ASSERT_GE(near, 0);
+  ASSERT_GE(far, 0);
+  ASSERT_EQ(g_pathNetwork.nodes[static_cast<size_t>(near)].level, g_pathNetwork.nodes[static_cast<size_t>(far)].level);
+  const int wizardSlot = Place(kBrownie, 1, 7, 7, kFloor);
+  CCreature& wizard = C(wizardSlot);
+  CCreature& member = C(Place(kBrownie, 1, 17, 7, kFloor));
+  wizard.nodeRoute.NearestNode() = near;
+  member.mana = 2 * 256 + 77;  // the fraction counts for nothing
+  member.strength.total = 100000;
+  g_armyTable.armies[1].wizardCreature = -1;
+  EXPECT_EQ(member.MeasureToWizard(far), 0);  // no wizard
+  g_armyTable.armies[1].wizardCreature = wizardSlot;
+  EXPECT_EQ(member.MeasureToWizard(far), (512 + 100000) * 20 / (10000 + 2304 * 10));
+  EXPECT_EQ(member.MeasureToWizard(near), (512 + 100000) * 20 / 10000);
+  EXPECT_EQ(member.MeasureToWizard(-1), 0);
+  member.illusion = 1;
+  EXPECT_EQ(member.MeasureToWizard(far), (512 + 100000) * 20 / (10000 + 2304 * 10) / 2);
+  member.illusion = 0;
+  wizard.aiStrength = 20;
+  wizard.aiSideStrength = 99;
+  EXPECT_FLOAT_EQ(member.DistanceRatioToWizard(far), (60.0f - 20.0f) / 100.0f);
+  EXPECT_EQ(wizard.DistanceRatioToWizard(near), 0.0f);
+  // A node no link leads from: no route, no measure.
+  for (CPathLink& link : g_pathNetwork.nodes[static_cast<size_t>(far)].links) link.cost = 0;
+  EXPECT_EQ(member.MeasureToWizard(far), 0);
+}
+
 TEST_F(Behaviour, FeetTouchingCountAsAdjacent) {
   const int small = Place(kBrownie, 1, 10, 10, kFloor);
   const int big = Place(kTroll, 1, 20, 20, kFloor);

@@ -171,6 +171,25 @@ TEST_F(PathNodes, SortingKeepsEveryLinkOnItsNodes) {
   EXPECT_EQ(net.GetNode(-1), nullptr);
 }
 
+TEST_F(PathNodes, TheNodeWalkHandsOutEveryNodeOnceAndTheSearchStateClears) {
+  for (int i = 0; i < 3; ++i) Node(2 + 3 * i, 2, 0);
+  net.nodes[0].values[0] = 4;
+  net.nodes[2].values[2] = 7;
+  net.nodes[1].currentMark[0] = 5;
+  std::vector<int> walked;
+  net.StartNodeWalk();
+  while (CPathNode* node = net.NextNode()) walked.push_back(node->x);
+  EXPECT_EQ(walked, (std::vector<int>{2, 5, 8}));
+  EXPECT_EQ(net.NextNode(), nullptr);  // stays at its end until started again
+  net.StartNodeWalk();
+  EXPECT_EQ(net.NextNode(), &net.nodes[0]);
+
+  net.ClearSearchState();
+  for (int i = 0; i < 3; ++i)
+    for (uint8_t v : net.nodes[static_cast<size_t>(i)].values) EXPECT_EQ(v, 0);
+  EXPECT_EQ(net.nodes[1].currentMark[0], 5);  // the marks are the sweeps' own
+}
+
 TEST_F(PathNodes, SavedBlockRoundTripsByteForByteAndRefusesBadBlocks) {
   FakeHooks hooks;
   for (int i = 0; i < 4; ++i) Node(5 + 3 * i, 10, 0);
