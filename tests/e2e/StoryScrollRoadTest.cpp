@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "ProgramRoad.h"
-#include "forge/FrontEndLayouts.h"
-#include "forge/SetupScreenLayouts.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -24,8 +22,6 @@ namespace {
 
 #ifdef VRASK_PROGRAM
 
-using e2e::Point;
-using forge::WidgetKind;
 using testing_support::ReadText;
 
 // The first spot icon's square at 800 x 600, and the strip's first row of buttons.
@@ -38,11 +34,8 @@ class StoryScrollRoad : public e2e::ProgramRoad {
  protected:
   void SetUp() override {
     SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
-    const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout();
     std::ostringstream road;
-    road << "log screens.txt\n1 seed 4242\n"
-         << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-         << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n";
+    road << "log screens.txt\n" << e2e::FirstCampaignBattleFromTheMenus(4242);
     for (int frame = 60; frame <= 160; frame += 25) road << frame << " click 710 45\n";
     road << "175 png icons.png\n176 key P\n186 png paused.png\n187 key P\n197 png resumed.png\n"
          << "198 move " << kIconLeft + kIconSize / 2 << " " << kIconTop + kIconSize / 2 << "\n"
