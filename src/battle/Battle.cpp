@@ -203,7 +203,7 @@ void CBattle::RunWorld() {
 }
 
 void CBattle::Draw() {
-  StepBattlePanels();
+  StepBattlePanels(paused != 0);
   FlushQueuedBlits();
   g_mapView.Update();
   DrawInterface();

@@ -86,7 +86,10 @@ void FreeBattleMessagePanels() {
   }
 }
 
-void StepBattlePanels() {
+void StepBattlePanels(bool paused) {
+  // The spot icons grey while the battle stands and come back bright when it runs on.
+  if (paused && !g_spotIcons.Greyed()) g_spotIcons.Grey();
+  if (!paused && g_spotIcons.Greyed()) g_spotIcons.Ungrey();
   if (!g_spotIcons.Greyed()) g_spotIcons.Tick();
 }
 

@@ -26,8 +26,9 @@ void FreeBattleMessagePanels();
 // view's rectangle again, for the resolution now in use; the camera stays where it looked.
 class CBattle;
 void ReloadBattleGraphics(CBattle& battle);
-// The battle step before the map is drawn: the spot icons count down (unless greyed).
-void StepBattlePanels();
+// The battle step before the map is drawn: the spot icons grey while the battle is paused
+// and count down while it runs.
+void StepBattlePanels(bool paused);
 // After the map, in the battle's order: with a local army the select bar, the chat console
 // (not over the open popup strip), the spot icons and the counters; then the message lines,
 // the message scroll, the scanner, the story scroll, the tooltip and a showing speech.

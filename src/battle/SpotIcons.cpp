@@ -9,6 +9,7 @@
 #include "map/MapView.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "ui/Button.h"
 #include "ui/ControlArt.h"
 
 CSpotIcons g_spotIcons;
@@ -18,17 +19,20 @@ constexpr int kTop = 100;
 constexpr int kColumnBottom = 280;
 }  // namespace
 
-// An icon's window: its click goes to the column.
-class CSpotIcons::Button : public CFlatWin {
+// An icon's button: its click goes to the column, its hover shows the tooltip of the
+// announcement. The column paints the icons itself, so the button draws nothing.
+class CSpotIcons::Button : public CButton {
  public:
-  Button(CSpotIcons* owner, int icon) : owner_(owner), icon_(icon) {}
-  void OnMouse(int flags, CMouseEvent) override {
-    if (flags & MF_LEFT_UP) owner_->OnIconClick(icon_);
+  Button(CSpotIcons* owner, int icon) : click_([owner](int clicked) { owner->OnIconClick(clicked); }) {
+    id = icon;
+    onLeftClick = &click_;
   }
+  void OnMouse(int flags, CMouseEvent event) override { HandleButtonMouse(*this, flags, event, true); }
+  void Draw() override {}
+  void Erase() override {}
 
  private:
-  CSpotIcons* owner_;
-  int icon_;
+  CFunctionCallback click_;
 };
 
 CSpotIcons::CSpotIcons() {
@@ -107,6 +111,7 @@ void CSpotIcons::Restore(const Kept& kept) {
     const platform::Rect rect = icons_[i].rect;  // laid out for the resolution now in use
     icons_[i] = kept.icons[i];
     icons_[i].rect = rect;
+    buttons_[i]->tooltipId = icons_[i].tooltip;
     if (icons_[i].shown) buttons_[i]->Register(rect, shownAll_ ? 1 : 0);
   }
   order_ = kept.order;
@@ -137,6 +142,8 @@ int CSpotIcons::AddCreature(int creature, int kind) {
   icon.framesLeft = kSpotIconFrames;
   icon.shown = true;
   order_.push_back(slot);
+  buttons_[slot]->tooltipId = icon.tooltip;
+  buttons_[slot]->state = kStateNormal;
   buttons_[slot]->Register(icon.rect, shownAll_ ? 1 : 0);
   Repaint();
   return slot;

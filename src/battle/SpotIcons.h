@@ -7,6 +7,7 @@
 // types 1-28 (frame 23 the wizard, frame 26 the kind-2 announcement), frames 28-55 the same
 // faces in the look of a sighting (kind 0).
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,8 @@ class CSpotIcons : public CInterfacePanel {
   void RemoveCreature(int creature);
   // From the battle step, unless greyed: every shown icon counts down, and goes at 0.
   void Tick();
-  // The pause greys the whole column once; Ungrey draws the shown icons again.
+  // The pause greys the whole column once; Ungrey draws the shown icons again. The battle's
+  // panel step calls them as its paused flag changes.
   void Grey();
   void Ungrey();
   // The battle shows or hides its interface: the icons in use take input or not.
@@ -77,7 +79,9 @@ class CSpotIcons : public CInterfacePanel {
 
   // The frame and tooltip id of an announcement of a creature type.
   static int IconFrame(int type, int kind);
-  static int TooltipId(int type, int kind) { return 300 + 28 * kind + type; }
+  // The tooltip texts of the three announcements lie at the creature type + 182, + 206 and
+  // + 230 of the battle's tooltip table.
+  static int TooltipId(int type, int kind) { return type + 182 + 24 * std::clamp(kind, 0, 2); }
 
   const Icon& IconAt(int icon) const { return icons_[icon]; }
   const std::vector<int>& Order() const { return order_; }

@@ -139,7 +139,9 @@ bool ApplyItemEvent(CCreatureEvent& event, CCreature& user) {
   } else if ((kind >= 28 && kind <= 49) || kind == 58) {
     worked = SummonByItem(user, kind) != 0;
   } else if (item_kind::IsScroll(kind)) {
-    g_creatureBattle->ShowScroll(amount - 1);
+    // Read as the message items are: the scroll opens on the screen of the player whose
+    // creature reads it; every machine takes the charge alike.
+    if (user.IsLocalPlayers()) g_creatureBattle->ShowScroll(amount - 1);
     worked = true;
   } else if (kind >= 62 && kind <= 84) {
     worked = StrikeTypeBane(user, kind - 61, amount);

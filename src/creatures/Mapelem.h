@@ -476,8 +476,8 @@ class CCreature final : public CPrintFXOwner {
   CCreatureBehaviourState behaviour;            // autonomous behaviour
   CCreatureOrderState orderState;               // orders and animation states
   CCreatureCombatState combat;                  // damage, protections and experience
-  // Three marks the computer player's group builders test and nothing sets yet (0 from
-  // InitFromType): a creature the reachable-group builders pass over, one the watching
+  // Three marks the computer player's group builders test and nothing in the game sets (0
+  // from InitFromType): a creature the reachable-group builders pass over, one the watching
   // builders pass over, and the marker the filtered troop builder requires to be 0.
   int32_t aiUnreachable = 0;
   int32_t aiNotWatching = 0;

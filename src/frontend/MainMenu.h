@@ -1,7 +1,7 @@
 #pragma once
 // CMainMenuScreen: the first screen, pushed by the front-end root; popping it ends the program.
 // Its six entries lead to a new campaign, a saved game, the quick battle menu, the online
-// lobby and the battle options, or quit; an entry whose screen does not exist yet is greyed.
+// lobby and the battle options, or quit; an entry whose screen is not in the screen table is greyed.
 // The label below shows the program's version.
 
 #include <string>

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "ai/AISummonDecision.h"
 #include "core/Random.h"
 #include "creatures/SpellDefinition.h"
 #include "frontend/FrontEndMagic.h"
@@ -20,25 +19,6 @@ void Shuffle(std::vector<T>& list, CRandom& random) {
   if (list.empty()) return;
   const uint32_t count = static_cast<uint32_t>(list.size());
   for (size_t j = 0; j < list.size(); ++j) std::swap(list[j], list[(random.Next() & 0x7fffffffu) % count]);
-}
-
-bool SummonsACreature(int item, int alignment) {
-  return CAISummonDecision::IsSummonSpell(FrontEndMagic().ItemSpell(item, alignment));
-}
-
-// A computer wizard dealt no spell that summons a creature stands alone all battle. When the
-// shuffled deal gives none, the first item whose spell of a dealt talisman summons one takes
-// that talisman's place in the deal (exchanged with the item there), so that the talismans,
-// the number of spells and the random draws stay as they were.
-void KeepOneSummoning(std::vector<int>& items, const std::vector<int>& talismans, size_t dealt) {
-  for (size_t j = 0; j < dealt; ++j)
-    if (SummonsACreature(items[j], talismans[j])) return;
-  for (size_t j = 0; j < dealt; ++j)
-    for (size_t k = 0; k < items.size(); ++k)
-      if (k != j && SummonsACreature(items[k], talismans[j])) {
-        std::swap(items[j], items[k]);
-        return;
-      }
 }
 
 }  // namespace
@@ -60,7 +40,6 @@ void ChooseOpponentSpells(int record, const CGameSettings& settings, CRandom& ra
   Shuffle(talismans, random);
   std::vector<int> spells;
   const size_t n = std::min(items.size(), talismans.size());
-  KeepOneSummoning(items, talismans, n);
   for (size_t j = 0; j < n; ++j) {
     const int spell = FrontEndMagic().ItemSpell(items[j], talismans[j]);
     if (spell >= 0) spells.push_back(spell);

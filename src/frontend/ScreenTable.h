@@ -1,9 +1,8 @@
 #pragma once
-// Which front-end screens exist. The menus lead to screens that arrive one by one; an entry
-// whose screen is not in the table yet is greyed on its menu (shown, but deaf to the mouse,
-// skipped by the focus and by Enter). A screen's owner puts its screen object in the table when
-// it builds it (at start-up, before the main menu is first shown), and every entry leading to
-// it comes alive.
+// Which front-end screens exist. A menu entry whose screen is not in the table is greyed on
+// its menu (shown, but deaf to the mouse, skipped by the focus and by Enter). A screen's owner puts its screen object
+// in the table when it builds it (at start-up, before the main menu is first shown), and every entry leading to it
+// comes alive.
 
 class CScreen;
 

@@ -2,7 +2,7 @@
 // CSlideShowScreen: a numbered series of full-screen pictures,
 // "SlideShow\<w>x<h>\SlideShow_<nn>.BMP" from 01, each shown for 660 frames or until a left
 // click, ended by a right click or the first slide that cannot be loaded; then the screen pops
-// itself. A plain screen: no layout file and no controls. No menu pushes it yet.
+// itself. A plain screen: no layout file and no controls. No menu or screen of the game opens it.
 
 #include <string>
 

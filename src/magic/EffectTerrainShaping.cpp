@@ -182,14 +182,24 @@ int CEffect::FindTotemSite() {
     return 1;
   };
   if (!TotemTileBeside(cellX, cellY, cellLevel) && DropToGround() && CanGrowTotem()) return found();
-  // Away from other totems, one neighbour at a time; a map's worth of moves at most.
-  for (int moves = 0; moves < g_map.width * g_map.height;) {
+  // Away from other totems, one neighbour at a time, and never beyond the spell's reach of
+  // the point it was cast from: the walk keeps to one line, so unbounded it would carry the
+  // totem across the map, out of its caster's sight, to guard ground no one fights on. A walk
+  // that would leave the reach fails (the caster has its mana back). An effect with no point
+  // of its own to come from (a script's) keeps to the reach of where it arrived.
+  const bool cast = params[w::kSourceX] >= 0 && params[w::kSourceY] >= 0;
+  const int fromX = cast ? params[w::kSourceX] / kUnitsPerTile : cellX;
+  const int fromY = cast ? params[w::kSourceY] / kUnitsPerTile : cellY;
+  const int reach = SpellRecord(params[w::kSpell]).Range;
+  // The cap ends a walk that goes round among the cells beside other totems.
+  for (int moves = 0; moves < g_map.width * g_map.height; ++moves) {
     int i = 0;
     while (i < 8 && totemAt(order[i])) ++i;
     if (i == 8) return 0;
-    PlaceInCell(Wx(cellX + order[i][0]), Wy(cellY + order[i][1]), g_map.levels - 1, true);
+    const int nx = Wx(cellX + order[i][0]), ny = Wy(cellY + order[i][1]);
+    if (!CellsWithinRange(reach, nullptr, fromX, fromY, 0, nx, ny, 0)) return 0;
+    PlaceInCell(nx, ny, g_map.levels - 1, true);
     z = cellLevel * kUnitsPerLevel;
-    ++moves;
     if (DropToGround() && CanGrowTotem()) return found();
   }
   return 0;

@@ -8,15 +8,18 @@
 
 #include "PanelTestSupport.h"
 #include "SelectPanelFixtures.h"
+#include "battle/BattlePanels.h"
 #include "battle/MessagePanel.h"
 #include "battle/MessageScroll.h"
 #include "battle/PanelSounds.h"
 #include "battle/SpotIcons.h"
+#include "core/Hooks.h"
 #include "creatures/CreatureArray.h"
 #include "forge/FontWriter.h"
 #include "graphics/Font.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
+#include "ui/Control.h"
 #include "ui/SharedArt.h"
 
 using namespace panel_test;
@@ -170,8 +173,8 @@ TEST_F(MessagePanels, SpotIconFramesAndTooltips) {
     int type, kind, frame, tooltip;
   };
   const Case cases[] = {
-      {5, 0, 4 + 28, 305}, {5, 1, 4, 333},   {5, 2, 26, 361},  {0, 0, 23 + 28, 300},
-      {24, 1, 23, 352},    {26, 2, 23, 382}, {27, 1, 26, 355}, {23, 0, 22 + 28, 323},
+      {5, 0, 4 + 28, 187}, {5, 1, 4, 211},   {5, 2, 26, 235},  {0, 0, 23 + 28, 182},
+      {24, 1, 23, 230},    {26, 2, 23, 256}, {27, 1, 26, 233}, {23, 0, 22 + 28, 205},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " kind " << c.kind);
@@ -214,6 +217,45 @@ TEST_F(MessagePanels, SpotIconsReuseRecycleTheOldestAndLastTwoHundredFrames) {
   g_spotIcons.Tick();
   EXPECT_TRUE(g_spotIcons.Order().empty());
   for (int i = 0; i < kSpotIconCount; ++i) EXPECT_EQ(g_spotIcons.IconAt(i).creature, -1);
+}
+
+// An icon is a button: the pointer entering it asks for its announcement's tooltip, a click on
+// it centres the view on its creature. The battle's panel step greys the column while the
+// battle is paused and brings it back bright, the icons counting on, when it runs again.
+struct TooltipRecorder : NeutralControlHooks {
+  void ShowTooltip(int id) override { shown.push_back(id); }
+  void PlaySound(int) override {}
+  std::vector<int> shown;
+};
+
+TEST_F(MessagePanels, ASpotIconShowsItsTooltipAndGreysWhileTheBattleIsPaused) {
+  TooltipRecorder hooks;
+  HookScope<IControlHooks> scope(g_controlHooks, hooks);
+  g_spotIcons.Load();
+  g_spotIcons.ShowAll();
+  PutCreature(0, 5);
+  PutCreature(1, 12);
+  const int sighted = g_spotIcons.AddCreature(0, kSpotIconSighted);
+  const int alarm = g_spotIcons.AddCreature(1, kSpotIconAlarm);
+  for (const int icon : {sighted, alarm}) {
+    const platform::Rect at = g_spotIcons.IconAt(icon).rect;
+    QueueMouseEvent(0, 10, 300);
+    QueueMouseEvent(0, at.left + 10, at.top + 10);
+    DispatchMouseEvents();
+  }
+  EXPECT_EQ(hooks.shown, (std::vector<int>{5 + 182, 12 + 230}));
+
+  StepBattlePanels(true);
+  EXPECT_TRUE(g_spotIcons.Greyed());
+  StepBattlePanels(true);
+  EXPECT_EQ(g_spotIcons.IconAt(sighted).framesLeft, kSpotIconFrames);
+  const platform::Rect at = g_spotIcons.IconAt(sighted).rect;
+  const int px = at.left - g_spotIcons.surface.x + 18, py = at.top - g_spotIcons.surface.y + 18;
+  const uint16_t grey = graphics_test::PixelAt(g_spotIcons.surface, px, py);
+  StepBattlePanels(false);
+  EXPECT_FALSE(g_spotIcons.Greyed());
+  EXPECT_EQ(g_spotIcons.IconAt(sighted).framesLeft, kSpotIconFrames - 1);
+  EXPECT_NE(graphics_test::PixelAt(g_spotIcons.surface, px, py), grey);
 }
 
 // The three panels over something like a battlefield, written for a person to look at.

@@ -381,6 +381,18 @@ TEST_F(ArtifactWorld, WizardsTakeManaSpritesAndMessages) {
   EXPECT_EQ(w.eventCount, 2);
 }
 
+// A scroll is read as the message items are: it opens on the screen of the player whose
+// creature reads it, and any reader's charge is taken alike on every machine.
+TEST_F(ArtifactWorld, AScrollOpensOnlyForTheLocalPlayersCreature) {
+  const int other = Place(2, kComputer, 30, 30);
+  for (const int reader : {other, wizard}) {
+    const int event = Give(reader, 54, 4, 0, 3);
+    ApplyItemEvent(C(reader).events[event], C(reader));
+    EXPECT_EQ(C(reader).events[event].remaining, 2);
+  }
+  EXPECT_EQ(artifactBattle.scrolls, std::vector<int>{3});
+}
+
 // --- chests ---------------------------------------------------------------------------------------
 
 class ChestWorld : public ArtifactWorld {

@@ -23,7 +23,6 @@ namespace {
 
 #ifdef VRASK_PROGRAM
 
-using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
@@ -45,11 +44,8 @@ class BattleEndRoad : public e2e::ProgramRoad {
   // at frame `decided`, and the end screen is saved once it is up.
   void Run(int decided, const std::string& how) {
     SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
-    const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout();
     std::ostringstream road;
-    road << "log screens.txt\n1 seed 4242\n"
-         << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-         << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n";
+    road << "log screens.txt\n" << e2e::FirstCampaignBattleFromTheMenus(4242);
     road << decided << " battle " << how << "\n";
     // The end screen comes up 121 frames after the battle is decided.
     for (int frame = 60; frame < decided + 110; frame += 25) road << frame << " click 710 45\n";

@@ -43,7 +43,7 @@ TEST(BattleMessagesWindow, TheScrollTheLinesTheIconsAndTheScannerOverTheMap) {
   g_messagePanel.PrintLine("map seed: 4242", 0, 100);
   g_messagePanel.PrintLine("fps: 20.00", 3, 100);
   for (int frame = 0; frame < 12; ++frame) {
-    StepBattlePanels();
+    StepBattlePanels(false);
     g_mapView.Update();
     DrawBattlePanels(true);
     FlushQueuedBlits();

@@ -77,6 +77,16 @@ inline std::string QuickBattleFromTheMenus(int seed, const std::string& spellBox
          "81 click 754 51\n111 click " + Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) + "\n";
 }
 
+// The script lines that lead from the main menu into the campaign's first battle at 800x600
+// with the front end's generator seeded: New Campaign at frame 4, Go On in the first region's
+// entry at 31. The battle starts near frame 35.
+inline std::string FirstCampaignBattleFromTheMenus(int seed) {
+  using forge::WidgetKind;
+  return "1 seed " + std::to_string(seed) + "\n4 click " +
+         Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, true) + "\n31 click " +
+         Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) + "\n";
+}
+
 // The video of the programs a road leads by script: a window on the virtual X display for
 // scripted programs (VRASK_SCRIPTED_X_DISPLAY, else VRASK_X_DISPLAY) when there is one (each
 // program follows its own script, not the X input, so several share the display), else none.

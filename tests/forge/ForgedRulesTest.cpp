@@ -140,6 +140,28 @@ TEST(ForgedRules, EverySideStartsWithFoodWithinReach) {
   EXPECT_GT(sites, 0);
 }
 
+// A scroll of lore (object kinds 53-56) is placed for certain on firm ground, naming in its
+// first data word one of the twelve scrolls of text\scrolls.txt (from 1), and only on the
+// sections the campaign's regions alone are built from (6 river, 7 bend, 8 spring): the quick
+// and multiplayer battlefields hold none.
+TEST(ForgedRules, ScrollsOfLoreLieOnTheCampaignsOwnSections) {
+  constexpr int kScrollsInFile = 12;
+  int scrolls = 0;
+  for (const forge::SectionFile& section : forge::ForgedSections()) {
+    const forge::SectionCanvas& c = section.canvas;
+    for (const forge::PlacementItem& item : c.placements) {
+      if (item[3] != kObjectPlacement || item[4] < 53 || item[4] > 56) continue;
+      ++scrolls;
+      EXPECT_TRUE(section.number >= 6 && section.number <= 8) << section.name;
+      EXPECT_EQ(item[5], 100) << section.name;
+      EXPECT_EQ(c.StandingLevel(item[0], item[1]), item[2]) << section.name << " " << item[0] << ", " << item[1];
+      EXPECT_GE(item[7], 1) << section.name;
+      EXPECT_LE(item[7], kScrollsInFile) << section.name;
+    }
+  }
+  EXPECT_EQ(scrolls, 3);
+}
+
 }  // namespace
 
 // A wizard of a quick battle is set down on a place of power, often on high ground: the

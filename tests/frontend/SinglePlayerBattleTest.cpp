@@ -196,19 +196,22 @@ TEST_F(SinglePlayerBattle, HandicapsShrinkTheItemsDealtAndOpponentsGetSpells) {
   EXPECT_TRUE(wizards_.pool[2].empty());
 }
 
-// An opponent whose shuffled deal holds no spell that summons a creature would stand alone all
-// battle: one of its items that summons with a dealt talisman takes a place in the deal. Item 2
-// summons in every column (spells 6-8), items 10-13 in none; one Law talisman deals one spell.
-TEST_F(SinglePlayerBattle, EveryOpponentIsDealtASpellThatSummons) {
+// The deal is the shuffle's alone: one Law talisman deals the spell of the first shuffled item,
+// whether or not it summons a creature (item 2 summons, spell 6; items 10-13 do not), so the
+// seeds deal each of the five items' Law spells and never more than one.
+TEST_F(SinglePlayerBattle, AnOpponentIsDealtWhatTheShuffleGives) {
   CGameSettings settings;
   settings.lawTalisman = 1;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
+  std::set<int> dealt;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
     wizards_.items[1] = {10, 11, 12, 2, 13};
     wizards_.pool[1].clear();
     CRandom random(seed);
     ChooseOpponentSpells(1, settings, random);
-    EXPECT_EQ(wizards_.pool[1], std::vector<int>{6}) << "seed " << seed;
+    ASSERT_EQ(wizards_.pool[1].size(), 1u) << "seed " << seed;
+    dealt.insert(wizards_.pool[1][0]);
   }
+  EXPECT_EQ(dealt, (std::set<int>{6, 30, 33, 36, 39}));
 }
 
 // A set-up of one opponent, through the timed spell box to the battle, leaves two players in

@@ -3,13 +3,16 @@
 // earthquake's corner columns; and effects hopping to a standable cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "CastWorld.h"
 #include "core/Options.h"
+#include "core/Random.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureSurroundings.h"
 #include "creatures/SpellDefinition.h"
@@ -87,6 +90,35 @@ TEST_F(TerrainShapingTest, ATotemBesideAnotherMovesAwayBeforeItGrows) {
     for (int dx = -1; dx <= 1; ++dx)
       if (dx || dy) g_map.CellAt(30 + dx, 30 + dy, 0).terrain = 333;
   EXPECT_EQ(boxed.FindTotemSite(), 0);
+}
+
+// A totem whose own column has no room walks away in one line, but only within the spell's
+// reach of where it was cast from: under a roof that leaves no room near it, it fails rather
+// than grow beyond the roof's edge out of its caster's reach; a smaller roof it walks out
+// from, and grows just past its edge.
+TEST_F(TerrainShapingTest, ATotemLooksForItsSiteWithinTheSpellsReach) {
+  const int reach = g_spellDefs[70].Range;
+  ASSERT_EQ(reach, 8);
+  const auto roof = [](int half) {
+    for (int y = 0; y < g_map.height; ++y)
+      for (int x = 0; x < g_map.width; ++x) {
+        const bool under = std::abs(x - 20) <= half && std::abs(y - 20) <= half;
+        g_map.CellAt(x, y, 4).terrain = static_cast<uint16_t>(under ? t::kTurf : 0);
+      }
+  };
+  for (uint32_t seed = 1; seed <= 8; ++seed) {  // each of the walk's directions
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    g_battleRandom.Seed(seed);
+    roof(reach + 3);
+    EXPECT_EQ(EffectAt(20, 20, 0, 70).FindTotemSite(), 0);
+    roof(4);
+    CEffect& grown = EffectAt(20, 20, 0, 70);
+    ASSERT_EQ(grown.FindTotemSite(), 1);
+    EXPECT_EQ(std::max(std::abs(grown.cellX - 20), std::abs(grown.cellY - 20)), 5);
+    EXPECT_TRUE(CellsWithinRange(reach, nullptr, 20, 20, 0, grown.cellX, grown.cellY, 0));
+    EXPECT_EQ(grown.cellLevel, 0);
+  }
+  roof(-1);
 }
 
 TEST_F(TerrainShapingTest, ATotemNeedsOneMoreFreeCellThanItsTiles) {

@@ -10,8 +10,9 @@
 // Captain Bran joins Edric (his fall loses the battle). The east wall falls after a while,
 // lightning strikes those who walk the moor road, the wandering folk at the standing stones
 // turn to Edric's side, Ysbail is sent to meet him, and when she is dead a portal opens by the
-// castle for Edric to leave through. Flags chain the opening: the speech sets flag 1, the
-// deployments flag 2, the fallen wall flag 3, and the chain ends with flag 5.
+// castle for Edric to leave through; a scroll of lore lies beside him from the start. Flags
+// chain the opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3,
+// and the chain ends with flag 5.
 #include "forge/Forge.h"
 #include "forge/ScriptWriter.h"
 
@@ -46,7 +47,7 @@ constexpr int kRivalFirst = 24, kRivalThird = 26;  // two enemy wizards of one b
 constexpr int kRedcap = 10, kSkeleton = 11, kDragon = 18, kFaun = 19, kTroll = 21;
 constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, kFrostBreath = 68, kChainLightning = 87,
               kThunderclap = 89;
-constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kFirstMagicItem = 97;
+constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kScrollOfLore = 53, kFirstMagicItem = 97;
 constexpr int kBridgeDeck = 8;
 constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
 
@@ -325,6 +326,13 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Text("TriggerCharacter", "Edric")
                   .Text("TriggerLocation", "Castle Gate"));
   s.push_back(ScriptEventKeys(21, kFlag).Int("Complete1", 10).Int("Complete2", 20).Int("SetFlag", 5));
+  // 22: at the first tick a scroll of lore lies beside Edric: the realm's call (the scroll of
+  // object kind 53, the first of text\scrolls.txt), his to pick up and read.
+  s.push_back(ScriptEventKeys(22, kDeployment)
+                  .Int("TimeElapsed", 1)
+                  .Int("DeployedArtefact", kScrollOfLore)
+                  .Keyword("DeploymentType", k::kDeploymentType, kAtCharacter)
+                  .Text("DeployNextToCharacter", "Edric"));
   return s;
 }
 

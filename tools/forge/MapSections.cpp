@@ -50,6 +50,15 @@ constexpr int kWandering = 0, kPlayer = 1, kEnemy = 2;
 constexpr int kFriendlySite = 1, kEnemySite = 2, kMultiplayerSite = 3, kCreature = 4, kObject = 5, kArtifactZone = 6;
 // Object types: an artifact, a chest, a region of power.
 constexpr int kArtifact = 19, kChest = 50, kRegionOfPower = 61;
+// A scroll of lore lying about in a section that only the campaign's regions are built from
+// (the quick and multiplayer battlefields are not): the kind (53-56) and, in its first data
+// word, the number of the scroll of text\scrolls.txt it holds, counted from 1.
+PlacementItem ScrollOfLore(int x, int y, int kind, int scroll) {
+  PlacementItem item = Item(x, y, 3, 5, kind, 100, 0);
+  item[7] = scroll + 1;
+  return item;
+}
+
 // A chest's content kind, and its lock word: -1 open to any creature that may open chests.
 constexpr int kGreatHealingPotion = 4, kUnlocked = -1;
 // Food and potions that lie about: creatures go and fetch them.
@@ -364,7 +373,9 @@ SectionCanvas River() {
   for (int y = 6; y <= 7; ++y)
     for (int x = kRiverFrom - 1; x <= kRiverTo + 1; ++x) c.At(x, y, kGroundLevel).terrain = t::kBridge;
   c.edges[0] = c.edges[1] = c.edges[4] = c.edges[5] = kEdgeRiver;  // north and south
-  c.placements = {Item(3, 3, 3, kCreature, kZombie, 60, kEnemy), Item(16, 16, 3, kObject, kArtifact, 40, 0)};
+  // The warning of the cut bridge (scroll 5) on the west bank.
+  c.placements = {Item(3, 3, 3, kCreature, kZombie, 60, kEnemy), Item(16, 16, 3, kObject, kArtifact, 40, 0),
+                  ScrollOfLore(4, 12, 54, 5)};
   return c;
 }
 
@@ -375,8 +386,9 @@ SectionCanvas Bend() {
   RiverWestEast(c, kRiverFrom, 19);
   c.edges[0] = c.edges[1] = kEdgeRiver;  // north
   c.edges[2] = c.edges[3] = kEdgeRiver;  // east
+  // A torn map (scroll 7) in the river's bend.
   c.placements = {Item(3, 16, 3, kCreature, kElf, 50, kPlayer), Item(16, 3, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(17, 1, kLoaf)};
+                  Food(17, 1, kLoaf), ScrollOfLore(4, 5, 55, 7)};
   return c;
 }
 
@@ -388,8 +400,9 @@ SectionCanvas Spring() {
     for (int x = 6; x <= 13; ++x)
       if (std::hypot(x - 9.5, y - 12.0) < 4.0) c.Basin(x, y, std::hypot(x - 9.5, y - 12.0) < 1.5);
   c.edges[0] = c.edges[1] = kEdgeRiver;  // north only: a dead end
+  // A prayer for the fallen (scroll 8) by the spring's wizard site.
   c.placements = {Item(3, 3, 3, kFriendlySite, 0, 100, kPlayer), Item(16, 16, 3, kCreature, kPhoenix, 40, kPlayer),
-                  Food(4, 6, kApple)};
+                  Food(4, 6, kApple), ScrollOfLore(5, 3, 56, 8)};
   return c;
 }
 

@@ -1,8 +1,8 @@
 // The tooltip texts: cfg\tooltips.cfg for the front end's controls and cfg\battletooltip.cfg
 // for the battle's. The battle's numbers are fixed by what shows them: 0-4 the battle's own
 // controls, a spell s at s + 5 (spells 93-103 at 400 + s - 93), an item of object kind k at
-// k + 98, the spot icons at the creature type + 182 (under attack), + 206 (in sight) and
-// + 230 (arrived), 254 the battle buttons. A table ends at its first missing number, so every
+// k + 98, the spot icons at the creature type + 182 (a sighting), + 206 (an arrival) and
+// + 230 (one of the player's under attack), 254 the battle buttons. A table ends at its first missing number, so every
 // number up to the last has a text.
 #include <array>
 #include <cstdio>
@@ -106,9 +106,9 @@ std::vector<std::string> BattleTexts() {
   for (int s = 0; s < 93; ++s) texts[static_cast<size_t>(s + 5)] = SpellText(s);
   for (int id = 98; id < 182; ++id) texts[static_cast<size_t>(id)] = ItemName(id - 98);
   for (int t = 0; t < 24; ++t) {
-    texts[static_cast<size_t>(182 + t)] = CreatureName(t) + " under attack";
-    texts[static_cast<size_t>(206 + t)] = CreatureName(t) + " in sight";
-    texts[static_cast<size_t>(230 + t)] = CreatureName(t) + " has arrived";
+    texts[static_cast<size_t>(182 + t)] = CreatureName(t) + " in sight";
+    texts[static_cast<size_t>(206 + t)] = CreatureName(t) + " has arrived";
+    texts[static_cast<size_t>(230 + t)] = CreatureName(t) + " under attack";
   }
   texts[254] = "Change the level you see";
   for (int id = 255; id < 400; ++id) texts[static_cast<size_t>(id)] = "Battle";

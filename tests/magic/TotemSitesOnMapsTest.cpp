@@ -1,0 +1,143 @@
+// Where a Totem of War takes its site on the generated battlefields of the quick and
+// multiplayer battles: on the maps of five seeds a totem arrives at twenty places each, cast
+// from five cells to the west of it, and either grows (in its cell or a walk away) or fails.
+// Every totem that grows stands within the spell's reach of the point it was cast from; with
+// the reach lifted, the walk of the same totems carries some of them far beyond it. The table
+// of what each totem did goes to totem_sites.txt in the test output folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "MagicTestSupport.h"
+#include "core/Random.h"
+#include "core/Seam.h"
+#include "creatures/SpellDefinition.h"
+#include "magic/EffectManager.h"
+#include "magic/EffectParams.h"
+#include "magic/EffectSounds.h"
+#include "magic/TotemSites.h"
+#include "map/Doors.h"
+#include "map/Map.h"
+#include "map/MapUnits.h"
+#include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
+#include "map/TerrainType.h"
+#include "platform/Files.h"
+#include "support/Png.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace w = effect_word;
+
+constexpr int kTotemOfWar = 70;
+constexpr int kPlaces = 20;
+constexpr int kCastFrom = 5;  // cells west of the aimed cell
+
+struct Outcome {
+  bool grown = false;
+  int x = 0, y = 0, level = 0;
+};
+
+class TotemSitesOnMaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(magic_test::LoadForgedEffectTables());
+    ASSERT_EQ(LoadSpells("cfg/spells.cfg", g_spellDefs), 1);
+    saved_ = g_spellDefs[kTotemOfWar];
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", file));
+    ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
+  }
+  void TearDown() override {
+    g_spellDefs[kTotemOfWar] = saved_;
+    g_effectManager.Reset();
+    g_map.Clear();
+    g_pathNetwork.Clear();
+    g_terrainTypes.Clear();
+    FreeDoorsConfig();
+  }
+
+  // A totem arriving on the ground at (x, y), cast from kCastFrom cells west of it.
+  Outcome Arrive(int x, int y, int level) {
+    CEffectParams block;
+    block.SetPoint(w::kSourceX, (x - kCastFrom) * kUnitsPerTile + 16, y * kUnitsPerTile + 16, level * kUnitsPerLevel);
+    block.SetPoint(w::kTargetX, x * kUnitsPerTile + 16, y * kUnitsPerTile + 16, level * kUnitsPerLevel);
+    block[w::kSpell] = kTotemOfWar;
+    CEffect* e = g_effectManager.AllocateEffect();
+    Outcome outcome;
+    if (!e) return outcome;
+    e->Activate(15, block);
+    outcome.grown = e->RiseThroughSolid() && e->FindTotemSite();
+    outcome.x = e->cellX, outcome.y = e->cellY, outcome.level = e->cellLevel;
+    e->Deactivate();
+    return outcome;
+  }
+
+  testing_support::ForgedDataCopy data_;  // building a map writes its logs here
+  magic_test::RecordingSounds sounds_;
+  SeamScope<CEffectSounds> soundScope_{g_effectSounds, sounds_};
+  CSpellDefinition saved_{};
+};
+
+double Distance(int x1, int y1, int x2, int y2) { return std::hypot(WrapDeltaX(x1, x2), WrapDeltaY(y1, y2)); }
+
+TEST_F(TotemSitesOnMaps, ATotemOfWarGrowsWithinItsCastersReachOrFails) {
+  const int seeds[5] = {4242, 11, 77, 505, 90210};
+  const int reach = g_spellDefs[kTotemOfWar].Range;
+  std::string table = "seed region place(x,y,z) | bounded walk | unbounded walk\n";
+  int grown = 0, inPlace = 0, failed = 0, unboundedFar = 0;
+  for (int i = 0; i < 5; ++i) {
+    const int region = 1 + i;
+    g_map.Clear();
+    ASSERT_EQ(g_map.Build("realms\\multiplayer\\Multiplayer.cfg", region, seeds[i]), 1) << seeds[i];
+    g_map.SetWaterLevel(g_regionSettings.waterLevel);
+    CRandom places(static_cast<uint32_t>(seeds[i]));
+    for (int n = 0; n < kPlaces; ++n) {
+      const int x = static_cast<int>(places.Next() % static_cast<uint32_t>(g_map.width));
+      const int y = static_cast<int>(places.Next() % static_cast<uint32_t>(g_map.height));
+      const int z = TotemGroundLevel(x, y, g_map.levels - 1);
+      if (z < 0) continue;
+      char row[160];
+      std::snprintf(row, sizeof row, "%5d %d (%2d,%2d,%d) |", seeds[i], region, x, y, z);
+      std::string line = row;
+      for (const bool bounded : {true, false}) {
+        g_spellDefs[kTotemOfWar].Range = bounded ? reach : 1000;
+        g_battleRandom.Seed(static_cast<uint32_t>(seeds[i] + n));
+        const Outcome o = Arrive(x, y, z);
+        if (o.grown)
+          std::snprintf(row, sizeof row, " grew at (%2d,%2d,%d), %4.1f cells off |", o.x, o.y, o.level,
+                        Distance(x, y, o.x, o.y));
+        else
+          std::snprintf(row, sizeof row, " failed (mana back)            |");
+        line += row;
+        const double fromCaster = Distance(x - kCastFrom, y, o.x, o.y);
+        if (bounded) {
+          grown += o.grown;
+          inPlace += o.grown && o.x == x && o.y == y;
+          failed += !o.grown;
+          if (o.grown) EXPECT_LE(fromCaster, reach) << line;
+        } else {
+          unboundedFar += o.grown && fromCaster > reach;
+        }
+      }
+      table += line + "\n";
+    }
+  }
+  char summary[200];
+  std::snprintf(summary, sizeof summary,
+                "bounded: %d grew (%d in the aimed cell), %d failed; unbounded: %d grew beyond the reach\n", grown,
+                inPlace, failed, unboundedFar);
+  table += summary;
+  std::printf("%s", table.c_str());
+  FILE* out = std::fopen((testing_support::TestOutputDir() + "/totem_sites.txt").c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs(table.c_str(), out);
+  std::fclose(out);
+  EXPECT_GT(grown, 0);
+}
+
+}  // namespace
