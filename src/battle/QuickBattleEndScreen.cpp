@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/Battle.h"
+#include "battle/BattleArmies.h"
 #include "battle/BattleSystems.h"
 #include "battle/Scanner.h"
 #include "battle/SelectBar.h"
@@ -15,6 +16,7 @@
 #include "core/Main.h"
 #include "graphics/Display.h"
 #include "graphics/PixelFormat.h"
+#include "net/NetMachine.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "ui/Cursor.h"
@@ -23,12 +25,25 @@
 
 namespace {
 
+uint32_t SlotsInThisBattle() { return PlayerSlotsInBattle(g_networkGame != 0, g_netClient.armiesRun); }
+
 // The score a row shows: a handicap of 100 or more multiplies the player's score.
 int AdjustedScore(const CPlayerSlot& player) { return (player.handicap / 100 + 1) * player.score; }
 
 }  // namespace
 
-int RankPlayerSlots(const CPlayerSlot slots[kPlayerSlotCount], ResultsRow rows[kPlayerSlotCount]) {
+uint32_t PlayerSlotsInBattle(bool networkBattle, uint32_t armiesRun) {
+  if (!networkBattle) return (1u << kPlayerSlotCount) - 1;
+  uint32_t slots = 0;
+  for (int army = 0; army < 32; ++army) {
+    if (!(armiesRun & (1u << army))) continue;
+    const int slot = PlayerSlotOfArmy(army);
+    if (slot >= 0) slots |= 1u << slot;
+  }
+  return slots;
+}
+
+int RankPlayerSlots(const CPlayerSlot slots[kPlayerSlotCount], ResultsRow rows[kPlayerSlotCount], uint32_t inBattle) {
   // Ranked by the score shown, so no row shows more than the one above it; equal scores keep
   // the slots' order.
   int order[kPlayerSlotCount];
@@ -38,7 +53,7 @@ int RankPlayerSlots(const CPlayerSlot slots[kPlayerSlotCount], ResultsRow rows[k
   int count = 0;
   for (int slot : order) {
     const CPlayerSlot& player = slots[slot];
-    if (std::strcmp(player.name, "No Player") == 0) continue;
+    if (std::strcmp(player.name, "No Player") == 0 || !(inBattle & (1u << slot))) continue;
     ResultsRow& row = rows[count++];
     row.slot = slot;
     row.portrait = player.portrait;
@@ -170,7 +185,7 @@ void CQuickBattleEndScreen::Load() {
 // record of the battle for the one who runs the game unattended.
 void CQuickBattleEndScreen::ReportRows() const {
   ResultsRow rows[kPlayerSlotCount];
-  const int count = RankPlayerSlots(g_playerSlots, rows);
+  const int count = RankPlayerSlots(g_playerSlots, rows, SlotsInThisBattle());
   std::string line = "battle results:";
   for (int r = 0; r < count; ++r) {
     char row[160];
@@ -199,7 +214,7 @@ void CQuickBattleEndScreen::OnButton(int control) {
 
 void CQuickBattleEndScreen::RefreshRows() {
   ResultsRow rows[kPlayerSlotCount];
-  const int count = RankPlayerSlots(g_playerSlots, rows);
+  const int count = RankPlayerSlots(g_playerSlots, rows, SlotsInThisBattle());
   for (int r = 0; r < kPictures; ++r) {
     CTextLabel* row = &labels_[kFirstRowLabel + kRowLabels * r];
     if (r >= count) {

@@ -9,6 +9,7 @@
 // screen, the third closes it and sets the battle's quitRequested. Only one of the first two
 // shows, and neither once the player has been back (the returned byte).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,14 @@ struct ResultsRow {
   int adjustedScore = 0;  // (handicap / 100 + 1) x score
 };
 // The player slots ranked by the score shown (adjusted), highest first, ties in slot order; slots named
-// "No Player" are left out.
-int RankPlayerSlots(const CPlayerSlot slots[kPlayerSlotCount], ResultsRow rows[kPlayerSlotCount]);
+// "No Player" are left out, and so are those whose bit in `inBattle` is clear.
+int RankPlayerSlots(const CPlayerSlot slots[kPlayerSlotCount], ResultsRow rows[kPlayerSlotCount],
+                    uint32_t inBattle = 0xF);
+
+// The player slots that took part in the battle, a bit each: every one, but in a network battle
+// only those whose army's frames ran (a guest who gave the battle up on its load screen never
+// played, though its place still holds its name).
+uint32_t PlayerSlotsInBattle(bool networkBattle, uint32_t armiesRun);
 
 class CQuickBattleEndScreen : public CMenuScreen {
  public:

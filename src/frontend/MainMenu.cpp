@@ -84,6 +84,10 @@ void CMainMenuScreen::Suspend() { Unload(); }
 
 void CMainMenuScreen::Resume() {
   pendingPush = nullptr;
+  if (realmBeforeLobby_) {
+    SetCurrentRealm(realmBeforeLobby_->c_str());
+    realmBeforeLobby_.reset();
+  }
   if (loaded) return;
   // An unattended battle ("directAI", "train") ends the program when it returns.
   if (g_directAI) closeRequested = 1;
@@ -123,6 +127,11 @@ void CMainMenuScreen::OnClick(int type, int index) {
     case kOnlineLobby:
       g_networkGame = 1;
       g_gameMode = kGameModeLobby;
+      // Lobby battles are multiplayer battles: they play in the Multiplayer realm, as those set
+      // up through the quick battle menu do, never in the campaign's realm with its story. The
+      // campaign's realm comes back when the lobby returns to this menu.
+      realmBeforeLobby_ = g_realmName;
+      SetCurrentRealm(kMultiplayerRealm);
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 // lobby and the battle options, or quit; an entry whose screen is not in the screen table is greyed.
 // The label below shows the program's version.
 
+#include <optional>
 #include <string>
 
 #include "frontend/FrontEndMenu.h"
@@ -31,6 +32,9 @@ class CMainMenuScreen : public CFrontEndMenu {
   // The battle the command line asks for ("direct", "directAI", "train"), loaded and pushed
   // as soon as the menu is first entered.
   void StartDirectBattle();
+
+  // The realm the menu was in before the online lobby took the Multiplayer realm.
+  std::optional<std::string> realmBeforeLobby_;
 };
 
 // "Version 1.003" for the file version number 1003.

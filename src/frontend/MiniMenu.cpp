@@ -106,7 +106,7 @@ void CMiniMenuScreen::LoadBackgroundPicture() {
   CDibBitmap panel;
   if (!panel.Load(path.c_str())) ShowFileLoadError(path.c_str());
   const int at = kPanelAt[ScreenWidth() == 640 ? 1 : 0];
-  background->DrawDibAt(panel, at, at);
+  background->DrawDibKeyedAt(panel, at, at);
 }
 
 void CMiniMenuScreen::AfterLoad() {

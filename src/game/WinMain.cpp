@@ -43,6 +43,7 @@
 #include "platform/Profile.h"
 #include "sound/SoundStartup.h"
 #include "ui/FrontEndRoot.h"
+#include "ui/InGameMessageBox.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -174,6 +175,8 @@ void InstallSubsystems() {
   InstallSavedGameParts();
   InstallRealmView();
   InstallMiniMenu();
+  // A box the desktop cannot show appears in the game's window instead.
+  InstallInGameMessageBoxes();
 }
 
 int GameDataFileIsPresent(const char* fileName) { return platform::FileExists(fileName) ? 1 : 0; }

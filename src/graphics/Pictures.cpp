@@ -179,7 +179,8 @@ bool CDibBitmap::Load(const char* path) {
   return true;
 }
 
-void CDibBitmap::Draw(uint16_t* target, int pitch, int targetWidth, int targetHeight, int atX, int atY) const {
+void CDibBitmap::Draw(uint16_t* target, int pitch, int targetWidth, int targetHeight, int atX, int atY,
+                      bool keyed) const {
   if (!info || !pixels || !target) return;
   const int width = Width(), rows = Height(), depth = BitsPerPixel();
   const bool bottomUp = LoadI32(info + 8) > 0;
@@ -195,21 +196,23 @@ void CDibBitmap::Draw(uint16_t* target, int pitch, int targetWidth, int targetHe
     for (int column = 0; column < width; ++column) {
       const int tx = atX + column;
       if (tx < 0 || tx >= targetWidth) continue;
-      uint16_t colour = 0;
+      int red = 0, green = 0, blue = 0;
       if (depth <= 8) {
         int bitOffset = column * depth;
         int index = (source[bitOffset / 8] >> (8 - depth - bitOffset % 8)) & ((1 << depth) - 1);
         const uint8_t* entry = table + index * 4;  // blue, green, red, unused
-        colour = PackColour(entry[2], entry[1], entry[0]);
+        red = entry[2], green = entry[1], blue = entry[0];
       } else if (depth == 16 || depth == 32) {
         const uint32_t p = depth == 16 ? bytes::LoadU16(source + column * 2) : bytes::LoadU32(source + column * 4);
-        colour = PackColour(platform::MaskedChannel(p, masks[0]), platform::MaskedChannel(p, masks[1]),
-                            platform::MaskedChannel(p, masks[2]));
+        red = platform::MaskedChannel(p, masks[0]);
+        green = platform::MaskedChannel(p, masks[1]);
+        blue = platform::MaskedChannel(p, masks[2]);
       } else {
         const uint8_t* p = source + column * 3;
-        colour = PackColour(p[2], p[1], p[0]);
+        red = p[2], green = p[1], blue = p[0];
       }
-      out[tx] = colour;
+      if (keyed && red == 0 && green == 0 && blue == 255) continue;
+      out[tx] = PackColour(red, green, blue);
     }
   }
 }

@@ -28,8 +28,9 @@ class CDibBitmap {
   // than width, height and depth need.
   bool Load(const char* path);
   // Draws the picture one to one with its top-left corner at x, y into 16-bit pixels (rows
-  // pitch bytes apart), clipped to width x height.
-  void Draw(uint16_t* pixels, int pitch, int width, int height, int x, int y) const;
+  // pitch bytes apart), clipped to width x height. Keyed, its pure blue (0, 0, 255) pixels are
+  // left out, so that what lies beneath shows through them.
+  void Draw(uint16_t* pixels, int pitch, int width, int height, int x, int y, bool keyed = false) const;
   void Free();
 
   int Width() const;

@@ -269,6 +269,12 @@ void CSurface::DrawDibAt(const CDibBitmap& bitmap, int atX, int atY) {
   bitmap.Draw(pixels.Row(0), pitch, width, height, atX, atY);
 }
 
+void CSurface::DrawDibKeyedAt(const CDibBitmap& bitmap, int atX, int atY) {
+  PixelAccess pixels(*this);
+  if (!pixels) return;
+  bitmap.Draw(pixels.Row(0), pitch, width, height, atX, atY, true);
+}
+
 bool CSurface::LoadJpeg(const char* path) {
   PixelAccess pixels(*this);
   if (!pixels) return false;

@@ -67,6 +67,8 @@ class CSurface {
   bool LoadBitmap(const char* path);
   void DrawDib(const CDibBitmap& bitmap) { DrawDibAt(bitmap, 0, 0); }
   void DrawDibAt(const CDibBitmap& bitmap, int atX, int atY);
+  // The same, leaving out the picture's pure blue pixels (a frame's rounded corners).
+  void DrawDibKeyedAt(const CDibBitmap& bitmap, int atX, int atY);
   bool LoadJpeg(const char* path);
 
   // Defers a copy of this surface to the next FlushQueuedBlits: kind 0 a keyed rectangle, 1

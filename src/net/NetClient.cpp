@@ -97,6 +97,7 @@ void CNetClient::Reset() {
   heardFromHost_ = false;
   validationsAgreed = 0;
   commandsRefused = 0;
+  armiesRun = 0;
 }
 
 bool CNetClient::CreatePlayer(const char* name) {

@@ -132,6 +132,9 @@ class CNetClient : public INetReceiver {
   uint8_t initialised = 0;
   int validationsAgreed = 0;  // validation records found equal to this machine's
   int commandsRefused = 0;    // commands for another player's creatures, not run
+  // One bit per army whose player's own frames have run in this battle: the players who took
+  // part, the same on every machine (a player who left before the battle began has none).
+  uint32_t armiesRun = 0;
 
  private:
   bool IsNetworked() const { return session.IsOpen(); }

@@ -118,6 +118,7 @@ bool CNetClient::RunChecked(const uint8_t* message, bool nested, bool hostMarked
   // A nested client frame is one player's: the army the host wrote into it. A host frame that
   // marks none (recorded before) lets every frame set the clock.
   const int army = nested ? ArmyOfNestedOrigin(header.origin) : -1;
+  if (army >= 0 && army < 32) armiesRun |= 1u << army;
   const bool keepsTheClock = !hostMarked || IsHostsOwnOrigin(header.origin);
   int position = kFrameHeaderBytes;
   for (int i = 0; i < header.count; ++i) {

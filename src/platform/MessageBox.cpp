@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace {
 
 std::mutex g_handlerMutex;
 std::function<int(const MessageBoxCall&)> g_handler;
+std::function<int(const MessageBoxCall&)> g_fallback;
 int g_useWindows = -1;  // -1: decide from the environment on first use
 
 bool UseWindows() {
@@ -44,7 +46,8 @@ std::vector<Button> ButtonsFor(unsigned flags) {
   }
 }
 
-int ShowWindowBox(const std::string& text, const std::string& caption, unsigned flags) {
+// The button chosen, or nothing when the system's box could not be shown.
+std::optional<int> ShowWindowBox(const std::string& text, const std::string& caption, unsigned flags) {
   std::vector<Button> buttons = ButtonsFor(flags);
   int defaultAnswer = DefaultAnswer(flags);
   std::vector<SDL_MessageBoxButtonData> data;
@@ -62,7 +65,11 @@ int ShowWindowBox(const std::string& text, const std::string& caption, unsigned 
   SDL_MessageBoxData box{kind,        nullptr, caption.c_str(), text.c_str(), static_cast<int>(data.size()),
                          data.data(), nullptr};
   int chosen = defaultAnswer;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) return defaultAnswer;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    std::fprintf(stderr, "(the system's message box could not be shown: %s)\n", SDL_GetError());
+    std::fflush(stderr);
+    return std::nullopt;
+  }
   return chosen < 0 ? defaultAnswer : chosen;
 }
 
@@ -83,8 +90,15 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
   // helper on the desktop) still leaves its message behind, and answers its default.
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
-  if (UseWindows()) return ShowWindowBox(text, caption, flags);
-  return DefaultAnswer(flags);
+  if (!UseWindows()) return DefaultAnswer(flags);
+  if (std::optional<int> chosen = ShowWindowBox(text, caption, flags)) return *chosen;
+  // The desktop has no way to show it (no dialog helper): the game shows it its own way.
+  std::function<int(const MessageBoxCall&)> fallback;
+  {
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    fallback = g_fallback;
+  }
+  return fallback ? fallback(MessageBoxCall{caption, text, flags}) : DefaultAnswer(flags);
 }
 
 void MessageBeep() {
@@ -95,6 +109,11 @@ void MessageBeep() {
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
   std::lock_guard<std::mutex> lock(g_handlerMutex);
   g_handler = std::move(handler);
+}
+
+void SetMessageBoxFallback(std::function<int(const MessageBoxCall&)> fallback) {
+  std::lock_guard<std::mutex> lock(g_handlerMutex);
+  g_fallback = std::move(fallback);
 }
 
 void SetMessageBoxesUseWindows(bool useWindows) { g_useWindows = useWindows ? 1 : 0; }

@@ -1,7 +1,9 @@
 #pragma once
-// Modal message boxes. The caption and text always go to stderr; with a display a real box
-// (SDL) follows, and with none, or when the box cannot be shown, the box answers its default
-// button. Tests can record the boxes and script the answers.
+// Modal message boxes. The caption and text always go to stderr; with a display the system's
+// box (SDL) follows. When that box cannot be shown (a desktop without a dialog helper) the
+// fallback the game set shows the message its own way and answers; with no display, or no
+// fallback, the box answers its default button. Tests can record the boxes and script the
+// answers.
 
 #include <functional>
 #include <string>
@@ -58,6 +60,10 @@ int DefaultAnswer(unsigned flags);
 // Replaces the box for tests: every call goes to the handler, which answers. Pass an empty
 // function to go back to real boxes.
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
+
+// What shows a box the system's cannot: called with the box, on the thread that asked for it,
+// and answers the button chosen. Pass an empty function for none.
+void SetMessageBoxFallback(std::function<int(const MessageBoxCall&)> fallback);
 
 // Whether boxes are also shown as windows (a display is there) or only written to stderr.
 void SetMessageBoxesUseWindows(bool useWindows);

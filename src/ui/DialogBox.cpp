@@ -70,7 +70,7 @@ int CDialogBox::Open(CCallback* ownerCallback, const char* pictureFile, const ch
 void CDialogBox::Draw() {
   if (!IsOpen() || !surface) return;
   if (hasPicture) {
-    surface->DrawDibAt(picture, boxX, boxY);
+    surface->DrawDibKeyedAt(picture, boxX, boxY);
   } else {
     const platform::Rect panel{boxX, boxY, boxX + boxWidth, boxY + boxHeight};
     surface->FillRect(&panel, 0x8410);

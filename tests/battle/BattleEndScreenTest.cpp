@@ -206,6 +206,23 @@ TEST(ResultsRows, RankedByTheScoreShownWithTiesInSlotOrderAndEmptyPlacesLeftOut)
   ResetPlayerSlots();
 }
 
+// A network battle's rows are the players who played it: a guest who gave the battle up on its
+// load screen keeps its place's name on the host, but no frame of its army ever ran.
+TEST(ResultsRows, ANetworkBattleListsOnlyThePlayersWhoseFramesRan) {
+  FillSlots();
+  g_armyTable.ResetAll();                          // armies 0-3 are places 0-3
+  EXPECT_EQ(PlayerSlotsInBattle(false, 0), 0xFu);  // a single player's battle: every place
+  const uint32_t inBattle = PlayerSlotsInBattle(true, (1u << 0) | (1u << 3));
+  EXPECT_EQ(inBattle, (1u << 0) | (1u << 3));
+  ResultsRow rows[kPlayerSlotCount];
+  ASSERT_EQ(RankPlayerSlots(g_playerSlots, rows, inBattle), 2);
+  EXPECT_EQ(rows[0].name, "Tam");
+  EXPECT_EQ(rows[1].name, "Morgana");
+  // An army without a player's place adds no row.
+  EXPECT_EQ(PlayerSlotsInBattle(true, 1u << 1), 0u);
+  ResetPlayerSlots();
+}
+
 TEST_F(EndScreens, TheResultsShowTheRankedPlayersAndTheirButtons) {
   FillSlots();
   CQuickBattleEndScreen& screen = QuickBattleEndScreen();

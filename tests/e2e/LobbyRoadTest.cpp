@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramRoad.h"
@@ -62,9 +63,10 @@ struct Machine {
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
   }
-  std::string Command(const std::string& script) const {
+  // `environment`: more variables of the program's ("NAME=value ...").
+  std::string Command(const std::string& script, const std::string& environment = "") const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() +
+    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() + " " + environment +
            " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
            "timeout 240 '" +
            VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
@@ -198,11 +200,93 @@ void MeetInTheLobbyAndPlay(int guests) {
                         })->size();
   for (size_t m = 1; m < traces.size(); ++m)
     for (size_t i = 0; i < common; ++i) ASSERT_EQ(traces[0][i], traces[m][i]) << "program " << m << ", line " << i;
+  // A lobby battle is a multiplayer battle: no campaign story holds it up with a speech. Every
+  // frame before the results are opened over it runs unpaused, on every machine.
+  for (size_t m = 0; m < traces.size(); ++m) {
+    int frames = 0;
+    for (const std::string& line : traces[m]) {
+      if (line.rfind("frame ", 0) != 0 || line.find(" tick ") == std::string::npos) continue;
+      if (++frames > 250) break;
+      ASSERT_NE(line.find(" paused 0 "), std::string::npos) << "program " << m << ": " << line;
+    }
+  }
   // Nothing of the password reaches the programs' error output.
   EXPECT_EQ(errors.find(server.Password()), std::string::npos);
 }
 
 TEST(LobbyRoad, AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd) { MeetInTheLobbyAndPlay(2); }
+
+// The host's game port is held by another program: Start cannot open the battle's session, and
+// on a desktop whose message boxes cannot be shown the error comes in the game's own dialog over
+// the set-up screen, which Enter closes; the screen stays.
+TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  const char* display = std::getenv("VRASK_SCRIPTED_X_DISPLAY");
+  if (!display || !*display) display = std::getenv("VRASK_X_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no virtual X display";
+  if (!e2e::HaveXdoTool()) GTEST_SKIP() << "no xdotool";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const int gamePort = e2e::FreeUdpPort();
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<uint16_t>(gamePort));
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  Machine host("hostess", server, e2e::FreeUdpPort());
+  platform::WriteProfileString("NETWORK", "GamePort", std::to_string(gamePort), host.dir.File("cfg/vrask.cfg"));
+  const forge::ScreenLayout chat = forge::LobbyChatLayout(), create = forge::MultiplayerCreateLayout();
+  std::ostringstream road;
+  road << IntoTheLobby("host") << "80 key d\n81 key u\n82 key e\n83 key l\n"
+       << "90 click " << Point(chat, WidgetKind::kTextButton, 12, true) << "\n"
+       << "on " << kHostSetup << "\n30 png host_setup.png\n"
+       << "40 click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n"
+       << "60 png host_after_the_error.png\n70 close\n";
+  testing_support::TempDir tools;
+  std::thread program([&] { std::system(host.Command(road.str(), e2e::PathWithoutDialogHelpers(tools)).c_str()); });
+
+  // The error on stderr first, then the dialog on the screen.
+  const std::string errorLine = "[GENERAL ERROR] could not create directplay session";
+  bool reported = false;
+  for (int attempt = 0; attempt < 1200 && !reported; ++attempt) {
+    reported = ReadText(host.dir.File("stderr.txt")).find(errorLine) != std::string::npos;
+    if (!reported) platform::SleepMs(100);
+  }
+  std::string window;
+  {
+    std::istringstream ids(e2e::XdoToolOutput(display, "search --onlyvisible --name 'Realms of Vrask'"));
+    for (std::string id; ids >> id;) window = id;
+  }
+  bool shown = false;
+  const std::string picture = testing_support::TestOutputDir() + "/lobby_road_host_error_dialog.png";
+  for (int attempt = 0; reported && !window.empty() && attempt < 50 && !shown; ++attempt) {
+    platform::SleepMs(200);
+    int x = 0, y = 0;
+    std::istringstream lines(e2e::XdoToolOutput(display, "getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
+      if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
+    }
+    e2e::Screenshot shot;
+    if (!e2e::TakeScreenshot(display, host.dir.File("shot.ppm"), shot) || shot.width < x + 800 || shot.height < y + 600)
+      continue;
+    // The dialog's parchment above its text, in the middle of the 800 x 600 client area.
+    const unsigned char* top = shot.At(x + 400, y + 222);
+    shown = top[0] > 180 && top[1] > 160 && top[2] > 110 && top[2] < top[0];
+    if (shown) std::system(("import -display " + std::string(display) + " -window root png:'" + picture + "'").c_str());
+  }
+  if (!window.empty()) e2e::XdoTool(display, "key --window " + window + " Return");
+  program.join();
+  close(holder);
+  const std::string stderrText = ReadText(host.dir.File("stderr.txt"));
+  EXPECT_TRUE(reported) << stderrText;
+  EXPECT_TRUE(shown) << "no dialog on the screen\n" << stderrText;
+  // Answered, the box is gone and the set-up screen goes on to the script's end.
+  EXPECT_TRUE(std::filesystem::exists(host.dir.File("host_after_the_error.png"))) << stderrText;
+  KeepPictures(host, "port_held_host");
+}
 
 #endif
 

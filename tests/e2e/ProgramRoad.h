@@ -99,6 +99,18 @@ inline std::string ScriptedRoadVideo() {
   return std::string("DISPLAY=") + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
 }
 
+// A PATH for the program's run that holds its time limit (timeout) and no dialog helper (zenity,
+// kdialog): on it the desktop's message boxes cannot be shown. Its folder is made in `dir`.
+inline std::string PathWithoutDialogHelpers(const testing_support::TempDir& dir) {
+  std::filesystem::create_directories(dir.File("bin"));
+  for (const char* tool : {"/usr/bin/timeout", "/bin/timeout"})
+    if (std::filesystem::exists(tool)) {
+      std::filesystem::create_symlink(tool, dir.File("bin/timeout"));
+      break;
+    }
+  return "PATH=" + dir.File("bin");
+}
+
 // A fresh copy of the forged data for each test, where the program runs.
 class ProgramRoad : public ::testing::Test {
  protected:
@@ -146,14 +158,16 @@ class ProgramWindow : public ProgramRoad {
     ProgramRoad::SetUp();
   }
   void TearDown() override { Stop(); }
-  void Start(const std::string& arguments = "/win", int seconds = 240) {
+  // `environment`: more variables of the program's, "NAME=value ..." (a PATH of the test's).
+  void Start(const std::string& arguments = "/win", int seconds = 240, const std::string& environment = "") {
     pid_ = fork();
     if (pid_ == 0) {
       // The X libraries, unloaded when the video system shuts down at the end, leave their
       // allocations without a name the leak checker's suppressions could match: the headless
       // runs check the program's own leaks.
       const std::string command =
-          Program("DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+          Program("DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                      environment,
                   arguments, seconds);
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
+#include "frontend/CurrentRealm.h"
 #include "frontend/MainMenu.h"
 #include "frontend/QuickBattleMenu.h"
 #include "frontend/ScreenTable.h"
@@ -165,4 +166,22 @@ TEST_F(MainMenu, AnUnattendedBattleEndsTheProgramWhenItReturns) {
   PushScreen(&battle);
   PopScreen();
   EXPECT_EQ(FramesUntilChange(), &bottom_);
+}
+
+TEST_F(MainMenu, TheLobbyPlaysInTheMultiplayerRealmAndGivesTheCampaignsRealmBack) {
+  BottomScreen lobby;
+  SetFrontEndScreen(FrontEndScreen::kLobbyLogin, &lobby);
+  SetCurrentRealm("Highlands");  // a campaign's later realm, left for the menu
+  Open(g_mainMenu);
+  ClickWidget(layout_, WidgetKind::kTextButton, CMainMenuScreen::kOnlineLobby + 1);
+  EXPECT_EQ(FramesUntilChange(), &lobby);
+  // Its battles are multiplayer battles, without the campaign's story.
+  EXPECT_STREQ(g_realmName, "Multiplayer");
+  EXPECT_STREQ(g_realmFile, "realms\\Multiplayer\\Multiplayer.cfg");
+  PopScreen();
+  EXPECT_EQ(g_currentScreen, g_mainMenu);
+  EXPECT_STREQ(g_realmName, "Highlands");
+  EXPECT_STREQ(g_realmFile, "realms\\Highlands\\Highlands.cfg");
+  while (g_screenCount > 0) PopScreen();
+  SetFrontEndScreen(FrontEndScreen::kLobbyLogin, nullptr);
 }

@@ -115,4 +115,19 @@ TEST_F(MiniMenu, ItsPanelIsReadOnceALoad) {
   EXPECT_EQ(g_currentScreen, g_miniMenu);
 }
 
+TEST_F(MiniMenu, ItsPanelsCornersShowTheScreenBeneath) {
+  // The screen beneath: one colour, which the menu keeps as its saved screen.
+  constexpr uint16_t kBeneath = 0x1234;
+  g_backBuffer.Fill(kBeneath);
+  Open(g_miniMenu);
+  Frames(2);
+  SaveFrame("mini_menu_over_a_plain_screen.png");
+  // The panel (300 x 350 at 100, 100) is a rounded frame: its picture's corners are left out.
+  constexpr int kLeft = 100, kTop = 100, kRight = 399, kBottom = 449;
+  for (const auto& [x, y] :
+       {std::pair{kLeft, kTop}, std::pair{kRight, kTop}, std::pair{kLeft, kBottom}, std::pair{kRight, kBottom}})
+    EXPECT_EQ(graphics_test::PixelAt(g_backBuffer, x, y), kBeneath) << x << "," << y;
+  EXPECT_NE(graphics_test::PixelAt(g_backBuffer, (kLeft + kRight) / 2, kTop + 8), kBeneath);
+}
+
 }  // namespace

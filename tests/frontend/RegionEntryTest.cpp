@@ -115,3 +115,25 @@ TEST_F(RegionEntry, ThePictureButtonsOpenTheirScreensAndNameThem) {
   EXPECT_EQ(g_spellBox->timedMode, 0);
   while (g_screenCount > 0) PopScreen();
 }
+
+TEST_F(RegionEntry, AQuickBattlesPictureHasNoPlatesWhereNothingIsDrawn) {
+  // In a quick battle the difficulty is not drawn: where its radio buttons stand in the campaign
+  // the picture shows the dark band below the landscape, not a plate waiting for a caption.
+  const forge::ScreenLayout layout = forge::RegionEntryLayout();
+  for (int region = 1; region <= 5; ++region) {
+    SCOPED_TRACE(region);
+    g_regionEntry->PrepareQuickBattle(region, "Multiplayer");
+    Open(g_regionEntry);
+    Frames(2);
+    if (region == 1) SaveFrame("region_entry_quick_battle.png");
+    for (int radio = 1; radio <= 4; ++radio) {
+      const forge::LayoutPoint at = forge::WidgetCentre(layout, forge::WidgetKind::kRadioButton, radio, true);
+      const uint16_t pixel = graphics_test::PixelAt(g_backBuffer, at.x, at.y);
+      EXPECT_LT(pixel >> 11, 12) << "a light plate under radio button " << radio;
+    }
+    // The buttons that are drawn keep theirs.
+    const forge::LayoutPoint goOn = forge::WidgetCentre(layout, forge::WidgetKind::kTextButton, 1, true);
+    EXPECT_GT(graphics_test::PixelAt(g_backBuffer, goOn.x - 80, goOn.y) >> 11, 20);
+    while (g_screenCount > 0) PopScreen();
+  }
+}

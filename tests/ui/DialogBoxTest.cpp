@@ -136,3 +136,22 @@ TEST_F(MessageBox, DrawingShowsThePictureTheMessageAndTheButtons) {
 }
 
 }  // namespace
+
+TEST_F(MessageBox, TheFramesCornersShowWhatLiesBeneath) {
+  // The game's own picture: a rounded gold frame, pure blue beyond its rim.
+  Open("No", "bitmaps\\dlgback.bmp");
+  constexpr uint16_t kBeneath = 0x1234;
+  g_backBuffer.Fill(kBeneath);
+  box_.Draw();
+  const std::vector<uint16_t> drawn = graphics_test::Pixels(g_backBuffer);
+  auto at = [&](int x, int y) { return drawn[static_cast<size_t>(y) * 800 + x]; };
+  const int right = box_.boxX + box_.boxWidth - 1, bottom = box_.boxY + box_.boxHeight - 1;
+  for (const auto& [x, y] : {std::pair{box_.boxX, box_.boxY}, std::pair{right, box_.boxY}, std::pair{box_.boxX, bottom},
+                             std::pair{right, bottom}})
+    EXPECT_EQ(at(x, y), kBeneath) << x << "," << y;
+  // The frame itself covers its picture's middle and the middles of its edges.
+  for (const auto& [x, y] : {std::pair{box_.boxX + box_.boxWidth / 2, box_.boxY + 4},
+                             std::pair{box_.boxX + 4, box_.boxY + box_.boxHeight / 2},
+                             std::pair{box_.boxX + box_.boxWidth / 2, box_.boxY + box_.boxHeight / 2}})
+    EXPECT_NE(at(x, y), kBeneath) << x << "," << y;
+}

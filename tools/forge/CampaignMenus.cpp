@@ -1,6 +1,6 @@
 // The battle options, load game and save game screens: their layouts, their backgrounds (dark
-// panels behind every group of widgets, so the light captions read), and the message box
-// picture "bitmaps\dlgback.bmp".
+// panels behind every group of widgets, so the light captions read). The message box picture
+// they share, "bitmaps\dlgback.bmp", is the network screens' (MultiplayerSetupArt.cpp).
 #include "forge/CampaignMenus.h"
 
 #include <array>
@@ -148,21 +148,6 @@ FORGE_STEP(LoadAndSaveScreens) {
     WriteMenuBackground(ctx, load ? "Interface\\LoadGame\\" : "Interface\\SaveGame\\", load ? "Load Game" : "Save Game",
                         p);
   }
-}
-
-// The message box: a parchment plate in a gold frame, 320 x 160; its text prints in black.
-FORGE_STEP(DialogBackground) {
-  RgbPicture box(320, 160);
-  for (int y = 0; y < 160; ++y)
-    for (int x = 0; x < 320; ++x) {
-      const bool rim = x < 3 || y < 3 || x >= 317 || y >= 157;
-      const int shade = 232 - (y * 24) / 160;
-      if (rim)
-        box.Set(x, y, 196, 150, 60);
-      else
-        box.Set(x, y, static_cast<uint8_t>(shade), static_cast<uint8_t>(shade - 14), static_cast<uint8_t>(shade - 48));
-    }
-  ctx.WriteFile("bitmaps\\dlgback.bmp", MakeBmp24(box));
 }
 
 }  // namespace

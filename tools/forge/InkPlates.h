@@ -15,5 +15,7 @@ constexpr int kRadioDotInset = 6;
 void PaintInkPlate(Painting& p, LayoutRect rect);
 // A plate under each ink widget of the layout.
 void PaintInkPlates(Painting& p, const ScreenLayout& layout);
+// A plate under the widget when its text is ink.
+void PaintInkPlates(Painting& p, const Widget& w);
 
 }  // namespace forge

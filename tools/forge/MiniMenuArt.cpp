@@ -60,7 +60,9 @@ FORGE_STEP(MiniMenuScreen) {
   p.Text("Menu", "DejaVuSerif-Bold.ttf", 24, kLeft + kWidth / 2.0f, kTop + 46, Rgb(250, 230, 170), Rgb(210, 170, 90),
          Rgb(16, 10, 6), 1.6f, 1.5f);
   for (const auto& [w, h] : {std::pair{800, 600}, std::pair{640, 480}}) {
-    const RgbPicture screen = p.Reduce(w, h);
+    RgbPicture screen = p.Reduce(w, h);
+    // Beyond the panel's rounded rim the map or realm beneath shows.
+    KeyOutsidePanel(screen, kLeft + 4, kTop + 4, kLeft + kWidth - 4, kTop + kHeight - 4, 14);
     const RgbPicture panel = Crop(screen, kLeft * w / 800, kTop * h / 600, kWidth * w / 800, kHeight * h / 600);
     const std::string size = std::to_string(w) + "x" + std::to_string(h),
                       dash = std::to_string(w) + "-" + std::to_string(h);

@@ -103,12 +103,15 @@ Painting LoadPicture() {
   return p;
 }
 
-// The network screens' message box, "bitmaps\dlgback.bmp": a parchment plate in a gold rim.
+// The message box of every screen, "bitmaps\dlgback.bmp": a parchment plate in a rounded gold
+// rim, pure blue beyond the rim so that the screen beneath shows at its corners.
 RgbPicture DialogBackground() {
   Painting p;
   p.Rect(0, 0, 800, 600, Rgb(12, 10, 24));
   p.Panel(8, 8, 792, 592, 40, Rgb(236, 222, 184), 1.0f, Rgb(196, 150, 60), 14.0f);
-  return p.Reduce(360, 180);
+  RgbPicture box = p.Reduce(360, 180);
+  KeyOutsidePanel(box, 8, 8, 792, 592, 40);
+  return box;
 }
 
 }  // namespace

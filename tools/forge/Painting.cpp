@@ -269,6 +269,18 @@ void Painting::Panel(float left, float top, float right, float bottom, float rad
   });
 }
 
+void KeyOutsidePanel(RgbPicture& picture, float left, float top, float right, float bottom, float radius) {
+  // The panel's shape painted white on black and reduced as the picture was: a pixel less than
+  // half covered by it lies outside.
+  Painting mask;
+  mask.Rect(0, 0, 800, 600, Rgb(0, 0, 0));
+  mask.Panel(left, top, right, bottom, radius, Rgb(255, 255, 255), 1.0f, Rgb(255, 255, 255), 1.0f);
+  const RgbPicture cover = mask.Reduce(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (cover.At(x, y)[0] < 128) picture.Set(x, y, 0, 0, 255);
+}
+
 void Painting::Vignette(float strength) {
   Shade([&](float x, float y, const Colour& pixel) {
     const float dx = (x - 400) / 400, dy = (y - 300) / 300;

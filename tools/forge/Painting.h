@@ -97,6 +97,11 @@ class Painting {
   std::vector<Colour> pixels_;
 };
 
+// Turns every pixel of a picture of the 800 x 600 frame (reduced to any size) that lies outside a
+// rounded panel (as Painting::Panel shapes it) pure blue: the colour the game leaves out when it
+// draws a frame's picture, so that the panel's corners show what lies beneath.
+void KeyOutsidePanel(RgbPicture& picture, float left, float top, float right, float bottom, float radius);
+
 // A picture reduced to 256 colours: a median-cut palette, mapped with error diffusion so that
 // gradients stay smooth.
 IndexedPicture Quantise(const RgbPicture& picture);

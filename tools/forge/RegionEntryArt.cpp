@@ -3,9 +3,11 @@
 // multiplayer realm and the campaign's regions (Moorland's first is the picture any region
 // without one of its own falls back to). Each is a landscape of its own under its own sky, with
 // a dark band below where the buttons and the difficulty stand on their plates, and a plate at
-// the top for the region's name.
+// the top for the region's name. A quick battle's screen draws only its two text buttons (no
+// difficulty, no picture buttons): the multiplayer realm's pictures carry only their plates.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "forge/Forge.h"
 #include "forge/InkPlates.h"
@@ -61,8 +63,12 @@ Painting RegionPicture(const RegionLook& look, uint32_t seed) {
   p.Vignette(0.5f);
   p.Panel(150, 24, 650, 84, 12, Rgb(12, 10, 24), 0.7f, Rgb(196, 150, 60), 2.0f);
   p.Rect(0, 476, 800, 600, Rgb(10, 8, 16), 0.8f);
-  // The buttons' captions and the difficulty's print in dark ink: each stands on a plate.
-  PaintInkPlates(p, RegionEntryLayout());
+  // The buttons' captions and the difficulty's print in dark ink: each stands on a plate, where
+  // the screen draws it.
+  const bool quickBattle = std::string_view(look.realm) == "Multiplayer";
+  const ScreenLayout layout = RegionEntryLayout();
+  for (const Widget& w : layout.Widgets())
+    if (!quickBattle || w.kind == WidgetKind::kTextButton) PaintInkPlates(p, w);
   return p;
 }
 
