@@ -7,15 +7,19 @@
 //
 // Both run the same battle: the battle is loaded once, and each benchmark runs its frames in a
 // child process forked from that loaded battle, so every run starts from the same state and
-// the machine's earlier runs leave nothing behind. The child's processor time is the
-// benchmark's time; the counter "fps" is frames per processor second, and "same_end" is 1 when
-// the run ended on the same creatures, in the same places, with the same draws of the battle's
-// generator as the first run of the program (drawing must change nothing the battle computes).
+// the machine's earlier runs leave nothing behind. The child first writes every page it shares
+// with its parent, so that the copies the fork owes are made before the clock starts and the
+// frames pay only for their own faults. The child's processor time is the benchmark's time; the counter "fps" is frames
+// per processor second, and "same_end" is 1 when the run ended on the same creatures, in the same places, with the same
+// draws of the battle's generator as the first run of the program (drawing must change nothing the battle computes).
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -62,6 +66,34 @@ double ProcessCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Writes each resident page of the process's private writable mappings once: a forked child
+// then owns its copy of every page its parent had, before anything is timed. Pages never
+// touched stay unmade (the frames that first use them pay for that, as in the game).
+void CopySharedPagesAhead() {
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return;
+  const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  constexpr uintptr_t kPagesAtOnce = 4096;
+  static unsigned char resident[kPagesAtOnce];
+  char line[512];
+  while (std::fgets(line, sizeof line, maps)) {
+    unsigned long start = 0, end = 0;
+    char access[5] = {};
+    if (std::sscanf(line, "%lx-%lx %4s", &start, &end, access) != 3) continue;
+    if (access[0] != 'r' || access[1] != 'w' || access[3] != 'p') continue;
+    for (uintptr_t at = start; at < end; at += kPagesAtOnce * pageSize) {
+      const uintptr_t length = std::min<uintptr_t>(end - at, kPagesAtOnce * pageSize);
+      if (mincore(reinterpret_cast<void*>(at), length, resident) != 0) break;
+      for (uintptr_t page = 0; page < length / pageSize; ++page) {
+        if (!(resident[page] & 1)) continue;
+        auto* byte = reinterpret_cast<volatile unsigned char*>(at + page * pageSize);
+        *byte = *byte;
+      }
+    }
+  }
+  std::fclose(maps);
+}
+
 // The frames of the main loop: each the battle's frame, then the display shown. The blows
 // struck.
 int64_t MainLoopFrames(bool unseen) {
@@ -83,6 +115,7 @@ std::optional<ChildRun> RunInChild(bool unseen) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
+    CopySharedPagesAhead();
     const double start = ProcessCpuSeconds();
     ChildRun run;
     run.blows = MainLoopFrames(unseen);

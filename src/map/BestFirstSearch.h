@@ -14,6 +14,10 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +77,25 @@ class CBestFirstSearch {
     return state.searchStamp == searchStamp_ ? &closed_[static_cast<size_t>(state.closed)] : nullptr;
   }
   bool OpenEmpty() const { return open_.empty(); }
+
+  // Sizes the tables for searches over nodes 0 to nodeCount - 1 (a map's cells, a network's
+  // nodes) when the map is loaded, so that no search grows them while the battle runs. The
+  // node table comes zeroed from the system (a zero record is a node no search has reached),
+  // so a page of it costs nothing until a search reaches one of its nodes. Searches find the
+  // same routes whatever the tables' sizes.
+  void SizeFor(int32_t nodeCount) {
+    if (nodeCount <= 0) return;
+    if (nodeCount > knownNodes_) {
+      nodes_.Resize(static_cast<size_t>(nodeCount));
+      knownNodes_ = nodeCount;
+    }
+    closed_.reserve(static_cast<size_t>(nodeCount));
+    open_.reserve(static_cast<size_t>(nodeCount));
+    route.reserve(static_cast<size_t>(nodeCount));
+    successors.reserve(kSuccessorsSized);
+  }
+  // How many nodes the node table holds records for.
+  size_t NodeTableSize() const { return nodes_.size(); }
 
   // --- what a search under way keeps between calls, for a saved game ---
   // A search under way as plain values: the start, the best node so far, the numbering of the
@@ -258,7 +281,7 @@ class CBestFirstSearch {
   // this call expanded it, and with what f.
   struct NodeState {
     uint32_t searchStamp = 0;
-    int32_t f = INT_MAX;  // as in its closed record
+    int32_t f = 0;  // as in its closed record (read only while the stamp is this search's)
     int32_t closed = 0;
     uint32_t estimateCall = 0;
     int32_t estimate = 0;
@@ -276,9 +299,48 @@ class CBestFirstSearch {
     return static_cast<int32_t>(static_cast<uint32_t>(entry.order >> 32) ^ 0x80000000u);
   }
 
+  // The node table: records that start as all zero bytes, taken from calloc, so that a table
+  // sized for a whole map is backed by memory only where searches go.
+  class NodeTable {
+   public:
+    NodeTable() = default;
+    NodeTable(const NodeTable& other) { *this = other; }
+    NodeTable& operator=(const NodeTable& other) {
+      if (this != &other) {
+        Resize(other.count_);
+        if (count_) std::memcpy(static_cast<void*>(states_), other.states_, count_ * sizeof(NodeState));
+      }
+      return *this;
+    }
+    ~NodeTable() { std::free(states_); }
+    size_t size() const { return count_; }
+    NodeState& operator[](size_t node) { return states_[node]; }
+    const NodeState& operator[](size_t node) const { return states_[node]; }
+    NodeState* begin() { return states_; }
+    NodeState* end() { return states_ + count_; }
+    // Grows or shrinks to `count` records; new records are zero.
+    void Resize(size_t count) {
+      if (count == count_) return;
+      auto* grown = static_cast<NodeState*>(std::calloc(count ? count : 1, sizeof(NodeState)));
+      if (!grown) throw std::bad_alloc();
+      if (count_) std::memcpy(static_cast<void*>(grown), states_, std::min(count, count_) * sizeof(NodeState));
+      std::free(states_);
+      states_ = grown;
+      count_ = count;
+    }
+
+   private:
+    NodeState* states_ = nullptr;
+    size_t count_ = 0;
+  };
+  static_assert(std::is_trivially_copyable_v<NodeState>);
+  // What one expansion gives at most in the searches of the game (a cell's neighbours on
+  // three levels, a node's links), room made with the tables.
+  static constexpr size_t kSuccessorsSized = 64;
+
   void Have(int32_t node) {
     if (node < knownNodes_) return;
-    nodes_.resize(std::max<size_t>(static_cast<size_t>(node) + 1, nodes_.size() * 2));
+    nodes_.Resize(std::max<size_t>(static_cast<size_t>(node) + 1, nodes_.size() * 2));
     knownNodes_ = static_cast<int32_t>(std::min<size_t>(nodes_.size(), INT32_MAX));
   }
   void Reach(NodeState& state, const Closed& data) {
@@ -385,7 +447,7 @@ class CBestFirstSearch {
     }
   }
 
-  std::vector<NodeState> nodes_;
+  NodeTable nodes_;
   int32_t knownNodes_ = 0;  // nodes_.size()
   std::vector<Closed> closed_;
   std::vector<OpenEntry> open_;  // a heap: its front has the least order

@@ -8,6 +8,13 @@
 CCellRouteSearch g_cellRouteSearch[2];
 int g_routeSearchFloor = 0;
 
+void SizeRouteSearchesForMap(int cellCount) {
+  for (CCellRouteSearch& object : g_cellRouteSearch) object.search.SizeFor(cellCount);
+  g_pathNetwork.linkSearch.SizeFor(cellCount);
+  g_pathNetwork.entrySearch.SizeFor(cellCount);
+  g_pathNetwork.nodeSearch.SizeFor(g_pathNetwork.capacity);
+}
+
 namespace {
 
 // The moves along a cell's connection bits: (dx, dy, dz), the bit, the cost.

@@ -41,6 +41,10 @@ class CCellRouteSearch {
 // [0]: planning done within one call; [1]: planning continued over several calls.
 extern CCellRouteSearch g_cellRouteSearch[2];
 
+// Sizes the tables of every cell search (and of the route search over the nodes) for a map
+// of `cellCount` cells, when the map is made or loaded.
+void SizeRouteSearchesForMap(int cellCount);
+
 // The lowest level the cell search steps to (0 after a map is built).
 extern int g_routeSearchFloor;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "map/CellRouteSearch.h"
 #include "map/MapFiles.h"
 #include "map/MapHooks.h"
 #include "map/MapUnits.h"
@@ -59,6 +60,7 @@ int CMap::Create(int newWidth, int newHeight, int newLevels, int newSectionsX, i
   sectionValues[2] = -1;
   cells = new (std::nothrow) CMapCell[static_cast<size_t>(cellCount)];
   if (!cells) return 0;
+  SizeRouteSearchesForMap(cellCount);
   FillOffsets();
   ResetLight();
   g_mapEffectHooks->SetParticleWorldSize(kUnitsPerTile * width, kUnitsPerTile * height, kUnitsPerLevel * levels);

@@ -7,6 +7,7 @@
 
 #include "core/Bytes.h"
 #include "core/ReadRefusal.h"
+#include "map/CellRouteSearch.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
 #include "map/MapUnits.h"
@@ -161,6 +162,7 @@ int CMap::Load(FILE* file) {
   m.FillOffsets();
   m.cells = new (std::nothrow) CMapCell[static_cast<size_t>(m.cellCount)];
   if (!m.cells) return -1;
+  SizeRouteSearchesForMap(m.cellCount);
   std::vector<uint8_t> cellBytes(static_cast<size_t>(m.cellCount) * 12);
   if (!in.Read(cellBytes.data(), cellBytes.size())) return -1;
   bytes::Reader cellReader(cellBytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,6 +31,7 @@ struct DisplayState {
   WindowHandle window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  DisplayRenderer kind = DisplayRenderer::kAutomatic;
   bool fullScreen = false;
   int width = 0;
   int height = 0;
@@ -105,6 +107,58 @@ void StretchRect(Surface* dst, const Rect& d, const Rect& clipped, Surface* src,
   }
 }
 
+DisplayRenderer g_wantedRenderer = DisplayRenderer::kAutomatic;
+// Once a GL renderer has shown itself to run on the processor, later displays of the process
+// go straight to the software path instead of making a GL context again.
+bool g_glIsSoftware = false;
+
+DisplayRenderer WantedRenderer() {
+  if (g_wantedRenderer != DisplayRenderer::kAutomatic) return g_wantedRenderer;
+  const char* text = std::getenv("VRASK_RENDERER");
+  if (text && SDL_strcasecmp(text, "software") == 0) return DisplayRenderer::kSoftware;
+  if (text && SDL_strcasecmp(text, "accelerated") == 0) return DisplayRenderer::kAccelerated;
+  return DisplayRenderer::kAutomatic;
+}
+
+// The name the GL implementation behind a renderer gives itself; empty when it is not GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
+  // The renderer's context is current on this thread from its creation on.
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// SDL's software renderer on the window's own pixels. SDL would otherwise back those pixels
+// with a GL texture of its own, which is the cost this path avoids.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The accelerated renderer, unless it is wanted not to be or its GL draws on the processor.
+SDL_Renderer* CreateWantedRenderer(SDL_Window* window) {
+  const DisplayRenderer wanted = WantedRenderer();
+  const bool automatic = wanted == DisplayRenderer::kAutomatic;
+  if (wanted == DisplayRenderer::kSoftware || (automatic && g_glIsSoftware)) return CreateSoftwareRenderer(window);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer && automatic && IsSoftwareRasterizer(GlRendererName(renderer))) {
+    g_glIsSoftware = true;
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  return renderer ? renderer : CreateSoftwareRenderer(window);
+}
+
 void ReleaseRenderer() {
   if (g_display.texture) SDL_DestroyTexture(g_display.texture);
   if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
@@ -162,8 +216,7 @@ DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int h
   SDL_Window* sdl = detail::SdlWindowOf(window);
   if (!sdl || width <= 0 || height <= 0) return kErrInvalidParams;
   if (g_display.window) CloseDisplay();
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0);
-  if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = CreateWantedRenderer(sdl);
   if (!renderer) return kErrNoDisplayHardware;
   SDL_RenderSetLogicalSize(renderer, width, height);
   SDL_Texture* texture =
@@ -176,7 +229,9 @@ DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int h
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool unseen =
       driver && SDL_strcasecmp(driver, "dummy") == 0 && !SDL_GetHintBoolean("SDL_VIDEO_DUMMY_SAVE_FRAMES", SDL_FALSE);
-  g_display = DisplayState{window, renderer, texture, fullScreen, width, height, unseen};
+  const DisplayRenderer kind =
+      DrawsOnTheProcessor(renderer) ? DisplayRenderer::kSoftware : DisplayRenderer::kAccelerated;
+  g_display = DisplayState{window, renderer, texture, kind, fullScreen, width, height, unseen};
   detail::g_redrawWindow = RedrawWindow;
   detail::g_windowClosing = WindowClosing;
   return kDisplayOk;
@@ -186,6 +241,18 @@ DisplayResult SetDisplayMode(int width, int height, int bits) {
   if (!g_display.window) return kErrNotInitialised;
   if (bits != 16 || width != g_display.width || height != g_display.height) return kErrUnsupported;
   return kDisplayOk;
+}
+
+void SetDisplayRenderer(DisplayRenderer wanted) { g_wantedRenderer = wanted; }
+
+DisplayRenderer DisplayRendererInUse() { return g_display.renderer ? g_display.kind : DisplayRenderer::kAutomatic; }
+
+bool IsSoftwareRasterizer(const std::string& glRendererName) {
+  std::string name = glRendererName;
+  for (char& c : name) c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
+  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
+    if (name.find(rasterizer) != std::string::npos) return true;
+  return false;
 }
 
 bool DisplayIsUnseen() { return g_display.window && g_display.unseen; }

@@ -47,6 +47,20 @@ struct DisplayInfo {
 
 std::vector<DisplayInfo> EnumerateDisplays();
 
+// How the primary surface reaches the window: through the system's accelerated renderer, or
+// drawn by the processor into the window's own pixels. Automatic takes the accelerated one
+// unless its GL turns out to be a rasterizer running on the processor (a virtual display, a
+// remote desktop, many virtual machines), which costs about twice the processor time and three
+// times the memory of the plain software path for the same picture. VRASK_RENDERER=software or
+// VRASK_RENDERER=accelerated in the environment forces one; SetDisplayRenderer overrides both.
+enum class DisplayRenderer { kAutomatic, kAccelerated, kSoftware };
+// Takes effect at the next OpenDisplay.
+void SetDisplayRenderer(DisplayRenderer wanted);
+// The renderer of the open display (kAccelerated or kSoftware); kAutomatic while none is open.
+DisplayRenderer DisplayRendererInUse();
+// Whether a GL renderer of this name draws on the processor.
+bool IsSoftwareRasterizer(const std::string& glRendererName);
+
 // Opens the display on a window: the primary surface will be width x height pixels, shown
 // scaled to the window's client area (letterboxed to keep its shape).
 DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int height);

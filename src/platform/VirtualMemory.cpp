@@ -15,38 +15,38 @@ std::atomic<size_t> g_systemCalls{0};
 
 void CountCall() { g_systemCalls.fetch_add(1, std::memory_order_relaxed); }
 
-// Released reservations of one granule are kept as bare address space (their memory is
-// given back) for the next reservation: taking one costs no system call, where a fresh
-// aligned one costs three.
-constexpr int kKeptGranules = 512;
-std::mutex g_keptMutex;
-void* g_kept[kKeptGranules];
-int g_keptCount = 0;
+// Address space comes from the system in regions of 64 MB, one call each, and reservations
+// are cut from them: a reservation then costs no call, where a fresh aligned mapping costs
+// three. The regions are readable and writable from the start, with nothing behind them:
+// the system gives a page its memory when it is first touched (it would refuse a reservation
+// of the whole region otherwise), so committing costs no call either. Released and
+// decommitted ranges give their memory back at once and read as zero again; the address
+// space of released ones is kept in a table of free ranges (merged with their neighbours)
+// for the next reservations.
+constexpr size_t kRegionBytes = size_t{64} << 20;
+constexpr int kFreeRangeSlots = 4096;
 
-void* TakeKeptGranule() {
-  std::lock_guard<std::mutex> lock(g_keptMutex);
-  return g_keptCount > 0 ? g_kept[--g_keptCount] : nullptr;
+struct FreeRange {
+  uintptr_t start;
+  size_t bytes;
+};
+
+std::mutex g_rangesMutex;
+FreeRange g_freeRanges[kFreeRangeSlots];
+int g_freeRangeCount = 0;
+
+// Gives the memory of a range back to the system; its address space stays.
+bool DropContents(void* address, size_t bytes) {
+  CountCall();
+  return madvise(address, bytes, MADV_DONTNEED) == 0;
 }
 
-bool KeepGranule(void* address) {
-  std::lock_guard<std::mutex> lock(g_keptMutex);
-  if (g_keptCount == kKeptGranules) return false;
-  g_kept[g_keptCount++] = address;
-  return true;
-}
-
-}  // namespace
-
-void* ReserveMemory(size_t bytes) {
-  if (bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
-  bytes = RoundUp(bytes, kReserveGranularity);
-  if (bytes == kReserveGranularity)
-    if (void* kept = TakeKeptGranule()) return kept;
-  // mmap only promises page alignment: map a little more and cut the ends off.
+// A fresh region of at least `bytes`, aligned to the granularity; 0 when refused.
+uintptr_t MapRegion(size_t bytes) {
   size_t mapped = bytes + kReserveGranularity - kSystemPageBytes;
   CountCall();
-  void* raw = mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (raw == MAP_FAILED) return 0;
   uintptr_t start = reinterpret_cast<uintptr_t>(raw);
   uintptr_t aligned = RoundUp(start, kReserveGranularity);
   if (aligned > start) {
@@ -58,27 +58,89 @@ void* ReserveMemory(size_t bytes) {
     CountCall();
     munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
   }
-  return reinterpret_cast<void*>(aligned);
+  return aligned;
+}
+
+// Puts a range into the table, merged with the free ranges it touches; false when the table
+// is full and the range touches none.
+bool AddFreeRange(uintptr_t start, size_t bytes) {
+  int before = -1, after = -1;
+  for (int i = 0; i < g_freeRangeCount; ++i) {
+    if (g_freeRanges[i].start + g_freeRanges[i].bytes == start) before = i;
+    if (g_freeRanges[i].start == start + bytes) after = i;
+  }
+  if (before >= 0 && after >= 0) {
+    g_freeRanges[before].bytes += bytes + g_freeRanges[after].bytes;
+    g_freeRanges[after] = g_freeRanges[--g_freeRangeCount];
+    return true;
+  }
+  if (before >= 0) {
+    g_freeRanges[before].bytes += bytes;
+    return true;
+  }
+  if (after >= 0) {
+    g_freeRanges[after].start = start;
+    g_freeRanges[after].bytes += bytes;
+    return true;
+  }
+  if (g_freeRangeCount == kFreeRangeSlots) return false;
+  g_freeRanges[g_freeRangeCount++] = FreeRange{start, bytes};
+  return true;
+}
+
+// The start of `bytes` cut from the smallest free range that holds them (the lowest address
+// among equals, so that the choice does not depend on the table's order); 0 when none does.
+uintptr_t TakeFreeRange(size_t bytes) {
+  int best = -1;
+  for (int i = 0; i < g_freeRangeCount; ++i) {
+    const FreeRange& range = g_freeRanges[i];
+    if (range.bytes < bytes) continue;
+    if (best < 0 || range.bytes < g_freeRanges[best].bytes ||
+        (range.bytes == g_freeRanges[best].bytes && range.start < g_freeRanges[best].start))
+      best = i;
+  }
+  if (best < 0) return 0;
+  FreeRange& range = g_freeRanges[best];
+  const uintptr_t start = range.start;
+  range.start += bytes;
+  range.bytes -= bytes;
+  if (range.bytes == 0) range = g_freeRanges[--g_freeRangeCount];
+  return start;
+}
+
+}  // namespace
+
+void* ReserveMemory(size_t bytes) {
+  if (bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
+  bytes = RoundUp(bytes, kReserveGranularity);
+  std::lock_guard<std::mutex> lock(g_rangesMutex);
+  if (uintptr_t start = TakeFreeRange(bytes)) return reinterpret_cast<void*>(start);
+  const size_t regionBytes = bytes > kRegionBytes / 4 ? bytes : kRegionBytes;
+  const uintptr_t region = MapRegion(regionBytes);
+  if (!region) return nullptr;
+  if (regionBytes > bytes && !AddFreeRange(region + bytes, regionBytes - bytes)) {
+    CountCall();
+    munmap(reinterpret_cast<void*>(region + bytes), regionBytes - bytes);
+  }
+  return reinterpret_cast<void*>(region);
 }
 
 bool CommitMemory(void* address, size_t bytes) {
-  if (bytes == 0) return true;
-  CountCall();
-  return mprotect(address, bytes, PROT_READ | PROT_WRITE) == 0;
+  // Reserved ranges are usable already; a page gets its memory when first touched.
+  return address != nullptr || bytes == 0;
 }
 
 bool DecommitMemory(void* address, size_t bytes) {
   if (bytes == 0) return true;
-  CountCall();
-  // A fresh inaccessible mapping over the range drops the contents and the commit charge.
-  void* again = mmap(address, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
-  return again != MAP_FAILED;
+  return DropContents(address, bytes);
 }
 
 void ReleaseMemory(void* address, size_t bytes) {
   if (!address) return;
   bytes = RoundUp(bytes, kReserveGranularity);
-  if (bytes == kReserveGranularity && DecommitMemory(address, bytes) && KeepGranule(address)) return;
+  const bool dropped = DropContents(address, bytes);
+  std::lock_guard<std::mutex> lock(g_rangesMutex);
+  if (dropped && AddFreeRange(reinterpret_cast<uintptr_t>(address), bytes)) return;
   CountCall();
   munmap(address, bytes);
 }

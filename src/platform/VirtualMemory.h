@@ -1,6 +1,9 @@
 #pragma once
 // Memory taken straight from the system, below any allocator: reserved address space that is
-// made usable (committed) piece by piece and handed back whole.
+// made usable (committed) piece by piece and handed back whole. The system here gives memory
+// to a page when it is first touched, so reserved ranges are cut from large regions taken
+// once and are usable as soon as they are reserved; callers still commit what they use, and
+// decommitting or releasing gives the memory back at once.
 
 #include <cstddef>
 
@@ -12,18 +15,19 @@ constexpr size_t kSystemPageBytes = 4096;
 constexpr size_t kReserveGranularity = 0x10000;
 
 // Reserves `bytes` (rounded up to the granularity) of address space, aligned to the
-// granularity, that is not yet usable. Null when the system refuses.
+// granularity, holding no memory yet. Null when the system refuses.
 void* ReserveMemory(size_t bytes);
 
 // Makes [address, address + bytes) of a reservation readable and writable; pages never
 // committed before read as zero. Both ends must be page aligned. False when refused.
 bool CommitMemory(void* address, size_t bytes);
 
-// Gives the pages' contents back to the system; the range stays reserved but unusable.
+// Gives the pages' contents back to the system; the range stays reserved, and reads as zero
+// when committed again.
 bool DecommitMemory(void* address, size_t bytes);
 
 // Hands a whole reservation back (address and size as reserved). Its memory goes back to
-// the system at once; the address space of a single granule may be kept for reuse.
+// the system at once; its address space is kept for later reservations.
 void ReleaseMemory(void* address, size_t bytes);
 
 // Keeps committed pages in physical memory. False when the system refuses (limits).

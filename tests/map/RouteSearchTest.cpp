@@ -109,6 +109,10 @@ class RouteSearch : public ::testing::Test {
   }
   void BuildMapAndNetwork(int region, int seed) {
     ASSERT_EQ(g_map.Build(kRealm, region, seed), 1);
+    // The game's cell searches are sized for the map as it is made (they keep the size of a
+    // larger map made before).
+    for (const CCellRouteSearch& object : g_cellRouteSearch)
+      EXPECT_GE(object.search.NodeTableSize(), static_cast<size_t>(g_map.cellCount));
     g_map.SetWaterLevel(g_regionSettings.waterLevel);
     g_pathNetwork.Clear();
     g_pathNetwork.GenerateNodes(1);
@@ -146,7 +150,11 @@ TEST_F(RouteSearch, NodeAndCellPlansOnForgedMapsFollowTheFirstSearch) {
     BuildMapAndNetwork(map.region, map.seed);
     CPathNetwork& net = g_pathNetwork;
     CRandom random(static_cast<uint32_t>(100 + map.region));
+    // On one map the search's tables are sized for the map before the first plan, as a
+    // battle's load sizes the game's: the routes are the same, and the tables never grow.
     CBestFirstSearch search;
+    const bool sized = map.region == 0;
+    if (sized) search.SizeFor(g_map.cellCount);
     ReferenceBestFirstSearch reference;
     int differing = 0;
 
@@ -233,5 +241,6 @@ TEST_F(RouteSearch, NodeAndCellPlansOnForgedMapsFollowTheFirstSearch) {
       }
     }
     EXPECT_EQ(differing, 0);
+    if (sized) EXPECT_EQ(search.NodeTableSize(), static_cast<size_t>(g_map.cellCount));
   }
 }
