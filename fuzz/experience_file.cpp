@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SeedEmptyCorpus(*argc, *argv, [](const std::string& folder) {
     fuzz::WriteSeed(folder + "/small", Seed(12, 2));
     fuzz::WriteSeed(folder + "/wide", Seed(40, 9));
+    std::vector<uint8_t> misframed = Seed(30, 71);
+    bytes::StoreI32(misframed.data() + 24 * (16 + 4 * 71) + 4, 64);
+    fuzz::WriteSeed(folder + "/misframed", misframed);
   });
   return 0;
 }
@@ -43,9 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(record.inputs.size() <= static_cast<size_t>(kMaxBrainInputs));
     whole += 16 + 4 * record.inputs.size();
   }
-  // Bytes after the whole records are a torn last record or a malformed one, never both.
-  Require(whole <= size && (contents.torn || contents.Malformed()) == (whole != size));
-  Require(!(contents.torn && contents.Malformed()));
+  // Bytes after the records taken are a torn last record, a malformed one or records a wrong
+  // count misframed, never two of them.
+  const int ends = int{contents.torn} + int{contents.Malformed()} + int{contents.Misframed()};
+  Require(whole <= size && (ends == 1) == (whole != size) && ends <= 1);
+  // A torn tail is believed only after records that frame well.
+  if (contents.torn)
+    for (const ExperienceRecord& record : contents.records) Require(IsSoundRecord(record));
   BrainTable& table = g_brain.Table();
   if (BuildBrainTable(contents.records, table) == 0) {
     for (const auto& [key, node] : BrainTable(table)) {

@@ -118,10 +118,11 @@ class CBrain {
   int FlushExperience();
   // A new battle starts: the entries still open belong to decisions that are gone.
   void DropOpenExperience();
-  // Cuts the experience file to its newest 2500 records (and drops a torn last record): 0 when
+  // Cuts the experience file to its newest 2500 records (and drops a torn last record, or the
+  // records a wrong count misframed, the whole old file kept aside as a damaged copy): 0 when
   // done or nothing was to be cut, -1 when it cannot be opened, -2 when reading fails or the
   // file is malformed (moved aside whole, ExperienceFile.h), -4 when the shorter file cannot
-  // be put in place (the old one stays).
+  // be put in place (the old one stays, or its copy).
   int RewriteExperienceFile(const BrainProgress& progress = {});
 
   // --- evaluation (BrainEvaluate.cpp) ---

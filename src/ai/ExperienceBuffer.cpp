@@ -131,7 +131,14 @@ int CBrain::RewriteExperienceFile(const BrainProgress& progress) {
   ExperienceContents contents;
   if (int read = ReadExperienceFile(kExperienceFileName, contents); read != 0) return read;
   const size_t count = contents.records.size();
-  if (count <= static_cast<size_t>(kExperienceFileRecords) && !contents.torn) return 0;
+  if (count <= static_cast<size_t>(kExperienceFileRecords) && !contents.torn && !contents.Misframed()) return 0;
+  // Records that do not frame well are cut only with the whole old file kept beside.
+  if (contents.Misframed() &&
+      KeepDamagedExperience(kExperienceFileName, "record " + std::to_string(contents.doubtfulRecord) +
+                                                     " does not frame with the records before it: the file "
+                                                     "is cut before it")
+          .empty())
+    return -4;
   bytes::Writer out;
   const size_t first = count > static_cast<size_t>(kExperienceFileRecords) ? count - kExperienceFileRecords : 0;
   for (size_t i = first; i < count; ++i) {

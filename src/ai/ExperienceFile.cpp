@@ -3,6 +3,7 @@
 #include "ai/ExperienceFile.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "ai/Brain.h"
 #include "platform/Files.h"
@@ -21,12 +22,38 @@ void WriteExperienceRecord(bytes::Writer& out, int32_t key, const std::vector<in
   out.I32(outcome);
 }
 
+namespace {
+
+// The first record (from 1) that does not frame well: unsound, or of another input count than
+// its key's first record; then a tail whose key and count are known and disagree; 0 when all
+// frame well.
+size_t FirstDoubtfulRecord(const std::vector<ExperienceRecord>& records, const ExperienceRecord* tail) {
+  std::unordered_map<int32_t, size_t> counts;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ExperienceRecord& record = records[i];
+    const auto known = counts.emplace(record.key, record.inputs.size()).first;
+    if (!IsSoundRecord(record) || known->second != record.inputs.size()) return i + 1;
+  }
+  if (!tail) return 0;
+  const auto known = counts.find(tail->key);
+  return known != counts.end() && known->second != tail->inputs.size() ? records.size() + 1 : 0;
+}
+
+// A tail that looks torn: believed, or the records from the first doubtful one on dropped.
+void JudgeTornTail(ExperienceContents& contents, const ExperienceRecord* tail) {
+  contents.doubtfulRecord = FirstDoubtfulRecord(contents.records, tail);
+  contents.torn = !contents.Misframed();
+  if (contents.Misframed()) contents.records.resize(contents.doubtfulRecord - 1);
+}
+
+}  // namespace
+
 ExperienceContents ParseExperience(const uint8_t* data, size_t size) {
   ExperienceContents contents;
   bytes::Reader in(data, size);
   while (in.Remaining() > 0) {
     if (!in.Has(8)) {
-      contents.torn = true;
+      JudgeTornTail(contents, nullptr);
       break;
     }
     const int32_t key = in.I32();
@@ -37,7 +64,10 @@ ExperienceContents ParseExperience(const uint8_t* data, size_t size) {
       break;
     }
     if (!in.Has(4 * static_cast<size_t>(count) + 8)) {
-      contents.torn = true;
+      ExperienceRecord tail;
+      tail.key = key;
+      tail.inputs.resize(static_cast<size_t>(count));
+      JudgeTornTail(contents, &tail);
       break;
     }
     ExperienceRecord record;
@@ -59,9 +89,9 @@ namespace {
 
 constexpr int kMostCopies = 100;
 
-// Moves a malformed file aside under the first free copy name, so that its records stay
-// whole and new experience starts a file of its own. The copy's name, or "" when none could
-// be taken.
+// Moves a damaged file aside under the first free copy name, so that its records stay whole
+// and new experience starts a file of its own. The copy's name, or "" when none could be
+// taken.
 std::string KeepAside(const std::string& path) {
   for (int n = 1; n <= kMostCopies; ++n) {
     const std::string copy = ExperienceCopyName(path, n);
@@ -71,14 +101,14 @@ std::string KeepAside(const std::string& path) {
   return {};
 }
 
-void TellRefusal(const std::string& path, const ExperienceContents& contents, const std::string& copy) {
-  std::fprintf(stderr,
-               "%s: record %zu has an input count of %d (it must lie within 0 to %d): the file is refused; %s%s\n",
-               path.c_str(), contents.malformedRecord, contents.malformedCount, kMaxBrainInputs,
-               copy.empty() ? "it could not be moved aside" : "its records are kept as ", copy.c_str());
-}
-
 }  // namespace
+
+std::string KeepDamagedExperience(const std::string& path, const std::string& reason) {
+  const std::string copy = KeepAside(path);
+  std::fprintf(stderr, "%s: %s; %s%s\n", path.c_str(), reason.c_str(),
+               copy.empty() ? "it could not be moved aside" : "its records are kept as ", copy.c_str());
+  return copy;
+}
 
 int ReadExperienceFile(const std::string& path, ExperienceContents& contents) {
   contents = {};
@@ -90,7 +120,9 @@ int ReadExperienceFile(const std::string& path, ExperienceContents& contents) {
   contents = ParseExperience(data.data(), data.size());
   if (!contents.Malformed()) return 0;
   // No record of it is lost: the file goes aside whole, and the callers keep the brain file.
-  TellRefusal(path, contents, KeepAside(path));
+  KeepDamagedExperience(path, "record " + std::to_string(contents.malformedRecord) + " has an input count of " +
+                                  std::to_string(contents.malformedCount) + " (it must lie within 0 to " +
+                                  std::to_string(kMaxBrainInputs) + "): the file is refused");
   contents.records.clear();
   return -2;
 }

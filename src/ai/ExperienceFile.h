@@ -4,9 +4,13 @@
 //
 // A last record cut short by a write that never finished (fewer than 8 bytes, or an input
 // count the bytes left cannot hold) is the "torn" tail a crash leaves: the cut of the file
-// drops it. A record whose input count lies outside 0-256 is no such tail, wherever it
-// stands: nothing after it can be framed, so the file is malformed and refused whole, never
-// cut back to the records before it.
+// drops it. Such a tail is believed only where the records before it frame well: every one
+// sound and of its key's input count, the tail's count its key's too. Otherwise a count
+// changed within 0-256 has misframed the records after it, and the tail is no proof of a
+// crash: the records from the first doubtful one on are not taken, and the cut keeps the
+// old file whole as a damaged copy. A record whose input count lies outside 0-256 is no torn
+// tail either, wherever it stands: nothing after it can be framed, so the file is malformed
+// and refused whole, never cut back to the records before it.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +39,10 @@ struct ExperienceContents {
   size_t malformedRecord = 0;
   int32_t malformedCount = 0;
   bool Malformed() const { return malformedRecord != 0; }
+  // Where a tail that looks torn ends records that do not frame well: the first doubtful
+  // record (counted from 1, 0 for none); records holds those before it.
+  size_t doubtfulRecord = 0;
+  bool Misframed() const { return doubtfulRecord != 0; }
 };
 // The records of a file's bytes.
 ExperienceContents ParseExperience(const uint8_t* data, size_t size);
@@ -45,6 +53,9 @@ ExperienceContents ParseExperience(const uint8_t* data, size_t size);
 // and stderr says so: no record of it is lost, and new experience starts a new file.
 int ReadExperienceFile(const std::string& path, ExperienceContents& contents);
 
+// Moves a damaged experience file aside whole under the first free copy name and says so on
+// stderr, with the reason; the copy's name, or "" when it could not be moved.
+std::string KeepDamagedExperience(const std::string& path, const std::string& reason);
 // The name of the n-th copy (from 1) of a malformed experience file: "<path>.damaged", then
 // "<path>.damaged-2" and so on.
 std::string ExperienceCopyName(const std::string& path, int n);

@@ -3,6 +3,7 @@
 #include "battle/BattleSave.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/Options.h"
 #include "core/Preferences.h"
 #include "core/Random.h"
+#include "core/ReadRefusal.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureBattleCounters.h"
@@ -118,6 +120,11 @@ class BlockOut {
   bool ok_ = true;
 };
 
+// The furthest tick a saved battle may stand at: one resumed there can still run as long
+// again (months of play at the fastest frame rate) before its count of frames, and the ticks
+// it schedules ahead, would overflow.
+constexpr int32_t kLastSavedBattleTick = INT32_MAX / 2;
+
 class BlockIn {
  public:
   explicit BlockIn(FILE* file) : file_(file) {}
@@ -150,6 +157,13 @@ class BlockIn {
   void Refuse() { ok_ = false; }
   void Require(bool condition) {
     if (!condition) ok_ = false;
+  }
+  // A value that must lie within [low, high]: outside, the block is refused and the reason
+  // noted for the load to tell.
+  void RequireWithin(const char* what, int64_t value, int64_t low, int64_t high) {
+    if (!ok_ || (value >= low && value <= high)) return;
+    NoteRefusedValue(what, value, low, high);
+    ok_ = false;
   }
   int Result() const { return ok_ ? total_ : -1; }
   bool Ok() const { return ok_; }
@@ -396,7 +410,7 @@ int ReadStateRows(CBattle& battle, FILE* file) {
   CNamedList* named = GetNamedList();
   if (in.Ok()) in.Part(named ? named->Load(file) : -1);
   const int32_t tick = in.I32();
-  in.Require(tick >= 0);
+  in.RequireWithin("the battle's tick", tick, 0, kLastSavedBattleTick);
   if (!in.Ok()) return -1;
   BattleState().gameTick = tick;
   in.Part(g_map.Load(file));

@@ -50,7 +50,8 @@ std::vector<std::string> ListSavedGames() {
   std::vector<std::pair<int64_t, std::string>> dated;
   for (const std::string& file : files) {
     const size_t ending = std::strlen(kEnding);
-    if (file.size() <= ending) continue;  // ".sav" alone names no game
+    if (file.size() <= ending) continue;                   // ".sav" alone names no game
+    if (!platform::FileExists("Save\\" + file)) continue;  // nor a link that leads to no file
     dated.emplace_back(platform::FileWriteTime("Save\\" + file), file.substr(0, file.size() - ending));
   }
   std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

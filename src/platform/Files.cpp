@@ -97,9 +97,51 @@ std::string ResolvePath(std::string_view path) {
   return result;
 }
 
+namespace {
+
+// The open(2) flags of an fopen mode that writes ("w", "a", "r+" and their '+' and 'b'
+// forms); -1 for a mode that only reads.
+int WritingFlags(const char* mode) {
+  const bool update = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'w':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    case 'r':
+      return update ? O_RDWR : -1;
+    default:
+      return -1;
+  }
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+int OpenNoFollow(const std::string& path, int flags, unsigned mode) {
+  flags |= O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+  // A link at the name is removed, never written through: what it points to keeps its bytes
+  // and its permissions, and the file is made anew in the link's place.
+  if (fd < 0 && errno == ELOOP && (flags & O_CREAT) && IsLink(path) && ::unlink(path.c_str()) == 0)
+    fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+  return fd;
+}
+
 FILE* OpenFile(std::string_view path, const char* mode) {
-  if (path.empty()) return nullptr;
-  return std::fopen(ResolvePath(path).c_str(), mode);
+  if (path.empty() || !mode) return nullptr;
+  const std::string real = ResolvePath(path);
+  const int flags = WritingFlags(mode);
+  if (flags < 0) return std::fopen(real.c_str(), mode);
+  const int fd = OpenNoFollow(real, flags, 0666);
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, mode);
+  if (!stream) ::close(fd);
+  return stream;
 }
 
 bool FileExists(std::string_view path) {
@@ -137,9 +179,10 @@ bool MakeDirectory(std::string_view path) {
 
 bool MakeWritable(std::string_view path) {
   std::string real = ResolvePath(path);
+  // A link is never looked through: the file it points to keeps its permissions.
   struct stat st;
-  if (::stat(real.c_str(), &st) != 0) return false;
-  return ::chmod(real.c_str(), st.st_mode | S_IWUSR) == 0;
+  if (::lstat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::fchmodat(AT_FDCWD, real.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int64_t FileSize(std::string_view path) {
@@ -155,7 +198,12 @@ int64_t FileWriteTime(std::string_view path) {
 }
 
 bool TruncateFile(std::string_view path, int64_t size) {
-  return size >= 0 && ::truncate(ResolvePath(path).c_str(), static_cast<off_t>(size)) == 0;
+  if (size < 0) return false;
+  // Never through a link: a file that is no longer the game's is not cut.
+  const int fd = OpenNoFollow(ResolvePath(path), O_WRONLY, 0);
+  if (fd < 0) return false;
+  const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return ::close(fd) == 0 && cut;
 }
 
 bool SyncStream(FILE* stream) { return std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0; }
@@ -268,17 +316,20 @@ bool SyncFolder(const std::string& folder) {
 
 void SetReplacementFaultForTesting(ReplacementFault fault) { g_replacementFault.store(fault); }
 
-bool ReplacementFile::Open(std::string_view path, FileAccess access) {
-  const std::string target = FollowLinks(ResolvePath(path));
-  return Open(target, target + ".writing", access);
+namespace {
+// The file a replacement writes: the name itself, or where its links lead.
+std::string ReplacementTarget(std::string_view path, LinkAtName links) {
+  const std::string real = ResolvePath(path);
+  return links == LinkAtName::kFollowed ? FollowLinks(real) : real;
+}
+}  // namespace
+
+bool ReplacementFile::Open(std::string_view path, FileAccess access, LinkAtName links) {
+  const std::string target = ReplacementTarget(path, links);
+  return Open(target, target + ".writing", access, links);
 }
 
 namespace {
-
-bool IsLink(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
 
 // Creates the temporary file anew: never through a link standing at its name, never into a
 // file someone else made there. Whatever stands there (a file an interrupted write left, or
@@ -293,14 +344,15 @@ int CreateTemporary(const std::string& path, mode_t mode) {
 
 }  // namespace
 
-bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access) {
+bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access, LinkAtName links) {
   Abandon();
-  target_ = FollowLinks(ResolvePath(path));
+  target_ = ReplacementTarget(path, links);
   temporary_ = ResolvePath(temporary);
   access_ = access;
+  links_ = links;
   if (Fails(ReplacementStep::kCreate)) return false;
   // Links were followed to the file itself: one left is a loop or too long a chain.
-  if (IsLink(target_)) return false;
+  if (links == LinkAtName::kFollowed && IsLink(target_)) return false;
   // A secret is created owner-only, so that it is never readable by others, not even for the
   // moment before the rename.
   const int fd = CreateTemporary(temporary_, access == FileAccess::kOwnerOnly ? S_IRUSR | S_IWUSR : 0666);
@@ -326,8 +378,9 @@ bool ReplacementFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   ok = ok && closed && !Fails(ReplacementStep::kClose);
-  // The rename never puts the file in a link's place (one planted since Open).
-  ok = ok && !(replaces && S_ISLNK(old.st_mode));
+  // Where links are followed, the rename never puts the file in the place of one planted since
+  // Open; elsewhere it takes a link's place as it would a file's, the link's target untouched.
+  ok = ok && !(links_ == LinkAtName::kFollowed && replaces && S_ISLNK(old.st_mode));
   ok = ok && !Fails(ReplacementStep::kRename) && ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary_.c_str());
@@ -344,9 +397,9 @@ void ReplacementFile::Abandon() {
   ::unlink(temporary_.c_str());
 }
 
-bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAccess access) {
+bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAccess access, LinkAtName links) {
   ReplacementFile file;
-  if (!file.Open(path, access)) return false;
+  if (!file.Open(path, access, links)) return false;
   if (size != 0 && std::fwrite(data, 1, size, file.Stream()) != size) return false;
   return file.Commit();
 }

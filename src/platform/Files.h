@@ -16,8 +16,13 @@ namespace platform {
 // do not exist are kept as written, so a file about to be created gets the name asked for.
 std::string ResolvePath(std::string_view path);
 
-// fopen on the resolved path. Null on failure.
+// fopen on the resolved path. Null on failure. A mode that writes never follows a symbolic
+// link standing at the name: the link is removed (what it points to keeps its bytes and its
+// permissions) and the file made anew in its place.
 FILE* OpenFile(std::string_view path, const char* mode);
+// open(2) of a real path with O_NOFOLLOW added: with O_CREAT, a symbolic link standing at the
+// name is removed and the file made in its place. The descriptor, or -1.
+int OpenNoFollow(const std::string& path, int flags, unsigned mode);
 
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
@@ -31,13 +36,14 @@ bool MoveToNewName(std::string_view from, std::string_view to);
 bool EntryExists(std::string_view path);
 // Makes the directory; true when it exists afterwards.
 bool MakeDirectory(std::string_view path);
-// Clears a read-only file's protection; true when the file is writable afterwards.
+// Clears a read-only file's protection; true when the file is writable afterwards. A link at
+// the name is no file: false, and what it points to keeps its permissions.
 bool MakeWritable(std::string_view path);
 // Size in bytes, or -1 when the file cannot be examined.
 int64_t FileSize(std::string_view path);
 // The last-write time in nanoseconds since the epoch, or -1 when the file cannot be examined.
 int64_t FileWriteTime(std::string_view path);
-// Cuts a file back to a size (a failed append gives back what it added).
+// Cuts a file back to a size (a failed append gives back what it added); never through a link.
 bool TruncateFile(std::string_view path, int64_t size);
 // Flushes a stream and has the system put its bytes on the disk.
 bool SyncStream(FILE* stream);
@@ -56,19 +62,25 @@ std::vector<std::string> ListDirectory(std::string_view directory, std::string_v
 // let, or its owner alone, from the moment its first byte is written (for secrets).
 enum class FileAccess { kAsBefore, kOwnerOnly };
 
+// What a replacement does with a symbolic link standing at the name it writes. The game's own
+// files take the link's place, never writing through it (what it points to is untouched); the
+// player's settings, which a player may keep as a link elsewhere, are written where it leads.
+enum class LinkAtName { kReplaced, kFollowed };
+
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
 // Replaces the file with these bytes through a ReplacementFile: afterwards it holds either
 // all of them or, when the write fails, what it held before.
-bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAccess access = FileAccess::kAsBefore);
+bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAccess access = FileAccess::kAsBefore,
+                    LinkAtName links = LinkAtName::kReplaced);
 
 // A file that replaces another only once it is whole and on the disk: its bytes go to a file
 // beside the one it replaces, which is flushed and synced, closed, given the old file's
 // permissions (or the owner's alone) and renamed over it; the folder is synced after the
 // rename, so that neither a killed process nor a power cut leaves a half-written file under
 // the name. The temporary file is always created anew (O_EXCL, O_NOFOLLOW): a link standing
-// at its name is removed, never written through. A file whose name is a symbolic link is
-// not written at all: neither the link nor the file it points to changes. Destroyed without
-// Commit, it removes what it wrote and leaves the old file alone.
+// at its name is removed, never written through. A symbolic link at the file's own name is
+// dealt with as LinkAtName says. Destroyed without Commit, it removes what it wrote and leaves
+// the old file alone.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -78,8 +90,9 @@ class ReplacementFile {
 
   // Starts the new file for a game path; false when it cannot be created. The bytes go to the
   // path + ".writing", or to a temporary file of the caller's naming in the same folder.
-  bool Open(std::string_view path, FileAccess access = FileAccess::kAsBefore);
-  bool Open(std::string_view path, std::string_view temporary, FileAccess access = FileAccess::kAsBefore);
+  bool Open(std::string_view path, FileAccess access = FileAccess::kAsBefore, LinkAtName links = LinkAtName::kReplaced);
+  bool Open(std::string_view path, std::string_view temporary, FileAccess access = FileAccess::kAsBefore,
+            LinkAtName links = LinkAtName::kReplaced);
   // The stream to write to, null when not open.
   FILE* Stream() const { return stream_; }
   // Puts the new file in the old one's place; false (and the old file untouched, unless only
@@ -91,6 +104,7 @@ class ReplacementFile {
   std::string target_, temporary_;
   FILE* stream_ = nullptr;
   FileAccess access_ = FileAccess::kAsBefore;
+  LinkAtName links_ = LinkAtName::kReplaced;
 };
 
 // The steps of a replacement, which a test can make fail one by one.

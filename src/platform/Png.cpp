@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/Files.h"
+
 namespace platform {
 namespace {
 
@@ -68,7 +70,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   Chunk(file, "IHDR", header);
   Chunk(file, "IDAT", zlib);
   Chunk(file, "IEND", {});
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenFile(path, "wb");
   if (!f) return false;
   const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
   return std::fclose(f) == 0 && ok;

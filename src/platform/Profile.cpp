@@ -415,7 +415,7 @@ bool Store(const std::string& real, const ProfileText& text, FileAccess access) 
   bool ok = !(::stat(real.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0);
   if (ok) {
     const std::string bytes = text.Bytes();
-    ok = WriteWholeFile(real, bytes.data(), bytes.size(), access);
+    ok = WriteWholeFile(real, bytes.data(), bytes.size(), access, LinkAtName::kFollowed);
   }
   g_cache.erase(real);
   g_batchPaths.clear();  // a file made now may resolve otherwise

@@ -187,6 +187,7 @@ struct Cut {
   std::vector<uint8_t> tail;  // bytes after the last whole record
   int firstKept;              // the number of the first record left
   int kept;
+  bool damaged = false;  // the tail no torn record of its key: the old file kept as a copy
 };
 
 TEST_F(ExperienceBuffer, TheFileKeepsItsNewest2500Records) {
@@ -194,9 +195,11 @@ TEST_F(ExperienceBuffer, TheFileKeepsItsNewest2500Records) {
       {"2500 records", 2500, {}, 0, 2500},
       {"2501 records", 2501, {}, 1, 2500},
       {"3000 records", 3000, {}, 500, 2500},
-      {"10 records and a torn one", 10, {1, 0, 0, 0, 5, 0, 0, 0, 9}, 0, 10},
+      {"10 records and a torn one", 10, {1, 0, 0, 0, 2, 0, 0, 0, 9}, 0, 10},
       {"2501 records and a torn one", 2501, {7, 0}, 1, 2500},
+      {"10 records and a tail of another count than its key's", 10, {1, 0, 0, 0, 5, 0, 0, 0, 9}, 0, 10, true},
   };
+  const std::string copy = ExperienceCopyName(kExperienceFileName, 1);
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.name);
     std::vector<uint8_t> data = RecordBytes(Numbered(cut.records));
@@ -205,7 +208,9 @@ TEST_F(ExperienceBuffer, TheFileKeepsItsNewest2500Records) {
     SetAge(kExperienceFileName, 100);
     const int64_t time = platform::FileWriteTime(kExperienceFileName);
     int steps = 0;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(g_brain.RewriteExperienceFile([&] { ++steps; }), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(steps, 1);
     const std::vector<ExperienceRecord> records = FileRecords(kExperienceFileName);
     ASSERT_EQ(records.size(), static_cast<size_t>(cut.kept));
@@ -213,8 +218,47 @@ TEST_F(ExperienceBuffer, TheFileKeepsItsNewest2500Records) {
     EXPECT_EQ(records.back().inputs[0], cut.records - 1);
     const bool rewritten = cut.kept != cut.records || !cut.tail.empty();
     EXPECT_EQ(platform::FileWriteTime(kExperienceFileName) != time, rewritten);  // a file in order is not touched
+    if (cut.damaged) {
+      EXPECT_EQ(FileBytes(copy), data);
+      EXPECT_NE(told.find("record 11 does not frame with the records before it"), std::string::npos) << told;
+      platform::RemoveFile(copy);
+    } else {
+      EXPECT_EQ(told, "");
+    }
     EXPECT_EQ(platform::ListDirectory("AI"), std::vector<std::string>{"EXPERIEN.DAT"});
   }
+}
+
+// A count changed within 0-256 in the middle of the file misframes every record after it, and
+// the file ends in what looks like a torn record: the cut keeps the records before the change
+// in the file and the whole old file beside it, so that no record is lost, and says so.
+TEST_F(ExperienceBuffer, AWrongCountInTheMiddleLosesNoRecord) {
+  constexpr int kRecords = 30, kInputs = 71, kChanged = 25;
+  std::vector<ExperienceRecord> records;
+  for (int i = 0; i < kRecords; ++i) {
+    std::vector<int32_t> inputs;
+    for (int k = 0; k < kInputs; ++k) inputs.push_back((i * 3 + k * k) % 7);  // small measures
+    records.push_back(Record(100 + i % 4, inputs, i % 3));
+  }
+  std::vector<uint8_t> data = RecordBytes(records);
+  const size_t recordBytes = 16 + 4 * kInputs;
+  bytes::StoreI32(&data[(kChanged - 1) * recordBytes + 4], 64);
+  ASSERT_TRUE(ParseExperience(data.data(), data.size()).Misframed());  // the file ends as if torn
+  WriteFile(kExperienceFileName, data);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(g_brain.RewriteExperienceFile(), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("AI/EXPERIEN.DAT: record 25 does not frame with the records before it"), std::string::npos)
+      << told;
+  const std::string copy = ExperienceCopyName(kExperienceFileName, 1);
+  EXPECT_NE(told.find("its records are kept as " + copy), std::string::npos) << told;
+  EXPECT_EQ(FileBytes(copy), data);
+  const std::vector<ExperienceRecord> kept = FileRecords(kExperienceFileName);
+  ASSERT_EQ(kept.size(), static_cast<size_t>(kChanged - 1));
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].inputs, records[i].inputs) << i;
+  // Processing learns the records that frame well, never the misframed ones.
+  EXPECT_EQ(g_brain.ProcessExperience(), 0);
+  for (const auto& [key, node] : g_brain.Table()) EXPECT_EQ(node.inputCount, kInputs) << key;
 }
 
 platform::ReplacementStep g_failingStep;

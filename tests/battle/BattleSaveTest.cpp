@@ -33,6 +33,7 @@
 #include "core/Options.h"
 #include "core/Preferences.h"
 #include "core/Random.h"
+#include "core/ReadRefusal.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
@@ -268,13 +269,16 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
   const Bytes block = Save();
   const size_t cellQueue = AfterMap() + 4;
   ASSERT_EQ(bytes::LoadI32(&block[cellQueue]), 3);
+  constexpr size_t kTickRow = 256 + 16 + 4 + 264 * 2;  // after the path, the counters, the named list
   struct Case {
     const char* what;
     size_t at;
     int32_t word;  // written at `at`
   };
   const Case corrupt[] = {
-      {"tick below 0", 256 + 16 + 4 + 264 * 2, -1},
+      {"tick below 0", kTickRow, -1},
+      {"the last tick a counter holds", kTickRow, INT32_MAX},
+      {"a tick the battle could not run on from", kTickRow, INT32_MAX / 2 + 1},
       {"cells queued beyond the map", cellQueue, g_map.cellCount + 1},
       {"a queued cell off the map", cellQueue + 8, g_map.cellCount},
       {"a queued cell below 0", cellQueue + 4, -1},
@@ -314,6 +318,19 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
     EXPECT_EQ(Load(Bytes(block.begin(), block.begin() + static_cast<long>(length))), -1) << length;
     expectUnchanged("truncated at " + std::to_string(length));
   }
+  // The tick is refused with its reason, which Load Game tells; the furthest one allowed loads
+  // and the battle runs on from it.
+  Bytes late = block;
+  bytes::StoreI32(&late[kTickRow], INT32_MAX);
+  TakeRefusal();
+  EXPECT_EQ(Load(late), -1);
+  EXPECT_EQ(TakeRefusal(), "the battle's tick is 2147483647: it must lie within 0 to 1073741823");
+  expectUnchanged("a late tick");
+  bytes::StoreI32(&late[kTickRow], INT32_MAX / 2);
+  EXPECT_GT(Load(late), 0);
+  battle_.Update();
+  EXPECT_GE(BattleState().gameTick, INT32_MAX / 2);
+  ASSERT_GT(Load(running), 0);
   // A map path that is not terminated, or names no map: the terrain is never looked for in
   // the first case and missing in the second.
   Bytes unterminated = block;

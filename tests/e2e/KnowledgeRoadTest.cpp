@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "PlantedLinks.h"
 #include "ai/Brain.h"
 #include "ai/ExperienceFile.h"
 #include "platform/Files.h"
@@ -46,6 +48,7 @@ class DataCopy {
     std::ofstream(File("cfg/prefs.cfg")) << prefs;
   }
   std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& Path() const { return dir_.Path(); }
   // A headless training battle of so many frames; the program's exit status.
   int Fight(int seed, int frames = 60) const {
     std::ofstream(dir_.File("battle.txt")) << frames << " close\n";
@@ -142,6 +145,41 @@ TEST(KnowledgeRoad, TrainingBattlesWriteTheirOwnExperience) {
     ends.push_back(end);
   }
   EXPECT_EQ(ends[0], ends[1]);
+}
+
+// The learning store's files and the temporary names beside them, each with a link planted
+// at it that leads outside the data folder: a training battle that cuts more than 2500 waiting
+// records (through AI\TMPEXP.DAT), learns them into a brain file and writes experience of its
+// own leaves what the links lead to alone, and its files take the links' places.
+TEST(KnowledgeRoad, ALinkAtALearningStoreFileLeavesWhatItLeadsToAlone) {
+  constexpr int kFrames = 530;  // past the first flush of the buffer, at frame 512
+  auto prepare = [](const DataCopy& copy) {
+    copy.Unpaced();
+    for (int battle = 1; battle <= 64; ++battle) copy.AddExperience(battle);  // 2560 records
+  };
+  auto fight = [](const DataCopy& copy) {
+    const int status = copy.Fight(300, kFrames);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(copy.File("stderr.txt"));
+  };
+  DataCopy plain, linked;
+  ASSERT_NO_FATAL_FAILURE(prepare(plain));
+  const auto before = e2e::StampFiles(plain.Path());
+  ASSERT_NO_FATAL_FAILURE(fight(plain));
+  std::set<std::string> names = e2e::WrittenNames(before, e2e::StampFiles(plain.Path()));
+  std::erase_if(names, [](const std::string& name) { return name.rfind("AI/", 0) != 0; });
+  names.insert("AI/TMPEXP.DAT");
+  for (const char* name : {"AI/BRAIN.DAT", "AI/EXPERIEN.DAT"}) EXPECT_EQ(names.count(name), 1u) << name;
+  ASSERT_NO_FATAL_FAILURE(prepare(linked));
+  testing_support::TempDir outside;
+  e2e::PlantedLinks links(linked.Path(), outside.Path() + "/targets");
+  ASSERT_NO_FATAL_FAILURE(links.Plant(names));
+  ASSERT_NO_FATAL_FAILURE(fight(linked));
+  links.ExpectUntouched();
+  // The same battle as without the links: the same files.
+  for (const char* name : {"AI/BRAIN.DAT", "AI/EXPERIEN.DAT"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked.File(name)))) << name;
+    EXPECT_EQ(Bytes(linked.File(name)), Bytes(plain.File(name))) << name;
+  }
 }
 
 #endif

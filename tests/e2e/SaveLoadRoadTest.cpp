@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "PlantedLinks.h"
 #include "ProgramRoad.h"
 #include "core/Bytes.h"
 #include "forge/BattleEndLayouts.h"
@@ -87,7 +89,10 @@ class SaveLoadRoad : public e2e::ProgramRoad {
   }
 };
 
-TEST_F(SaveLoadRoad, ACampaignSavedFromTheMiniMenuLoadsBackFromTheMainMenu) {
+// The first region's battle won, a step in the realm, the game saved from the mini menu as
+// "castle", the campaign quit, loaded back from the main menu and quit again; pictures of the
+// way.
+std::string SaveAndLoadACampaign() {
   const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
                             won = forge::BattleEndLayout(true), mini = forge::MiniMenuLayout(),
                             save = forge::SaveGameLayout(), load = forge::LoadGameLayout();
@@ -118,7 +123,11 @@ TEST_F(SaveLoadRoad, ACampaignSavedFromTheMiniMenuLoadsBackFromTheMainMenu) {
        << "510 click " << Point(mini, WidgetKind::kTextButton, 4, true) << "\n"  // Quit again
        << "560 png main_again.png\n"
        << "561 close\n";
-  Run(road.str());
+  return road.str();
+}
+
+TEST_F(SaveLoadRoad, ACampaignSavedFromTheMiniMenuLoadsBackFromTheMainMenu) {
+  Run(SaveAndLoadACampaign());
   const std::string log = ReadText(dir_.File("screens.txt"));
   std::vector<int> ids = ScreenIds(log);
   // The mini menu (20) opens the save screen (16) and closes with it; Quit leaves the realm view
@@ -139,6 +148,31 @@ TEST_F(SaveLoadRoad, ACampaignSavedFromTheMiniMenuLoadsBackFromTheMainMenu) {
                 std::abs(saved[i + 2] - loaded[i + 2]) <
             24;
   EXPECT_GT(same, saved.size() / 3 * 9 / 10) << "the loaded realm view differs from the saved one";
+}
+
+// Every name the program writes on that road (the battle's map files, the realm's step, the
+// saved game, the pictures) and the temporary name beside each, with a link planted at it
+// that leads outside the data folder: the road goes as before, and what the links lead to
+// keeps its bytes and permissions. The settings are left out: a player may keep them as a
+// link elsewhere, and they are written where it leads.
+TEST_F(SaveLoadRoad, ALinkAtANameTheGameWritesLeavesWhatItLeadsToAlone) {
+  const auto before = e2e::StampFiles(dir_.Path());
+  Run(SaveAndLoadACampaign());
+  std::set<std::string> names = e2e::WrittenNames(before, e2e::StampFiles(dir_.Path()));
+  std::erase_if(names, [](const std::string& name) {
+    return name.rfind("cfg/", 0) == 0 || name.rfind("road.txt", 0) == 0 || name.rfind("stderr.txt", 0) == 0;
+  });
+  for (const char* name : {"deploy.plc", "Map Genration.log", "Save/castle.sav", "screens.txt"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  FreshData();
+  testing_support::TempDir outside;
+  e2e::PlantedLinks links(dir_.Path(), outside.Path() + "/targets");
+  ASSERT_NO_FATAL_FAILURE(links.Plant(names));
+  Run(SaveAndLoadACampaign());
+  links.ExpectUntouched();
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_.File("Save/castle.sav"))));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir_.File("deploy.plc"))));
+  EXPECT_NE(ReadText(dir_.File("screens.txt")), "");
 }
 
 TEST_F(SaveLoadRoad, TheOptionsSwitchTheRunningProgramTo640x480AndBack) {

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
@@ -165,30 +168,104 @@ TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
     }
   }
   // A temporary file of the caller's naming, and a link put in the file's place while the
-  // new file is written.
-  ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
-  dir.Write("prefs.cfg", "old");
-  ASSERT_EQ(::symlink("victim.txt", dir.File("TMP.DAT").c_str()), 0);
-  platform::ReplacementFile file;
-  ASSERT_TRUE(file.Open("prefs.cfg", "TMP.DAT"));
-  std::fputs("new", file.Stream());
-  ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
-  ASSERT_EQ(::symlink("victim.txt", dir.File("prefs.cfg").c_str()), 0);
-  EXPECT_FALSE(file.Commit());
-  EXPECT_EQ(Contents("victim.txt"), "the victim's own");
-  EXPECT_TRUE(IsLink(dir.File("prefs.cfg")));
-  EXPECT_FALSE(platform::EntryExists("TMP.DAT"));
+  // new file is written: a settings file, whose links are followed, is refused; a file of the
+  // game's own takes the link's place.
+  for (platform::LinkAtName links : {platform::LinkAtName::kFollowed, platform::LinkAtName::kReplaced}) {
+    const bool follows = links == platform::LinkAtName::kFollowed;
+    SCOPED_TRACE(follows ? "followed" : "replaced");
+    ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
+    dir.Write("prefs.cfg", "old");
+    ASSERT_EQ(::symlink("victim.txt", dir.File("TMP.DAT").c_str()), 0);
+    platform::ReplacementFile file;
+    ASSERT_TRUE(file.Open("prefs.cfg", "TMP.DAT", FileAccess::kAsBefore, links));
+    std::fputs("new", file.Stream());
+    ASSERT_EQ(::unlink(dir.File("prefs.cfg").c_str()), 0);
+    ASSERT_EQ(::symlink("victim.txt", dir.File("prefs.cfg").c_str()), 0);
+    EXPECT_EQ(file.Commit(), !follows);
+    EXPECT_EQ(Contents("victim.txt"), "the victim's own");
+    EXPECT_EQ(ModeOf(dir.File("victim.txt")), 0644u);
+    EXPECT_EQ(IsLink(dir.File("prefs.cfg")), follows);
+    if (!follows) EXPECT_EQ(Contents("prefs.cfg"), "new");
+    EXPECT_FALSE(platform::EntryExists("TMP.DAT"));
+  }
 }
 
-// A file kept as a link elsewhere (a chain of them too) is written where the links lead, the
-// links kept.
+// Every way the game writes a file, with a link planted at the name it writes that points
+// outside (to a read-only file, or to nothing): the link is never written through, and what
+// it points to keeps its bytes and its permissions. The file is written in the link's place.
+TEST(Files, NoWriteFollowsALinkAtItsName) {
+  TempDir dir(true);
+  const std::string outside = dir.File("outside/victim.txt");
+  struct Way {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+  };
+  auto open = [](const char* mode) {
+    return [mode](const std::string& path) {
+      FILE* file = platform::OpenFile(path, mode);
+      if (!file) return false;
+      std::fputs("new", file);
+      return std::fclose(file) == 0;
+    };
+  };
+  const Way ways[] = {
+      {"a fresh text file", open("w")},
+      {"a fresh binary file", open("wb")},
+      {"a log appended to", open("a")},
+      {"a record appended to", open("ab+")},
+      {"a whole file", [](const std::string& path) { return platform::WriteWholeFile(path, "new", 3); }},
+      {"a replacement",
+       [](const std::string& path) {
+         platform::ReplacementFile file;
+         return file.Open(path) && std::fputs("new", file.Stream()) >= 0 && file.Commit();
+       }},
+  };
+  for (const Way& way : ways) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(std::string(way.name) + (dangling ? ", a dangling link" : ""));
+      std::filesystem::remove_all(dir.File("outside"));
+      ASSERT_TRUE(platform::MakeDirectory("outside"));
+      if (!dangling) {
+        dir.Write("outside/victim.txt", "the victim's own");
+        ASSERT_EQ(::chmod(outside.c_str(), 0444), 0);
+      }
+      ::unlink(dir.File("AI/GAME.DAT").c_str());
+      ASSERT_TRUE(platform::MakeDirectory("AI"));
+      ASSERT_EQ(::symlink(outside.c_str(), dir.File("AI/GAME.DAT").c_str()), 0);
+      EXPECT_TRUE(way.write("AI\\game.dat"));
+      EXPECT_FALSE(IsLink(dir.File("AI/GAME.DAT")));
+      EXPECT_EQ(Contents("AI/GAME.DAT"), "new");
+      if (dangling) {
+        EXPECT_FALSE(platform::EntryExists(outside));
+      } else {
+        EXPECT_EQ(Contents(outside), "the victim's own");
+        EXPECT_EQ(ModeOf(outside), 0444u);
+      }
+    }
+  }
+  // A read-only file made writable before its removal: a link there leaves its target alone.
+  dir.Write("outside/victim.txt", "the victim's own");
+  ASSERT_EQ(::chmod(outside.c_str(), 0444), 0);
+  ::unlink(dir.File("AI/GAME.DAT").c_str());
+  ASSERT_EQ(::symlink(outside.c_str(), dir.File("AI/GAME.DAT").c_str()), 0);
+  EXPECT_FALSE(platform::MakeWritable("AI\\GAME.DAT"));
+  EXPECT_EQ(ModeOf(outside), 0444u);
+  dir.Write("AI/OWN.DAT", "own");
+  ASSERT_EQ(::chmod(dir.File("AI/OWN.DAT").c_str(), 0444), 0);
+  EXPECT_TRUE(platform::MakeWritable("AI\\OWN.DAT"));
+  EXPECT_EQ(ModeOf(dir.File("AI/OWN.DAT")), 0644u);
+}
+
+// A settings file kept as a link elsewhere (a chain of them too) is written where the links
+// lead, the links kept.
 TEST(Files, WritingThroughASymbolicLinkReplacesTheFileItNames) {
   TempDir dir(true);
   ASSERT_TRUE(platform::MakeDirectory("real"));
   dir.Write("real/prefs.cfg", "old");
   ASSERT_EQ(::symlink("real/prefs.cfg", dir.File("link.cfg").c_str()), 0);
   ASSERT_EQ(::symlink("link.cfg", dir.File("chain.cfg").c_str()), 0);
-  ASSERT_TRUE(platform::WriteWholeFile("chain.cfg", "new", 3));
+  ASSERT_TRUE(platform::WriteWholeFile("chain.cfg", "new", 3, platform::FileAccess::kAsBefore,
+                                       platform::LinkAtName::kFollowed));
   EXPECT_TRUE(IsLink(dir.File("link.cfg")));
   EXPECT_TRUE(IsLink(dir.File("chain.cfg")));
   EXPECT_EQ(Contents("real/prefs.cfg"), "new");
