@@ -151,6 +151,8 @@ class CPathNetwork {
   CPathLink savedLink;
   int32_t kind1Flag = 0, kind2Flag = 0;
   bool freshPair = true;  // the next link test of the upkeep starts anew
+  // The nodes of the last greedy node walk, the start first.
+  std::vector<int32_t> walkList;
 
   // --- nodes, node files and sections (building the network) ------------------------
   void Clear();
@@ -189,6 +191,10 @@ class CPathNetwork {
   int SearchNodeRoute(int from, int to, const CMoveQuery& query) const;
   // The node through which a creature at a place enters the network, or -1.
   int FindNearestReachableNode(const CLocationRequest& location);
+  // Greedy walk over the links from start to goal, each step to the usable link's end nearest
+  // the goal and strictly nearer than where it stands: 1 with the walk's middle node in
+  // `middle`, or 0 when the walk gets stuck (`middle` -1 until a walk succeeds).
+  int FindRouteMidpoint(int start, int goal, const CMoveQuery& query, int* middle);
 
   // --- links ----------------------------------------------------------------------------
   void CollectTestHeights(int all, int airborneKey, int kindKey, int sizeKey);
