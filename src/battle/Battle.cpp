@@ -277,13 +277,7 @@ void CBattle::EndBattleAndShowResult() {
   if (!victory && g_battleSetup.region == 1) g_battleCampaign->LeaveCampaign();
   RestartMainMusic();
   g_musicRestarted = 1;
-  if (!graphicsFreed) {
-    graphicsFreed = 1;
-    FreeGraphics();
-    g_mapView.StopSounds();
-    for (int i = 0; i < g_effectManager.Count(); ++i)
-      if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
-  }
+  FreeGraphicsOnce();
   ShowBattleEndScreen(*this);
 }
 

@@ -83,6 +83,10 @@ class CBattle : public CScreen {
   // the control-limit panel take it again (the scanner and the spot icons keep what they show).
   void RestoreLocalWizardPanels();
   void FreeGraphics();
+  // Once per battle (the end screen or the exit, whichever comes first): the graphics freed,
+  // the view's sounds stopped, the creatures' attached objects released and every effect
+  // ended.
+  void FreeGraphicsOnce();
   bool ReceiveGameInit();
   void DeployDefaultWizards();
 

@@ -125,8 +125,9 @@ bool CBattleCreatures::LoadCreatureAnims(int type) {
 }
 
 void CBattleCreatures::UpdateCreatures() {
-  // Every creature carries out its order for this frame, in slot order, before the scheduler
-  // plans and decides.
+  // Last frame's attached objects go first; then every creature carries out its order for
+  // this frame, in slot order, before the scheduler plans and decides.
+  g_creatureArray.ReleaseAnimObjects();
   ForgetBattleBlows();
   g_creatureArray.ForEachInUse([](CCreature& creature) { creature.Update(); });
   g_creatureArray.AdvanceMarkerAnims();
@@ -185,6 +186,8 @@ void CBattleCreatures::UpdateCreatureVisibility() {
 void CBattleCreatures::UpdateEffect(int slot) { UpdateActiveEffect(slot); }
 
 void CBattleCreatures::KillAllCreatures() { g_creatureArray.KillAll(); }
+
+void CBattleCreatures::ReleaseAnimObjects() { g_creatureArray.ReleaseAnimObjects(); }
 
 void CBattleCreatures::ReleaseAllCreatures() {
   // Off the map first, so that no cell keeps a creature that is gone.

@@ -30,6 +30,7 @@ class CBattleCreatures : public IBattleSystems {
   void UpdateEffect(int slot) override;
   void KillAllCreatures() override;
   void ReleaseAllCreatures() override;
+  void ReleaseAnimObjects() override;
   uint32_t CreatureStateHash() override;
   // The creatures of the army whose cell changed since the last frame's count, and the blows
   // they struck since the last count (at most this frame's).

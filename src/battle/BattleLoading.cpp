@@ -334,13 +334,7 @@ bool CBattle::ReceiveGameInit() {
 
 void CBattle::Exit() {
   StopClock();
-  if (!graphicsFreed) {
-    graphicsFreed = 1;
-    FreeGraphics();
-    g_mapView.StopSounds();
-    for (int i = 0; i < g_effectManager.Count(); ++i)
-      if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
-  }
+  FreeGraphicsOnce();
   g_mapView.Deactivate();
   g_mapView.frameCache = nullptr;
   g_mapView.drawList.ResetFrameCacheCycle();  // its counts name this battle's frames
@@ -449,6 +443,16 @@ void ReloadBattleGraphics(CBattle& battle) {
   g_mapView.camSubX = sub[0], g_mapView.camSubY = sub[1], g_mapView.camSubZ = sub[2];
   battle.CreateBattleButtons();
   RequestPanelRedraw();
+}
+
+void CBattle::FreeGraphicsOnce() {
+  if (graphicsFreed) return;
+  graphicsFreed = 1;
+  FreeGraphics();
+  g_mapView.StopSounds();
+  BattleSystems().ReleaseAnimObjects();
+  for (int i = 0; i < g_effectManager.Count(); ++i)
+    if (CEffect* effect = g_effectManager.At(i); effect && effect->active) effect->Deactivate();
 }
 
 void CBattle::FreeGraphics() {

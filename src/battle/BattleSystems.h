@@ -36,7 +36,8 @@ class IBattleSystems {
   virtual bool LoadCreatureAnims(int type) = 0;
   // Gives a deployed creature its home: the position, two behaviour words and a guard word.
   virtual void SetCreatureHome(int creature, int behaviour1, int behaviour2, int guard) = 0;
-  // One frame of every creature in array order, the selection markers, ThinkAll, ApplyWater.
+  // One frame of the creatures: last frame's attached objects released, then every creature
+  // in array order, the selection markers, ThinkAll, ApplyWater.
   virtual void UpdateCreatures() = 0;
   // The creatures' sight of the map. The neutral one: the local player sees around the place
   // its wizard was deployed (RevealAroundWizardSite).
@@ -45,6 +46,8 @@ class IBattleSystems {
   virtual void KillAllCreatures() = 0;
   // The end of a battle: every creature off the map and released.
   virtual void ReleaseAllCreatures() = 0;
+  // The objects attached to the creatures released (the battle's graphics freed).
+  virtual void ReleaseAnimObjects() = 0;
   // A hash of every in-use creature's battle fields (position, health, mana, order; not its
   // selection), and this frame's counts of an army, for the frame trace.
   virtual uint32_t CreatureStateHash() = 0;
@@ -103,6 +106,7 @@ class NeutralBattleSystems : public IBattleSystems {
   void UpdateCreatures() override {}
   void KillAllCreatures() override {}
   void ReleaseAllCreatures() override {}
+  void ReleaseAnimObjects() override {}
   uint32_t CreatureStateHash() override { return 0; }
   ArmyFrameCounts ArmyCounts(int army) override { return {}; }
   void StartAI() override {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Options.h"
+#include "creatures/AttachedObject.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
@@ -170,6 +171,8 @@ void CCreature::RefreshViewFacing() {
       attachAnim2.SetAnimation(flight);
       attachAnim2.Start(first + viewFacing, 0);
     }
+  } else if (spellState == 2 && attachedObject) {
+    attachedObject->TurnTo(viewFacing);
   }
 }
 

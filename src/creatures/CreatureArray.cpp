@@ -71,7 +71,12 @@ CCreature* CCreatureArray::NextMatching() {
   return nullptr;
 }
 
+void CCreatureArray::ReleaseAnimObjects() {
+  for (CCreature& creature : records) creature.ReleaseAttachedObjects();
+}
+
 void CCreatureArray::ReleaseAll() {
+  ReleaseAnimObjects();
   for (int slot = 0; slot < capacity; ++slot) records[slot].Reset(slot);
   // No King rules with no creatures: the next battle crowns its own.
   std::fill(std::begin(kingFlags), std::end(kingFlags), 0);

@@ -57,6 +57,9 @@ class CCreatureArray {
 
   // --- battle start and end ---
   void ReleaseAll();
+  // Releases every record's attached objects (the start of each battle frame, the battle's
+  // end).
+  void ReleaseAnimObjects();
   // Every creature in use takes a deadly wound from nobody (a timed battle's end).
   void KillAll();
   // True while KillAll runs: the wizards it takes die in nobody's figures.

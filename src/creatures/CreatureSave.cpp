@@ -425,7 +425,7 @@ int CCreature::Save(FILE* file) const {
   Put(out, MoveRow(*this));
   Put(out, TrailRow(*this));
   Put(out, ProvokeRow(*this));
-  out.U8(0);  // no attached object: nothing of this game attaches one
+  out.U8(attachedObject ? 1 : 0);  // only whether it has one: the objects last a frame
   out.I32(airborne);
   PutAttached(out, attachAnim1, true);
   out.I32(spellState);
@@ -434,7 +434,7 @@ int CCreature::Save(FILE* file) const {
     out.I32(GlobalAnimNumber(attachAnim2.animation));
     if (out.Ok()) out.Add(attachAnim2.Save(file));
   }
-  out.U8(0);  // nor a second one
+  out.U8(secondAttachedObject ? 1 : 0);
   Put(out, TimerRow(*this));
   for (const CAttachedAnim& anim : attachAnims) PutAttached(out, anim, false);
   out.I32(ownMaxHealth);
@@ -559,7 +559,10 @@ int CCreature::Load(FILE* file) {
   Get(in, MoveRow(*this));
   Get(in, TrailRow(*this));
   Get(in, ProvokeRow(*this));
+  // Whether the creature had attached objects: they lasted the frame they were made in and
+  // are not made again (the pool releases the ones it named before the load).
   const uint8_t hadObject = in.U8();
+  attachedObject = secondAttachedObject = nullptr;
   airborne = in.I32();
   if (!in.Ok() || hadObject > 1) return -1;
   if (!GetAttached(in, attachAnim1, true, {kLevitateOverlay, kLevitateOverlayLarge},
@@ -707,6 +710,7 @@ int LoadPool(CCreatureArray& pool, FILE* file) {
   // Nothing of the loaded pool is selected.
   g_selectedCreature = nullptr;
   SetSelectionCount(0);
+  pool.ReleaseAnimObjects();
   for (int slot = 0; slot < capacity; ++slot) std::swap(records[slot], staged[slot]);
   std::copy(std::begin(kings), std::end(kings), std::begin(pool.kingFlags));
   pool.bodies.swap(stagedBodies);

@@ -7,6 +7,7 @@
 #include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "creatures/Armies.h"
+#include "creatures/AttachedObject.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
@@ -109,6 +110,12 @@ void CCreature::Reset(int slot) {
   behaviourSubState = 0;
   rank = 0;
   stepKind = 5;
+}
+
+void CCreature::ReleaseAttachedObjects() {
+  if (attachedObject) attachedObject->Release();
+  if (secondAttachedObject) secondAttachedObject->Release();
+  attachedObject = secondAttachedObject = nullptr;
 }
 
 void CCreature::InitFromType(int newType, int newArmy) {

@@ -29,6 +29,7 @@
 #include "map/MoveQuery.h"
 
 class CAIGroupNode;
+class CAttachedObject;
 class CProjectileTiles;
 class CReachWalks;
 
@@ -179,8 +180,11 @@ class CCreature final : public CPrintFXOwner {
 
   // --- life on the map ---
   // Empties the record for slot index: no order, animation state, behaviour or level; step
-  // kind 5.
+  // kind 5. It names no attached objects afterwards (the pool releases them first).
   void Reset(int slot);
+  // Releases the attached object and the second attached object through their own release
+  // and names them no more.
+  void ReleaseAttachedObjects();
   // Places the creature of a type for an army at its current cell position (set beforehand
   // with SetPosition). A type whose animations cannot be loaded ends the program.
   void InitFromType(int typeNumber, int army);
@@ -435,6 +439,7 @@ class CCreature final : public CPrintFXOwner {
   int32_t moveWords[7] = {};  // the stepped straight move: its target cell and line shape
   int32_t haste = 0, slow = 0;
   int32_t provokeTimer = 0, provoked = 0;
+  CAttachedObject* attachedObject = nullptr;  // released by the pool each frame
   int32_t airborne = 0;
   CAttachedAnim attachAnim1;
   // The spell-held state: 1 a mighty blow (the overlay of the states plays), 2 an effect held
@@ -442,7 +447,8 @@ class CCreature final : public CPrintFXOwner {
   int32_t spellState = 0;
   int32_t attachedEffect = -1;
   CAnimPlayer attachAnim2;
-  int32_t sightTimer = 0;  // item kind 15: the local wizard's sight runs
+  CAttachedObject* secondAttachedObject = nullptr;  // released by the pool each frame
+  int32_t sightTimer = 0;                           // item kind 15: the local wizard's sight runs
   CAttachedAnim attachAnims[3];
   int32_t ownMaxHealth = 0;  // a wizard's own maximum health, 0 takes the army wizard's
   int32_t aiWords[12] = {};

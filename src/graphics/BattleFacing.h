@@ -30,6 +30,15 @@ struct CBattleSharedState {
   // The battle's tick counter; the shimmer and water printers move their patterns with it.
   int gameTick = 0;
 
+  // The battle screen's wide scroll buffer (null when unused): while it is set the map
+  // renderer draws into it, the portable printer leaves frames that need horizontal clipping
+  // alone, and CopyToSpriteTarget copies its visible part (from the origin, rows of the print
+  // pitch + 2 x margin pixels; size pixels in all) to the print target.
+  uint16_t* secondTarget = nullptr;
+  uint16_t* secondTargetOrigin = nullptr;
+  int secondTargetMargin = 0;
+  size_t secondTargetSize = 0;
+
   // The mouse mode (BattleMouseMode), and the band selection that the mouse dispatcher drags
   // on the battle screen: its rectangle and the point it started from.
   int mouseMode = kMouseModeNone;

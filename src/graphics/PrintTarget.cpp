@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/BattleFacing.h"
+
 uint16_t* g_spriteTarget = nullptr;
 int g_spritePitch = 0;
 int g_spriteRows = 0;
@@ -39,6 +41,21 @@ void SetSpriteClipRect(int top, int left, int right, int bottom) {
   requestedRight = right;
   requestedBottom = bottom;
   ApplyClip();
+}
+
+void SetSecondTarget(uint16_t* buffer, int width, int height, int margin) {
+  CBattleSharedState& battle = BattleState();
+  if (!buffer || width <= 0 || height <= 0 || margin < 0) {
+    battle.secondTarget = battle.secondTargetOrigin = nullptr;
+    battle.secondTargetMargin = 0;
+    battle.secondTargetSize = 0;
+    return;
+  }
+  const size_t rowLength = static_cast<size_t>(width) + 2 * static_cast<size_t>(margin);
+  battle.secondTarget = buffer;
+  battle.secondTargetMargin = margin;
+  battle.secondTargetSize = rowLength * (static_cast<size_t>(height) + 2 * static_cast<size_t>(margin));
+  battle.secondTargetOrigin = buffer + rowLength * static_cast<size_t>(margin) + static_cast<size_t>(margin);
 }
 
 void InitSpriteWaveTable() {

@@ -21,6 +21,11 @@ void SetSpriteTarget(uint16_t* pixels, int pitch, int rows);
 // Sets the clip rectangle, cut to the target (now and whenever the target changes).
 void SetSpriteClipRect(int top, int left, int right, int bottom);
 
+// Sets up the battle's second target (BattleState(), graphics/BattleFacing.h): a buffer of
+// (width + 2 margin) x (height + 2 margin) pixels whose visible part, width x height, starts
+// margin rows down and margin pixels in. A null buffer clears it.
+void SetSecondTarget(uint16_t* buffer, int width, int height, int margin);
+
 // Row displacements of the water printers, filled by InitSpriteWaveTable.
 extern int g_spriteWaveTable[16];
 void InitSpriteWaveTable();

@@ -262,3 +262,20 @@ void SelectSpritePrinters(const PrinterProcessor& processor) {
   if (g_useCSpritePrinter) g_printSprite = PrintSpriteFrameC;
   if (g_useCSpritePrinter) g_typePrinters = kPortableTypePrinters;
 }
+
+void CopyToSpriteTarget() {
+  const CBattleSharedState& battle = BattleState();
+  if (!battle.secondTarget || !battle.secondTargetOrigin || !g_spriteTarget || g_spritePitch <= 0 || g_spriteRows <= 0)
+    return;
+  const ptrdiff_t stride =
+      static_cast<ptrdiff_t>(g_spritePitch) + 2 * static_cast<ptrdiff_t>(battle.secondTargetMargin);
+  const ptrdiff_t start = battle.secondTargetOrigin - battle.secondTarget;
+  const ptrdiff_t size = static_cast<ptrdiff_t>(battle.secondTargetSize);
+  if (start < 0 || stride < g_spritePitch) return;
+  for (int row = 0; row < g_spriteRows; ++row) {
+    const ptrdiff_t from = start + row * stride;
+    if (from + g_spritePitch > size) break;
+    std::memcpy(g_spriteTarget + static_cast<ptrdiff_t>(row) * g_spritePitch, battle.secondTarget + from,
+                2 * static_cast<size_t>(g_spritePitch));
+  }
+}

@@ -253,7 +253,10 @@ PrintResult PrintSpriteTinted(CSpriteFrame frame, int x, int y, int light, int l
   if (g_tintValue == 0) g_tintValue = g_is555 ? 0x18C6 : 0x30C6;
   FrameClip clip;
   if (!ClipFrame(frame, x, y, clip)) return kPrintDone;
-  if (clip.Horizontal()) return PrintSpriteFrameC(frame, x, y, light, listIndex);
+  if (clip.Horizontal()) {
+    if (BattleState().secondTarget) return kPrintDone;
+    return PrintSpriteFrameC(frame, x, y, light, listIndex);
+  }
   PrintVisibleRuns(frame, clip, false, 1, [](uint16_t* out, const uint8_t*, int count) {
     for (int i = 0; i < count; ++i) {
       if (out[i] != 0) ++g_overdrawCount;

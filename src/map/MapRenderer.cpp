@@ -100,11 +100,23 @@ void CMapView::PrintDrawList() {
   drawList.viewTop = rect.top;
   drawList.viewRight = rect.right;
   drawList.viewBottom = rect.bottom;
+  const CBattleSharedState& battle = BattleState();
+  if (battle.secondTarget) {
+    // The battle's wide scroll buffer: print into it with the clip widened by the margins,
+    // then copy its visible part into the surface.
+    const int margin = battle.secondTargetMargin;
+    SetSpriteTarget(battle.secondTarget, drawSurface->width + 2 * margin, drawSurface->height + 2 * margin);
+    SetSpriteClipRect(rect.top, rect.left, rect.right + 2 * margin, rect.bottom + 2 * margin);
+    drawList.Draw();
+  }
   uint16_t* pixels = drawSurface->Lock();
   if (!pixels) return;
   SetSpriteTarget(pixels, drawSurface->pitch / 2, drawSurface->height);
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
-  drawList.Draw();
+  if (battle.secondTarget)
+    CopyToSpriteTarget();
+  else
+    drawList.Draw();
   SetSpriteClipRect(rect.top, rect.left, rect.right, rect.bottom);
   DrawOverlays(reinterpret_cast<uint8_t*>(pixels), drawSurface->pitch);
   drawSurface->Unlock(pixels);

@@ -153,6 +153,8 @@ class CPathNetwork {
   bool freshPair = true;  // the next link test of the upkeep starts anew
   // The cursor of NextNode: the index of the next record to hand out.
   int32_t walkIndex = 0;
+  // The nodes of the last greedy node walk, the start first.
+  std::vector<int32_t> walkList;
 
   // --- nodes, node files and sections (building the network) ------------------------
   void Clear();
@@ -203,6 +205,10 @@ class CPathNetwork {
   void CollectNodesWithinLinks(int from, int links, const CMoveQuery* query, std::vector<int>& out) const;
   // The node through which a creature at a place enters the network, or -1.
   int FindNearestReachableNode(const CLocationRequest& location);
+  // Greedy walk over the links from start to goal, each step to the usable link's end nearest
+  // the goal and strictly nearer than where it stands: 1 with the walk's middle node in
+  // `middle`, or 0 when the walk gets stuck (`middle` -1 until a walk succeeds).
+  int FindRouteMidpoint(int start, int goal, const CMoveQuery& query, int* middle);
 
   // --- links ----------------------------------------------------------------------------
   void CollectTestHeights(int all, int airborneKey, int kindKey, int sizeKey);

@@ -120,6 +120,7 @@ void CPathNetwork::Clear() {
   candidateIndex = stage = heightIndex = allowanceLeft = 0;
   nodeUnderTest = -1;
   freshPair = true;
+  walkList.clear();
   building = savedLink = CPathLink{};
   linkSearch.Clear();
   entrySearch.Clear();

@@ -155,6 +155,41 @@ int CPathNetwork::FindNearestReachableNode(const CLocationRequest& location) {
   return -1;
 }
 
+int CPathNetwork::FindRouteMidpoint(int start, int goal, const CMoveQuery& query, int* middle) {
+  if (middle) *middle = -1;
+  walkList.clear();
+  const CPathNode* goalNode = GetNode(goal);
+  if (!GetNode(start) || !goalNode) return 0;
+  walkList.push_back(start);
+  auto distanceSq = [&](const CPathNode& node) {
+    const int64_t dx = WrapDeltaX(node.x, goalNode->x), dy = WrapDeltaY(node.y, goalNode->y),
+                  dz = goalNode->level - node.level;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  int current = start;
+  // Every step is strictly nearer the goal, so the walk ends.
+  while (current != goal) {
+    const CPathNode& here = nodes[static_cast<size_t>(current)];
+    int64_t best = distanceSq(here);
+    int next = -1;
+    for (const CPathLink& link : here.links) {
+      if (!link.Admits(query.height, query.size, query.airborne, query.movementKind)) continue;
+      const CPathNode* target = GetNode(link.target);
+      if (!target) continue;
+      const int64_t d = distanceSq(*target);
+      if (d < best) {
+        best = d;
+        next = link.target;
+      }
+    }
+    if (next < 0) return 0;
+    walkList.push_back(next);
+    current = next;
+  }
+  if (middle) *middle = walkList[(walkList.size() - 1) / 2];
+  return 1;
+}
+
 int TravelTime(int distance, int speed) {
   if (speed <= 0) return distance != 0 ? INT_MAX : 0;
   uint32_t d = static_cast<uint32_t>(distance);

@@ -34,6 +34,7 @@
 #include "net/NetMachine.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
+#include "support/CountingAttachedObject.h"
 #include "support/TestSupport.h"
 #include "ui/Screen.h"
 #include "ui/SpeechCtrl.h"
@@ -52,6 +53,8 @@ struct RecordingSystems : NeutralBattleSystems {
   void UpdateCreatures() override { ++creatureUpdates; }
   void ScriptTick() override { ++scriptTicks; }
   void KillAllCreatures() override { ++kills; }
+  void ReleaseAnimObjects() override { ++animReleases; }
+  int animReleases = 0;
   void UpdateCreatureVisibility() override { ++visibility; }
   void UpdateEffect(int slot) override { ++(slot < 100 ? reservedEffects : otherEffects); }
   bool AIFinished() override { return aiFinished; }
@@ -282,9 +285,11 @@ TEST_F(BattleFrame, ADefeatedPlayerWithAnArmyLeavesWithoutTheEndScreen) {
   Frames(1);
   EXPECT_EQ(battle_.endScreenShown, 0);
   EXPECT_TRUE(BattleOnTop());
+  EXPECT_EQ(systems_.animReleases, 0);
   Frames(1);
   EXPECT_FALSE(BattleOnTop());
   EXPECT_EQ(battle_.endScreenShown, 0);
+  EXPECT_EQ(systems_.animReleases, 1);  // once, as the battle is left
 }
 
 TEST_F(BattleFrame, QuickBattlesHaveNoCountdownAndEndWhenOnlyComputersAreLeft) {
@@ -321,6 +326,7 @@ TEST_F(BattleFrame, AWonCampaignBattleRewardsThePlayersWizard) {
   ASSERT_EQ(systems_.rewards.size(), 1u);
   EXPECT_EQ(systems_.rewards[0].first, "Edric");
   EXPECT_EQ(systems_.rewards[0].second, 450);
+  EXPECT_EQ(systems_.animReleases, 1);  // with the battle's graphics, before the end screen
   GetNamedList()->Clear();
   g_battleSetup.region = -1;
 }
@@ -423,6 +429,23 @@ TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {
 }
 
 // A blow a creature strikes reaches the frame trace's count of its army, which reading takes;
+// A battle frame lets go of the objects attached to the creatures in the frame before, free
+// records' too, before any creature moves.
+TEST(BattleCreaturesFrame, LastFramesAttachedObjectsAreReleasedFirst) {
+  InstallBattle();
+  CBattleCreatures creatures;
+  testing_support::CountingAttachedObject first, second;
+  g_creatureArray.At(3)->attachedObject = &first;
+  g_creatureArray.At(kCreatureCapacity - 1)->secondAttachedObject = &second;
+  creatures.UpdateCreatures();
+  EXPECT_EQ(first.released, 1);
+  EXPECT_EQ(second.released, 1);
+  EXPECT_EQ(g_creatureArray.At(3)->attachedObject, nullptr);
+  creatures.ReleaseAnimObjects();  // nothing left
+  EXPECT_EQ(first.released, 1);
+  UninstallBattle();
+}
+
 // the wizard's own blows are counted apart besides.
 TEST(BattleTraceCounts, BlowsAreCountedByArmyAndReadOnce) {
   InstallBattle();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "OrdersWorld.h"
+#include "support/CountingAttachedObject.h"
 
 namespace creature_test {
 namespace {
@@ -99,6 +100,28 @@ TEST_F(AnimStates, MirroredCreaturesAreDrawnTurnedAbout) {
   brownie.mirrored = 1;
   brownie.RefreshViewFacing();
   EXPECT_EQ(brownie.viewFacing, (plain - 4) & 7);
+}
+
+// In spell state 2 the attached object is turned with the creature to its view facing; in
+// the other states it is left as it is.
+TEST_F(AnimStates, SpellState2TurnsTheAttachedObjectToTheViewFacing) {
+  CCreature& brownie = C(Place(kBrownie, 0, 5, 5));
+  testing_support::CountingAttachedObject object;
+  brownie.attachedObject = &object;
+  for (int state : {0, 1, 3}) {
+    brownie.spellState = state;
+    brownie.RefreshViewFacing();
+  }
+  EXPECT_EQ(object.turns, 0);
+  brownie.spellState = 2;
+  brownie.mirrored = 1;
+  brownie.SetFacing(3);
+  brownie.RefreshViewFacing();
+  EXPECT_EQ(object.turns, 1);
+  EXPECT_EQ(object.facing, brownie.viewFacing);
+  brownie.attachedObject = nullptr;
+  brownie.RefreshViewFacing();  // none attached: nothing to turn
+  EXPECT_EQ(object.turns, 1);
 }
 
 // Runs the body to the frame before its sequence ends.

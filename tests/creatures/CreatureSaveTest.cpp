@@ -19,11 +19,14 @@
 #include "creatures/CreatureType.h"
 #include "creatures/WizardTable.h"
 #include "map/Map.h"
+#include "support/CountingAttachedObject.h"
 #include "support/SavedBlock.h"
 
 namespace {
 
 std::vector<uint8_t> Saved() { return testing_support::SavedBytes(g_creatureArray); }
+
+testing_support::CountingAttachedObject g_someObject;
 
 int LoadBytes(std::vector<uint8_t> bytes) { return testing_support::LoadFromBytes(g_creatureArray, std::move(bytes)); }
 
@@ -235,6 +238,45 @@ TEST_F(CreatureSaveTest, WritesWhatEachKindOfCreatureHas) {
   EXPECT_EQ(BlockOf(C(living)).size(), alive.size());
 }
 
+// A creature's attached objects are saved as two presence bytes, each 1 while it has one. A
+// load reads them and names no objects: the ones the pool named before are released, and a
+// saved game written while nothing was attached (bytes 0) loads alike.
+TEST_F(CreatureSaveTest, AttachedObjectsAreSavedAsPresenceBytes) {
+  Battle();
+  const int slot = g_armyTable.armies[1].wizardCreature;
+  CCreature& w = C(slot);
+  const std::vector<uint8_t> none = BlockOf(w);
+  testing_support::CountingAttachedObject first, second;
+  w.attachedObject = &first;
+  const std::vector<uint8_t> one = BlockOf(w);
+  w.secondAttachedObject = &second;
+  const std::vector<uint8_t> both = BlockOf(w);
+  ASSERT_EQ(one.size(), none.size());
+  ASSERT_EQ(both.size(), none.size());
+  // The byte that changes from each block to the next, and nothing else.
+  auto changedByte = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    const auto at = std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin();
+    EXPECT_LT(static_cast<size_t>(at), before.size());
+    if (static_cast<size_t>(at) >= before.size()) return at;
+    EXPECT_EQ(before[static_cast<size_t>(at)], 0);
+    EXPECT_EQ(after[static_cast<size_t>(at)], 1);
+    EXPECT_TRUE(std::equal(before.begin() + at + 1, before.end(), after.begin() + at + 1));
+    return at;
+  };
+  const auto firstByte = changedByte(none, one), secondByte = changedByte(one, both);
+  EXPECT_LT(firstByte, secondByte);
+
+  const std::vector<uint8_t> withObjects = Saved();
+  EXPECT_GT(LoadBytes(withObjects), 0);
+  EXPECT_EQ(first.released, 1);
+  EXPECT_EQ(second.released, 1);
+  EXPECT_EQ(C(slot).attachedObject, nullptr);
+  EXPECT_EQ(C(slot).secondAttachedObject, nullptr);
+  EXPECT_EQ(BlockOf(C(slot)), none);
+  EXPECT_GT(LoadBytes(Saved()), 0);  // and back as it is with none
+  EXPECT_EQ(BlockOf(C(slot)), none);
+}
+
 // Each number the reader checks, made one its writer never writes, in the blocks of the
 // battle: the field is found by saving once with it changed to another good value (the
 // first byte that differs), then the bad value is written there.
@@ -269,13 +311,11 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
       {"end flight", [](CCreature& c) { c.endFlight ^= 1; }, 2, true},
       {"mirrored", [](CCreature& c) { c.mirrored ^= 1; }, 2, true},
       {"attack approach", [](CCreature& c) { c.attackApproach ^= 1; }, 2, true},
-      // The presence bytes of the attached objects, which nothing attaches, just before the
-      // airborne word and before the timers.
-      {"attached object", [](CCreature& c) { c.airborne ^= 1; }, 2, true, -1},
+      {"attached object", [](CCreature& c) { c.attachedObject = &g_someObject; }, 2, true},
       {"attachment 1 in use", [](CCreature& c) { c.attachAnim1.inUse ^= 1; }, 2, true},
       {"attached effect", [](CCreature& c) { c.attachedEffect = 9; }, 2000},
       {"attachment 2's anim", [](CCreature& c) { c.attachedEffect = 9; }, 256, false, 4},
-      {"second attached object", [](CCreature& c) { c.orderState.burnTimer ^= 1; }, 2, true, -1},
+      {"second attached object", [](CCreature& c) { c.secondAttachedObject = &g_someObject; }, 2, true},
       {"attachment 3 in use", [](CCreature& c) { c.attachAnims[0].inUse ^= 1; }, 2},
       {"queued-order count", [](CCreature& c) { c.queuedOrders.entries.pop_back(); }, kMaxQueuedOrders + 1},
       {"queued-order kind", [](CCreature& c) { c.queuedOrders.entries.front().kind = 3; }, 5},

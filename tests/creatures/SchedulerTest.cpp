@@ -13,6 +13,7 @@
 #include "creatures/SpellDefinition.h"
 #include "map/Map.h"
 #include "platform/KeyState.h"
+#include "support/CountingAttachedObject.h"
 
 namespace creature_test {
 namespace {
@@ -302,6 +303,30 @@ TEST_F(Groups, TheViewCentresOnAGroupAlreadySelectedOrWhenAsked) {
   EXPECT_EQ(focus.focused, 1);
   g_creatureArray.SelectAt(2, 1);
   EXPECT_EQ(focus.focused, 2);
+}
+
+// The pool lets go of every record's attached objects, in use or free, each through its own
+// release, and the records name them no more; a record's reset releases what it still holds.
+TEST_F(Scheduler, ReleasingTheAnimObjectsReleasesEveryRecordsObjects) {
+  testing_support::CountingAttachedObject first, second, onFree, kept;
+  CCreature& walker = C(Place(kSmall, 0, 10, 10));
+  walker.attachedObject = &first;
+  walker.secondAttachedObject = &second;
+  CCreature& freeRecord = *g_creatureArray.At(kCreatureCapacity - 1);
+  ASSERT_EQ(freeRecord.inUse, 0);
+  freeRecord.secondAttachedObject = &onFree;
+  g_creatureArray.ReleaseAnimObjects();
+  for (const auto* object : {&first, &second, &onFree}) EXPECT_EQ(object->released, 1);
+  EXPECT_EQ(walker.attachedObject, nullptr);
+  EXPECT_EQ(walker.secondAttachedObject, nullptr);
+  EXPECT_EQ(freeRecord.secondAttachedObject, nullptr);
+  g_creatureArray.ReleaseAnimObjects();  // nothing left to release
+  EXPECT_EQ(first.released, 1);
+
+  walker.attachedObject = &kept;
+  g_creatureArray.ReleaseAll();
+  EXPECT_EQ(kept.released, 1);
+  EXPECT_EQ(g_creatureArray.At(walker.index)->attachedObject, nullptr);
 }
 
 TEST_F(Scheduler, SlowInConeReachesSixtyDegreesNotBehindAndAcrossTheSeam) {

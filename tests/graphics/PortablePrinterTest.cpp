@@ -126,6 +126,19 @@ TEST(PortablePrinter, RowsThatDoNotAddUpAnswer3WhenClippedAndStayInsideTheClip) 
   EXPECT_EQ(target.At(7, 0), kBackground);
 }
 
+TEST(PortablePrinter, SecondTargetLeavesFramesThatNeedHorizontalClipping) {
+  TableList list;
+  Frame frame(Blob(10, 10), 0, 0);
+  Target target(32, 16);
+  SetSpriteClipRect(0, 4, 28, 16);
+  uint16_t second = 0;
+  BattleState().secondTarget = &second;
+  EXPECT_EQ(PrintSpriteFrameC(frame.View(list.head), 0, 0, 0, 0), 0);  // across the left edge
+  EXPECT_EQ(target.pixels, std::vector<uint16_t>(32 * 16, kBackground));
+  PrintSpriteFrameC(frame.View(list.head), 10, 0, 0, 0);  // inside
+  EXPECT_EQ(target.At(13, 0), 0x700 | frame.canvas.At(3, 0));
+}
+
 TEST(PortablePrinter, ClipRectangleIsKeptInsideTheTarget) {
   std::vector<uint16_t> pixels(20 * 10);
   SetSpriteTarget(pixels.data(), 20, 10);

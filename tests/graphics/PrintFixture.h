@@ -27,7 +27,10 @@ struct Target {
     SetSpriteTarget(pixels.data(), width, rows);
     SetSpriteClipRect(0, 0, width, rows);
   }
-  ~Target() { SetSpriteTarget(nullptr, 0, 0); }
+  ~Target() {
+    SetSpriteTarget(nullptr, 0, 0);
+    BattleState().secondTarget = nullptr;
+  }
   uint16_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
   int width, rows;
   std::vector<uint16_t> pixels;

@@ -304,6 +304,24 @@ TEST(TypePrinters, TintToggleSwapsTheMainPrinter) {
   EXPECT_EQ(g_printSprite, before);
 }
 
+// A frame the tint printer must clip sideways is printed plainly, or not at all while the
+// battle's second target is set; one inside the clip is tinted either way.
+TEST(TypePrinters, TintPrinterLeavesClippedFramesWhileTheSecondTargetIsSet) {
+  Frame frame(Solid(4, 2, 1), 0, 0);
+  OneColour colour(0x0700);
+  uint16_t second = 0;
+  for (bool secondSet : {false, true}) {
+    Target target(16, 2);
+    SetSpriteClipRect(0, 2, 16, 2);
+    BattleState().secondTarget = secondSet ? &second : nullptr;
+    EXPECT_EQ(PrintSpriteTinted(frame.View(colour.list.head), 0, 0, 0, 0), 0);  // across the left edge
+    EXPECT_EQ(target.At(2, 0), secondSet ? kBackground : 0x0700) << secondSet;
+    EXPECT_EQ(target.At(0, 0), kBackground);
+    PrintSpriteTinted(frame.View(colour.list.head), 8, 0, 0, 0);  // inside
+    EXPECT_EQ(target.At(8, 1), static_cast<uint16_t>(kBackground + g_tintValue)) << secondSet;
+  }
+}
+
 // --- Each print type at every clip edge, pixel for pixel -----------------------------------
 // References work from the canvas cell by cell (not from the encoded runs), with the rules
 // each printer follows on its unclipped and its clipped path.

@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "forge/Canvas.h"
 #include "forge/SpriteWriter.h"
+#include "graphics/PrintTarget.h"
 #include "support/TestSupport.h"
 
 namespace map_test {
@@ -421,6 +422,40 @@ TEST_F(MapRenderer, TheFrameCacheTakesTheBlocksDrawnMostAndKeepsThePicture) {
   g_mapView.frameCache = nullptr;
   g_useSpriteCache = savedUse;
   g_spriteCache_slotSize = savedSize;
+}
+
+// With the battle's second target set the view is printed into that wider buffer, with the
+// clip widened by the margins, and the surface gets the buffer's visible part: what the plain
+// view shows, save the frames the portable printer leaves at the clip's left edge.
+TEST_F(MapRenderer, TheSecondTargetIsDrawnIntoAndItsVisiblePartCopied) {
+  BuildLandscape();
+  g_map.waterLevel = 0;
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
+  FakeViewHooks hooks;
+  scene.Attach(0);
+  g_mapView.SetCameraCell(12, 12, 2);
+  const std::vector<uint16_t> plain = scene.DrawFrame();
+  constexpr int kMargin = 96, kWidth = 800, kHeight = 600, kRow = kWidth + 2 * kMargin;
+  std::vector<uint16_t> buffer(static_cast<size_t>(kRow) * (kHeight + 2 * kMargin), 0);
+  SetSecondTarget(buffer.data(), kWidth, kHeight, kMargin);
+  const std::vector<uint16_t> shown = scene.DrawFrame();
+  SetSecondTarget(nullptr, 0, 0, 0);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+  auto inBuffer = [&](int x, int y) { return buffer[static_cast<size_t>(y) * kRow + x]; };
+  int copied = 0, same = 0, compared = 0, drawnInMargin = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      copied += shown[static_cast<size_t>(y) * kWidth + x] == inBuffer(x + kMargin, y + kMargin);
+      if (x < 160) continue;  // frames crossing the left edge are left out of the buffer
+      ++compared;
+      same += inBuffer(x, y) == plain[static_cast<size_t>(y) * kWidth + x];
+    }
+  for (int y = 0; y < kHeight; ++y) drawnInMargin += inBuffer(kWidth + 8, y) != 0;
+  EXPECT_EQ(copied, kWidth * kHeight);
+  EXPECT_EQ(same, compared);
+  EXPECT_GT(drawnInMargin, 0);  // the widened clip lets frames past the view's right edge in
+  EXPECT_LT(std::count(plain.begin(), plain.end(), 0), kWidth * kHeight / 2);  // the view shows the map
 }
 
 }  // namespace

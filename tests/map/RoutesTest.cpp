@@ -67,6 +67,56 @@ class Routes : public PathNetworkTest {
   }
 };
 
+// The greedy node walk steps to the usable link's end nearest the goal while that is strictly
+// nearer than where it stands; the middle of the walk is entry (n - 1) / 2.
+TEST_F(Routes, GreedyNodeWalkFindsTheMiddleOrGetsStuck) {
+  // A corridor 0-1-2-3-4 along row 20 for walkers up to height 2.
+  for (int i = 0; i < 5; ++i) Node(5 + 4 * i, 20);
+  for (int i = 0; i < 4; ++i) Join(i, i + 1, MakeLink(16, {kGroupAny}, 2));
+  int middle = -7;
+  EXPECT_EQ(net.FindRouteMidpoint(0, 4, Query(), &middle), 1);
+  EXPECT_EQ(middle, 2);
+  EXPECT_EQ(net.walkList, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(net.FindRouteMidpoint(0, 3, Query(), &middle), 1);  // four nodes: the second
+  EXPECT_EQ(middle, 1);
+  EXPECT_EQ(net.FindRouteMidpoint(2, 2, Query(), &middle), 1);  // start is goal
+  EXPECT_EQ(middle, 2);
+  EXPECT_EQ(net.walkList, std::vector<int32_t>{2});
+  EXPECT_EQ(net.FindRouteMidpoint(0, 4, Query(3), &middle), 0);  // too tall: stuck at the start
+  EXPECT_EQ(middle, -1);
+  EXPECT_EQ(net.walkList, std::vector<int32_t>{0});
+  EXPECT_EQ(net.FindRouteMidpoint(0, 999, Query(), &middle), 0);  // no such goal
+  EXPECT_EQ(middle, -1);
+
+  // Two ends as near the goal as each other: the earlier link wins. A node whose only way on
+  // is no nearer the goal is where the walk gets stuck.
+  net.Clear();
+  const int start = Node(10, 10), up = Node(13, 8), down = Node(13, 12), goal = Node(16, 10), side = Node(13, 7);
+  Join(start, down, MakeLink(16, {kGroupAny}, 2));
+  Join(start, up, MakeLink(16, {kGroupAny}, 2));
+  Join(up, goal, MakeLink(16, {kGroupAny}, 2));
+  Join(down, goal, MakeLink(16, {kGroupAny}, 2));
+  EXPECT_EQ(net.FindRouteMidpoint(start, goal, Query(), &middle), 1);
+  EXPECT_EQ(net.walkList, (std::vector<int32_t>{start, down, goal}));
+  EXPECT_EQ(middle, down);
+  EXPECT_EQ(net.FindRouteMidpoint(side, start, Query(), &middle), 0);  // side has no links
+  net.Clear();
+  const int a = Node(10, 10), b = Node(16, 16), target = Node(16, 10);  // b is as far as a
+  Join(a, b, MakeLink(16, {kGroupAny}, 2));
+  Join(b, target, MakeLink(16, {kGroupAny}, 2));
+  EXPECT_EQ(net.FindRouteMidpoint(a, target, Query(), &middle), 0);
+  EXPECT_EQ(net.walkList, std::vector<int32_t>{a});
+
+  // Distances are taken the short way round the map: across the seam.
+  net.Clear();
+  const int west = Node(45, 10), seam = Node(1, 10), east = Node(4, 10), back = Node(40, 10);
+  Join(west, back, MakeLink(16, {kGroupAny}, 2));
+  Join(west, seam, MakeLink(16, {kGroupAny}, 2));
+  Join(seam, east, MakeLink(16, {kGroupAny}, 2));
+  EXPECT_EQ(net.FindRouteMidpoint(west, east, Query(), &middle), 1);
+  EXPECT_EQ(net.walkList, (std::vector<int32_t>{west, seam, east}));
+}
+
 TEST_F(Routes, CorridorDetourUnreachableAndAcrossTheSeam) {
   // A corridor 0-1-2-3-4 along row 10 for walkers up to height 2.
   for (int i = 0; i < 5; ++i) Node(5 + 4 * i, 10);
