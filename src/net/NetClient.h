@@ -58,6 +58,11 @@ class CNetClient : public INetReceiver {
   // (Re)creates the queues and the check ring for the session's delay; the player, the frame
   // counters, the initialised flag, the commands waiting and the failure are cleared.
   void Reset();
+  // (Re)creates the queues and the check ring, empty, for the session's delay.
+  void CreateQueues();
+  // A guest takes the delay the host's start message carries (-1: none carried, its own stays),
+  // its queues and its host's made anew for it.
+  void TakeMessageDelay(int delay);
   bool CreatePlayer(const char* name);
   // The local player's short name ("" when it cannot be read).
   std::string GetPlayerName();

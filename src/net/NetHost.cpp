@@ -36,9 +36,7 @@ constexpr uint32_t kFirstFrameSilenceMs = 60000;
 CNetHost::CNetHost(CNetSession& owner) : session(owner) { Reset(); }
 
 void CNetHost::Reset() {
-  const int entries = std::max(session.messageDelay, 0) + 2;
-  for (CNetMessageQueue& queue : clientQueues) queue.Create(kClientFrameBytes, entries);
-  frameQueue.Create(kHostFrameBytes, entries);
+  CreateQueues();
   std::fill(std::begin(clients), std::end(clients), 0);
   clientCount = 0;
   enumCount = 0;
@@ -46,6 +44,12 @@ void CNetHost::Reset() {
   std::fill(std::begin(armies), std::end(armies), -1);
   excluded_.clear();
   SetNextFrame(0);
+}
+
+void CNetHost::CreateQueues() {
+  const int entries = std::max(session.messageDelay, 0) + 2;
+  for (CNetMessageQueue& queue : clientQueues) queue.Create(kClientFrameBytes, entries);
+  frameQueue.Create(kHostFrameBytes, entries);
 }
 
 void CNetHost::SetNextFrame(int frame) {
@@ -147,6 +151,7 @@ int CNetHost::SendInitialise(uint8_t* message) {
   NetLogLine("\n[HOST SENT INITIALISATION MESSAGES:]");
   RefreshClients();
   SetMessageWord(message + kInitSetupAt, kSetupClientCount, clientCount);
+  SetMessageWord(message + kInitDelayAt, 0, std::clamp(session.messageDelay, 0, kMaxMessageDelay) + 1);
   NetLogLine("number of clients:", {clientCount});
   int index = 0;
   for (int slot = 0; slot < kMaxClients; ++slot) {

@@ -29,6 +29,8 @@ class CNetHost : public INetReceiver {
 
   // (Re)creates the five queues for the session's delay, empties the slots, zeroes the marks.
   void Reset();
+  // (Re)creates the five queues, empty, for the session's delay.
+  void CreateQueues();
   // Sets the four client marks and the host frame mark.
   void SetNextFrame(int frame);
   // The battle begins: every client's time to its first frame counts from now.

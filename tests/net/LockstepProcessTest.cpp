@@ -94,4 +94,13 @@ TEST(LockstepProcessTest, AMalformedSenderIsDroppedAndTheOthersFinish) {
   }
 }
 
+// The guests' own connection choice gives a delay of 5, the host's 3: every machine plays with
+// the host's, and they finish alike.
+TEST(LockstepProcessTest, GuestsTakeTheHostsDelay) {
+  RunSpec spec{3, 300, 0.05};
+  spec.guestDelay = 5;
+  SCOPED_TRACE(net_peer::Describe(spec));
+  ExpectAgreement(RunPeers(spec), spec);
+}
+
 }  // namespace

@@ -231,6 +231,7 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupClientCount), 2);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupOwnIndex), index);
+    EXPECT_EQ(MessageWord(received[0].data() + kInitDelayAt, 0), 2 + 1) << "the host's delay of 2";
   }
   // Each client frame joined into a host frame names its sender's army: the index it was given.
   net.host.SetNextFrame(5);
