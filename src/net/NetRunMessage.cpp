@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kSpellRecordWords = 11;
+constexpr int kModeWord = 9;
+// A wizard's own cast, paid in mana: the only mode a player's frame may give. The free modes
+// belong to scripts, items and the battle's own effects, never to a peer.
+constexpr int32_t kPaidCastMode = 1;
 
 bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netCommandSink->CreatureCount(); }
 
@@ -36,6 +40,7 @@ void CastSpell(const uint8_t* command) {
   for (int i = 0; i < kSpellRecordWords; ++i) record[i] = MessageWord(command, 3 + i);
   const int32_t spell = record[0], caster = record[7], target = record[8];
   if (spell < 0 || spell >= kSpellCount || !ValidCreature(caster) || (target != -1 && !ValidCreature(target))) return;
+  record[kModeWord] = kPaidCastMode;
   g_netCommandSink->CastSpell(record);
 }
 

@@ -465,6 +465,19 @@ TEST_F(ClientTest, EachCommandActsOnlyOnValidValues) {
   }
 }
 
+// A cast from a frame is its wizard's own, paid in mana, whatever mode word the sender wrote:
+// the free modes (0 and 4, a script's or an effect's) and an item's (2) are not a player's.
+TEST_F(ClientTest, ACastFromAFrameAlwaysPaysItsMana) {
+  int frame = 0;
+  for (int32_t mode : {1, 0, 2, 4, -7}) {
+    Bytes cast = ToBytes(MakeCastSpellCommand(40, 64, 96, 16, 3, -1));
+    SetMessageWord(cast.data(), 3 + 9, mode);
+    const Bytes message = HostFrame(frame++, {{cast}});
+    EXPECT_TRUE(net.client.RunBattleMessage(message.data(), message.size()));
+  }
+  EXPECT_EQ(sink.castModes, (std::vector<int>{1, 1, 1, 1, 1}));
+}
+
 // The host writes each nested client frame's army (plus one) into its origin: its commands act
 // on that army's creatures only; the battle's own inputs and a chest opened by nobody are
 // anyone's, and a frame that names no army (recorded before) is run as it stands.

@@ -23,6 +23,7 @@ struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupE
   int creatures = 10;
   std::set<int> dead;
   std::vector<std::string> calls;
+  std::vector<int> castModes;  // the mode word of each cast
   CRecordLog* record = nullptr;
 
   std::map<int, int> armies;  // the creatures of an army; the others belong to none
