@@ -106,6 +106,15 @@ TEST_P(MalformedSender, IsDroppedAndTheOthersFinish) {
 
 INSTANTIATE_TEST_SUITE_P(LengthWordOrCut, MalformedSender, ::testing::Bool());
 
+// A guest sends a validation record that differs from the host's and the other guest's (its own
+// battle is in step): the host drops it, the others play on to the end alike.
+TEST(LockstepProcessTest, AGuestsBogusValidationRecordDropsItAndTheOthersPlayOn) {
+  RunSpec spec{3, 200, 0.0};
+  spec.bogus = 2;
+  spec.bogusAt = 40;
+  ExpectTheLastDroppedAndTheOthersFinish(spec);
+}
+
 // The guests' own connection choice gives a delay of 5, the host's 3: every machine plays with
 // the host's, and they finish alike.
 TEST(LockstepProcessTest, GuestsTakeTheHostsDelay) {

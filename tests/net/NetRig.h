@@ -87,8 +87,10 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   int endedAtFrame = -1;
   std::string endReason;
   int commandsRun = 0;
+  int armies = 0;  // when not 0, creature c belongs to army c % armies (else to none)
 
   int CreatureCount() override { return 20; }
+  int ArmyOf(int creature) override { return armies ? creature % armies : -1; }
   bool IsAlive(int creature) override { return creature < creatures; }
   void ClearPathMarkers(int creature) override { Mix(1, creature); }
   void SetFollowTarget(int creature, int target) override { Mix(2, creature * 31 + target); }
