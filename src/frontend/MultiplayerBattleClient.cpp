@@ -20,6 +20,8 @@ CMultiplayerBattleClientScreen* g_multiplayerClient = nullptr;
 namespace {
 
 constexpr const char* kJoinLayout = "screen (Multiplayer Battle Join).cfg";
+constexpr const char* kTurnedAwayText =
+    "The host did not let you into the game: a player of your name is in it already, or it has no free place.";
 
 std::vector<MenuWidget> ClientWidgets() { return {{kWidgetTextButton, 1, true, 0, kJoinLayout}}; }
 
@@ -40,6 +42,8 @@ void CMultiplayerBattleClientScreen::OnOwnClick(int type, int index) {
 void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
   if (own) {
     leave = 1;
+    // Sent away before the host gave this player a place: the host turned it away at the door.
+    if (!HasPlace() && !started) ShowGeneralError(kTurnedAwayText);
     return;
   }
   if (!isOperator || started || !transport || !transport->IsLobby()) return;

@@ -15,10 +15,12 @@
 #include "frontend/QuickBattleDefaults.h"
 #include "frontend/ScreenTable.h"
 #include "net/NetHost.h"
+#include "net/NetLog.h"
 #include "net/NetMachine.h"
 #include "net/NetMessages.h"
 #include "net/NetSession.h"
 #include "net/NetTransport.h"
+#include "platform/Clock.h"
 #include "ui/Button.h"
 #include "ui/SliderBar.h"
 #include "ui/TextButton.h"
@@ -29,6 +31,8 @@ namespace {
 
 constexpr const char* kCreateLayout = "screen (MultiPlayer Battle Create).cfg";
 constexpr uint32_t kStartedSessionFlags = 101;
+// The host's word about who could not take part, in the set-up's chat list.
+constexpr int kNoticeRed = 180, kNoticeGreen = 0, kNoticeBlue = 0;
 
 std::vector<MenuWidget> HostWidgets() {
   std::vector<MenuWidget> widgets;
@@ -108,8 +112,18 @@ void CMultiplayerBattleHostScreen::LockOwnControls() {
     if (CTextButton* start = Button(kStart)) start->GreyOut();
   for (int n = 0; n < kSettingCount; ++n)
     if (CSliderBar* slider = SettingSlider(n)) slider->GreyOut();
+  // While a start waits for its players, one who does not come can still be removed.
+  if (!startedGame && startRequested) return;
   for (int n = 0; n < 3; ++n)
     if (CButton* remove = RowButton(kFirstRemoveButton + n)) remove->Disable();
+}
+
+void CMultiplayerBattleHostScreen::UnlockOwnControls() {
+  if (CTextButton* start = Button(kStart)) start->Restore();
+  for (int n = 0; n < kSettingCount; ++n)
+    if (CSliderBar* slider = SettingSlider(n)) slider->Restore();
+  for (int n = 0; n < 3; ++n)
+    if (CButton* remove = RowButton(kFirstRemoveButton + n)) remove->Enable();
 }
 
 void CMultiplayerBattleHostScreen::ShowMapName(const char* name) {
@@ -127,6 +141,8 @@ void CMultiplayerBattleHostScreen::Start() {
   for (int place = 1; place < kPlayerSlotCount; ++place)
     if (g_playerSlots[place].portrait != -1 && !g_playerSlots[place].ready) return;
   startRequested = 1;
+  startGivenUp = 0;
+  startAskedAt = platform::TickCount();
   LockControls();
   SaveQuickBattleDefaults(QuickBattleSection::kMultiplayer);
   if (transport) transport->BeginGame();
@@ -134,7 +150,77 @@ void CMultiplayerBattleHostScreen::Start() {
 
 void CMultiplayerBattleHostScreen::StartFailed() {
   startRequested = 0;
-  if (CTextButton* start = Button(kStart)) start->Restore();
+  if (loaded) UnlockControls();
+}
+
+uint32_t CMultiplayerBattleHostScreen::StartWaitMs() {
+  return static_cast<uint32_t>(std::max(g_netJoinTimeOut, 100)) * (CMultiplayerBattleClientScreen::kJoinAttempts + 1);
+}
+
+void CMultiplayerBattleHostScreen::CheckStartWait(uint32_t now) {
+  if (!startRequested || startedGame || now - startAskedAt < StartWaitMs()) return;
+  const SessionRoll roll = RollOfSession();
+  if (roll.missing.empty()) {
+    TryStartGame();
+    return;
+  }
+  // The start waited for a player who never came (its machine cut off from the session, or a
+  // chat client that is no game at all): the host is told, and may remove it and start again.
+  const bool one = roll.missing.size() == 1;
+  SayToHost("The battle could not start: " + NameList(roll.missing) + " did not join it. Remove " +
+            (one ? "that player" : "those players") + ", or press Start to wait again.");
+  startGivenUp = 1;
+  StartFailed();
+}
+
+void CMultiplayerBattleHostScreen::AfterDraw() {
+  CMultiplayerBattleSetupScreen::AfterDraw();
+  CheckStartWait(platform::TickCount());
+}
+
+void CMultiplayerBattleHostScreen::SayToHost(const std::string& line) {
+  NetLogLine(line.c_str());
+  AddConsoleLine(line.c_str(), kNoticeRed, kNoticeGreen, kNoticeBlue);
+}
+
+SessionRoll CMultiplayerBattleHostScreen::RollOfSession() const {
+  std::vector<std::string> seatedNames;
+  for (const std::string& name : names)
+    if (!name.empty()) seatedNames.push_back(name);
+  std::vector<platform::NetPlayerInfo> players;
+  if (!g_netSession.endpoint || g_netSession.endpoint->EnumPlayers(players) != platform::kNetOk) {
+    // No session to name its players: how many the host counted is all there is to go by.
+    SessionRoll roll;
+    const size_t present = static_cast<size_t>(std::max(g_netHost.clientCount, 0));
+    for (size_t i = 0; i < seatedNames.size(); ++i)
+      if (i < present)
+        roll.seated.push_back(0);
+      else
+        roll.missing.push_back(seatedNames[i]);
+    return roll;
+  }
+  std::vector<SessionPlayer> clients;
+  for (const platform::NetPlayerInfo& player : players)
+    if (!player.server) clients.push_back({player.id, player.shortName});
+  return RollSessionPlayers(seatedNames, clients);
+}
+
+void CMultiplayerBattleHostScreen::TurnAway(const std::vector<SessionPlayer>& strangers) {
+  for (const SessionPlayer& stranger : strangers) {
+    // Told once: it is on its way out.
+    if (std::find(turnedAway_.begin(), turnedAway_.end(), stranger.id) != turnedAway_.end()) continue;
+    turnedAway_.push_back(stranger.id);
+    const bool nameTaken = FindPlayer(stranger.name.c_str()) >= 0;
+    const char* reason = nameTaken ? "a player of that name is seated already" : "the game has no place for it";
+    SayToHost((stranger.name.empty() ? std::string("A player") : stranger.name) + " cannot take part: " + reason + ".");
+    const int slot = g_netHost.SlotOf(stranger.id);
+    if (slot >= 0) {
+      g_netHost.DropClient(slot, reason);
+    } else {
+      const NetBytes order = MakeLeaveOrder();
+      g_netHost.SendTo(order.data(), order.size(), stranger.id);
+    }
+  }
 }
 
 // --- the host's record of the places -----------------------------------------------------
@@ -164,10 +250,19 @@ void CMultiplayerBattleHostScreen::AddUser(const char* name, uint8_t isOperator,
 void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
   // Newcomers are not seated once the start is under way: the session's address has gone out
   // to those seated before, and the start would wait for a newcomer who never had it.
-  if (!name || !*name || startRequested || startedGame || FindPlayer(name) >= 0) return;
+  if (!name || !*name || startRequested || startedGame) return;
   int place = std::clamp(firstPlace, 0, kPlayerSlotCount);
   while (place < kPlayerSlotCount && !names[place].empty()) ++place;
-  if (place == kPlayerSlotCount) return;
+  if (FindPlayer(name) >= 0 || place == kPlayerSlotCount) {
+    // In the lobby a seated user is told of again whenever the channel's users are listed, and
+    // the chat server keeps names apart. Elsewhere this is a newcomer to the session: a second
+    // player of one name would take an army the battle does not have.
+    if (transport && transport->IsLobby()) return;
+    std::vector<SessionPlayer> newcomers = RollOfSession().strangers;
+    std::erase_if(newcomers, [name](const SessionPlayer& player) { return player.name != name; });
+    TurnAway(newcomers);
+    return;
+  }
   names[place] = name;
   CPlayerSlot& slot = g_playerSlots[place];
   slot.SetName(name);
@@ -190,6 +285,11 @@ void CMultiplayerBattleHostScreen::RemovePlayer(const char* name) {
   // before the record comes back.
   g_playerSlots[place] = EmptyPlace();
   SendPlace(place, EmptyPlace());
+  if (!startRequested || startedGame) return;
+  // A start waits: the player, if it came to the session, is no longer part of it, and the
+  // others need not wait for it.
+  TurnAway(RollOfSession().strangers);
+  TryStartGame();
 }
 
 void CMultiplayerBattleHostScreen::OnRequestColour(int place, int steps) {
@@ -225,6 +325,11 @@ void CMultiplayerBattleHostScreen::OnReady(int place) {
 // --- the start ------------------------------------------------------------------------------
 
 void CMultiplayerBattleHostScreen::CreateSession() {
+  // Started again after a start that gave up: the session is there, with whoever came to it.
+  if (g_netSession.IsOpen() && g_netSession.isHost && g_netSession.phase == kNetPhaseSetup) {
+    TryStartGame();
+    return;
+  }
   g_netSession.connectionType = kConnectionAddress;
   g_netSession.messageDelay = g_messageDelayFrames_NET;
   g_netSession.sessionName = transport ? transport->GetPlayerName() : std::string();
@@ -248,7 +353,17 @@ void CMultiplayerBattleHostScreen::CreateSession() {
 }
 
 bool CMultiplayerBattleHostScreen::StartGame() {
+  if (startedGame) return true;
+  const SessionRoll roll = RollOfSession();
+  if (!roll.missing.empty()) {
+    SayToHost("The battle could not start: " + NameList(roll.missing) + (roll.missing.size() == 1 ? " is" : " are") +
+              " not in its session.");
+    StartFailed();
+    return false;
+  }
+  TurnAway(roll.strangers);
   startedGame = 1;
+  LockControls();
   g_netSession.SetSessionFlags(kStartedSessionFlags);
 
   uint8_t offer[kMaxWizardSpells] = {};
@@ -282,6 +397,7 @@ bool CMultiplayerBattleHostScreen::StartGame() {
 bool CMultiplayerBattleHostScreen::TryStartGame() {
   // The start waits until every seated player is in the session: a game of three or four
   // starts only when the last of them has arrived.
-  if (!startedGame && g_netHost.clientCount > 0 && g_netHost.clientCount == SeatedPlaces()) return StartGame();
-  return startedGame != 0;
+  if (startedGame) return true;
+  if (startGivenUp || !RollOfSession().Complete()) return false;
+  return StartGame();
 }

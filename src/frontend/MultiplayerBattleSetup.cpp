@@ -408,6 +408,11 @@ void CMultiplayerBattleSetupScreen::LockControls() {
   LockOwnControls();
 }
 
+void CMultiplayerBattleSetupScreen::UnlockControls() {
+  ShowRow(ownPlace);
+  UnlockOwnControls();
+}
+
 void CMultiplayerBattleSetupScreen::OnInitialise(const InitialiseView& message) {
   g_netSession.phase = kNetPhaseSetup;
   CGameSettings settings;

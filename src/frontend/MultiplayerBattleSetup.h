@@ -21,6 +21,7 @@
 #include "frontend/MapSelection.h"
 #include "graphics/Sprite.h"
 #include "net/NetScreen.h"
+#include "net/SessionRoll.h"
 #include "ui/DialogBox.h"
 #include "ui/RadioButton.h"
 
@@ -88,6 +89,10 @@ class CMultiplayerBattleSetupScreen : public CNetScreen, public CFrontEndMenu {
   virtual void OnOwnClick(int type, int index) {}
   // The side's own controls under LockControls.
   virtual void LockOwnControls() {}
+  // The side's own controls again after a start that did not come about.
+  virtual void UnlockOwnControls() {}
+  // The own row's controls and the side's own again, as the rows and the rules allow.
+  void UnlockControls();
   // After the common part of Enter, before the transport is asked for the players.
   virtual void OnEnter() {}
   virtual void OnExit() {}
@@ -130,18 +135,37 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void OnSetHandicap(int place, int value) override;
   int FindPlayer(const char* name) override;
   void OnReady(int place) override;
+  // Makes the session; a session made by an earlier start (its players still in it) is kept,
+  // and the start is tried at once.
   void CreateSession() override;
+  // Starts with every seated player's first arrival in the session; any other player of the
+  // session (a second of a seated name, one seated nowhere) is dropped from it, so the battle
+  // has one army a player. Refused, with a line naming them, while a seated player is missing.
   bool StartGame() override;
+  // The start goes ahead once every seated player is in the session (unless the host gave up
+  // waiting and has not pressed Start again).
   bool TryStartGame() override;
+  void AfterDraw() override;
 
-  // Seats a newcomer at the first free place from firstPlace on.
+  // Seats a newcomer at the first free place from firstPlace on. Off the lobby (where the
+  // chat server keeps names apart and tells of a seated user again), a newcomer whose name is
+  // seated already, or who finds no free place, is turned away with a line saying why.
   void AddPlayer(const char* name, int firstPlace = 0);
+  // Frees the player's place; while a start waits, the player also leaves the session and the
+  // start is tried again without it.
   void RemovePlayer(const char* name);
   // Start: refused while a seated guest is not ready, and while a start is under way (the
   // button is greyed from the press until the start fails).
   void Start();
   // The session could not be made: Start may be pressed again.
   void StartFailed();
+  // A start that waited kStartWait for a seated player who never came to the session gives up
+  // with a line naming them; the host may remove them and start again.
+  void CheckStartWait(uint32_t now);
+  // How long a start waits: longer than a guest takes over all its tries to join.
+  static uint32_t StartWaitMs();
+  // The seated names and the session's players, matched.
+  SessionRoll RollOfSession() const;
 
   // IMapSelectionCaller
   void ShowMapName(const char* name) override;
@@ -151,17 +175,28 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
 
   std::string names[kPlayerSlotCount];  // who sits where, as the host recorded it; empty: free
   int startedGame = 0;
-  int startRequested = 0;  // Start was pressed: the session is being made and the guests join
+  int startRequested = 0;     // Start was pressed: the session is being made and the guests join
+  int startGivenUp = 0;       // the last start waited in vain: none is tried until Start is pressed
+  uint32_t startAskedAt = 0;  // when Start was pressed (the clock's milliseconds)
 
  protected:
   void AfterLoad() override;
   void OnOwnClick(int type, int index) override;
   void LockOwnControls() override;
-  void OnEnter() override { startedGame = startRequested = 0; }
+  void UnlockOwnControls() override;
+  void OnEnter() override {
+    startedGame = startRequested = startGivenUp = 0;
+    turnedAway_.clear();
+  }
   void OnExit() override;
 
  private:
   void SendPlace(int place, const CPlayerSlot& slot);
+  // Drops from the session the players with no place of their own, each with a line.
+  void TurnAway(const std::vector<SessionPlayer>& strangers);
+  void SayToHost(const std::string& line);
+
+  std::vector<platform::NetPlayerId> turnedAway_;  // players of the session told to leave it
   bool ValidPlace(int place) const { return place >= 0 && place < kPlayerSlotCount && !names[place].empty(); }
   int SeatedPlaces() const;
 };

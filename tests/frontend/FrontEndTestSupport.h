@@ -24,6 +24,7 @@
 #include "ui/Control.h"
 #include "ui/Cursor.h"
 #include "ui/Flatwin.h"
+#include "ui/ListBox.h"
 #include "ui/Screen.h"
 #include "ui/SharedArt.h"
 
@@ -118,5 +119,16 @@ class FrontEnd : public ::testing::Test {
   std::unique_ptr<graphics_test::OpenDisplay> display_;
   BottomScreen bottom_;
 };
+
+// Every line of a message list (wrapped as shown), as one text.
+inline std::string MessageListText(const CMessageListBox& list) {
+  std::string text;
+  for (const auto& line : list.lines) {
+    // A wrapped line keeps the blank it was broken at.
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    text += line.text;
+  }
+  return text;
+}
 
 }  // namespace frontend_test

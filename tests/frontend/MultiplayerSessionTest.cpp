@@ -19,6 +19,7 @@
 #include "frontend/ScreenTable.h"
 #include "net/LobbySession.h"
 #include "net/NetCommandPort.h"
+#include "net/NetHooks.h"
 #include "net/NetMachine.h"
 #include "net/NetMessages.h"
 #include "platform/Clock.h"
@@ -85,6 +86,16 @@ class MultiplayerSession : public FrontEnd {
     ASSERT_TRUE(g_netSession.CreateHostPlayer());
     g_netMachine.Reset();
     ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+  }
+
+  // This machine hosts, its set-up screen over the real command port.
+  void HostSetUpHere() {
+    HostHere();
+    g_netSession.phase = kNetPhaseDirectSetup;
+    g_multiplayerHost->transport = &g_netCommandPort;
+    g_netCommandPort.handler = g_multiplayerHost;
+    PushScreen(&bottom_);
+    PushScreen(g_multiplayerHost);
   }
 
   // This machine's set-up screen opened from the lobby, for the game of `channel`, with a join
@@ -448,12 +459,7 @@ void SendFrom(OtherMachine& machine, platform::NetPlayerId to, const NetBytes& m
 // Ann's and the host's places and sends records and orders as if she hosted. Nothing of it
 // reaches a place, the rules or the start; her request for her own place does.
 TEST_F(MultiplayerSession, AHostileGuestChangesNothingButItsOwnPlace) {
-  HostHere();
-  g_netSession.phase = kNetPhaseDirectSetup;
-  g_multiplayerHost->transport = &g_netCommandPort;
-  g_netCommandPort.handler = g_multiplayerHost;
-  PushScreen(&bottom_);
-  PushScreen(g_multiplayerHost);
+  HostSetUpHere();
   OtherMachine ann(network_, "Ann");
   OtherMachine eve(network_, "Eve");
   Frames(3);
@@ -498,6 +504,66 @@ TEST_F(MultiplayerSession, AHostileGuestChangesNothingButItsOwnPlace) {
   SendFrom(eve, platform::kNetServerPlayer, MakeSlotMessage(MSG_INIT_REQUEST_COLOUR, 2));
   Frames(3);
   EXPECT_NE(g_playerSlots[2].colour, places[2].colour) << "her own place answers her";
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+namespace {
+
+// The message types another machine's player received, system messages left out.
+std::vector<int32_t> TypesReceived(OtherMachine& machine) {
+  std::vector<int32_t> types;
+  uint8_t buffer[4096];
+  platform::NetMessageInfo info;
+  while (machine.endpoint->Receive(machine.player, buffer, sizeof buffer, info) == platform::kNetOk)
+    if (!info.system && info.size >= kMessageHeaderBytes && info.size <= sizeof buffer)
+      types.push_back(CheckMessageHeader(buffer, info.size));
+  return types;
+}
+
+}  // namespace
+
+// Two guests of one name come to the host's session: the second is turned away at the door
+// with a line on the host's screen and the leave order, and the start goes to one army a
+// player (before, both entered the battle, one of them with an army the battle did not have).
+TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHasAnArmy) {
+  HostSetUpHere();
+  OtherMachine ann(network_, "Ann");
+  Frames(3);
+  OtherMachine twin(network_, "Ann");
+  Frames(3);
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  EXPECT_TRUE(g_playerSlots[2].IsEmpty()) << "the second Ann took a place";
+  EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList())
+                .find("Ann cannot take part: a player of that name is seated already"),
+            std::string::npos)
+      << MessageListText(*g_multiplayerHost->ChatList());
+  const std::vector<int32_t> twinHeard = TypesReceived(twin);
+  EXPECT_NE(std::find(twinHeard.begin(), twinHeard.end(), MSG_LEAVE_CHANNEL), twinHeard.end());
+  EXPECT_EQ(std::find(twinHeard.begin(), twinHeard.end(), MSG_INIT_SET_SLOT), twinHeard.end());
+  TypesReceived(ann);
+
+  g_multiplayerHost->OnReady(1);
+  Frames(2);
+  g_multiplayerHost->Start();
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+  // The start message: as many players as armies, and Ann's index among them.
+  uint8_t buffer[kInitialiseBytes];
+  platform::NetMessageInfo info;
+  bool started = false;
+  while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
+    if (info.system || info.size != kInitialiseBytes || CheckMessageHeader(buffer, info.size) != MSG_INITIALISE)
+      continue;
+    InitialiseView view;
+    ASSERT_TRUE(ReadInitialise(buffer, info.size, CNetSetupRecords(), view));
+    EXPECT_EQ(view.setup[3], 2) << "armies";
+    EXPECT_EQ(view.setup[kSetupClientCount], 2) << "players";
+    EXPECT_EQ(view.setup[kSetupOwnIndex], 1);
+    started = true;
+  }
+  EXPECT_TRUE(started);
+  const std::vector<int32_t> twinLater = TypesReceived(twin);
+  EXPECT_EQ(std::find(twinLater.begin(), twinLater.end(), MSG_INITIALISE), twinLater.end());
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }

@@ -357,6 +357,81 @@ TEST_F(MultiplayerSetup, StartPressedAgainWhileTheGuestsJoinBeginsNothingMore) {
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
 }
 
+// A start that waits for a seated, ready player who never comes to the session (a chat client
+// that is no game, a machine whose way to the session is blocked) gives up after its bound with
+// a line naming that player; the host may remove the player, even while the start waits, and
+// start again. (Before, Start stayed greyed and the remove buttons locked for good.)
+TEST_F(MultiplayerSetup, AStartWaitingInVainGivesUpNamingWhoDidNotComeAndTheHostStartsAgainWithoutThem) {
+  OpenHost();
+  Seat({"Host", "Ann", "Bob"});
+  g_multiplayerHost->OnReady(1);
+  g_multiplayerHost->OnReady(2);
+  transport_.Take();
+  g_multiplayerHost->Start();
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+  g_netHost.clientCount = 2;  // Host and Ann came; Bob did not
+  EXPECT_FALSE(g_multiplayerHost->TryStartGame());
+  const int removeBob = CMultiplayerBattleHostScreen::kFirstRemoveButton + 1;
+  EXPECT_NE(g_multiplayerHost->RowButton(removeBob)->state, kStateDisabled) << "Bob cannot be removed while it waits";
+
+  const uint32_t asked = g_multiplayerHost->startAskedAt;
+  g_multiplayerHost->CheckStartWait(asked + CMultiplayerBattleHostScreen::StartWaitMs() - 1);
+  EXPECT_EQ(g_multiplayerHost->startRequested, 1) << "gave up early";
+  EXPECT_EQ(MessageListText(*g_multiplayerHost->ChatList()).find("could not start"), std::string::npos);
+  g_multiplayerHost->CheckStartWait(asked + CMultiplayerBattleHostScreen::StartWaitMs());
+  EXPECT_EQ(g_multiplayerHost->startRequested, 0);
+  EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList()).find("The battle could not start: Bob did not join it."),
+            std::string::npos)
+      << MessageListText(*g_multiplayerHost->ChatList());
+  EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+  EXPECT_NE(g_multiplayerHost->SettingSlider(0)->state, kStateGreyed);
+  Frames(1);
+  SaveFrame("multiplayer_host_start_given_up.png");
+  // Bob coming late starts nothing the host gave up.
+  g_netHost.clientCount = 3;
+  EXPECT_FALSE(g_multiplayerHost->TryStartGame());
+  g_netHost.clientCount = 2;
+
+  g_multiplayerHost->OnClick(kWidgetStandardButton, removeBob);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"kick Bob"});
+  g_multiplayerHost->RemovePlayer("Bob");  // as the kick comes back
+  transport_.Take();
+  g_multiplayerHost->Start();
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+  EXPECT_TRUE(g_multiplayerHost->TryStartGame());
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+}
+
+// A seated player who leaves, or is removed, while the start waits for it no longer holds the
+// start back: it goes ahead with those who came.
+TEST_F(MultiplayerSetup, ThePlayerAStartWaitsForLeavingLetsItGoAhead) {
+  OpenHost();
+  Seat({"Host", "Ann", "Bob"});
+  g_multiplayerHost->OnReady(1);
+  g_multiplayerHost->OnReady(2);
+  g_multiplayerHost->Start();
+  g_netHost.clientCount = 2;
+  EXPECT_FALSE(g_multiplayerHost->TryStartGame());
+  g_multiplayerHost->RemovePlayer("Bob");
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+}
+
+// A guest sent away before the host gave it a place was turned away at the door, and is told
+// why; one removed from its place is not.
+TEST_F(MultiplayerSetup, AGuestTurnedAwayBeforeItHadAPlaceIsToldWhy) {
+  testing_support::BoxRecorder boxes;
+  OpenClient();
+  g_multiplayerClient->RemoveUser("Ann", 0, 1);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("a player of your name is in it already"), std::string::npos);
+  while (g_screenCount > 0) PopScreen();
+  boxes.Clear();
+  OpenClient();
+  g_multiplayerClient->OnSetSlot(1);
+  g_multiplayerClient->RemoveUser("Ann", 0, 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(MultiplayerSetup, TryStartGameStartsOnceEverySeatedPlayerIsInTheSession) {
   struct Case {
     int seated, clients;
