@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,11 +152,8 @@ int ShowInGameMessageBox(const platform::MessageBoxCall& call) {
   g_showing = true;
   // Before the game's window exists the box opens one of its own; a game window without its
   // display yet (between the two) is left alone.
-  std::optional<OwnWindow> window;
-  if (!g_backBuffer.IsCreated() && !g_mainWindow) {
-    window.emplace();
-    if (!window->Open(call.caption)) window.reset();
-  }
+  OwnWindow window;
+  if (!g_backBuffer.IsCreated() && !g_mainWindow) window.Open(call.caption);
   if (!g_backBuffer.IsCreated()) {
     g_showing = false;
     return byDefault;
