@@ -210,7 +210,8 @@ TEST(ResultsRows, RankedByTheScoreShownWithTiesInSlotOrderAndEmptyPlacesLeftOut)
 // load screen keeps its place's name on the host, but no frame of its army ever ran.
 TEST(ResultsRows, ANetworkBattleListsOnlyThePlayersWhoseFramesRan) {
   FillSlots();
-  g_armyTable.ResetAll();                          // armies 0-3 are places 0-3
+  g_armyTable.ResetAll();
+  for (int army = 0; army < 4; ++army) g_armyTable.GetArmy(army)->name[0] = '\0';  // armies 0-3 are places 0-3
   EXPECT_EQ(PlayerSlotsInBattle(false, 0), 0xFu);  // a single player's battle: every place
   const uint32_t inBattle = PlayerSlotsInBattle(true, (1u << 0) | (1u << 3));
   EXPECT_EQ(inBattle, (1u << 0) | (1u << 3));

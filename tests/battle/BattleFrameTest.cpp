@@ -281,6 +281,7 @@ TEST_F(BattleFrame, ACountdownRunOutLosesTheBattleWithItsDefeatMessage) {
 
 TEST_F(BattleFrame, ADefeatedPlayerWithAnArmyLeavesWithoutTheEndScreen) {
   g_gameMode = kGameModeCampaign;
+  battle_.graphicsFreed = 0;  // as a loaded battle's: freed, with the creatures' objects, as it is left
   battle_.endRequested = 1;
   Frames(1);
   EXPECT_EQ(battle_.endScreenShown, 0);
@@ -317,6 +318,7 @@ TEST_F(BattleFrame, AWonCampaignBattleRewardsThePlayersWizard) {
   g_gameMode = kGameModeCampaign;
   g_battleSetup.region = 1;
   battle_.victoryReached = 1;
+  battle_.graphicsFreed = 0;  // as a loaded battle's: freed before the end screen
   battle_.endRequested = 1;
   Frames(1);
   EXPECT_EQ(battle_.endScreenShown, 1);

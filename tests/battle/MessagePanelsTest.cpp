@@ -240,6 +240,7 @@ TEST_F(MessagePanels, ASpotIconShowsItsTooltipAndGreysWhileTheBattleIsPaused) {
   for (const int icon : {sighted, alarm}) {
     const platform::Rect at = g_spotIcons.IconAt(icon).rect;
     QueueMouseEvent(0, 10, 300);
+    DispatchMouseEvents();
     QueueMouseEvent(0, at.left + 10, at.top + 10);
     DispatchMouseEvents();
   }
