@@ -227,7 +227,9 @@ TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {
     text << in.rdbuf();
     errors = text.str();
     if (rc.empty() && errors.find(expected) != std::string::npos && tries % 10 == 9 && e2e::HaveXdoTool())
-      e2e::XdoTool(display, "search --name 'FILE LOAD ERROR' key --window %1 Return");
+      // The system's box, or the game's own dialog in the game window when the system's
+      // cannot be shown.
+      e2e::XdoTool(display, "search --name '^(FILE LOAD ERROR|Realms of Vrask)$' key --window %@ Return");
     if (rc.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(rc.empty()) << "the program did not end: " << errors;
