@@ -387,6 +387,27 @@ TEST_F(BattleFrame, TheClockAtZeroKillsEveryCreatureOnTheFollowingFrames) {
   g_battleClock = -1;
 }
 
+// The host's clock counts a second in each of two frames in a row: the first counter is still on
+// its way (the delay's frames, longer when its message is lost and sent again) when the second
+// is sent. The second counts on from the first, not from the clock as last run: both seconds
+// are taken off.
+TEST_F(BattleFrame, ACounterOnItsWayIsCountedOnFromNotOverwritten) {
+  battle_.timedBattle = 1;
+  g_battleClock = 60;
+  battle_.StartClock();
+  battle_.StopClock();
+  for (int second = 0; second < 2; ++second) {
+    battle_.clockSeconds = 1;
+    Frames(1);
+  }
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 58);
+  battle_.clockSeconds = 3;  // a stall of three seconds: all of them, once the last has run
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 55);
+  g_battleClock = -1;
+}
+
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {
   RecordingSystems systems;
   HookScope<IBattleSystems> scope(g_battleSystems, systems);

@@ -52,6 +52,7 @@ struct Machine {
     platform::WriteProfileString("NETWORK", "ListPort", std::to_string(listPort), options);
     platform::WriteProfileString("NETWORK", "GamePort", "0", options);
     platform::WriteProfileString("NETWORK", "messageDelayFrames_LAN", "2", options);
+    platform::WriteProfileString("NETWORK", "messageDelayFrames_NET", "5", options);
     platform::WriteProfileString("NETGAME", "PlayerName", player, prefs);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
@@ -111,14 +112,24 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
 // load screen in place of the battle).
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "") {
+                      const std::string& onLoad = "", bool byAddress = false) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
   std::ostringstream road;
   road << "log screens.txt\n1 seed 77\n4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
        << "on 27\n20 click " << Point(quick, WidgetKind::kTextButton, 2, true) << "\n"
-       << "on 28\n20 png guest_join.png\n21 click " << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
+       << "on 28\n20 png guest_join.png\n";
+  // By address: typed into its box, which chooses "Internet" (and that connection's delay).
+  if (byAddress) {
+    road << "21 click " << Point(join, WidgetKind::kEditBox, 2, true) << "\n";
+    int frame = 23;
+    for (char key : std::string("127.0.0.1")) road << frame++ << " key " << key << "\n";
+    road << frame + 2 << " png guest_join_address.png\n" << frame + 3 << " click ";
+  } else {
+    road << "21 click ";
+  }
+  road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
   for (int frame = 30; frame <= 900; frame += 30)
@@ -142,10 +153,10 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
 void KeepOutputs(const Machine& machine, const std::string& tag) {
-  for (const char* file :
-       {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
-        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_load.png", "guest_battle.png",
-        "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
+  for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
+                           "host_menu.png", "guest_join.png", "guest_join_address.png", "guest_select.png",
+                           "guest_setup.png", "guest_load.png", "guest_battle.png", "guest_results.png",
+                           "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
@@ -192,6 +203,7 @@ struct Road {
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
+  bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -219,7 +231,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
            machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
-                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames)
+                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
+                                                     "", road.guestByAddress)
                                          : GuestRoad(road.battleFrames),
                                 road.cutOffSeconds != 0) +
            ") & ";
@@ -256,6 +269,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.intruder               ? "_intruded_"
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
+                                   : road.guestByAddress         ? "_address_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
                                                                  : "_") +
                                   std::to_string(m));
@@ -317,6 +331,15 @@ TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
 }
 
 TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(3)); }
+
+// The host creates its battle on "Local network" (a delay of 2 frames), the guest joins it by
+// address under "Internet" (5 frames of its own): it takes the host's delay from the start
+// message, and the two play the whole battle alike.
+TEST(NetworkRoad, AHostOnTheLocalNetworkAndAGuestJoiningByAddressPlayAlike) {
+  Road road = Players(1);
+  road.guestByAddress = true;
+  PlayTogether(road);
+}
 
 // The host's program ends mid-battle: the lowest of the others takes over and they finish the
 // battle alike.

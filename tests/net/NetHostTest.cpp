@@ -231,6 +231,7 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupClientCount), 2);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupOwnIndex), index);
+    EXPECT_EQ(MessageWord(received[0].data() + kInitDelayAt, 0), 2 + 1) << "the host's delay of 2";
   }
   // Each client frame joined into a host frame names its sender's army: the index it was given.
   net.host.SetNextFrame(5);
@@ -293,8 +294,13 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
 }
 
 // A client whose machine still answers but whose game sends nothing holds the battle back for
-// three keep-alive times at most; a good frame in between starts its time again.
-TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
+// three keep-alive times at most; a good frame in between starts its time again. Its later
+// frames do not (the frame it left out lost below the game, or sent under a forged sender and
+// refused by the transport): it is dropped at the same time.
+class HostSilenceTest : public HostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
+  const bool laterFramesCome = GetParam();
   const int keepAlive = g_netKeepAlive;
   g_netKeepAlive = 2000;
   RawPeer& a = Join("A");
@@ -305,7 +311,8 @@ TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
   net.host.Receive();
   b.Send(platform::kNetServerPlayer, ClientFrame(6));
   net.host.BeginWait(6);
-  for (int waited = 0; waited < 5500; waited += 500) {
+  for (int waited = 0, later = 7; waited < 5500; waited += 500) {
+    if (laterFramesCome) a.Send(platform::kNetServerPlayer, ClientFrame(later++));
     clock.Advance(500);
     net.host.WaitStep(false);
   }
@@ -316,6 +323,41 @@ TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
   EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
   EXPECT_EQ(net.host.nextHostFrame, 7) << "the frame that waited for it went out";
   g_netKeepAlive = keepAlive;
+}
+
+INSTANTIATE_TEST_SUITE_P(SilentOrRunningAhead, HostSilenceTest, ::testing::Bool());
+
+// A frame cut eight bytes short of its length word fails below the frame check, yet it is the
+// client's message for the frame the battle waits for: it counts as a refusal, and frames the
+// client sends after it neither reset the count nor let the host drop the client for silence
+// alone. The others play on; and with no client left the host's loop of ready frames ends.
+TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  Bytes cut = ClientFrame(5, {WalkCommand(1)});
+  cut.resize(cut.size() - 8);
+  for (int i = 0; i < 7; ++i) {  // one refusal short of the limit
+    a.Send(platform::kNetServerPlayer, cut);
+    if (i < 3) a.Send(platform::kNetServerPlayer, ClientFrame(6 + i));
+  }
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], a.player);
+  a.Send(platform::kNetServerPlayer, cut);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+
+  // The last client goes the same way: nothing is left to join, and Receive returns.
+  net.host.SetNextFrame(6);
+  for (int i = 0; i < 8; ++i) b.Send(platform::kNetServerPlayer, FrameOf(6, kFrameOriginClient, {Bytes(12, 0)}));
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[1], 0u);
+  EXPECT_EQ(net.host.nextHostFrame, 6);
+  EXPECT_FALSE(net.host.SendFrame(6));
 }
 
 }  // namespace
