@@ -352,7 +352,12 @@ void CBattle::PostClockSeconds() {
   // The message sets the clock on every machine the delay's frames on: the seconds counted
   // since, from the value on its way if one is.
   const bool inFlight = g_clockSentFrame >= 0 && frameNumber <= g_clockSentFrame + g_netSession.messageDelay + 1;
-  g_clockSent = (inFlight ? g_clockSent : g_battleClock) - seconds;
+  const int from = inFlight ? g_clockSent : g_battleClock;
+  // The clock stops at 0, which ends the battle; more seconds than were left (a stall over its
+  // last second) must not carry it past 0 to -1, the word of a clock that never ends, and a
+  // clock at 0 has nothing more to count.
+  if (from <= 0) return;
+  g_clockSent = std::max(from - seconds, 0);
   g_clockSentFrame = frameNumber;
   g_netClient.PostCounter(g_clockSent + 1);
 }

@@ -408,6 +408,25 @@ TEST_F(BattleFrame, ACounterOnItsWayIsCountedOnFromNotOverwritten) {
   g_battleClock = -1;
 }
 
+// A stall longer than the seconds left: the clock stops at 0 and the battle ends, however many
+// seconds more are counted; it never goes on to -1, where no frame would end the battle.
+TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
+  battle_.timedBattle = 1;
+  g_battleClock = 2;
+  battle_.StartClock();
+  battle_.StopClock();
+  battle_.clockSeconds = 5;
+  Frames(1);
+  battle_.clockSeconds = 1;  // the next second, while the first counter is on its way
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 0);
+  EXPECT_GT(systems_.kills, 0);
+  battle_.clockSeconds = 3;
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 0);
+  g_battleClock = -1;
+}
+
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {
   RecordingSystems systems;
   HookScope<IBattleSystems> scope(g_battleSystems, systems);
