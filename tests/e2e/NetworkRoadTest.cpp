@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,42 @@ void CutOffInBattle(const Machine& machine, int seconds) {
   kill(pid, SIGCONT);
 }
 
+// How long each machine's battle lasted on the wall clock: from its first frame in the trace
+// to its last (the trace is written out frame by frame), watched until `done` is set.
+class BattleWatch {
+ public:
+  explicit BattleWatch(const std::vector<std::unique_ptr<Machine>>& machines)
+      : first_(machines.size(), 0), last_(machines.size(), 0), sizes_(machines.size(), 0) {
+    thread_ = std::thread([this, &machines] {
+      while (!done_) {
+        for (size_t m = 0; m < machines.size(); ++m) Look(m, machines[m]->dir.File("trace.txt"));
+        platform::SleepMs(50);
+      }
+    });
+  }
+  ~BattleWatch() { Stop(); }
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  double Seconds(size_t m) const { return (last_[m] - first_[m]) / 1000.0; }
+
+ private:
+  void Look(size_t m, const std::string& trace) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(trace, error);
+    if (error || size == sizes_[m]) return;
+    const uint32_t now = platform::TickCount();
+    if (sizes_[m] == 0) first_[m] = now;
+    last_[m] = now;
+    sizes_[m] = size;
+  }
+  std::vector<uint32_t> first_, last_;
+  std::vector<uintmax_t> sizes_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 // What a road is made of beyond its host and guests.
 struct Road {
   int guests = 1;
@@ -204,6 +242,7 @@ struct Road {
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
+  bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -238,7 +277,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
+  BattleWatch watch(machines);
   std::system((all + "wait").c_str());
+  watch.Stop();
   if (cutting.joinable()) cutting.join();
 
 #ifdef VRASK_NET_PEER
@@ -307,6 +348,18 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                       << errors;
         break;
       }
+  // The minute of battle time is counted by the host's clock and carried to the others in the
+  // frames: every battle's last frame is the one on which the clock ran out and every creature
+  // fell, a minute of the wall clock after the first (a few seconds more for the frames that
+  // waited on lost messages at the start and the end).
+  for (size_t m = 0; whole && m < traces.size(); ++m)
+    std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
+  for (size_t m = 0; road.endsByTheClock && m < traces.size(); ++m) {
+    SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
+    const std::string last = traces[m].empty() ? "" : traces[m].back();
+    EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
+    EXPECT_NEAR(watch.Seconds(m), 60.0, 6.0) << errors;
+  }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
       ADD_FAILURE() << "the host and a survivor differ at line " << i;
@@ -409,10 +462,12 @@ TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
 }
 
 // A fifth of the datagrams each machine receives is lost: the two play the whole battle in
-// lock step and end it on the same frame.
+// lock step, each with its results open over it from the 300th frame, and the host's clock ends
+// it on the same frame everywhere, after a minute, as without loss.
 TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
+  road.endsByTheClock = true;
   PlayTogether(road);
 }
 
