@@ -315,6 +315,10 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
   }
   const int frame = ReadFrameHeader(data).frame;
   const int expected = nextFrame[slot];
+  // Frames after a gap do not make up for it: the client is heard from only when a frame comes
+  // with none of its own missing before it (the next in order, or the fill of its oldest gap),
+  // though under loss a later one may be missing again by then.
+  const bool heard = frame <= expected && !MissesBefore(slot, frame);
   if (frame < expected)
     NetLogLine("\n[host received client message with low frame number:]", {static_cast<int>(from), frame, expected});
   else if (frame > expected)
@@ -324,9 +328,7 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
   if (placed == FramePlaced::kInOrder)
     NetLogLine("\n[frame message received by host:]", {static_cast<int>(from), frame, ReadFrameHeader(data).count});
   if (placed == FramePlaced::kLateFilled || placed == FramePlaced::kInOrder) {
-    // Frames after a gap do not make up for it: the client is heard from again only once the
-    // frame it left out is there.
-    if (!HasGap(slot)) {
+    if (heard) {
       refusals_[slot] = 0;
       heardAt_[slot] = platform::TickCount();
       heardAny_[slot] = true;
@@ -389,9 +391,9 @@ bool CNetHost::HoldsBack(int slot, int frame) {
   return false;
 }
 
-bool CNetHost::HasGap(int slot) {
+bool CNetHost::MissesBefore(int slot, int frame) {
   for (int k = 0; const CNetMessageQueue::Entry* entry = clientQueues[slot].At(k); ++k)
-    if (!entry->received) return true;
+    if (!entry->received && entry->frame < frame) return true;
   return false;
 }
 

@@ -116,8 +116,8 @@ class CNetHost : public INetReceiver {
   void DropSilentClients(int frame);
   // The slot's message of the frame, or of one before it, is missing (its later ones may be there).
   bool HoldsBack(int slot, int frame);
-  // A frame of the slot's, before others that came, is missing.
-  bool HasGap(int slot);
+  // A frame of the slot's before the one given is missing (a gap its later frames left).
+  bool MissesBefore(int slot, int frame);
   bool Excluded(platform::NetPlayerId player) const;
   // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
   bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);

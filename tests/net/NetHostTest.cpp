@@ -327,6 +327,36 @@ TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
 
 INSTANTIATE_TEST_SUITE_P(SilentOrRunningAhead, HostSilenceTest, ::testing::Bool());
 
+// Under loss a client's frames come with gaps that its resends fill one after another, while a
+// later frame is already missing again: each fill of the frame the battle waits for is a frame
+// heard, and the client plays on however long that lasts.
+TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
+  const int keepAlive = g_netKeepAlive;
+  g_netKeepAlive = 2000;
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  for (RawPeer* peer : {&a, &b}) peer->Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  // A's frames arrive 7, 9, 6, 11, 8, 13, 10, ...: after the first two, each step fills the
+  // oldest gap and opens a new one.
+  a.Send(platform::kNetServerPlayer, ClientFrame(7));
+  net.host.Receive();
+  for (int step = 0, gap = 6; step < 24; ++step, gap += 2) {
+    a.Send(platform::kNetServerPlayer, ClientFrame(gap + 3));
+    for (int frame : {gap, gap + 1}) b.Send(platform::kNetServerPlayer, ClientFrame(frame));
+    net.host.Receive();
+    a.Send(platform::kNetServerPlayer, ClientFrame(gap));
+    net.host.Receive();
+    net.host.BeginWait(net.host.nextHostFrame);  // the frame A left out
+    clock.Advance(500);
+    net.host.WaitStep(false);
+    ASSERT_EQ(net.host.clients[0], a.player) << "dropped at step " << step;
+  }
+  EXPECT_GE(net.host.nextHostFrame, 6 + 2 * 24);
+  g_netKeepAlive = keepAlive;
+}
+
 // A frame cut eight bytes short of its length word fails below the frame check, yet it is the
 // client's message for the frame the battle waits for: it counts as a refusal, and frames the
 // client sends after it neither reset the count nor let the host drop the client for silence
