@@ -83,6 +83,18 @@ struct CallerScreen : CScreen {
 class BattleFrame : public DirectBattleScreen {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartBattle(&caller_, &systems_)); }
+  void TearDown() override {
+    g_battleClock = -1;
+    DirectBattleScreen::TearDown();
+  }
+  // A timed battle whose host clock stands at the seconds given; the test counts its seconds
+  // (the clock's own timer stopped).
+  void StartClockAt(int seconds) {
+    battle_.timedBattle = 1;
+    g_battleClock = seconds;
+    battle_.StartClock();
+    battle_.StopClock();
+  }
 
   RecordingSystems systems_;
   CallerScreen caller_;
@@ -392,10 +404,7 @@ TEST_F(BattleFrame, TheClockAtZeroKillsEveryCreatureOnTheFollowingFrames) {
 // is sent. The second counts on from the first, not from the clock as last run: both seconds
 // are taken off.
 TEST_F(BattleFrame, ACounterOnItsWayIsCountedOnFromNotOverwritten) {
-  battle_.timedBattle = 1;
-  g_battleClock = 60;
-  battle_.StartClock();
-  battle_.StopClock();
+  StartClockAt(60);
   for (int second = 0; second < 2; ++second) {
     battle_.clockSeconds = 1;
     Frames(1);
@@ -405,16 +414,12 @@ TEST_F(BattleFrame, ACounterOnItsWayIsCountedOnFromNotOverwritten) {
   battle_.clockSeconds = 3;  // a stall of three seconds: all of them, once the last has run
   Frames(4);
   EXPECT_EQ(g_battleClock, 55);
-  g_battleClock = -1;
 }
 
 // A stall longer than the seconds left: the clock stops at 0 and the battle ends, however many
 // seconds more are counted; it never goes on to -1, where no frame would end the battle.
 TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
-  battle_.timedBattle = 1;
-  g_battleClock = 2;
-  battle_.StartClock();
-  battle_.StopClock();
+  StartClockAt(2);
   battle_.clockSeconds = 5;
   Frames(1);
   battle_.clockSeconds = 1;  // the next second, while the first counter is on its way
@@ -424,7 +429,6 @@ TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
   battle_.clockSeconds = 3;
   Frames(4);
   EXPECT_EQ(g_battleClock, 0);
-  g_battleClock = -1;
 }
 
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {

@@ -270,6 +270,18 @@ bool HasLeaveOrder(const std::vector<Bytes>& messages) {
   return false;
 }
 
+// The eighth refusal in a row of client A's frame 5 (slot 0): A is dropped and told to leave,
+// and B's frame 5 alone makes the host frame.
+void ExpectTheLastRefusalDrops(NetMachine& net, RawPeer& a, const Bytes& refused, RawPeer& b) {
+  a.Send(platform::kNetServerPlayer, refused);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+}
+
 // The same malformed bytes again and again (sent anew at each request): after eight refusals in
 // a row the host drops their sender, tells it to leave and goes on with the others.
 TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
@@ -282,13 +294,7 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
   net.host.Receive();
   EXPECT_EQ(net.host.clients[0], a.player);
   EXPECT_FALSE(HasLeaveOrder(a.ReceiveAll()));
-  a.Send(platform::kNetServerPlayer, spoilt);
-  net.host.Receive();
-  EXPECT_EQ(net.host.clients[0], 0u);
-  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
-  b.Send(platform::kNetServerPlayer, ClientFrame(5));
-  net.host.Receive();
-  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  ExpectTheLastRefusalDrops(net, a, spoilt, b);
   net.host.RefreshClients();
   EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
 }
@@ -373,13 +379,7 @@ TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
   }
   net.host.Receive();
   EXPECT_EQ(net.host.clients[0], a.player);
-  a.Send(platform::kNetServerPlayer, cut);
-  net.host.Receive();
-  EXPECT_EQ(net.host.clients[0], 0u);
-  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
-  b.Send(platform::kNetServerPlayer, ClientFrame(5));
-  net.host.Receive();
-  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  ExpectTheLastRefusalDrops(net, a, cut, b);
 
   // The last client goes the same way: nothing is left to join, and Receive returns.
   net.host.SetNextFrame(6);
