@@ -51,6 +51,14 @@ Bytes ClientFrame(int frame, const std::vector<Bytes>& commands) {
 
 }  // namespace
 
+// The awaited frame malformed again and again until the only client is dropped: the host's loop
+// of ready frames once ran for ever with no client left.
+Bytes LastClientDropped() {
+  Bytes spoilt = ClientFrame(2, {net_fuzz::EveryCommand()[2]});
+  SetMessageWord(spoilt.data() + kFrameHeaderBytes, 2, 0x7fffffff);
+  return net_fuzz::Messages(std::vector<Bytes>(8, spoilt));
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   uint8_t resend[kResendRequestBytes];
   WriteResendRequest(resend, 2);
@@ -60,7 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                            ClientFrame(5, net_fuzz::EveryCommand()), Bytes(resend, resend + 16), ClientFrame(4, {}),
                            ClientFrame(3, {})}),
        net_fuzz::Messages({ClientFrame(2, net_fuzz::EveryCommand())}),
-       net_fuzz::Messages({MakeSlotMessage(MSG_INIT_JOIN_READY, 1), MakeHandicapMessage(2, 30), ClientFrame(9, {})})});
+       net_fuzz::Messages({MakeSlotMessage(MSG_INIT_JOIN_READY, 1), MakeHandicapMessage(2, 30), ClientFrame(9, {})}),
+       LastClientDropped()});
   return 0;
 }
 

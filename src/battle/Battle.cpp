@@ -61,6 +61,14 @@ namespace {
 constexpr int kReservedEffects = 100;  // effect slots that run while the battle is paused
 constexpr int kExperienceFlushTicks = 512;
 
+// The battle clock's value the host last sent, and the frame it sent it in: until that frame
+// and the delay's frames have run, the counter is on its way and the next counts on from it.
+// Counted from the clock as last run, a counter in flight would be overwritten by one counted
+// from the older value, and the seconds between lost (under loss, when frames wait for a
+// message sent again, many of them).
+int g_clockSent = 0;
+int g_clockSentFrame = -1;
+
 int ActiveEffectsFrom(int first) {
   int count = 0;
   for (int i = first; i < g_effectManager.Count(); ++i)
@@ -323,6 +331,7 @@ void CBattle::SetBattleTimer(int seconds) {
 
 void CBattle::StartClock() {
   clockSeconds = 0;
+  g_clockSentFrame = -1;
   clockRunning = true;
   battleClock.SetPeriod(1000, 5);
   battleClock.Start(&CBattle::ClockCallback);
@@ -340,8 +349,17 @@ void CBattle::ClockCallback(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t)
 void CBattle::PostClockSeconds() {
   const int seconds = clockSeconds.exchange(0);
   if (seconds <= 0 || paused) return;
-  // The message sets the clock on every machine two frames on: the seconds counted since.
-  g_netClient.PostCounter(g_battleClock - (seconds - 1));
+  // The message sets the clock on every machine the delay's frames on: the seconds counted
+  // since, from the value on its way if one is.
+  const bool inFlight = g_clockSentFrame >= 0 && frameNumber <= g_clockSentFrame + g_netSession.messageDelay + 1;
+  const int from = inFlight ? g_clockSent : g_battleClock;
+  // The clock stops at 0, which ends the battle; more seconds than were left (a stall over its
+  // last second) must not carry it past 0 to -1, the word of a clock that never ends, and a
+  // clock at 0 has nothing more to count.
+  if (from <= 0) return;
+  g_clockSent = std::max(from - seconds, 0);
+  g_clockSentFrame = frameNumber;
+  g_netClient.PostCounter(g_clockSent + 1);
 }
 
 void CBattle::ReleaseTimer() {

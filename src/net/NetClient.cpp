@@ -73,12 +73,24 @@ const CNetFrameCheckRing::Entry* CNetFrameCheckRing::Find(int frame) const {
 
 CNetClient::CNetClient(CNetSession& owner) : session(owner) { Reset(); }
 
-void CNetClient::Reset() {
+void CNetClient::CreateQueues() {
   const int delay = std::max(session.messageDelay, 0);
   frameQueue.Create(kHostFrameBytes, delay + 2);
   outQueue.Create(kClientFrameBytes, delay + 3);
   runFrames_.Create(kHostFrameBytes, delay + 2);
   checkRing.Create(delay + 2);
+}
+
+void CNetClient::TakeMessageDelay(int delay) {
+  if (delay < 0 || session.isHost || delay == session.messageDelay) return;
+  NetLogLine("client takes the host's message delay", {session.messageDelay, delay});
+  session.messageDelay = delay;
+  CreateQueues();
+  if (host_) host_->CreateQueues();
+}
+
+void CNetClient::Reset() {
+  CreateQueues();
   ownPlayer = 0;
   wantedFrame = 0;
   framesRun = 0;
@@ -454,7 +466,11 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
       if (ReadPlayerSlot(slot, kPlayerSlotBytes, record) && !record.IsEmpty() && client < kMaxClients)
         clientNames_[client++] = record.name;
     }
-    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) g_netSetupEvents->Initialise(view);
+    if (session.phase == kNetPhaseDirectSetup || session.phase == kNetPhaseSetup) {
+      // Before the start marks are set from it: frames are stamped with the host's delay.
+      TakeMessageDelay(view.messageDelay);
+      g_netSetupEvents->Initialise(view);
+    }
     initialised = 1;
     // Lists that overtook the start message on the way from their senders.
     std::vector<EarlyList> early;

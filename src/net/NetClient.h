@@ -58,6 +58,11 @@ class CNetClient : public INetReceiver {
   // (Re)creates the queues and the check ring for the session's delay; the player, the frame
   // counters, the initialised flag, the commands waiting and the failure are cleared.
   void Reset();
+  // (Re)creates the queues and the check ring, empty, for the session's delay.
+  void CreateQueues();
+  // A guest takes the delay the host's start message carries (-1: none carried, its own stays),
+  // its queues and its host's made anew for it.
+  void TakeMessageDelay(int delay);
   bool CreatePlayer(const char* name);
   // The local player's short name ("" when it cannot be read).
   std::string GetPlayerName();
@@ -164,6 +169,12 @@ class CNetClient : public INetReceiver {
   // the host's own frame (hostMarked) lets no other set the battle clock.
   bool RunChecked(const uint8_t* message, bool nested, bool hostMarked);
   bool CheckValidation(const uint8_t* record, int frame);
+  // A record against another: the battle ends (for this machine) when they differ.
+  bool CheckAgainst(const uint8_t* record, const uint8_t* reference);
+  // The validation records of a host frame that marks the host's own, weighed together.
+  bool CheckSentRecords(const uint8_t* hostFrame);
+  // A player whose record alone differs: the host drops it.
+  void DropOutOfStep(int army);
   // The caption of the box that stops a battle whose validation record disagrees.
   const char* DivergenceCaption();
   void RunCommand(const uint8_t* command);

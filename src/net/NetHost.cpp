@@ -36,9 +36,7 @@ constexpr uint32_t kFirstFrameSilenceMs = 60000;
 CNetHost::CNetHost(CNetSession& owner) : session(owner) { Reset(); }
 
 void CNetHost::Reset() {
-  const int entries = std::max(session.messageDelay, 0) + 2;
-  for (CNetMessageQueue& queue : clientQueues) queue.Create(kClientFrameBytes, entries);
-  frameQueue.Create(kHostFrameBytes, entries);
+  CreateQueues();
   std::fill(std::begin(clients), std::end(clients), 0);
   clientCount = 0;
   enumCount = 0;
@@ -46,6 +44,12 @@ void CNetHost::Reset() {
   std::fill(std::begin(armies), std::end(armies), -1);
   excluded_.clear();
   SetNextFrame(0);
+}
+
+void CNetHost::CreateQueues() {
+  const int entries = std::max(session.messageDelay, 0) + 2;
+  for (CNetMessageQueue& queue : clientQueues) queue.Create(kClientFrameBytes, entries);
+  frameQueue.Create(kHostFrameBytes, entries);
 }
 
 void CNetHost::SetNextFrame(int frame) {
@@ -147,6 +151,7 @@ int CNetHost::SendInitialise(uint8_t* message) {
   NetLogLine("\n[HOST SENT INITIALISATION MESSAGES:]");
   RefreshClients();
   SetMessageWord(message + kInitSetupAt, kSetupClientCount, clientCount);
+  SetMessageWord(message + kInitDelayAt, 0, std::clamp(session.messageDelay, 0, kMaxMessageDelay) + 1);
   NetLogLine("number of clients:", {clientCount});
   int index = 0;
   for (int slot = 0; slot < kMaxClients; ++slot) {
@@ -164,6 +169,10 @@ int CNetHost::SendInitialise(uint8_t* message) {
 
 bool CNetHost::SendFrame(int frame) {
   if (!IsNetworked()) return true;
+  // With no client left there is nothing to join: every frame would be "complete", and the
+  // loop that sends the complete ones would never end.
+  if (std::none_of(std::begin(clients), std::end(clients), [](platform::NetPlayerId c) { return c != 0; }))
+    return false;
   for (int i = 0; i < kMaxClients; ++i) {
     if (!clients[i]) continue;
     CNetMessageQueue::Entry* oldest = clientQueues[i].Oldest();
@@ -263,11 +272,16 @@ void CNetHost::HandleSystemMessage(const platform::NetSystemMessage& message) {
 
 void CNetHost::HandleMessage(platform::NetPlayerId from, const uint8_t* data, size_t size) {
   const int32_t type = CheckMessageHeader(data, size);
+  const int slot = SlotOf(from);
   if (type < 0) {
-    NetLogLine("misc. non system message received by host");
+    // A seated client's frame cut short of its length word is a malformed frame like any other:
+    // when it is the one the battle waits for, it counts against its sender.
+    if (slot >= 0)
+      RefuseClientFrame(slot, from, data, size);
+    else
+      NetLogLine("misc. non system message received by host");
     return;
   }
-  const int slot = SlotOf(from);
   if (slot < 0) {
     NetLogLine("host received client message from unknown player", {static_cast<int>(from)});
     return;
@@ -296,15 +310,15 @@ void CNetHost::HandleMessage(platform::NetPlayerId from, const uint8_t* data, si
 
 void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size) {
   if (!CheckFrameMessage(data, size, kFrameOriginClient)) {
-    NetLogLine("host refused a malformed client frame message", {static_cast<int>(from)});
-    // Refusals count against a client when they hold the battle back: its message for a frame
-    // the host waits for keeps failing the check. Other rubbish costs only itself.
-    if (ClaimsAwaitedFrame(slot, data, size) && ++refusals_[slot] >= kMaxRefusals && session.phase == kNetPhaseBattle)
-      DropClient(slot, "its frame messages were malformed");
+    RefuseClientFrame(slot, from, data, size);
     return;
   }
   const int frame = ReadFrameHeader(data).frame;
   const int expected = nextFrame[slot];
+  // Frames after a gap do not make up for it: the client is heard from only when a frame comes
+  // with none of its own missing before it (the next in order, or the fill of its oldest gap),
+  // though under loss a later one may be missing again by then.
+  const bool heard = frame <= expected && !MissesBefore(slot, frame);
   if (frame < expected)
     NetLogLine("\n[host received client message with low frame number:]", {static_cast<int>(from), frame, expected});
   else if (frame > expected)
@@ -314,11 +328,21 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
   if (placed == FramePlaced::kInOrder)
     NetLogLine("\n[frame message received by host:]", {static_cast<int>(from), frame, ReadFrameHeader(data).count});
   if (placed == FramePlaced::kLateFilled || placed == FramePlaced::kInOrder) {
-    refusals_[slot] = 0;
-    heardAt_[slot] = platform::TickCount();
-    heardAny_[slot] = true;
+    if (heard) {
+      refusals_[slot] = 0;
+      heardAt_[slot] = platform::TickCount();
+      heardAny_[slot] = true;
+    }
     SendReadyFrames();
   }
+}
+
+void CNetHost::RefuseClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size) {
+  NetLogLine("host refused a malformed client frame message", {static_cast<int>(from)});
+  // Refusals count against a client when they hold the battle back: its message for a frame
+  // the host waits for keeps failing the check. Other rubbish costs only itself.
+  if (ClaimsAwaitedFrame(slot, data, size) && ++refusals_[slot] >= kMaxRefusals && session.phase == kNetPhaseBattle)
+    DropClient(slot, "its frame messages were malformed");
 }
 
 bool CNetHost::ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size) {
@@ -352,10 +376,25 @@ void CNetHost::DropSilentClients(int frame) {
   const uint32_t now = platform::TickCount();
   const uint32_t limit = kSilentKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
   for (int i = 0; i < kMaxClients; ++i) {
-    if (!clients[i] || nextFrame[i] > frame || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
+    if (!clients[i] || !HoldsBack(i, frame) || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
     if (now - heardAt_[i] >= (heardAny_[i] ? limit : kFirstFrameSilenceMs))
       DropClient(i, "it sent no frame for too long");
   }
+}
+
+bool CNetHost::HoldsBack(int slot, int frame) {
+  if (nextFrame[slot] <= frame) return true;
+  // Its later frames may have come, but a gap they left is as good as no frame at all: the
+  // time since its last usable frame is what counts.
+  for (int k = 0; const CNetMessageQueue::Entry* entry = clientQueues[slot].At(k); ++k)
+    if (!entry->received && entry->frame <= frame) return true;
+  return false;
+}
+
+bool CNetHost::MissesBefore(int slot, int frame) {
+  for (int k = 0; const CNetMessageQueue::Entry* entry = clientQueues[slot].At(k); ++k)
+    if (!entry->received && entry->frame < frame) return true;
+  return false;
 }
 
 void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size) {

@@ -29,6 +29,8 @@ class CNetHost : public INetReceiver {
 
   // (Re)creates the five queues for the session's delay, empties the slots, zeroes the marks.
   void Reset();
+  // (Re)creates the five queues, empty, for the session's delay.
+  void CreateQueues();
   // Sets the four client marks and the host frame mark.
   void SetNextFrame(int frame);
   // The battle begins: every client's time to its first frame counts from now.
@@ -108,8 +110,14 @@ class CNetHost : public INetReceiver {
   void RequestLaggingResends(int frame);
   void HandleClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size);
-  // Drops the clients that have held the frame back without a word for too long.
+  // A frame message of a seated client that cannot be used (cut short, malformed).
+  void RefuseClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size);
+  // Drops the clients that have held the frame back without a usable frame for too long.
   void DropSilentClients(int frame);
+  // The slot's message of the frame, or of one before it, is missing (its later ones may be there).
+  bool HoldsBack(int slot, int frame);
+  // A frame of the slot's before the one given is missing (a gap its later frames left).
+  bool MissesBefore(int slot, int frame);
   bool Excluded(platform::NetPlayerId player) const;
   // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
   bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);

@@ -280,6 +280,9 @@ bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& re
     view.setup[i] = static_cast<int32_t>(bytes::LoadU32(data + kInitSetupAt + 4 * i));
   const int32_t clients = view.setup[kSetupClientCount];
   if (!InRange(clients, 1, kMaxClients) || !InRange(view.setup[kSetupOwnIndex], 0, clients - 1)) return false;
+  const int32_t delayWord = static_cast<int32_t>(bytes::LoadU32(data + kInitDelayAt));
+  if (!InRange(delayWord, 0, kMaxMessageDelay + 1)) return false;
+  view.messageDelay = delayWord - 1;
   out = view;
   return true;
 }

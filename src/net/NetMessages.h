@@ -86,6 +86,11 @@ constexpr int kInitSetupAt = 1609;
 constexpr int kBattleSetupWords = 6;
 constexpr int kSetupClientCount = 4;  // word 4: number of client players
 constexpr int kSetupOwnIndex = 5;     // word 5: the receiving client's index
+// The host's message delay, plus one, in the first reserved word of the settings record: every
+// machine of a battle runs the host's delay, whatever its own connection choice gave. 0 is what
+// an older host wrote there (its guests keep their own delay).
+constexpr int kInitDelayAt = kInitSettingsAt + 4 * kGameSettingsFields;
+constexpr int kMaxMessageDelay = 10;  // the options' limit
 
 // The name the network log gives a type ("MSG_CREATURE_WALK"); null for a type outside the table.
 const char* NetMessageName(int32_t type);
@@ -157,6 +162,7 @@ struct InitialiseView {
   const uint8_t* slots[kMaxClients] = {};
   const uint8_t* items = nullptr;  // 21 bytes
   int32_t setup[kBattleSetupWords] = {};
+  int32_t messageDelay = -1;  // the host's, 0-10; -1 when the host carried none
 };
 bool ReadInitialise(const uint8_t* data, size_t size, const CNetSetupRecords& records, InitialiseView& out);
 bool ReadGameSetup(const uint8_t* data, size_t size, const CNetSetupRecords& records, const uint8_t*& settings);

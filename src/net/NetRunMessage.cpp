@@ -1,7 +1,10 @@
 // Running a frame message: the validation records it carries are compared with this
 // machine's, and its commands act on the creatures, spells, world objects and battle.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "core/Options.h"
 #include "core/RecordLog.h"
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr int kSpellRecordWords = 11;
+constexpr int kModeWord = 9;
+// A wizard's own cast, paid in mana: the only mode a player's frame may give. The free modes
+// belong to scripts, items and the battle's own effects, never to a peer.
+constexpr int32_t kPaidCastMode = 1;
 
 bool ValidCreature(int32_t creature) { return creature >= 0 && creature < g_netCommandSink->CreatureCount(); }
 
@@ -36,6 +43,7 @@ void CastSpell(const uint8_t* command) {
   for (int i = 0; i < kSpellRecordWords; ++i) record[i] = MessageWord(command, 3 + i);
   const int32_t spell = record[0], caster = record[7], target = record[8];
   if (spell < 0 || spell >= kSpellCount || !ValidCreature(caster) || (target != -1 && !ValidCreature(target))) return;
+  record[kModeWord] = kPaidCastMode;
   g_netCommandSink->CastSpell(record);
 }
 
@@ -73,6 +81,37 @@ bool MarksHostsOwnFrame(const uint8_t* hostFrame) {
     position += MessageWord(sub, 2);
   }
   return false;
+}
+
+// One player's validation record in a host frame: the army of the client frame it came in.
+struct SentRecord {
+  int army = -1;
+  bool host = false;
+  const uint8_t* record = nullptr;
+};
+
+bool SameRecord(const uint8_t* a, const uint8_t* b) {
+  return std::memcmp(a + kMessageHeaderBytes, b + kMessageHeaderBytes, kValidateBytes - kMessageHeaderBytes) == 0;
+}
+
+std::vector<SentRecord> SentRecords(const uint8_t* hostFrame) {
+  std::vector<SentRecord> records;
+  const CNetFrameHeader header = ReadFrameHeader(hostFrame);
+  int position = kFrameHeaderBytes;
+  for (int i = 0; i < header.count; ++i) {
+    const uint8_t* sub = hostFrame + position;
+    if (MessageWord(sub, 1) == MSG_COMPOUND) {
+      const CNetFrameHeader nested = ReadFrameHeader(sub);
+      int at = kFrameHeaderBytes;
+      for (int k = 0; k < nested.count; ++k) {
+        if (MessageWord(sub + at, 1) == MSG_VALIDATE_FRAME)
+          records.push_back({ArmyOfNestedOrigin(nested.origin), IsHostsOwnOrigin(nested.origin), sub + at});
+        at += MessageWord(sub + at, 2);
+      }
+    }
+    position += MessageWord(sub, 2);
+  }
+  return records;
 }
 
 void LogRefusal(const char* what, std::initializer_list<int> numbers) {
@@ -120,6 +159,9 @@ bool CNetClient::RunChecked(const uint8_t* message, bool nested, bool hostMarked
   const int army = nested ? ArmyOfNestedOrigin(header.origin) : -1;
   if (army >= 0 && army < 32) armiesRun |= 1u << army;
   const bool keepsTheClock = !hostMarked || IsHostsOwnOrigin(header.origin);
+  // A frame that marks the host's own record is checked whole first: the records are weighed
+  // against each other, not only against this machine's.
+  if (!nested && hostMarked && !CheckSentRecords(message)) return false;
   int position = kFrameHeaderBytes;
   for (int i = 0; i < header.count; ++i) {
     const uint8_t* sub = message + position;
@@ -129,7 +171,7 @@ bool CNetClient::RunChecked(const uint8_t* message, bool nested, bool hostMarked
     } else {
       LogSubMessage(type);
       if (type == MSG_VALIDATE_FRAME) {
-        if (!CheckValidation(sub, header.frame)) return false;
+        if (!hostMarked && !CheckValidation(sub, header.frame)) return false;
       } else if (MayGive(sub, army, keepsTheClock)) {
         RunCommand(sub);
       } else {
@@ -147,22 +189,56 @@ const char* CNetClient::DivergenceCaption() {
   return runningRecord_ ? "GENERAL ERROR" : "CRITICAL NETWORK ERROR";
 }
 
+bool CNetClient::CheckSentRecords(const uint8_t* hostFrame) {
+  const std::vector<SentRecord> records = SentRecords(hostFrame);
+  const auto hosts = std::find_if(records.begin(), records.end(), [](const SentRecord& r) { return r.host; });
+  if (hosts == records.end()) {
+    // Without the host's record each is weighed against this machine's alone.
+    for (const SentRecord& sent : records)
+      if (!CheckValidation(sent.record, ReadFrameHeader(hostFrame).frame)) return false;
+    return true;
+  }
+  // One machine whose record differs from the host's and from every other machine's, which
+  // agree among themselves, is out of step alone: its battle ends (the host drops it), and the
+  // others play on. Honest machines that disagree end the battle for everyone.
+  std::vector<const SentRecord*> odd;
+  for (const SentRecord& sent : records)
+    if (!SameRecord(sent.record, hosts->record)) odd.push_back(&sent);
+  const bool alone = odd.size() == 1 && records.size() - 1 >= 2 && odd[0]->army >= 0;
+  if (!odd.empty() && !alone) return CheckAgainst(odd[0]->record, hosts->record);
+  if (alone) DropOutOfStep(odd[0]->army);
+  return CheckValidation(hosts->record, ReadFrameHeader(hostFrame).frame);
+}
+
+void CNetClient::DropOutOfStep(int army) {
+  NetLogLine("a player's validation record differs from every other: its battle ends", {army});
+  if (!session.isHost || !host_) return;
+  for (int slot = 0; slot < kMaxClients; ++slot)
+    if (host_->clients[slot] && host_->armies[slot] == army && host_->clients[slot] != ownPlayer)
+      host_->DropClient(slot, "its battle went out of step with the others");
+}
+
 bool CNetClient::CheckValidation(const uint8_t* record, int frame) {
   const CNetFrameCheckRing::Entry* own = checkRing.Find(frame);
   if (!own) {
     NetLogLine("could not check validation info. local copy not in queue");
     return true;
   }
-  if (MessageWord(record, 3) != MessageWord(own->record, 3)) {
+  return CheckAgainst(record, own->record);
+}
+
+bool CNetClient::CheckAgainst(const uint8_t* record, const uint8_t* reference) {
+  const uint8_t* own = reference;
+  if (MessageWord(record, 3) != MessageWord(own, 3)) {
     if (g_netRandomLog) g_traceLog.WriteToFile("rand_log.txt");
     Fail("message validation: random numbers out of synch", DivergenceCaption());
     return false;
   }
-  if (MessageWord(record, 4) != MessageWord(own->record, 4)) {
+  if (MessageWord(record, 4) != MessageWord(own, 4)) {
     Fail("message validation: number of active creatures out of synch", DivergenceCaption());
     return false;
   }
-  if (MessageWord(record, 5) != MessageWord(own->record, 5)) {
+  if (MessageWord(record, 5) != MessageWord(own, 5)) {
     if (g_netEffectsLog) g_netCommandSink->WriteEffectLog("fx_log.txt");
     Fail("message validation: number of active effects out of synch", DivergenceCaption());
     return false;

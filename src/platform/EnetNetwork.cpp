@@ -279,12 +279,16 @@ class EnetEndpoint final : public NetEndpoint {
   NetResult Send(NetPlayerId from, NetPlayerId to, bool guaranteed, const void* data, size_t size) override {
     if (size > kNetMaxMessageBytes) return kNetErrSendTooBig;
     if (size && !data) return kNetErrInvalidParam;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    Bytes sent(bytes, bytes + size);
+    if (options_.alterSent) options_.alterSent(sent);
+    if (sent.size() > kNetMaxMessageBytes) return kNetErrSendTooBig;
     Lock lock(mutex_);
     NetMessageInfo info;
     info.from = from;
-    info.size = size;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    return Dispatch(from, to, guaranteed, info, Bytes(bytes, bytes + size), EncodeData(from, to, data, size));
+    info.size = sent.size();
+    const Bytes wire = EncodeData(from, to, sent.data(), sent.size());
+    return Dispatch(from, to, guaranteed, info, sent, wire);
   }
 
   NetResult SendChat(NetPlayerId from, NetPlayerId to, std::string_view text) override {

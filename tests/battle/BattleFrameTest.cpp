@@ -83,6 +83,18 @@ struct CallerScreen : CScreen {
 class BattleFrame : public DirectBattleScreen {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartBattle(&caller_, &systems_)); }
+  void TearDown() override {
+    g_battleClock = -1;
+    DirectBattleScreen::TearDown();
+  }
+  // A timed battle whose host clock stands at the seconds given; the test counts its seconds
+  // (the clock's own timer stopped).
+  void StartClockAt(int seconds) {
+    battle_.timedBattle = 1;
+    g_battleClock = seconds;
+    battle_.StartClock();
+    battle_.StopClock();
+  }
 
   RecordingSystems systems_;
   CallerScreen caller_;
@@ -385,6 +397,38 @@ TEST_F(BattleFrame, TheClockAtZeroKillsEveryCreatureOnTheFollowingFrames) {
   Frames(3);
   EXPECT_EQ(systems_.kills, 3);
   g_battleClock = -1;
+}
+
+// The host's clock counts a second in each of two frames in a row: the first counter is still on
+// its way (the delay's frames, longer when its message is lost and sent again) when the second
+// is sent. The second counts on from the first, not from the clock as last run: both seconds
+// are taken off.
+TEST_F(BattleFrame, ACounterOnItsWayIsCountedOnFromNotOverwritten) {
+  StartClockAt(60);
+  for (int second = 0; second < 2; ++second) {
+    battle_.clockSeconds = 1;
+    Frames(1);
+  }
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 58);
+  battle_.clockSeconds = 3;  // a stall of three seconds: all of them, once the last has run
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 55);
+}
+
+// A stall longer than the seconds left: the clock stops at 0 and the battle ends, however many
+// seconds more are counted; it never goes on to -1, where no frame would end the battle.
+TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
+  StartClockAt(2);
+  battle_.clockSeconds = 5;
+  Frames(1);
+  battle_.clockSeconds = 1;  // the next second, while the first counter is on its way
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 0);
+  EXPECT_GT(systems_.kills, 0);
+  battle_.clockSeconds = 3;
+  Frames(4);
+  EXPECT_EQ(g_battleClock, 0);
 }
 
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {

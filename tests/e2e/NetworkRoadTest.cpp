@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,7 @@ struct Machine {
     platform::WriteProfileString("NETWORK", "ListPort", std::to_string(listPort), options);
     platform::WriteProfileString("NETWORK", "GamePort", "0", options);
     platform::WriteProfileString("NETWORK", "messageDelayFrames_LAN", "2", options);
+    platform::WriteProfileString("NETWORK", "messageDelayFrames_NET", "5", options);
     platform::WriteProfileString("NETGAME", "PlayerName", player, prefs);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
@@ -111,14 +114,24 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
 // load screen in place of the battle).
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "") {
+                      const std::string& onLoad = "", bool byAddress = false) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
   std::ostringstream road;
   road << "log screens.txt\n1 seed 77\n4 click " << Point(main, WidgetKind::kTextButton, 3, true) << "\n"
        << "on 27\n20 click " << Point(quick, WidgetKind::kTextButton, 2, true) << "\n"
-       << "on 28\n20 png guest_join.png\n21 click " << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
+       << "on 28\n20 png guest_join.png\n";
+  // By address: typed into its box, which chooses "Internet" (and that connection's delay).
+  if (byAddress) {
+    road << "21 click " << Point(join, WidgetKind::kEditBox, 2, true) << "\n";
+    int frame = 23;
+    for (char key : std::string("127.0.0.1")) road << frame++ << " key " << key << "\n";
+    road << frame + 2 << " png guest_join_address.png\n" << frame + 3 << " click ";
+  } else {
+    road << "21 click ";
+  }
+  road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
   for (int frame = 30; frame <= 900; frame += 30)
@@ -142,10 +155,10 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
 void KeepOutputs(const Machine& machine, const std::string& tag) {
-  for (const char* file :
-       {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
-        "guest_join.png", "guest_select.png", "guest_setup.png", "guest_load.png", "guest_battle.png",
-        "guest_results.png", "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
+  for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
+                           "host_menu.png", "guest_join.png", "guest_join_address.png", "guest_select.png",
+                           "guest_setup.png", "guest_load.png", "guest_battle.png", "guest_results.png",
+                           "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
@@ -182,6 +195,42 @@ void CutOffInBattle(const Machine& machine, int seconds) {
   kill(pid, SIGCONT);
 }
 
+// How long each machine's battle lasted on the wall clock: from its first frame in the trace
+// to its last (the trace is written out frame by frame), watched until `done` is set.
+class BattleWatch {
+ public:
+  explicit BattleWatch(const std::vector<std::unique_ptr<Machine>>& machines)
+      : first_(machines.size(), 0), last_(machines.size(), 0), sizes_(machines.size(), 0) {
+    thread_ = std::thread([this, &machines] {
+      while (!done_) {
+        for (size_t m = 0; m < machines.size(); ++m) Look(m, machines[m]->dir.File("trace.txt"));
+        platform::SleepMs(50);
+      }
+    });
+  }
+  ~BattleWatch() { Stop(); }
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  double Seconds(size_t m) const { return (last_[m] - first_[m]) / 1000.0; }
+
+ private:
+  void Look(size_t m, const std::string& trace) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(trace, error);
+    if (error || size == sizes_[m]) return;
+    const uint32_t now = platform::TickCount();
+    if (sizes_[m] == 0) first_[m] = now;
+    last_[m] = now;
+    sizes_[m] = size;
+  }
+  std::vector<uint32_t> first_, last_;
+  std::vector<uintmax_t> sizes_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 // What a road is made of beyond its host and guests.
 struct Road {
   int guests = 1;
@@ -192,6 +241,8 @@ struct Road {
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
+  bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
+  bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -219,13 +270,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
            machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
-                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames)
+                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
+                                                     "", road.guestByAddress)
                                          : GuestRoad(road.battleFrames),
                                 road.cutOffSeconds != 0) +
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
+  BattleWatch watch(machines);
   std::system((all + "wait").c_str());
+  watch.Stop();
   if (cutting.joinable()) cutting.join();
 
 #ifdef VRASK_NET_PEER
@@ -256,6 +310,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.intruder               ? "_intruded_"
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
+                                   : road.guestByAddress         ? "_address_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
                                                                  : "_") +
                                   std::to_string(m));
@@ -293,6 +348,18 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                       << errors;
         break;
       }
+  // The minute of battle time is counted by the host's clock and carried to the others in the
+  // frames: every battle's last frame is the one on which the clock ran out and every creature
+  // fell, a minute of the wall clock after the first (a few seconds more for the frames that
+  // waited on lost messages at the start and the end).
+  for (size_t m = 0; whole && m < traces.size(); ++m)
+    std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
+  for (size_t m = 0; road.endsByTheClock && m < traces.size(); ++m) {
+    SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
+    const std::string last = traces[m].empty() ? "" : traces[m].back();
+    EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
+    EXPECT_NEAR(watch.Seconds(m), 60.0, 6.0) << errors;
+  }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
       ADD_FAILURE() << "the host and a survivor differ at line " << i;
@@ -317,6 +384,15 @@ TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
 }
 
 TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(3)); }
+
+// The host creates its battle on "Local network" (a delay of 2 frames), the guest joins it by
+// address under "Internet" (5 frames of its own): it takes the host's delay from the start
+// message, and the two play the whole battle alike.
+TEST(NetworkRoad, AHostOnTheLocalNetworkAndAGuestJoiningByAddressPlayAlike) {
+  Road road = Players(1);
+  road.guestByAddress = true;
+  PlayTogether(road);
+}
 
 // The host's program ends mid-battle: the lowest of the others takes over and they finish the
 // battle alike.
@@ -386,10 +462,12 @@ TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
 }
 
 // A fifth of the datagrams each machine receives is lost: the two play the whole battle in
-// lock step and end it on the same frame.
+// lock step, each with its results open over it from the 300th frame, and the host's clock ends
+// it on the same frame everywhere, after a minute, as without loss.
 TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
+  road.endsByTheClock = true;
   PlayTogether(road);
 }
 

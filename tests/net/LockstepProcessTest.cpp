@@ -71,27 +71,57 @@ TEST(LockstepProcessTest, AHostilePeerChangesNothing) {
   EXPECT_EQ(ExpectAgreement(RunPeers(hostile), hostile), clean);
 }
 
-// The guest's frame message after frame 40 carries a command whose length word is 0x7fffffff,
-// and it sends the same bytes on every request: the host refuses them a few times, drops it
-// (the guest is told and its battle ends), and the host and the other guest finish alike.
-TEST(LockstepProcessTest, AMalformedSenderIsDroppedAndTheOthersFinish) {
-  RunSpec spec{3, 200, 0.0};
-  spec.malformed = 2;
-  spec.malformedAt = 40;
-  spec.keepAliveMs = 5000;
+// The last of three machines is dropped within its first frames after the fault (it is told, and
+// its battle ends); the host and the other guest finish alike, held back seconds, not minutes.
+void ExpectTheLastDroppedAndTheOthersFinish(const RunSpec& spec) {
   SCOPED_TRACE(net_peer::Describe(spec));
   const std::vector<PeerResult> results = RunPeers(spec);
   ASSERT_EQ(results.size(), 3u);
-  EXPECT_EQ(results[2].status, 2) << "the malformed sender was not dropped";
+  EXPECT_EQ(results[2].status, 2) << "the faulty sender was not dropped";
   EXPECT_LT(results[2].frames, 60);
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
     EXPECT_EQ(results[i].status, 0);
     EXPECT_EQ(results[i].frames, spec.frames);
     EXPECT_EQ(results[i].words, results[0].words);
-    // Held back only while the host refused the frame: seconds, not minutes.
     EXPECT_LT(results[i].stallMs, 15000);
   }
+}
+
+// The guest's frame message after frame 40 carries a command whose length word is 0x7fffffff,
+// and it sends the same bytes on every request: the host refuses them a few times, drops it
+// (the guest is told and its battle ends), and the host and the other guest finish alike.
+// Cut eight bytes short of its length word instead (its later frames going out whole), the frame
+// is refused alike: the sender is dropped with the same words, and the others finish.
+class MalformedSender : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MalformedSender, IsDroppedAndTheOthersFinish) {
+  RunSpec spec{3, 200, 0.0};
+  spec.malformed = 2;
+  spec.malformedAt = 40;
+  spec.truncated = GetParam();
+  spec.keepAliveMs = 5000;
+  ExpectTheLastDroppedAndTheOthersFinish(spec);
+}
+
+INSTANTIATE_TEST_SUITE_P(LengthWordOrCut, MalformedSender, ::testing::Bool());
+
+// A guest sends a validation record that differs from the host's and the other guest's (its own
+// battle is in step): the host drops it, the others play on to the end alike.
+TEST(LockstepProcessTest, AGuestsBogusValidationRecordDropsItAndTheOthersPlayOn) {
+  RunSpec spec{3, 200, 0.0};
+  spec.bogus = 2;
+  spec.bogusAt = 40;
+  ExpectTheLastDroppedAndTheOthersFinish(spec);
+}
+
+// The guests' own connection choice gives a delay of 5, the host's 3: every machine plays with
+// the host's, and they finish alike.
+TEST(LockstepProcessTest, GuestsTakeTheHostsDelay) {
+  RunSpec spec{3, 300, 0.05};
+  spec.guestDelay = 5;
+  SCOPED_TRACE(net_peer::Describe(spec));
+  ExpectAgreement(RunPeers(spec), spec);
 }
 
 }  // namespace

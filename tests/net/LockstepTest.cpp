@@ -99,6 +99,35 @@ TEST(Lockstep, AMachineSkippingACommandIsCaughtAtThatFrame) {
   EXPECT_EQ(boxes.Boxes()[0].caption, "CRITICAL NETWORK ERROR");
 }
 
+// Each player's army known and the host's own frame marked, as a real battle has them: the
+// machine that skipped a command is out of step alone. Every machine finds its record differs
+// from the host's and from the others', which agree: its battle ends (the host drops it) and
+// the others play on to the end alike.
+TEST(Lockstep, AMachineOutOfStepAloneIsDroppedAndTheOthersPlayOn) {
+  testing_support::BoxRecorder boxes;
+  testing_support::ExitTrap trap;
+  LockstepRig rig(4, 2, 9, Lossy(0.0));
+  for (auto& machine : rig.machines) {
+    machine->commandRate = 1.0;
+    machine->model.armies = 4;
+  }
+  constexpr int kSkipped = 300;
+  rig.At(2).model.skipFrame = kSkipped;
+  rig.Start();
+  CNetHost& host = rig.At(0).net.host;
+  for (int slot = 0; slot < kMaxClients; ++slot) host.armies[slot] = host.clients[slot] ? slot : -1;
+  rig.Run(400, 40000);
+  ASSERT_TRUE(rig.At(2).model.skipped);
+  EXPECT_TRUE(rig.At(2).ended);
+  EXPECT_EQ(rig.At(2).model.endedAtFrame, kSkipped + 3);
+  for (int i : {0, 1, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+    EXPECT_EQ(rig.At(i).net.frame, 400);
+    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(0).model.FinalWords());
+  }
+}
+
 // The host has run the last frame while the other machine lags, and the host frames it sent
 // that machine are lost. The host serves until that machine has run the last frame too: had
 // it left at once, the other would have rebuilt those frames as their new host, without the

@@ -342,6 +342,45 @@ TEST_F(ClientTest, SetUpMessagesFromTheHostInPhaseOne) {
   EXPECT_EQ(sink.Take(), std::vector<std::string>{"initialise 2 1"});
 }
 
+// The start message carries the host's delay (plus one, in the settings' first reserved word):
+// a guest whose own connection choice gave another takes the host's, and its first frame is
+// stamped with it. An older host's message (the word 0) leaves the guest its own; a delay
+// beyond the options' limit refuses the message.
+TEST_F(ClientTest, TheGuestTakesTheHostsMessageDelayFromTheStartMessage) {
+  struct Case {
+    int32_t word;
+    bool accepted;
+    int delay;
+  };
+  for (const Case& c : {Case{0, true, 2}, Case{6, true, 5}, Case{1, true, 0}, Case{12, false, 2}, Case{-1, false, 2}}) {
+    SCOPED_TRACE(c.word);
+    net.session.messageDelay = 2;
+    net.client.CreateQueues();
+    net.client.initialised = 0;
+    net.session.phase = kNetPhaseDirectSetup;
+    Bytes settings(kGameSettingsBytes, 0);
+    Bytes slot(kPlayerSlotBytes, 0);
+    const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};
+    const uint8_t items[21] = {};
+    const int32_t setup[6] = {1, 0, 0, 0, 2, 1};
+    NetBytes start = MakeInitialiseMessage(settings.data(), slots, items, setup);
+    SetMessageWord(start.data() + kInitDelayAt, 0, c.word);
+    host->Send(net.client.ownPlayer, start, true);
+    net.client.Receive();
+    EXPECT_EQ(net.client.initialised != 0, c.accepted);
+    EXPECT_EQ(net.session.messageDelay, c.delay);
+    if (!c.accepted) continue;
+    EXPECT_EQ(net.client.outQueue.size, c.delay + 3);
+    EXPECT_EQ(net.host.frameQueue.size, c.delay + 2);
+    net.ApplyStartMarks();
+    net.session.phase = kNetPhaseBattle;
+    net.client.BeginFrameMessage();
+    host->ReceiveAll();
+    net.client.SendFrame(0);
+    EXPECT_EQ(host->ReceivedFrames(), std::vector<int>{c.delay});
+  }
+}
+
 TEST_F(ClientTest, CommandsThatDoNotFitWaitForTheNextFrameInOrder) {
   StartAt(2);
   for (int i = 0; i < 100; ++i) net.client.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, i, 0, 0, 0));
@@ -424,6 +463,19 @@ TEST_F(ClientTest, EachCommandActsOnlyOnValidValues) {
     EXPECT_TRUE(net.client.RunBattleMessage(message.data(), message.size()));
     EXPECT_EQ(sink.Take(), c.calls) << "type " << MessageWord(c.command.data(), 1);
   }
+}
+
+// A cast from a frame is its wizard's own, paid in mana, whatever mode word the sender wrote:
+// the free modes (0 and 4, a script's or an effect's) and an item's (2) are not a player's.
+TEST_F(ClientTest, ACastFromAFrameAlwaysPaysItsMana) {
+  int frame = 0;
+  for (int32_t mode : {1, 0, 2, 4, -7}) {
+    Bytes cast = ToBytes(MakeCastSpellCommand(40, 64, 96, 16, 3, -1));
+    SetMessageWord(cast.data(), 3 + 9, mode);
+    const Bytes message = HostFrame(frame++, {{cast}});
+    EXPECT_TRUE(net.client.RunBattleMessage(message.data(), message.size()));
+  }
+  EXPECT_EQ(sink.castModes, (std::vector<int>{1, 1, 1, 1, 1}));
 }
 
 // The host writes each nested client frame's army (plus one) into its origin: its commands act

@@ -231,6 +231,7 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupClientCount), 2);
     EXPECT_EQ(MessageWord(received[0].data() + kInitSetupAt, kSetupOwnIndex), index);
+    EXPECT_EQ(MessageWord(received[0].data() + kInitDelayAt, 0), 2 + 1) << "the host's delay of 2";
   }
   // Each client frame joined into a host frame names its sender's army: the index it was given.
   net.host.SetNextFrame(5);
@@ -269,6 +270,18 @@ bool HasLeaveOrder(const std::vector<Bytes>& messages) {
   return false;
 }
 
+// The eighth refusal in a row of client A's frame 5 (slot 0): A is dropped and told to leave,
+// and B's frame 5 alone makes the host frame.
+void ExpectTheLastRefusalDrops(NetMachine& net, RawPeer& a, const Bytes& refused, RawPeer& b) {
+  a.Send(platform::kNetServerPlayer, refused);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+}
+
 // The same malformed bytes again and again (sent anew at each request): after eight refusals in
 // a row the host drops their sender, tells it to leave and goes on with the others.
 TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
@@ -281,20 +294,19 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
   net.host.Receive();
   EXPECT_EQ(net.host.clients[0], a.player);
   EXPECT_FALSE(HasLeaveOrder(a.ReceiveAll()));
-  a.Send(platform::kNetServerPlayer, spoilt);
-  net.host.Receive();
-  EXPECT_EQ(net.host.clients[0], 0u);
-  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
-  b.Send(platform::kNetServerPlayer, ClientFrame(5));
-  net.host.Receive();
-  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  ExpectTheLastRefusalDrops(net, a, spoilt, b);
   net.host.RefreshClients();
   EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
 }
 
 // A client whose machine still answers but whose game sends nothing holds the battle back for
-// three keep-alive times at most; a good frame in between starts its time again.
-TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
+// three keep-alive times at most; a good frame in between starts its time again. Its later
+// frames do not (the frame it left out lost below the game, or sent under a forged sender and
+// refused by the transport): it is dropped at the same time.
+class HostSilenceTest : public HostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
+  const bool laterFramesCome = GetParam();
   const int keepAlive = g_netKeepAlive;
   g_netKeepAlive = 2000;
   RawPeer& a = Join("A");
@@ -305,7 +317,8 @@ TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
   net.host.Receive();
   b.Send(platform::kNetServerPlayer, ClientFrame(6));
   net.host.BeginWait(6);
-  for (int waited = 0; waited < 5500; waited += 500) {
+  for (int waited = 0, later = 7; waited < 5500; waited += 500) {
+    if (laterFramesCome) a.Send(platform::kNetServerPlayer, ClientFrame(later++));
     clock.Advance(500);
     net.host.WaitStep(false);
   }
@@ -316,6 +329,65 @@ TEST_F(HostTest, AClientSilentForThreeKeepAliveTimesIsDropped) {
   EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
   EXPECT_EQ(net.host.nextHostFrame, 7) << "the frame that waited for it went out";
   g_netKeepAlive = keepAlive;
+}
+
+INSTANTIATE_TEST_SUITE_P(SilentOrRunningAhead, HostSilenceTest, ::testing::Bool());
+
+// Under loss a client's frames come with gaps that its resends fill one after another, while a
+// later frame is already missing again: each fill of the frame the battle waits for is a frame
+// heard, and the client plays on however long that lasts.
+TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
+  const int keepAlive = g_netKeepAlive;
+  g_netKeepAlive = 2000;
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  for (RawPeer* peer : {&a, &b}) peer->Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  // A's frames arrive 7, 9, 6, 11, 8, 13, 10, ...: after the first two, each step fills the
+  // oldest gap and opens a new one.
+  a.Send(platform::kNetServerPlayer, ClientFrame(7));
+  net.host.Receive();
+  for (int step = 0, gap = 6; step < 24; ++step, gap += 2) {
+    a.Send(platform::kNetServerPlayer, ClientFrame(gap + 3));
+    for (int frame : {gap, gap + 1}) b.Send(platform::kNetServerPlayer, ClientFrame(frame));
+    net.host.Receive();
+    a.Send(platform::kNetServerPlayer, ClientFrame(gap));
+    net.host.Receive();
+    net.host.BeginWait(net.host.nextHostFrame);  // the frame A left out
+    clock.Advance(500);
+    net.host.WaitStep(false);
+    ASSERT_EQ(net.host.clients[0], a.player) << "dropped at step " << step;
+  }
+  EXPECT_GE(net.host.nextHostFrame, 6 + 2 * 24);
+  g_netKeepAlive = keepAlive;
+}
+
+// A frame cut eight bytes short of its length word fails below the frame check, yet it is the
+// client's message for the frame the battle waits for: it counts as a refusal, and frames the
+// client sends after it neither reset the count nor let the host drop the client for silence
+// alone. The others play on; and with no client left the host's loop of ready frames ends.
+TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  net.host.SetNextFrame(5);
+  Bytes cut = ClientFrame(5, {WalkCommand(1)});
+  cut.resize(cut.size() - 8);
+  for (int i = 0; i < 7; ++i) {  // one refusal short of the limit
+    a.Send(platform::kNetServerPlayer, cut);
+    if (i < 3) a.Send(platform::kNetServerPlayer, ClientFrame(6 + i));
+  }
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], a.player);
+  ExpectTheLastRefusalDrops(net, a, cut, b);
+
+  // The last client goes the same way: nothing is left to join, and Receive returns.
+  net.host.SetNextFrame(6);
+  for (int i = 0; i < 8; ++i) b.Send(platform::kNetServerPlayer, FrameOf(6, kFrameOriginClient, {Bytes(12, 0)}));
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[1], 0u);
+  EXPECT_EQ(net.host.nextHostFrame, 6);
+  EXPECT_FALSE(net.host.SendFrame(6));
 }
 
 }  // namespace

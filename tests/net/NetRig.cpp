@@ -40,6 +40,7 @@ void RecordingSink::OpenChestAt(int creature, int a, int b, int c) {
 }
 void RecordingSink::CastSpell(const int32_t record[11]) {
   calls.push_back(Text("cast", {record[0], record[4], record[5], record[6], record[7], record[8]}));
+  castModes.push_back(record[9]);
 }
 void RecordingSink::WriteEffectLog(const char* fileName) { calls.push_back(std::string("effect log ") + fileName); }
 void RecordingSink::SetBattleTimer(int value) { calls.push_back(Text("timer", {value})); }

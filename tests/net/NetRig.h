@@ -23,6 +23,7 @@ struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupE
   int creatures = 10;
   std::set<int> dead;
   std::vector<std::string> calls;
+  std::vector<int> castModes;  // the mode word of each cast
   CRecordLog* record = nullptr;
 
   std::map<int, int> armies;  // the creatures of an army; the others belong to none
@@ -86,8 +87,10 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   int endedAtFrame = -1;
   std::string endReason;
   int commandsRun = 0;
+  int armies = 0;  // when not 0, creature c belongs to army c % armies (else to none)
 
   int CreatureCount() override { return 20; }
+  int ArmyOf(int creature) override { return armies ? creature % armies : -1; }
   bool IsAlive(int creature) override { return creature < creatures; }
   void ClearPathMarkers(int creature) override { Mix(1, creature); }
   void SetFollowTarget(int creature, int target) override { Mix(2, creature * 31 + target); }

@@ -6,8 +6,8 @@
 // and the model's final words.
 //
 //   net_peer index=<i> machines=<n> frames=<f> out=<file> [list-port=<p>] [delay=<d>]
-//            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [keep-alive=<ms>]
-//            [budget=<ms>]
+//            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
+//            [bogus-validation-at=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
@@ -15,7 +15,12 @@
 // garbage, cut, oversized and deeply nested frames, set-up messages and messages under other
 // players' ids beside its honest ones; malformed-at makes a guest's frame message after that
 // frame carry a command whose length word is 0x7fffffff (and the same bytes again on every
-// request to resend it), after which the host drops it. intruder=1 makes a hostile guest of the real program's
+// request to resend it), after which the host drops it; truncated-at does the same with the
+// frame message cut eight bytes short of its length word, while the later frames go out whole;
+// bogus-validation-at sends that frame's validation record spoilt (its own kept true), after
+// which the host drops it when the others agree.
+// A guest's delay may differ from the host's: it takes the host's from the start message.
+// intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
 // players' places, sends places, settings, seats and a start message as if it hosted, declares
 // its own place ready after a while and leaves as soon as the host's start message comes,
@@ -59,6 +64,8 @@ struct Settings {
   int listPort = 0;
   int killAt = -1;
   int malformedAt = -1;
+  int truncatedAt = -1;
+  int bogusValidationAt = -1;
   bool hostile = false;
   bool intruder = false;
   uint32_t keepAliveMs = 2000;
@@ -85,12 +92,23 @@ Settings ReadSettings(int argc, char** argv) {
   settings.listPort = static_cast<int>(number("list-port", 0));
   settings.killAt = static_cast<int>(number("kill-at", -1));
   settings.malformedAt = static_cast<int>(number("malformed-at", -1));
+  settings.truncatedAt = static_cast<int>(number("truncated-at", -1));
+  settings.bogusValidationAt = static_cast<int>(number("bogus-validation-at", -1));
   settings.hostile = number("hostile", 0) != 0;
   settings.intruder = number("intruder", 0) != 0;
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
   return settings;
+}
+
+// The random check of the validation record in a whole client frame message, changed.
+void SpoilValidation(std::vector<uint8_t>& frame) {
+  if (!CheckFrameMessage(frame.data(), frame.size(), kFrameOriginClient)) return;
+  const int count = MessageWord(frame.data(), 5);
+  for (int i = 0, at = kFrameHeaderBytes; i < count; ++i, at += MessageWord(frame.data() + at, 2))
+    if (MessageWord(frame.data() + at, 1) == MSG_VALIDATE_FRAME)
+      SetMessageWord(frame.data() + at, 3, MessageWord(frame.data() + at, 3) ^ 0x5a5a);
 }
 
 class Peer {
@@ -259,6 +277,21 @@ class Peer {
     options.impairment.reorder = settings_.loss / 2;
     options.impairment.seed = 100 + static_cast<uint64_t>(settings_.index);
     options.forgeSenders = settings_.hostile;
+    // The client frame message stamped with the frame after truncated-at (and the delay) goes out
+    // eight bytes short of its length word, on every request to resend it too; the one after
+    // bogus-validation-at with a validation record that says otherwise than this machine's.
+    if (settings_.truncatedAt >= 0 || settings_.bogusValidationAt >= 0) {
+      const int cut = settings_.truncatedAt >= 0 ? settings_.truncatedAt + 1 + settings_.delay : -1;
+      const int bogus = settings_.bogusValidationAt >= 0 ? settings_.bogusValidationAt + 1 + settings_.delay : -1;
+      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) {
+        if (bytes.size() < static_cast<size_t>(kFrameHeaderBytes) || MessageWord(bytes.data(), 1) != MSG_COMPOUND ||
+            MessageWord(bytes.data(), 4) != kFrameOriginClient)
+          return;
+        const int frame = MessageWord(bytes.data(), 3);
+        if (frame == cut) bytes.resize(bytes.size() - 8);
+        if (frame == bogus) SpoilValidation(bytes);
+      };
+    }
     options.log = [](const std::string& line) { std::fprintf(stderr, "peer net: %s\n", line.c_str()); };
     return options;
   }

@@ -34,10 +34,14 @@ struct RunSpec {
   int frames;
   double loss;
   int killAt = -1;
-  int hostile = -1;     // the index of the hostile machine
-  int malformed = -1;   // the index of the machine that sends a malformed frame message
-  int malformedAt = 0;  // ... after this frame
-  int keepAliveMs = 0;  // 0: by the loss
+  int hostile = -1;        // the index of the hostile machine
+  int malformed = -1;      // the index of the machine that sends a malformed frame message
+  int malformedAt = 0;     // ... after this frame
+  bool truncated = false;  // that frame message is cut short of its length word instead
+  int guestDelay = 0;      // the message delay of the guests' own choice (0: the host's)
+  int bogus = -1;          // the index of the machine that sends a bogus validation record
+  int bogusAt = 0;         // ... after this frame
+  int keepAliveMs = 0;     // 0: by the loss
   int budgetMs = 90000;
 };
 
@@ -46,7 +50,11 @@ inline std::string Describe(const RunSpec& spec) {
   text << spec.machines << " machines, " << spec.frames << " frames, loss " << spec.loss;
   if (spec.killAt >= 0) text << ", host killed at " << spec.killAt;
   if (spec.hostile >= 0) text << ", machine " << spec.hostile << " hostile";
-  if (spec.malformed >= 0) text << ", machine " << spec.malformed << " malformed at " << spec.malformedAt;
+  if (spec.malformed >= 0)
+    text << ", machine " << spec.malformed << (spec.truncated ? " truncated at " : " malformed at ")
+         << spec.malformedAt;
+  if (spec.bogus >= 0) text << ", machine " << spec.bogus << " bogus validation at " << spec.bogusAt;
+  if (spec.guestDelay) text << ", the guests' delay " << spec.guestDelay;
   return text.str();
 }
 
@@ -90,7 +98,10 @@ class PeerRun {
                                      "out=" + Out(index)};
     if (index == 0 && spec_.killAt >= 0) args.push_back("kill-at=" + std::to_string(spec_.killAt));
     if (index == spec_.hostile) args.push_back("hostile=1");
-    if (index == spec_.malformed) args.push_back("malformed-at=" + std::to_string(spec_.malformedAt));
+    if (index == spec_.malformed)
+      args.push_back((spec_.truncated ? "truncated-at=" : "malformed-at=") + std::to_string(spec_.malformedAt));
+    if (index == spec_.bogus) args.push_back("bogus-validation-at=" + std::to_string(spec_.bogusAt));
+    if (index > 0 && spec_.guestDelay) args.push_back("delay=" + std::to_string(spec_.guestDelay));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
