@@ -203,10 +203,11 @@ void CBattleCreaturePanelsOf<Base>::RemoveSpotIcon(int creature) {
   g_spotIcons.RemoveCreature(creature);
 }
 // A hurt creature of the player's raises the alarm: its spot icon, a click on which brings
-// the view to it.
+// the view to it. One alarm a creature while it shows: every blow of a fight raising another
+// would fill the column with one creature and push every sighting out within a few frames.
 template <class Base>
 void CBattleCreaturePanelsOf<Base>::CreatureHurt(int creature) {
-  g_spotIcons.AddCreature(creature, kSpotIconAlarm);
+  if (g_spotIcons.ShownIcon(creature, kSpotIconAlarm) < 0) g_spotIcons.AddCreature(creature, kSpotIconAlarm);
 }
 template <class Base>
 void CBattleCreaturePanelsOf<Base>::ShowMessage(int message) {

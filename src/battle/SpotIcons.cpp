@@ -27,7 +27,13 @@ class CSpotIcons::Button : public CButton {
     id = icon;
     onLeftClick = &click_;
   }
-  void OnMouse(int flags, CMouseEvent event) override { HandleButtonMouse(*this, flags, event, true); }
+  void OnMouse(int flags, CMouseEvent event) override {
+    // An icon that goes while the pointer rests elsewhere is told it was left, as every
+    // object taken from input is; that says nothing of the tooltip the pointer waits for (a
+    // busy battle retires icons every few frames, and no tooltip would ever show).
+    if (flags == MF_LEAVE && g_hoverIndex != index) return;
+    HandleButtonMouse(*this, flags, event, true);
+  }
   void Draw() override {}
   void Erase() override {}
 

@@ -84,6 +84,12 @@ class CSpotIcons : public CInterfacePanel {
   static int TooltipId(int type, int kind) { return type + 182 + 24 * std::clamp(kind, 0, 2); }
 
   const Icon& IconAt(int icon) const { return icons_[icon]; }
+  // The icon showing the creature with that announcement, -1 for none.
+  int ShownIcon(int creature, int kind) const {
+    for (int i = 0; i < kSpotIconCount; ++i)
+      if (icons_[i].shown && icons_[i].creature == creature && icons_[i].kind == kind) return i;
+    return -1;
+  }
   const std::vector<int>& Order() const { return order_; }
   bool Greyed() const { return greyed_; }
   // False while hidden (a speech shows).

@@ -169,6 +169,10 @@ int CCreature::FindRangedTarget() {
     if (!ready && best >= 0) return;
     int tx, ty, tz;
     other.CentrePoint(tx, ty, tz);
+    // The candidate is the lob's target creature, not a line to a bare point: a lob traced to
+    // a point holds every body on its way as an obstacle, the candidate's own too, and the
+    // arc ending at its centre inside that body is never clear, so no lobbing shooter would
+    // ever find a target (a centaur three cells from a brownie on open ground finds none).
     if (!FireLine(*this, ex, ey, ez, tx, ty, tz, range, other.index, &tiles)) return;
     if (!ready) {
       best = other.index;

@@ -224,8 +224,10 @@ TEST_F(MessagePanels, SpotIconsReuseRecycleTheOldestAndLastTwoHundredFrames) {
 // battle is paused and brings it back bright, the icons counting on, when it runs again.
 struct TooltipRecorder : NeutralControlHooks {
   void ShowTooltip(int id) override { shown.push_back(id); }
+  void RestartTooltipTimer() override { ++restarts; }
   void PlaySound(int) override {}
   std::vector<int> shown;
+  int restarts = 0;
 };
 
 TEST_F(MessagePanels, ASpotIconShowsItsTooltipAndGreysWhileTheBattleIsPaused) {
@@ -257,6 +259,38 @@ TEST_F(MessagePanels, ASpotIconShowsItsTooltipAndGreysWhileTheBattleIsPaused) {
   EXPECT_FALSE(g_spotIcons.Greyed());
   EXPECT_EQ(g_spotIcons.IconAt(sighted).framesLeft, kSpotIconFrames - 1);
   EXPECT_NE(graphics_test::PixelAt(g_spotIcons.surface, px, py), grey);
+}
+
+// The column retires icons every few frames of a fight: one that goes while the pointer rests
+// on another leaves that one's tooltip waiting; the one under the pointer takes it away. A
+// creature hurt blow after blow keeps the one alarm it raised, and the sightings stay.
+TEST_F(MessagePanels, IconsGoingElsewhereLeaveTheTooltipAndOneCreatureRaisesOneAlarm) {
+  TooltipRecorder hooks;
+  HookScope<IControlHooks> scope(g_controlHooks, hooks);
+  g_spotIcons.Load();
+  g_spotIcons.ShowAll();
+  for (int slot = 0; slot < 4; ++slot) PutCreature(slot, 1 + slot);
+  const int rested = g_spotIcons.AddCreature(0, kSpotIconSighted);
+  const int other = g_spotIcons.AddCreature(1, kSpotIconSighted);
+  const platform::Rect at = g_spotIcons.IconAt(rested).rect;
+  QueueMouseEvent(0, at.left + 10, at.top + 10);
+  DispatchMouseEvents();
+  ASSERT_EQ(hooks.shown, (std::vector<int>{1 + 182}));
+  const int before = hooks.restarts;
+  g_spotIcons.RemoveCreature(1);
+  EXPECT_FALSE(g_spotIcons.IconAt(other).shown);
+  EXPECT_EQ(hooks.restarts, before) << "an icon away from the pointer took the tooltip";
+  g_spotIcons.RemoveCreature(0);
+  EXPECT_EQ(hooks.restarts, before + 1) << "the icon under the pointer left its tooltip";
+
+  CBattleCreaturePanelsOf<NeutralCreatureBattle> panels;
+  g_spotIcons.AddCreature(3, kSpotIconSighted);
+  for (int blow = 0; blow < 12; ++blow) panels.CreatureHurt(2);
+  EXPECT_EQ(g_spotIcons.Order().size(), 2u);
+  EXPECT_GE(g_spotIcons.ShownIcon(3, kSpotIconSighted), 0);
+  EXPECT_GE(g_spotIcons.ShownIcon(2, kSpotIconAlarm), 0);
+  panels.CreatureHurt(3);
+  EXPECT_EQ(g_spotIcons.Order().size(), 3u) << "a sighted creature hurt raises its alarm";
 }
 
 // The three panels over something like a battlefield, written for a person to look at.
