@@ -43,21 +43,38 @@ uint64_t WordMask(int w, int from, int to) {
 }  // namespace
 
 void CPixelCoverage::SetFrames(const CSprite* sprites) {
-  spans_.clear();
+  learnt_.clear();
   if (!sprites) return;
   for (int n = 0; n < sprites->FrameCount(); ++n) {
     const CSpriteFrame frame = sprites->GetFrame(n);
     // Frame sizes were checked when the file loaded; a span's columns fit 16 bits.
-    if (!frame || spans_.count(frame.data) || frame.Width() > 32767 || frame.Height() > 32767) continue;
-    ReadSpans(frame, spans_[frame.data]);
+    if (!frame || learnt_.count(frame.data) || frame.Width() > 32767 || frame.Height() > 32767) continue;
+    Learnt& learnt = learnt_[frame.data];
+    ReadSpans(frame, learnt.spans);
+    if (frame.Width() > 64) continue;
+    learnt.rows.assign(static_cast<size_t>(frame.Height()), 0);
+    for (const Span& span : learnt.spans) learnt.rows[static_cast<size_t>(span.row)] |= WordMask(0, span.from, span.to);
   }
 }
 
+const CPixelCoverage::Learnt* CPixelCoverage::LearntOf(CSpriteFrame frame) const {
+  auto it = learnt_.find(frame.data);
+  return it == learnt_.end() ? nullptr : &it->second;
+}
+
 const std::vector<Span>& CPixelCoverage::SpansOf(CSpriteFrame frame, std::vector<Span>& scratch) const {
-  auto it = spans_.find(frame.data);
-  if (it != spans_.end()) return it->second;
+  if (const Learnt* learnt = LearntOf(frame)) return learnt->spans;
   ReadSpans(frame, scratch);
   return scratch;
+}
+
+bool CPixelCoverage::Place(CSpriteFrame frame, int x, int y, int& top, int& word, int& shift) const {
+  const int left = x - frame.HotspotX() - left_;
+  top = y - frame.HotspotY() - top_;
+  if (left < 0 || top < 0 || left + frame.Width() > width_ || top + frame.Height() > height_) return false;
+  word = left / 64;
+  shift = left % 64;
+  return true;
 }
 
 void CPixelCoverage::Reset(int left, int top, int right, int bottom) {
@@ -91,6 +108,18 @@ void CPixelCoverage::SetRow(int row, int from, int to, bool covered) {
 
 bool CPixelCoverage::Covers(CSpriteFrame frame, int x, int y) const {
   if (!frame || width_ == 0) return false;
+  const Learnt* learnt = LearntOf(frame);
+  if (learnt && !learnt->rows.empty()) {
+    int top = 0, word = 0, shift = 0;
+    if (!Place(frame, x, y, top, word, shift)) return false;
+    for (size_t r = 0; r < learnt->rows.size(); ++r) {
+      const uint64_t m = learnt->rows[r], low = m << shift, high = shift ? m >> (64 - shift) : 0;
+      const uint64_t* bits = Row(top + static_cast<int>(r)) + word;
+      // The frame's box lies inside the area, so a word that holds any of its bits exists.
+      if ((bits[0] & low) != low || (high && (bits[1] & high) != high)) return false;
+    }
+    return true;
+  }
   std::vector<Span> scratch;
   const int left = x - frame.HotspotX() - left_, top = y - frame.HotspotY() - top_;
   for (const Span& s : SpansOf(frame, scratch)) {
@@ -102,6 +131,17 @@ bool CPixelCoverage::Covers(CSpriteFrame frame, int x, int y) const {
 
 void CPixelCoverage::Cover(CSpriteFrame frame, int x, int y) {
   if (!frame || width_ == 0) return;
+  const Learnt* learnt = LearntOf(frame);
+  int row = 0, word = 0, shift = 0;
+  if (learnt && !learnt->rows.empty() && Place(frame, x, y, row, word, shift)) {
+    for (size_t r = 0; r < learnt->rows.size(); ++r) {
+      const uint64_t m = learnt->rows[r], high = shift ? m >> (64 - shift) : 0;
+      uint64_t* bits = Row(row + static_cast<int>(r)) + word;
+      bits[0] |= m << shift;
+      if (high) bits[1] |= high;
+    }
+    return;
+  }
   std::vector<Span> scratch;
   const int left = x - frame.HotspotX() - left_, top = y - frame.HotspotY() - top_;
   for (const Span& s : SpansOf(frame, scratch)) SetRow(top + s.row, left + s.from, left + s.to, true);
@@ -110,6 +150,26 @@ void CPixelCoverage::Cover(CSpriteFrame frame, int x, int y) {
 void CPixelCoverage::CollectReads(CSpriteFrame frame, int x, int y, int reach, int readFrom,
                                   std::vector<int>& reads) const {
   if (!frame || width_ == 0) return;
+  const Learnt* learnt = LearntOf(frame);
+  int placedRow = 0, word = 0, shift = 0;
+  if (learnt && !learnt->rows.empty() && Place(frame, x, y, placedRow, word, shift)) {
+    const int frameLeft = x - frame.HotspotX();
+    for (size_t r = 0; r < learnt->rows.size(); ++r) {
+      const uint64_t m = learnt->rows[r];
+      if (!m) continue;
+      const uint64_t* bits = Row(placedRow + static_cast<int>(r)) + word;
+      const uint64_t high = shift ? m >> (64 - shift) : 0;
+      const uint64_t openLow = (m << shift) & ~bits[0], openHigh = high & ~(high ? bits[1] : 0);
+      if (!openLow && !openHigh) continue;
+      // Columns from the frame's left: the first uncovered pixel, and the row's last pixel.
+      const int first = openLow ? __builtin_ctzll(openLow) - shift : 64 - shift + __builtin_ctzll(openHigh);
+      const int end = 64 - __builtin_clzll(m);
+      const int row = top_ + placedRow + static_cast<int>(r);
+      reads.insert(reads.end(), {row, frameLeft + first, frameLeft + end + reach});
+      if (frameLeft + end + reach > readFrom) reads.insert(reads.end(), {row, readFrom, left_ + width_});
+    }
+    return;
+  }
   std::vector<Span> scratch;
   const int left = x - frame.HotspotX(), top = y - frame.HotspotY();
   for (const Span& s : SpansOf(frame, scratch)) {

@@ -38,8 +38,19 @@ class CPixelCoverage {
   void Uncover(const std::vector<int>& reads);
 
  private:
+  // What is learnt of a frame: its runs, and for a frame at most 64 pixels wide each row's
+  // opaque pixels as the bits of a word (bit c for column c).
+  struct Learnt {
+    std::vector<Span> spans;
+    std::vector<uint64_t> rows;
+  };
+  // The learnt frame, or null.
+  const Learnt* LearntOf(CSpriteFrame frame) const;
   // The spans of a frame, learnt or read into `scratch`.
   const std::vector<Span>& SpansOf(CSpriteFrame frame, std::vector<Span>& scratch) const;
+  // Where a frame's row words fall: its corner's row and word within the area and the shift
+  // of its column 0 in that word; false when the frame's box leaves the area.
+  bool Place(CSpriteFrame frame, int x, int y, int& top, int& word, int& shift) const;
   bool RowCovered(int row, int from, int to) const;
   void SetRow(int row, int from, int to, bool covered);
   uint64_t* Row(int row) { return bits_.data() + static_cast<size_t>(row) * words_; }
@@ -47,5 +58,5 @@ class CPixelCoverage {
 
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0, words_ = 0;
   std::vector<uint64_t> bits_;
-  std::unordered_map<const uint8_t*, std::vector<Span>> spans_;
+  std::unordered_map<const uint8_t*, Learnt> learnt_;
 };
