@@ -9,6 +9,7 @@
 #include "graphics/BattleFacing.h"
 #include "graphics/PrintFX.h"
 #include "graphics/PrintTarget.h"
+#include "graphics/RunWalk.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpritePrinter.h"
 #include "graphics/TypePrinters.h"
@@ -39,17 +40,10 @@ constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
 std::vector<uint8_t> OpaquePixels(CSpriteFrame frame) {
   const int width = frame.Width(), height = frame.Height();
   std::vector<uint8_t> opaque(static_cast<size_t>(width) * height, 0);
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* ctrl = frame.RowControls(row);
-    int column = 0;
-    while (column < width) {
-      column += *ctrl++;
-      if (column >= width) break;
-      const int count = std::min(static_cast<int>(*ctrl++), width - column);
+  for (int row = 0; row < height; ++row)
+    printing::WalkClippedRuns(frame.RowControls(row), width, 0, width, [&](int column, int, int count) {
       std::fill_n(opaque.begin() + static_cast<ptrdiff_t>(row) * width + column, count, 1);
-      column += count;
-    }
-  }
+    });
   return opaque;
 }
 

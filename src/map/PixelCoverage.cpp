@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/RunWalk.h"
 #include "graphics/Sprite.h"
 
 namespace {
@@ -13,23 +14,14 @@ using Span = CPixelCoverage::Span;
 void ReadSpans(CSpriteFrame frame, std::vector<Span>& spans) {
   spans.clear();
   const int width = frame.Width(), height = frame.Height();
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* ctrl = frame.RowControls(row);
-    int column = 0;
-    while (column < width) {
-      column += *ctrl++;
-      if (column >= width) break;
-      const int count = std::min(static_cast<int>(*ctrl++), width - column);
-      if (count > 0) {
-        if (!spans.empty() && spans.back().row == row && spans.back().to == column)
-          spans.back().to = static_cast<int16_t>(column + count);
-        else
-          spans.push_back(
-              Span{static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(column + count)});
-      }
-      column += count;
-    }
-  }
+  for (int row = 0; row < height; ++row)
+    printing::WalkClippedRuns(frame.RowControls(row), width, 0, width, [&](int column, int, int count) {
+      if (!spans.empty() && spans.back().row == row && spans.back().to == column)
+        spans.back().to = static_cast<int16_t>(column + count);
+      else
+        spans.push_back(
+            Span{static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(column + count)});
+    });
 }
 
 // The bits of word w that stand for pixels from..to-1 of the row (relative to the area).

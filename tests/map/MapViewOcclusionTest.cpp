@@ -10,10 +10,7 @@
 
 #include "MapViewFixtures.h"
 #include "graphics/BattleFacing.h"
-#include "map/Doors.h"
-#include "map/PathNetwork.h"
 #include "map/RegionSettings.h"
-#include "platform/Files.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -83,11 +80,9 @@ std::vector<std::vector<uint16_t>> DrawRun(ViewScene& scene, int rotation, const
   return frames;
 }
 
-TEST(MapViewOcclusion, ThePixelPassLeavesEveryPictureAsItWas) {
-  testing_support::ForgedDataCopy data;
-  std::vector<uint8_t> file;
-  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", file));
-  ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
+class MapViewOcclusion : public ForgedMapTest {};
+
+TEST_F(MapViewOcclusion, ThePixelPassLeavesEveryPictureAsItWas) {
   {
     FakeViewHooks hooks;
     ViewScene scene;
@@ -129,11 +124,6 @@ TEST(MapViewOcclusion, ThePixelPassLeavesEveryPictureAsItWas) {
     }
     BattleState().gameTick = 0;
   }
-  g_map.Clear();
-  ResetMapTables();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
 }
 
 }  // namespace
