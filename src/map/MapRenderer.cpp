@@ -117,6 +117,8 @@ void CMapView::OccludeByPixels() {
   for (int i = 0; i < drawList.Count(); ++i) {
     const DrawListEntry& entry = drawList.Entry(i);
     if (entry.printType == draw_types::kHidden) continue;
+    const CMapCell* shown = entry.waterCell >= 0 ? drawnMap->cells + entry.waterCell : entry.cell;
+    if (!shown || !PixelHiddenAny(*shown)) continue;
     int cell = -1;
     const uint8_t bit = PixelHiddenBit(entry, cell);
     if (bit) pixelHidden_[static_cast<size_t>(cell)] &= static_cast<uint8_t>(~bit);
@@ -133,6 +135,12 @@ uint8_t CMapView::PixelHiddenBit(const DrawListEntry& entry, int& cell) const {
   cell = static_cast<int>(entry.cell - drawnMap->cells);
   const int face = drawList.TerrainFace(entry, terrainSprites);
   return face > 0 && cell >= 0 && cell < cells ? static_cast<uint8_t>(1u << (face - 1)) : 0;
+}
+
+bool CMapView::PixelHiddenAny(const CMapCell& cell) const {
+  const ptrdiff_t index = &cell - drawnMap->cells;
+  return index >= 0 && index < static_cast<ptrdiff_t>(pixelHidden_.size()) &&
+         pixelHidden_[static_cast<size_t>(index)] != 0;
 }
 
 bool CMapView::PixelHidden(const CMapCell& cell, uint8_t bit) const {

@@ -217,6 +217,7 @@ class CMapView : public CFlatWin, public ISegmentView, public ISoundListener, pu
   uint8_t PixelHiddenBit(const DrawListEntry& entry, int& cell) const;
   // Whether a kept frame leaves the face or surface unprinted.
   bool PixelHidden(const CMapCell& cell, uint8_t bit) const;
+  bool PixelHiddenAny(const CMapCell& cell) const;
   void AddEffects();
   void AddOverlay();
   void AddObjects();
