@@ -9,6 +9,7 @@
 #include "graphics/BattleFacing.h"
 #include "graphics/PrintFX.h"
 #include "graphics/PrintTarget.h"
+#include "graphics/RunWalk.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpritePrinter.h"
 #include "graphics/TypePrinters.h"
@@ -39,17 +40,10 @@ constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
 std::vector<uint8_t> OpaquePixels(CSpriteFrame frame) {
   const int width = frame.Width(), height = frame.Height();
   std::vector<uint8_t> opaque(static_cast<size_t>(width) * height, 0);
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* ctrl = frame.RowControls(row);
-    int column = 0;
-    while (column < width) {
-      column += *ctrl++;
-      if (column >= width) break;
-      const int count = std::min(static_cast<int>(*ctrl++), width - column);
+  for (int row = 0; row < height; ++row)
+    printing::WalkClippedRuns(frame.RowControls(row), width, 0, width, [&](int column, int, int count) {
       std::fill_n(opaque.begin() + static_cast<ptrdiff_t>(row) * width + column, count, 1);
-      column += count;
-    }
-  }
+    });
   return opaque;
 }
 
@@ -155,6 +149,7 @@ int CDrawList::Add(const DrawRequest& request) {
   entry.clipBelow = static_cast<int16_t>(request.clipBelow);
   entry.clipAbove = static_cast<int16_t>(request.clipAbove);
   entry.cell = request.cell;
+  entry.waterCell = request.waterCell;
   entry.cacheKey = 0;
   if (g_useSpriteCache && request.printType == draw_types::kLitTerrain && request.frame && request.variant <= 1 &&
       request.shade > -127) {
@@ -349,6 +344,7 @@ void CDrawList::MoveEntriesToOrder(int32_t* order, int n) {
 
 void CDrawList::SetOcclusionFrames(const CSprite* sprites) {
   masks_.clear();
+  pixels_.SetFrames(sprites);
   if (!sprites) return;
   for (int n = 0; n < sprites->FrameCount(); ++n) {
     CSpriteFrame frame = sprites->GetFrame(n);
@@ -436,21 +432,36 @@ int CDrawList::TestCoverage(CSpriteFrame frame, int screenX, int screenY, int pr
   return covered;
 }
 
+int CDrawList::TerrainFace(const DrawListEntry& entry, const CSprite* terrainSprites) const {
+  if (!terrainSprites || !entry.cell) return 0;
+  const CTerrainType& type = TerrainOf(entry.cell->terrain);
+  const int r = rotation & 3;
+  auto is = [&](int index) { return index != 0 && terrainSprites->GetFrame(index).data == entry.frame.data; };
+  if (is(type.blockFrame[r])) return 1;
+  if (is(type.firstSideFrame[r])) return 2;
+  if (is(type.secondSideFrame[r])) return 3;
+  return 0;
+}
+
 void CDrawList::MarkHiddenFrames(const DrawListEntry& entry, const CSprite* terrainSprites, bool hidden) {
   if (!terrainSprites) return;
   CMapCell& cell = *entry.cell;
-  const CTerrainType& type = TerrainOf(cell.terrain);
-  const int r = rotation & 3;
-  auto is = [&](int index) { return index != 0 && terrainSprites->GetFrame(index).data == entry.frame.data; };
   auto apply = [hidden](uint16_t& word, uint16_t bit) {
     word = static_cast<uint16_t>(hidden ? word | bit : word & ~bit);
   };
-  if (is(type.blockFrame[r]))
-    apply(cell.state, kBlockHidden);
-  else if (is(type.firstSideFrame[r]))
-    apply(cell.shape, kFirstSideHidden);
-  else if (is(type.secondSideFrame[r]))
-    apply(cell.shape, kSecondSideHidden);
+  switch (TerrainFace(entry, terrainSprites)) {
+    case 1:
+      apply(cell.state, kBlockHidden);
+      break;
+    case 2:
+      apply(cell.shape, kFirstSideHidden);
+      break;
+    case 3:
+      apply(cell.shape, kSecondSideHidden);
+      break;
+    default:
+      break;
+  }
 }
 
 void CDrawList::Occlude(const CSprite* terrainSprites) {

@@ -11,6 +11,7 @@
 
 #include "graphics/FrameCache.h"
 #include "graphics/SpriteFrame.h"
+#include "map/PixelCoverage.h"
 
 class CSprite;
 struct CMapCell;
@@ -50,6 +51,7 @@ struct DrawListEntry {
   int16_t clipBelow = kNoClipLine;
   int16_t clipAbove = kNoClipLine;
   uint32_t cacheKey = 0;
+  int32_t waterCell = -1;  // for a water surface, the index of its cell in the map; else -1
 };
 
 // Where one sprite goes and how it is printed (the arguments of CDrawList::Add).
@@ -67,6 +69,15 @@ struct DrawRequest {
   int colourValue = 0;  // print type 9
   IDrawListObject* object = nullptr;
   const CScreenSegment* segment = nullptr;
+  int waterCell = -1;
+};
+
+// What the pixel pass of the occlusion needs of the view: the rectangle the list is printed
+// into, and how far the water printer reaches to the right of a pixel for the pixel it
+// moves there.
+struct PixelOcclusionArea {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int waterReach = 16;
 };
 
 // Which outline bits a frame touches and which bits it covers wholly, in the skewed grid of
@@ -113,6 +124,14 @@ class CDrawList {
   // The occlusion pass over the sorted list; the terrain sprites tell block and side
   // frames apart, in the list's rotation.
   void Occlude(const CSprite* terrainSprites);
+  // The occlusion pass again at whole-pixel precision, after Occlude: the terrain faces and
+  // water surfaces that nearer lit terrain hides pixel for pixel are hidden too, and listed
+  // in PixelHidden (the cells' marks stay as Occlude left them).
+  void OccludeByPixels(const PixelOcclusionArea& area);
+  const std::vector<int>& PixelHidden() const { return pixelHidden_; }
+  // Which terrain face of its cell an entry prints in the list's rotation: 1 the block, 2
+  // the first side, 3 the second side, 0 none.
+  int TerrainFace(const DrawListEntry& entry, const CSprite* terrainSprites) const;
   // 1 when the frame at the screen point lies wholly on covered bits; opaque terrain then
   // adds its solid bits.
   int TestCoverage(CSpriteFrame frame, int screenX, int screenY, int printType);
@@ -165,6 +184,8 @@ class CDrawList {
   void DrawEntry(const DrawListEntry& entry);
   void PrintFrameOfType(const DrawListEntry& entry, int x, int y);
   void MarkHiddenFrames(const DrawListEntry& entry, const CSprite* terrainSprites, bool hidden);
+  // Applies the pixel pass to the entries first..last, which share one key.
+  void OccludeKeyByPixels(int first, int last, const PixelOcclusionArea& area);
   bool CoverageCorner(CSpriteFrame frame, int screenX, int screenY, int& u, int& v) const;
   // The sort works on words of a key and the index of its entry, not on the 80-byte
   // entries.
@@ -176,4 +197,7 @@ class CDrawList {
   std::vector<CacheKey> cacheKeys_;
   std::vector<uint64_t> sortWords_;
   std::vector<int32_t> sortOrder_;
+  CPixelCoverage pixels_;
+  std::vector<int> waterReads_;
+  std::vector<int> pixelHidden_;
 };

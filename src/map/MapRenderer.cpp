@@ -3,6 +3,7 @@
 // then sorts, culls and prints the list into its surface.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "core/Main.h"
 #include "core/Options.h"
@@ -25,6 +26,12 @@ constexpr uint16_t kBlockHidden = 0x0040;       // state word
 constexpr uint16_t kFirstSideHidden = 0x0004;   // shape word
 constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
 constexpr int kMaxChain = 4096;                 // a longer chain in a cell is a broken link
+
+// What the pixel pass of the occlusion found hidden in a cell.
+constexpr uint8_t kPixelHiddenBlock = 0x01;
+constexpr uint8_t kPixelHiddenFirstSide = 0x02;
+constexpr uint8_t kPixelHiddenSecondSide = 0x04;
+constexpr uint8_t kPixelHiddenWater = 0x08;
 
 // Cell steps of the axes that run right-down (P) and left-down (Q) on screen, per rotation.
 constexpr int kStepP[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
@@ -67,6 +74,7 @@ void CMapView::Update() {
   if (occlusion != 0 && !drawnMap->viewFlag) {
     drawList.ClearCoverage();
     drawList.Occlude(terrainSprites);
+    OccludeByPixels();
     if (!drawList.IsFull()) drawnMap->viewFlag = 1;
   }
   if (g_useSpriteCache && frameCache) drawList.UpdateFrameCache(*frameCache);
@@ -81,6 +89,64 @@ void CMapView::Update() {
   }
   creatures.AfterDraw();
   ApplyTurnRequests();
+}
+
+// What the pixel pass hides the view remembers apart from the cells' marks, which keep what
+// the bitmap pass found: a cell whose faces are all marked is not even visited, and its water
+// may still show. A face or surface remembered here is added unprinted, so that the list
+// keeps the order of the frame that found it hidden.
+void CMapView::OccludeByPixels() {
+  pixelHidden_.assign(static_cast<size_t>(std::max(drawnMap->cellCount, 0)), 0);
+  // The display toggle lets the water come and go with the light, and prints creatures in
+  // parts; the wide scroll buffer leaves out frames that cross its sides: the pixel pass
+  // leaves those frames to the bitmap pass.
+  if (!pixelOcclusion || g_mapViewBattleHooks->DisplayToggle() || BattleState().secondTarget) return;
+  PixelOcclusionArea area;
+  area.left = rect.left;
+  area.top = rect.top;
+  area.right = rect.right;
+  area.bottom = rect.bottom;
+  area.waterReach = *std::max_element(std::begin(g_spriteWaveTable), std::end(g_spriteWaveTable));
+  drawList.OccludeByPixels(area);
+  for (int index : drawList.PixelHidden()) {
+    int cell = -1;
+    const uint8_t bit = PixelHiddenBit(drawList.Entry(index), cell);
+    if (bit) pixelHidden_[static_cast<size_t>(cell)] |= bit;
+  }
+  // A cell shown twice (a small map wraps into the view) stays shown when either picture is.
+  for (int i = 0; i < drawList.Count(); ++i) {
+    const DrawListEntry& entry = drawList.Entry(i);
+    if (entry.printType == draw_types::kHidden) continue;
+    const CMapCell* shown = entry.waterCell >= 0 ? drawnMap->cells + entry.waterCell : entry.cell;
+    if (!shown || !PixelHiddenAny(*shown)) continue;
+    int cell = -1;
+    const uint8_t bit = PixelHiddenBit(entry, cell);
+    if (bit) pixelHidden_[static_cast<size_t>(cell)] &= static_cast<uint8_t>(~bit);
+  }
+}
+
+uint8_t CMapView::PixelHiddenBit(const DrawListEntry& entry, int& cell) const {
+  const int cells = static_cast<int>(pixelHidden_.size());
+  if (entry.waterCell >= 0) {
+    cell = entry.waterCell;
+    return cell < cells ? kPixelHiddenWater : 0;
+  }
+  if (!entry.cell) return 0;
+  cell = static_cast<int>(entry.cell - drawnMap->cells);
+  const int face = drawList.TerrainFace(entry, terrainSprites);
+  return face > 0 && cell >= 0 && cell < cells ? static_cast<uint8_t>(1u << (face - 1)) : 0;
+}
+
+bool CMapView::PixelHiddenAny(const CMapCell& cell) const {
+  const ptrdiff_t index = &cell - drawnMap->cells;
+  return index >= 0 && index < static_cast<ptrdiff_t>(pixelHidden_.size()) &&
+         pixelHidden_[static_cast<size_t>(index)] != 0;
+}
+
+bool CMapView::PixelHidden(const CMapCell& cell, uint8_t bit) const {
+  const ptrdiff_t index = &cell - drawnMap->cells;
+  return !fullRebuild && index >= 0 && index < static_cast<ptrdiff_t>(pixelHidden_.size()) &&
+         (pixelHidden_[static_cast<size_t>(index)] & bit) != 0;
 }
 
 void CMapView::HighlightHoveredCreature() {
@@ -328,17 +394,21 @@ void CMapView::AddTerrain(bool& blockSuppressed) {
   if (blockFrame) {
     request.frame = blockFrame;
     request.printType = (cell.state & state_bits::kAnimated) ? PRT_NORMAL : draw_types::kLitTerrain;
+    if (request.printType == draw_types::kLitTerrain && PixelHidden(cell, kPixelHiddenBlock))
+      request.printType = draw_types::kHidden;
     hitIndex = drawList.Add(request);
   }
   request.printType = draw_types::kLitTerrain;
   const bool keepHidden = !fullRebuild;
   if (side1Frame && !(keepHidden && (cell.shape & kFirstSideHidden))) {
     request.frame = side1Frame;
+    request.printType = PixelHidden(cell, kPixelHiddenFirstSide) ? draw_types::kHidden : draw_types::kLitTerrain;
     const int index = drawList.Add(request);
     if (hitIndex < 0) hitIndex = index;
   }
   if (side2Frame && !(keepHidden && (cell.shape & kSecondSideHidden))) {
     request.frame = side2Frame;
+    request.printType = PixelHidden(cell, kPixelHiddenSecondSide) ? draw_types::kHidden : draw_types::kLitTerrain;
     const int index = drawList.Add(request);
     if (hitIndex < 0) hitIndex = index;
   }
@@ -373,7 +443,8 @@ void CMapView::AddWater() {
   request.screenY = walkScreenY;
   request.depthBias = wrapOffset - 1;
   request.shade = light;
-  request.printType = PRT_WATER;
+  request.waterCell = static_cast<int>(walkCell - drawnMap->cells);
+  request.printType = PixelHidden(*walkCell, kPixelHiddenWater) ? draw_types::kHidden : PRT_WATER;
   drawList.Add(request);
 }
 

@@ -8,6 +8,7 @@
 // pixels high; the view turns in quarter turns (rotation 0-3).
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/FrameCache.h"
 #include "map/DrawList.h"
@@ -191,6 +192,9 @@ class CMapView : public CFlatWin, public ISegmentView, public ISoundListener, pu
   // --- remembered for the change test ---------------------------------------------------
   int lastCamCellX = -1, lastCamCellY = -1, lastLevelsShown = -1, lastRotation = -1, lastFlagLevel = -1;
   int fullRebuild = 1;
+  // The occlusion pass also hides, pixel for pixel, the terrain faces and water surfaces that
+  // nearer terrain covers (1, as the game plays; 0 leaves the bitmap pass alone).
+  int pixelOcclusion = 1;
 
   // --- sounds ---------------------------------------------------------------------------
   CSoundInstance* waterSound = nullptr;
@@ -208,6 +212,12 @@ class CMapView : public CFlatWin, public ISegmentView, public ISoundListener, pu
   void AddCell();
   void AddTerrain(bool& blockSuppressed);
   void AddWater();
+  void OccludeByPixels();
+  // The bit of the pixel pass's record an entry has, and its cell's index; 0 for none.
+  uint8_t PixelHiddenBit(const DrawListEntry& entry, int& cell) const;
+  // Whether a kept frame leaves the face or surface unprinted.
+  bool PixelHidden(const CMapCell& cell, uint8_t bit) const;
+  bool PixelHiddenAny(const CMapCell& cell) const;
   void AddEffects();
   void AddOverlay();
   void AddObjects();
@@ -236,6 +246,8 @@ class CMapView : public CFlatWin, public ISegmentView, public ISoundListener, pu
   CLineStepper speechLine_;
   int visitedCells = 0;
   bool occlusionPass = false;
+  // The faces and water surfaces the pixel pass found hidden, a byte a cell of the map.
+  std::vector<uint8_t> pixelHidden_;
 };
 
 extern CMapView g_mapView;

@@ -249,6 +249,69 @@ TEST_F(DrawListTest, TheOcclusionPassHidesCoveredTerrainAndMarksItsCell) {
   EXPECT_FALSE(cell.state & 0x0040);
 }
 
+// The pixel pass hides a face that nearer terrain covers pixel for pixel up to its edge, but
+// not under an equal key (the sort may print it after), nor where water between them moves
+// its pixels into sight.
+TEST_F(DrawListTest, ThePixelPassHidesWhatNearerTerrainCoversExactly) {
+  auto sprite = SquaresSprite();
+  list->SetOcclusionFrames(sprite.get());
+  struct Case {
+    const char* what;
+    int backX;       // the small square's centre; the big one spans 368-431
+    int frontDepth;  // the big square's depth (the small one's is 0)
+    bool water;      // a water surface at 356-363, between the two in depth
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"flush with the right edge", 428, 50, false, true},
+      {"flush with the left edge", 372, 50, false, true},
+      {"one pixel out", 429, 50, false, false},
+      {"equal keys", 428, 0, false, false},
+      {"water reads it", 372, 50, true, false},
+      {"water reads elsewhere", 428, 50, true, true},
+  };
+  for (const Case& c : cases) {
+    list->Reset();
+    DrawRequest farthest;  // the list's first entry is never tested
+    farthest.frame = sprite->GetFrame(1);
+    farthest.x = -100;
+    farthest.screenX = farthest.screenY = 20;
+    farthest.printType = draw_types::kLitTerrain;
+    DrawRequest back = farthest;
+    back.x = 0;
+    back.screenX = c.backX;
+    back.screenY = 300;
+    back.cell = &Cell(3, 3, 0);
+    DrawRequest front = back;
+    front.frame = sprite->GetFrame(2);
+    front.x = c.frontDepth;
+    front.screenX = 400;
+    front.cell = &Cell(4, 4, 0);
+    DrawRequest water = farthest;
+    water.x = c.frontDepth / 2;
+    water.screenX = 360;
+    water.screenY = 300;
+    water.printType = PRT_WATER;
+    water.waterCell = 7;
+    list->Add(farthest);
+    list->Add(back);
+    if (c.water) list->Add(water);
+    list->Add(front);
+    list->Sort();
+    PixelOcclusionArea area;
+    area.right = 800;
+    area.bottom = 600;
+    list->OccludeByPixels(area);
+    int backIndex = -1;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Entry(i).cell == &Cell(3, 3, 0)) backIndex = i;
+    ASSERT_GE(backIndex, 0) << c.what;
+    EXPECT_EQ(list->Entry(backIndex).printType == draw_types::kHidden, c.hidden) << c.what;
+    EXPECT_EQ(std::count(list->PixelHidden().begin(), list->PixelHidden().end(), backIndex), c.hidden ? 1 : 0)
+        << c.what;
+  }
+}
+
 TEST_F(DrawListTest, OnlyEntriesFullyInsideTheCoverageAreaAreEverHidden) {
   auto sprite = SquaresSprite();
   list->SetOcclusionFrames(sprite.get());

@@ -5,7 +5,11 @@
 
 #include "core/Preferences.h"
 #include "graphics/PrintTarget.h"
+#include "map/Doors.h"
 #include "map/MapUnits.h"
+#include "map/PathNetwork.h"
+#include "map/TerrainType.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
 
 namespace map_test {
@@ -146,6 +150,20 @@ int FakeViewCreatures::NextInCell(int x, int y, int level, int after) {
     if (info.x / 32 == x && info.y / 32 == y && info.z / 16 == level) return *it;
   }
   return -1;
+}
+
+void ForgedMapTest::SetUp() {
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", file));
+  ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
+}
+
+void ForgedMapTest::TearDown() {
+  g_map.Clear();
+  ResetMapTables();
+  g_pathNetwork.Clear();
+  g_terrainTypes.Clear();
+  FreeDoorsConfig();
 }
 
 }  // namespace map_test

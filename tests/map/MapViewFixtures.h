@@ -46,6 +46,16 @@ class ViewScene : public testing_support::MapViewCanvas {
   }
 };
 
+// Battle maps built from the forged realm's sections: the forged data copied (building a map
+// writes its logs there) and the forged terrain types loaded; the map, its tables, the path
+// network, the types and the doors are emptied again afterwards.
+class ForgedMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  testing_support::ForgedDataCopy data;
+};
+
 // The creatures, world and battle as the view sees them, recorded.
 struct FakeViewCreatures : NeutralMapViewCreatures {
   std::map<int, CreatureDrawInfo> draw;

@@ -16,6 +16,7 @@ namespace map_test {
 namespace {
 
 class MapViewPicture : public MapTest {};
+class MapViewForgedPicture : public ForgedMapTest {};
 
 TEST_F(MapViewPicture, HandMadeLandscapeInEveryRotation) {
   BuildLandscape();
@@ -99,11 +100,7 @@ int DarkBluePixels(const std::vector<uint16_t>& frame) {
 // A lake of the forged realm, drawn in two rotations: its banks below the water are lined
 // with wet sand, so that the water's ripple, which shifts each row by up to 16 pixels, moves
 // a gentle edge instead of cutting a dark jagged band of earth along the far banks.
-TEST(MapViewForgedPicture, LakeBanksReadCleanlyThroughTheWater) {
-  testing_support::ForgedDataCopy data;
-  std::vector<uint8_t> file;
-  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", file));
-  ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
+TEST_F(MapViewForgedPicture, LakeBanksReadCleanlyThroughTheWater) {
   CellPos lake{-1, -1, -1};
   for (int seed = 2; seed < 40 && lake.x < 0; ++seed) {
     ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", seed, 7), 1);
@@ -124,20 +121,11 @@ TEST(MapViewForgedPicture, LakeBanksReadCleanlyThroughTheWater) {
       EXPECT_LT(DarkBluePixels(frame), 200) << "a dark band along the banks in rotation " << rotation;
     }
   }
-  g_map.Clear();
-  ResetMapTables();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
 }
 
 // A battle map built from the forged realm's sections from a seed: the picture a person looks
 // at to judge what a battle looks like.
-TEST(MapViewForgedPicture, AMapBuiltFromASeedInEveryRotation) {
-  testing_support::ForgedDataCopy data;  // building the map writes its logs here
-  std::vector<uint8_t> file;
-  ASSERT_TRUE(platform::ReadWholeFile("maps/moorland/terrain.ttd", file));
-  ASSERT_TRUE(g_terrainTypes.Assign(file.data() + 16, file.size() - 16));
+TEST_F(MapViewForgedPicture, AMapBuiltFromASeedInEveryRotation) {
   ASSERT_EQ(g_map.Build("realms\\moorland\\moorland.cfg", 2, 7), 1);
   g_map.SetWaterLevel(g_regionSettings.waterLevel);
   LightWholeMap(0);
@@ -162,11 +150,6 @@ TEST(MapViewForgedPicture, AMapBuiltFromASeedInEveryRotation) {
     for (size_t a = 0; a < frames.size(); ++a)
       for (size_t b = a + 1; b < frames.size(); ++b) EXPECT_NE(frames[a], frames[b]) << a << " and " << b;
   }
-  g_map.Clear();
-  ResetMapTables();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
 }
 
 }  // namespace
