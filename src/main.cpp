@@ -1,6 +1,7 @@
 // The program's entry: builds the global objects and hands over to the spine at once.
 #include <string>
 
+#include "core/Allocator.h"
 #include "core/Globals.h"
 #include "game/GlobalObjects.h"
 #include "game/WinMain.h"
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
   InstallSubsystems();
   FillGlobalObjects();
   ConstructGlobalObjects(true);
-  return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  const int code = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  PoolHoldMemoryToExit(g_defaultPool.load());  // the global objects' destructors free on the way out
+  return code;
 }

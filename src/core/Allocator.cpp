@@ -304,8 +304,17 @@ size_t PoolReleasePages(Pool* pool) {
     released = ReleaseEmptyPagesLocked(*pool);
     callback = pool->compaction;
   }
+  platform::FlushReleasedMemory();  // asked for, so given back now
   if (callback) callback(pool, kCompactAfterRelease);
   return released;
+}
+
+// Empty pages are kept whatever the retain threshold and freed runs whatever their size: the
+// release rules serve a program that goes on, and this one is ending.
+void PoolHoldMemoryToExit(Pool* pool) {
+  if (!IsPool(pool)) return;
+  LockGuard guard(pool->lock);
+  pool->holdingToExit = true;
 }
 
 // ---- Blocks ----

@@ -118,6 +118,11 @@ size_t PoolBytesInUse(Pool* pool);
 // Frees every empty medium and fixed-size page, then calls the compaction callback with
 // 0xFFFF. Answers the bytes given back.
 size_t PoolReleasePages(Pool* pool);
+// The process is ending: from now on the pool gives no memory back to the system by itself
+// (the system takes the whole address space back at exit in one go, where the destructors
+// that run on the way out would hand back page after page, a system call each);
+// PoolReleasePages still does. A null pool is ignored.
+void PoolHoldMemoryToExit(Pool* pool);
 
 // ---- Blocks ----
 

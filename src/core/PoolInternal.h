@@ -149,6 +149,7 @@ struct Pool {
   // Runs of freed large blocks kept for the next large request, up to the retain threshold.
   pool_internal::PageDescriptor* cachedRuns = nullptr;
   size_t cachedRunBytes = 0;
+  bool holdingToExit = false;  // PoolHoldMemoryToExit: nothing goes back to the system
   pool_internal::PoolLock lock;
 };
 

@@ -111,7 +111,7 @@ LargeResult AllocLarge(Pool& pool, size_t size, void** block, bool* fresh, Pendi
 }
 
 void FreeLarge(Pool& pool, PageHeader* page) {
-  if (page->bytes > kKeptRunLowWater) {  // a run this big is not worth keeping
+  if (page->bytes > kKeptRunLowWater && !pool.holdingToExit) {  // a run this big is not worth keeping
     ReleasePage(pool, page);
     return;
   }
@@ -123,7 +123,7 @@ void FreeLarge(Pool& pool, PageHeader* page) {
   descriptor->next = pool.cachedRuns;
   pool.cachedRuns = descriptor;
   pool.cachedRunBytes += page->bytes;
-  if (pool.cachedRunBytes > kKeptRunHighWater) TrimKeptRuns(pool);
+  if (pool.cachedRunBytes > kKeptRunHighWater && !pool.holdingToExit) TrimKeptRuns(pool);
 }
 
 size_t ReleaseCachedRuns(Pool& pool) {

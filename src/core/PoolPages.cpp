@@ -166,7 +166,7 @@ void ReleasePage(Pool& pool, PageHeader* page) {
 }
 
 void ReleaseIfBeyondRetain(Pool& pool, PageHeader* page) {
-  if (pool.emptyPageBytes > pool.retainThreshold) ReleasePage(pool, page);
+  if (pool.emptyPageBytes > pool.retainThreshold && !pool.holdingToExit) ReleasePage(pool, page);
 }
 
 size_t ReleaseEmptyPagesLocked(Pool& pool) {

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +27,14 @@ void CountCall() { g_systemCalls.fetch_add(1, std::memory_order_relaxed); }
 constexpr size_t kRegionBytes = size_t{64} << 20;
 constexpr int kFreeRangeSlots = 4096;
 
+// Released ranges wait, their memory still held, until a megabyte (or a table) of them has
+// gathered, and then go back together: sorted by address, neighbours merged, one call for
+// each stretch. Giving back costs a call per range and a flush of every processor's address
+// translations that runs a thread of the program, and what is freed together (a battle's
+// sprites, a map's tables) lies mostly side by side.
+constexpr size_t kPendingReleaseBytes = size_t{1} << 20;
+constexpr int kPendingReleaseSlots = 128;
+
 struct FreeRange {
   uintptr_t start;
   size_t bytes;
@@ -34,6 +43,9 @@ struct FreeRange {
 std::mutex g_rangesMutex;
 FreeRange g_freeRanges[kFreeRangeSlots];
 int g_freeRangeCount = 0;
+FreeRange g_pendingReleases[kPendingReleaseSlots];
+int g_pendingReleaseCount = 0;
+size_t g_pendingReleaseBytes = 0;
 
 // Gives the memory of a range back to the system; its address space stays.
 bool DropContents(void* address, size_t bytes) {
@@ -108,6 +120,30 @@ uintptr_t TakeFreeRange(size_t bytes) {
   return start;
 }
 
+// Gives a stretch of released ranges back and keeps its address space for reservations.
+void ReleaseStretch(uintptr_t start, size_t bytes) {
+  void* address = reinterpret_cast<void*>(start);
+  if (DropContents(address, bytes) && AddFreeRange(start, bytes)) return;
+  CountCall();
+  munmap(address, bytes);
+}
+
+// Gives every pending release back; the ranges' lock is held.
+void FlushPendingLocked() {
+  FreeRange* pending = g_pendingReleases;
+  std::sort(pending, pending + g_pendingReleaseCount,
+            [](const FreeRange& a, const FreeRange& b) { return a.start < b.start; });
+  int i = 0;
+  while (i < g_pendingReleaseCount) {
+    const uintptr_t start = pending[i].start;
+    uintptr_t end = start + pending[i].bytes;
+    for (++i; i < g_pendingReleaseCount && pending[i].start == end; ++i) end += pending[i].bytes;
+    ReleaseStretch(start, end - start);
+  }
+  g_pendingReleaseCount = 0;
+  g_pendingReleaseBytes = 0;
+}
+
 }  // namespace
 
 void* ReserveMemory(size_t bytes) {
@@ -115,6 +151,10 @@ void* ReserveMemory(size_t bytes) {
   bytes = RoundUp(bytes, kReserveGranularity);
   std::lock_guard<std::mutex> lock(g_rangesMutex);
   if (uintptr_t start = TakeFreeRange(bytes)) return reinterpret_cast<void*>(start);
+  if (g_pendingReleaseCount > 0) {  // the address space waiting to go back serves first
+    FlushPendingLocked();
+    if (uintptr_t start = TakeFreeRange(bytes)) return reinterpret_cast<void*>(start);
+  }
   const size_t regionBytes = bytes > kRegionBytes / 4 ? bytes : kRegionBytes;
   const uintptr_t region = MapRegion(regionBytes);
   if (!region) return nullptr;
@@ -138,11 +178,16 @@ bool DecommitMemory(void* address, size_t bytes) {
 void ReleaseMemory(void* address, size_t bytes) {
   if (!address) return;
   bytes = RoundUp(bytes, kReserveGranularity);
-  const bool dropped = DropContents(address, bytes);
   std::lock_guard<std::mutex> lock(g_rangesMutex);
-  if (dropped && AddFreeRange(reinterpret_cast<uintptr_t>(address), bytes)) return;
-  CountCall();
-  munmap(address, bytes);
+  g_pendingReleases[g_pendingReleaseCount++] = FreeRange{reinterpret_cast<uintptr_t>(address), bytes};
+  g_pendingReleaseBytes += bytes;
+  if (g_pendingReleaseCount == kPendingReleaseSlots || g_pendingReleaseBytes >= kPendingReleaseBytes)
+    FlushPendingLocked();
+}
+
+void FlushReleasedMemory() {
+  std::lock_guard<std::mutex> lock(g_rangesMutex);
+  FlushPendingLocked();
 }
 
 bool LockMemory(void* address, size_t bytes) {

@@ -2,8 +2,8 @@
 // Memory taken straight from the system, below any allocator: reserved address space that is
 // made usable (committed) piece by piece and handed back whole. The system here gives memory
 // to a page when it is first touched, so reserved ranges are cut from large regions taken
-// once and are usable as soon as they are reserved; callers still commit what they use, and
-// decommitting or releasing gives the memory back at once.
+// once and are usable as soon as they are reserved; callers still commit what they use.
+// Decommitting gives the memory back at once, releasing soon after.
 
 #include <cstddef>
 
@@ -26,9 +26,14 @@ bool CommitMemory(void* address, size_t bytes);
 // when committed again.
 bool DecommitMemory(void* address, size_t bytes);
 
-// Hands a whole reservation back (address and size as reserved). Its memory goes back to
-// the system at once; its address space is kept for later reservations.
+// Hands a whole reservation back (address and size as reserved); it must not be touched
+// again. Its memory goes back to the system with other released ranges, once a megabyte of
+// them has gathered (or at FlushReleasedMemory, or when a reservation needs the address
+// space); its address space is kept for later reservations.
 void ReleaseMemory(void* address, size_t bytes);
+
+// Gives the memory of every released range back to the system now.
+void FlushReleasedMemory();
 
 // Keeps committed pages in physical memory. False when the system refuses (limits).
 bool LockMemory(void* address, size_t bytes);

@@ -531,6 +531,28 @@ TEST(PooledAllocator, LargeBlocksReuseKeptRunsWithoutCallingTheSystem) {
   EXPECT_EQ(PoolCheck(pool), kHeapOk);
 }
 
+// A pool told that the process is ending keeps what its release rules would give back (empty
+// medium pages past the retain threshold, runs past the kept runs' mark, a run too big to
+// keep) and calls the system no more; an explicit release still gives everything back.
+TEST(PooledAllocator, PoolHeldToExitGivesNothingBackUntilAskedTo) {
+  OwnPool pool;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 200; ++i) blocks.push_back(PoolAllocBlock(pool, 3000, 0));   // 600 KB of medium pages
+  for (int i = 0; i < 100; ++i) blocks.push_back(PoolAllocBlock(pool, 60000, 0));  // 6 MB of runs
+  blocks.push_back(PoolAllocBlock(pool, 5 << 20, 0));                              // one run never kept
+  ASSERT_EQ(std::count(blocks.begin(), blocks.end(), nullptr), 0);
+  PoolHoldMemoryToExit(pool);
+  PoolHoldMemoryToExit(nullptr);  // ignored
+  const size_t full = PoolBytesInUse(pool);
+  const size_t calls = platform::MemorySystemCalls();
+  for (void* block : blocks) EXPECT_EQ(PoolFreeBlock(block), 1);
+  EXPECT_EQ(platform::MemorySystemCalls(), calls);
+  EXPECT_EQ(PoolBytesInUse(pool), full);
+  EXPECT_EQ(PoolCheck(pool), kHeapOk);
+  EXPECT_EQ(PoolReleasePages(pool), full - 4096);
+  EXPECT_EQ(PoolBytesInUse(pool), 4096u);
+}
+
 TEST(PooledAllocator, FixedSizeBlocksAndZeroFill) {
   OwnPool fixed(20, 5, 0);  // rounded to 24
   void* a = PoolAllocFixed(fixed);
