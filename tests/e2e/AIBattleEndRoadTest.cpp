@@ -165,6 +165,32 @@ TEST_F(AIBattleEnd, ARecordedBattlePlayedBackAgreesFrameForFrame) {
   EXPECT_EQ(played, recorded);
 }
 
+// A group that is attacked evades to a quiet node: one the danger its side has marked does not
+// reach. The trace tells, for each evade decision adopted, the node the group's first member
+// stood on, how many links from it a remembered enemy stood, and the node chosen, each with the
+// member's danger rating. A group standing within two links of an enemy stands in the danger it
+// spreads, and goes to another node, one rated 0. SEED_EVADE's battle adopts such a decision.
+TEST_F(AIBattleEnd, AnEvadingGroupWithinTwoLinksOfAnEnemyMovesOutOfItsDanger) {
+  constexpr int kEvadeSeed = 11;
+  const std::string trace = Battle(kEvadeSeed, "", "evade.txt");
+  const std::regex move(R"(frame (\d+) aimove side (\d+) type 12 from node (\d+) rated (\d+) )"
+                        R"(enemy links (-?\d+) to node (\d+) rated (\d+))");
+  int nearEnemy = 0;
+  for (std::sregex_iterator it(trace.begin(), trace.end(), move), stop; it != stop; ++it) {
+    const std::smatch& m = *it;
+    std::printf("frame %s: side %s evades from node %s (rated %s, an enemy %s links away) to node %s (rated %s)\n",
+                m[1].str().c_str(), m[2].str().c_str(), m[3].str().c_str(), m[4].str().c_str(), m[5].str().c_str(),
+                m[6].str().c_str(), m[7].str().c_str());
+    EXPECT_EQ(m[7].str(), "0") << "an evading group went to a node in danger\n" << m[0];
+    const int links = std::stoi(m[5]);
+    if (links < 0) continue;
+    ++nearEnemy;
+    EXPECT_NE(m[6].str(), m[3].str()) << "a group within two links of an enemy stayed where it stood\n" << m[0];
+    EXPECT_NE(m[4].str(), "0") << "the node within two links of an enemy was not marked\n" << m[0];
+  }
+  EXPECT_GE(nearEnemy, 1) << "seed " << kEvadeSeed << " adopted no evade decision within two links of an enemy";
+}
+
 // The computer wizards know many spells (NumRandomSpells at its most) and fight longer: over a
 // handful of seeds every family of spell decisions casts, each run ending by itself.
 class AIBattleEndSpells : public AIBattleEnd {
