@@ -87,13 +87,13 @@ bool CAIEvadeDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
   return false;
 }
 
-void CAIEvadeDecision::DescribeMove(CAIAdoptionNote& note, const CCreature& first, const CAIEnemyMap& enemies) const {
+void CAIEvadeDecision::DescribeMove(CAIAdoptionNote& note, const CAIEnemyMap& enemies) const {
   if (!g_pathNetwork.GetNode(startNode) || !g_pathNetwork.GetNode(quietNode)) return;
   note.fromNode = startNode;
-  note.fromRating = first.RateNode(startNode);
+  note.fromRating = startRating;
   note.enemyLinks = LinksToRememberedEnemy(enemies, startNode, kEnemyLinksLooked);
   note.toNode = quietNode;
-  note.toRating = first.RateNode(quietNode);
+  note.toRating = quietRating;
 }
 
 int CAIEvadeDecision::FindQuietNode(CAIBudget& budget) {
@@ -110,13 +110,14 @@ int CAIEvadeDecision::FindQuietNode(CAIBudget& budget) {
   if (!node || nodeSearch.route.empty()) return 0;
   quietNode = nodeSearch.bestNode;
   startNode = first.nodeRoute.NearestNode();
+  startRating = first.RateNode(startNode);
   workPlace = {CWrapCoord::WrapX(node->x), CWrapCoord::WrapY(node->y), node->level};
   ZeroAccumulators();
   const CSearchStep& reached = nodeSearch.route.front().second;
   longestTravel = RouteTravelTime(first, reached.length);
   if (!wizardInGroup) wizardDistanceSum += DistanceRatioToWizard(first, quietNode);
   routeRatingSum = reached.rating;
-  nodeRatingSum = first.RateNode(quietNode);
+  nodeRatingSum = quietRating = first.RateNode(quietNode);
   work.resultA = 0;
   for (auto it = nodeSearch.route.rbegin(); it != nodeSearch.route.rend(); ++it)
     work.resultA = std::max(work.resultA, first.RateNode(it->first));

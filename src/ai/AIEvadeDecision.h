@@ -22,11 +22,13 @@ class CAIEvadeDecision final : public CAIGroupDecision {
   bool Evaluate(float* score, CAIBudget& budget, int tick) override;
   bool Step(CAIPlayerMemory* players, int tick, CAIBudget& budget) override;
   // Fills the adoption note's move: from the first member's node, how near the enemies the side
-  // remembers stand to it, to the quiet node. Reads only.
-  void DescribeMove(CAIAdoptionNote& note, const CCreature& first, const CAIEnemyMap& enemies) const;
+  // remembers stand to it, to the quiet node, with the ratings the choice saw. Reads only.
+  void DescribeMove(CAIAdoptionNote& note, const CAIEnemyMap& enemies) const;
 
   int32_t quietNode = -1;
-  int32_t startNode = -1;  // the first member's node the search for the quiet node began at
+  // Where the search for the quiet node began (the first member's node) and the member's
+  // ratings of that node and of the quiet node when it chose.
+  int32_t startNode = -1, startRating = 0, quietRating = 0;
   int32_t groupAllowance = 0;
   CAINodeSearch nodeSearch;
 

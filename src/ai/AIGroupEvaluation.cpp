@@ -348,9 +348,9 @@ void CAIController::AdoptBestDecision(CAIGroupNode* group) {
   decision->startRatio = SideRatio(army);
   decision->gain = decision->loss = 0;
   CAIAdoptionNote note{army, decision->type};
+  // The enemies the side controller remembers are the ones its danger sweep marks.
   if (decision->type == kAIEvadeDecisionType && army >= 0 && army < kArmyCount)
-    if (const CCreature* first = FirstMember(group))
-      static_cast<const CAIEvadeDecision*>(decision)->DescribeMove(note, *first, players[army].enemies);
+    static_cast<const CAIEvadeDecision*>(decision)->DescribeMove(note, g_aiSideController.players[army].enemies);
   NoteAIAdoption(note);
   // The list keeps one fresh candidate of every class.
   if (CAIDecision* fresh = decision->NewInstance())

@@ -169,7 +169,10 @@ TEST_F(AIBattleEnd, ARecordedBattlePlayedBackAgreesFrameForFrame) {
 // reach. The trace tells, for each evade decision adopted, the node the group's first member
 // stood on, how many links from it a remembered enemy stood, and the node chosen, each with the
 // member's danger rating. A group standing within two links of an enemy stands in the danger it
-// spreads, and goes to another node, one rated 0. SEED_EVADE's battle adopts such a decision.
+// spreads, and goes to another node, one rated 0. In seed 11's battle side 1 adopts one at frame
+// 24: from node 67 (rated 99, an enemy one link away) to node 79 (13 December 2026). A change to
+// the computer players' choices may move it, and call for another seed: scripts/ai-battles
+// --direct 1-16 --ticks 400 --keep finds five more among their traces ("aimove").
 TEST_F(AIBattleEnd, AnEvadingGroupWithinTwoLinksOfAnEnemyMovesOutOfItsDanger) {
   constexpr int kEvadeSeed = 11;
   const std::string trace = Battle(kEvadeSeed, "", "evade.txt");
