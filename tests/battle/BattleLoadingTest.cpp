@@ -52,6 +52,15 @@ constexpr const char* kTestRealm =
 
 class BattleLoading : public PanelDisplay {
  protected:
+  // The unattended battle of the forged moorland (map seed 4242), loaded.
+  void LoadUnattendedBattle() {
+    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
+    g_gameMode = kGameModeDirect;
+    g_directAI = 1;
+    g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
+    testing_support::BoxRecorder boxes;
+    ASSERT_TRUE(LoadBattle(battle_));
+  }
   void SetUp() override {
     PanelDisplay::SetUp();
     InstallBattle();
@@ -218,12 +227,7 @@ TEST_F(BattleLoading, TheForgedMoorlandLoadsWithThePlayersWizardInView) {
 // An unattended battle: the computer players lead both sides, the player's wizard among them,
 // though its army was deployed as a person's before the battle was left to them.
 TEST_F(BattleLoading, InAnUnattendedBattleTheComputerPlayersLeadBothWizards) {
-  std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-  g_gameMode = kGameModeDirect;
-  g_directAI = 1;
-  g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
-  testing_support::BoxRecorder boxes;
-  ASSERT_TRUE(LoadBattle(battle_));
+  ASSERT_NO_FATAL_FAILURE(LoadUnattendedBattle());
   int wizards = 0;
   for (const CArmy& army : g_armyTable.armies) {
     if (!army.inUse || army.wizardCreature < 0) continue;
@@ -239,12 +243,7 @@ TEST_F(BattleLoading, InAnUnattendedBattleTheComputerPlayersLeadBothWizards) {
 // The creatures the computer wizards can summon are loaded before the battle's first frame (the
 // battle's loading ends with it): the summon decision then reads no file while it weighs them.
 TEST_F(BattleLoading, TheCreaturesTheComputerWizardsCanSummonAreLoadedBeforeTheFirstFrame) {
-  std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-  g_gameMode = kGameModeDirect;
-  g_directAI = 1;
-  g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
-  testing_support::BoxRecorder boxes;
-  ASSERT_TRUE(LoadBattle(battle_));
+  ASSERT_NO_FATAL_FAILURE(LoadUnattendedBattle());
   constexpr int kSummonings[] = {5, 12, 23};
   for (int type : kSummonings) g_creatureTypeAnims[type].reset();
   int wizards = 0;
