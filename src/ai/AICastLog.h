@@ -21,10 +21,15 @@ void NoteAICast(const CAICastNote& note);
 std::vector<CAICastNote> TakeAICastNotes();
 
 // A decision a controller adopted for a group: its side (army) and type. Noted the same way,
-// for the trace's list of the frame's adoptions.
+// for the trace's list of the frame's adoptions. A decision that sends its group to a path node
+// (the evade decision) also tells where from and where to: the node its first member stood on,
+// that node's danger rating for it, the fewest links (at most 2) from there to a node where an
+// enemy the side remembers stands (-1: none within two), and the chosen node with its rating.
 struct CAIAdoptionNote {
   int side = -1;
   int type = 0;
+  int fromNode = -1, fromRating = 0, enemyLinks = -1;
+  int toNode = -1, toRating = 0;
 };
 
 void NoteAIAdoption(const CAIAdoptionNote& note);

@@ -89,6 +89,11 @@ class CAIController {
   void UpdateMemory(int pass);
   void SweepDanger();
   void SweepStrength();
+  // The danger sweep's marks (AIDangerMarks.cpp): one remembered enemy's over the nodes
+  // around it, the harmful totems for a side, the warding and luring totems for all.
+  void MarkEnemyDanger(const CCreature& copy, int64_t age);
+  void MarkEffectDanger(int player);
+  void MarkStaticDanger();
   void TakeSnapshot();
   // Exchanges the live creature fields with the frozen ones, and the cells marked with them.
   void SwapSnapshot();
@@ -178,7 +183,7 @@ class CAIController {
   int32_t dangerKey = 0;
   CCreature* dangerWizard = nullptr;
   int32_t threatSum = 0;
-  std::set<int> dangerNodes;
+  std::vector<int> dangerNodes;  // the nodes one enemy's threat reaches
 
   // The strength sweep.
   uint8_t restartStrengthSweep = 1;

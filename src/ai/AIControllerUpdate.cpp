@@ -355,7 +355,7 @@ void CAIController::SweepStrength() {
     ++items;
     strengthCursor = c;
     if (!c || !c->inUse || !c->IsAlive() || c->army != strengthPlayer || c->nodeRoute.NearestNode() < 0) continue;
-    c->aiStrength = c->strength.total;
+    c->aiStrength = c->MeasureToWizard(c->nodeRoute.NearestNode());
     strengthSum =
         static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(strengthSum) + c->aiStrength, 0, INT32_MAX));
   }
@@ -371,7 +371,10 @@ void CAIController::SweepDanger() {
   if (dangerPlayer < 0 || dangerWizard == nullptr) {
     bool moved = false;
     for (int moves = 0; moves < kArmyCount && !moved; ++moves) {
-      dangerPlayer = (dangerPlayer + 1) % kArmyCount;
+      if (++dangerPlayer > kArmyCount - 1) {
+        dangerPlayer = 0;
+        MarkStaticDanger();
+      }
       moved = SideTakesPart(dangerPlayer);
     }
     if (!moved) {
@@ -386,23 +389,15 @@ void CAIController::SweepDanger() {
   auto entry = enemies.lower_bound(dangerKey);
   for (int handled = 0; handled < kSweepItemsPerCall && entry != enemies.end(); ++entry) {
     const CCreature& copy = entry->second.copy;
-    const int node = copy.nodeRoute.goal[5];
-    if (node < 0 || node >= g_pathNetwork.count) continue;
+    if (!g_pathNetwork.GetNode(copy.nodeRoute.NearestNode())) continue;
     ++handled;
-    const int64_t age = static_cast<int64_t>(tick) - entry->second.lastSeenTick;
-    const int64_t speed = copy.type ? copy.type->maxSpeed : 0;
-    const int64_t threat = static_cast<int64_t>(std::max(copy.strength.total, 0)) * 20 / (speed * age + 10000);
-    const int64_t distance = IntegerSqrt(WrappedDistanceSq(copy.cellX, copy.cellY, copy.level, dangerWizard->cellX,
-                                                           dangerWizard->cellY, dangerWizard->level));
-    CPathNode& at = g_pathNetwork.nodes[static_cast<size_t>(node)];
-    for (int b = 0; b < 2; ++b)
-      at.currentMark[b] = static_cast<uint8_t>(std::min<int64_t>(at.currentMark[b] + threat, 255));
-    threatSum = static_cast<int>(std::min<int64_t>(threatSum + threat * 10 / (distance + 1), INT32_MAX));
+    MarkEnemyDanger(copy, static_cast<int64_t>(tick) - entry->second.lastSeenTick);
   }
   if (entry != enemies.end()) {
     dangerKey = entry->first;
     return;
   }
+  MarkEffectDanger(dangerPlayer);
   g_pathNetwork.StoreMarks(dangerPlayer);
   dangerWizard->aiThreat = threatSum;
   g_pathNetwork.ClearVisitMarks();

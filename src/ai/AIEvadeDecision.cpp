@@ -1,11 +1,14 @@
 #include "ai/AIEvadeDecision.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ai/AIBudget.h"
 #include "ai/AICertainty.h"
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIPlayerMemory.h"
 #include "ai/AIQueries.h"
 #include "ai/AISpellDecision.h"
 #include "ai/AIUtilities.h"
@@ -17,6 +20,26 @@
 namespace {
 
 constexpr int kStageStart = 0, kStageQuietNode = 1, kStageMembers = 2, kStageDone = 3;
+constexpr int kEnemyLinksLooked = 2;
+
+// The fewest links from a node to one where a remembered enemy stands, up to the limit; -1 when
+// none stands that near.
+int LinksToRememberedEnemy(const CAIEnemyMap& enemies, int from, int limit) {
+  std::vector<int> ring{from}, seen{from};
+  for (int links = 0; links <= limit && !ring.empty(); ++links) {
+    for (const auto& [key, entry] : enemies)
+      if (std::find(ring.begin(), ring.end(), entry.copy.nodeRoute.NearestNode()) != ring.end()) return links;
+    std::vector<int> next;
+    for (int n : ring)
+      for (const CPathLink& link : g_pathNetwork.nodes[static_cast<size_t>(n)].links)
+        if (link.Exists() && std::find(seen.begin(), seen.end(), link.target) == seen.end()) {
+          seen.push_back(link.target);
+          next.push_back(link.target);
+        }
+    ring = std::move(next);
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -64,6 +87,15 @@ bool CAIEvadeDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
   return false;
 }
 
+void CAIEvadeDecision::DescribeMove(CAIAdoptionNote& note, const CAIEnemyMap& enemies) const {
+  if (!g_pathNetwork.GetNode(startNode) || !g_pathNetwork.GetNode(quietNode)) return;
+  note.fromNode = startNode;
+  note.fromRating = startRating;
+  note.enemyLinks = LinksToRememberedEnemy(enemies, startNode, kEnemyLinksLooked);
+  note.toNode = quietNode;
+  note.toRating = quietRating;
+}
+
 int CAIEvadeDecision::FindQuietNode(CAIBudget& budget) {
   if (!currentMember || currentMember->nodeRoute.NearestNode() == -1) return -1;
   CCreature& first = *currentMember;
@@ -77,13 +109,15 @@ int CAIEvadeDecision::FindQuietNode(CAIBudget& budget) {
   const CPathNode* node = g_pathNetwork.GetNode(nodeSearch.bestNode);
   if (!node || nodeSearch.route.empty()) return 0;
   quietNode = nodeSearch.bestNode;
+  startNode = first.nodeRoute.NearestNode();
+  startRating = first.RateNode(startNode);
   workPlace = {CWrapCoord::WrapX(node->x), CWrapCoord::WrapY(node->y), node->level};
   ZeroAccumulators();
   const CSearchStep& reached = nodeSearch.route.front().second;
   longestTravel = RouteTravelTime(first, reached.length);
   if (!wizardInGroup) wizardDistanceSum += DistanceRatioToWizard(first, quietNode);
   routeRatingSum = reached.rating;
-  nodeRatingSum = first.RateNode(quietNode);
+  nodeRatingSum = quietRating = first.RateNode(quietNode);
   work.resultA = 0;
   for (auto it = nodeSearch.route.rbegin(); it != nodeSearch.route.rend(); ++it)
     work.resultA = std::max(work.resultA, first.RateNode(it->first));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "ai/AICastLog.h"
 #include "ai/AIGroupDecision.h"
 #include "ai/AINodeSearch.h"
 
@@ -20,8 +21,14 @@ class CAIEvadeDecision final : public CAIGroupDecision {
   void Prepare(CAIGroupNode* group, CAIPlayerMemory* players, int tick) override;
   bool Evaluate(float* score, CAIBudget& budget, int tick) override;
   bool Step(CAIPlayerMemory* players, int tick, CAIBudget& budget) override;
+  // Fills the adoption note's move: from the first member's node, how near the enemies the side
+  // remembers stand to it, to the quiet node, with the ratings the choice saw. Reads only.
+  void DescribeMove(CAIAdoptionNote& note, const CAIEnemyMap& enemies) const;
 
   int32_t quietNode = -1;
+  // Where the search for the quiet node began (the first member's node) and the member's
+  // ratings of that node and of the quiet node when it chose.
+  int32_t startNode = -1, startRating = 0, quietRating = 0;
   int32_t groupAllowance = 0;
   CAINodeSearch nodeSearch;
 

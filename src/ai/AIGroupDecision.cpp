@@ -207,10 +207,9 @@ bool LeftAlone(const CCreature& member) {
   return UnderForcedDestination(member);
 }
 
-void HoldMember(CCreature& member) {
-  // On to where its step ends, or where it stands: no other place is taken.
-  member.HaltInPlace(0);
-}
+void HoldMember(CCreature& member, int adjust) { member.WalkTowards(adjust); }
+
+int HoldAdjust(const CCreature& member) { return member.earthBind ? 0 : 1; }
 
 int RouteTravelTime(const CCreature& member, int length) {
   if (!member.type) return 0;

@@ -127,8 +127,11 @@ bool HaltOnDanger(CAIGroupNode* group, int ceiling);
 // A member a group decision gives no order: one whose side-level group runs another decision
 // than the mana reserve, a troop in combat, one waiting for a way.
 bool LeftAlone(const CCreature& member);
-// Holds the creature: it walks on to where it is going or stays where it is.
-void HoldMember(CCreature& member);
+// Holds the creature: it walks on to its current waypoint, or stays where it is without a
+// route; the adjust flag lets a flyer's level move to a free one (CCreature::WalkTowards).
+void HoldMember(CCreature& member, int adjust = 1);
+// The region decision's hold: a member bound to the ground keeps its level.
+int HoldAdjust(const CCreature& member);
 // The ticks the member needs for a route of this length.
 int RouteTravelTime(const CCreature& member, int length);
 // The member's distance to the side's wizard from the node, in the wizard's view ranges (0

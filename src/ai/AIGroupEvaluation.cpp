@@ -8,6 +8,7 @@
 #include "ai/AICastLog.h"
 #include "ai/AIController.h"
 #include "ai/AIDecision.h"
+#include "ai/AIEvadeDecision.h"
 #include "ai/AIUtilities.h"
 #include "core/Options.h"
 
@@ -346,7 +347,11 @@ void CAIController::AdoptBestDecision(CAIGroupNode* group) {
   decision->side = army;
   decision->startRatio = SideRatio(army);
   decision->gain = decision->loss = 0;
-  NoteAIAdoption({army, decision->type});
+  CAIAdoptionNote note{army, decision->type};
+  // The enemies the side controller remembers are the ones its danger sweep marks.
+  if (decision->type == kAIEvadeDecisionType && army >= 0 && army < kArmyCount)
+    static_cast<const CAIEvadeDecision*>(decision)->DescribeMove(note, g_aiSideController.players[army].enemies);
+  NoteAIAdoption(note);
   // The list keeps one fresh candidate of every class.
   if (CAIDecision* fresh = decision->NewInstance())
     decisions[bestSlot] = fresh;

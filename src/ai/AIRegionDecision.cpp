@@ -166,7 +166,7 @@ bool CAIRegionDecision::Step(CAIPlayerMemory* players, int tick, CAIBudget& budg
   if (CountMembers(group) == 0) return true;
   if (IsRegionWatched(side, keptRegion)) {
     const int cursor = GroupFirstMember(group);
-    while (CCreature* member = GroupNextMember(group, cursor)) HoldMember(*member);
+    while (CCreature* member = GroupNextMember(group, cursor)) HoldMember(*member, HoldAdjust(*member));
     return false;
   }
   if (HaltOnDanger(group, kept.resultA)) return false;
@@ -240,7 +240,7 @@ void CAIRegionDecision::FightNearRegion(CAIGroupNode* enemies) {
     if (!inPool(*member)) continue;
     const RegionOrder& order = orders[static_cast<size_t>(member->index)];
     if (order.kind == RegionOrder::kAttack) member->EnsureAttack(order.target);
-    if (order.kind == RegionOrder::kHold) HoldMember(*member);
+    if (order.kind == RegionOrder::kHold) HoldMember(*member, HoldAdjust(*member));
     if (order.kind == RegionOrder::kTakeRegion) member->EnsureWalkTo(keptPlace.x, keptPlace.y, keptPlace.z + 1, 0);
   }
 }
@@ -260,7 +260,7 @@ void CAIRegionDecision::Approach() {
     if (sideDecision && sideDecision->type != kAIManaReserveDecisionType) continue;
     if (!member->IsWizard() && member->IsInCombat()) continue;
     if (Distance2(*member, x, y, z) < waitWithin) {
-      HoldMember(*member);
+      HoldMember(*member, HoldAdjust(*member));
       continue;
     }
     const int tolerance = justTaken || member->illusion ? 5 : 0;

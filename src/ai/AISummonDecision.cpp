@@ -58,6 +58,15 @@ std::span<const MeasureTerm> AddCreaturePriorTerms() { return kPriorTerms; }
 
 void ResetSummonAnimNotes() { g_animFailureNoted.reset(); }
 
+void PreloadSummonAnims() {
+  g_creatureArray.ForEachInUse([](CCreature& c) {
+    if (!c.IsWizard() || !c.IsAlive()) return;
+    const int known = std::clamp(c.spellCount, 0, CAISummonDecision::kMaxCandidates);
+    for (int i = 0; i < known; ++i)
+      if (CAISummonDecision::IsSummonSpell(c.spells[i])) EnsureAnims(c.spells[i], c.army);
+  });
+}
+
 bool CAISummonDecision::IsSummonSpell(int spell) { return (spell >= 1 && spell <= 21) || spell == 23; }
 
 bool CAISummonDecision::HasRoom(const CCreature& wizard) {

@@ -57,3 +57,6 @@ std::span<const MeasureTerm> AddCreaturePriorTerms();
 // Forgets which creature types failed to load their animations, so that a new battle notes
 // each failure once again.
 void ResetSummonAnimNotes();
+// Loads the animations of every creature the wizards on the field can summon, so that the
+// summon decision's scoring finds them loaded and no controller update reads a file.
+void PreloadSummonAnims();

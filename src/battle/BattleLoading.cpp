@@ -179,6 +179,7 @@ bool LoadBattle(CBattle& battle) {
   systems.ResetScript();
   battle.nextManaRegenTick = static_cast<uint32_t>(BattleState().gameTick + g_regionSettings.manaSpriteRegenRate);
   PrepareBattleKnowledge();
+  PreloadSummonAnims();
   battle.loadFailed = 0;
   return true;
 }

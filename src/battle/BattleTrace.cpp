@@ -89,6 +89,13 @@ void WriteBattleTraceFrame(const CBattle& battle) {
     std::fprintf(g_trace, " wander c%d t%d home %d,%d,%d from %d,%d,%d to %d,%d,%d away %d", w.creature, w.type,
                  w.homeX, w.homeY, w.homeLevel, w.fromX, w.fromY, w.fromLevel, w.toX, w.toY, w.toLevel, w.away);
   std::fputc('\n', g_trace);
+  // A line for each adopted decision that sends its group to a path node: where from, how near
+  // the enemies stood, where to.
+  for (const CAIAdoptionNote& a : adoptions)
+    if (a.toNode >= 0)
+      std::fprintf(g_trace,
+                   "frame %d aimove side %d type %d from node %d rated %d enemy links %d to node %d rated %d\n",
+                   battle.frameNumber, a.side, a.type, a.fromNode, a.fromRating, a.enemyLinks, a.toNode, a.toRating);
   // A line for each spell a computer wizard cast in the frame.
   for (const CAICastNote& cast : casts)
     std::fprintf(g_trace, "frame %d aicast caster %d type %d spell %d target %d at %d %d %d\n", battle.frameNumber,

@@ -23,7 +23,10 @@ const BlockOffset kBlock[27] = {
 };
 
 bool IsTrapCell(int x, int y, int z) { return g_map.TrapHoldsIn(x, y, z); }
-bool IsBurningCell(int x, int y, int z) { return g_map.FireBurnsIn(x, y, z); }
+// Fire burns a creature in its own cell and from the ground under it, as the burn rule has it.
+bool IsBurningCell(int x, int y, int z) {
+  return g_map.FireBurnsIn(x, y, z) || (z > 1 && g_map.FireBurnsIn(x, y, z - 1));
+}
 bool InsideMap(int z) { return z >= 0 && z < g_map.levels; }
 
 bool HumanArmy(const CCreature& c) {
@@ -84,8 +87,19 @@ int CCreature::DecideBehaviour() {
       ReactHandToHand();
     } else {
       FaceNearestEnemy();
-      const bool holdsPlace = IsTrapCell(cellX, cellY, level) || manaSource > 0;
-      if (!holdsPlace && !ReactToThreat()) {
+      // True when the creature tries to get off dangerous ground (whether it may start or not).
+      const auto escapeHazard = [this]() {
+        const int hazard = RateHazard(cellX, cellY, level);
+        if (hazard <= 0 || intelligence + 2 * hazard + BattleRoll(35, __LINE__) <= 45) return false;
+        EnterBehaviour(6);
+        return true;
+      };
+      if (IsTrapCell(cellX, cellY, level)) {
+        // A trap holds it.
+      } else if (manaSource > 0) {
+        // A mana source holds its place, but not in fire: it would stand there until it burned.
+        if (IsBurningCell(cellX, cellY, level)) escapeHazard();
+      } else if (!ReactToThreat()) {
         // A finder that finds nothing changes nothing: until one finds, they share their walks.
         CReachWalks walks;
         if (FindCorpseToFeed(&walks))
@@ -98,13 +112,12 @@ int CCreature::DecideBehaviour() {
           EnterBehaviour(2);
         else if (FindEnemyToAttack(&walks))
           EnterBehaviour(1);
-        else if (const int hazard = RateHazard(cellX, cellY, level);
-                 hazard > 0 && intelligence + 2 * hazard + BattleRoll(35, __LINE__) > 45)
-          EnterBehaviour(6);
-        else if (FindItemToPickUp())
-          EnterBehaviour(8);
-        else if (FindObjectToVisit())
-          EnterBehaviour(9);
+        else if (!escapeHazard()) {
+          if (FindItemToPickUp())
+            EnterBehaviour(8);
+          else if (FindObjectToVisit())
+            EnterBehaviour(9);
+        }
       }
       if (order == ORDER_WAIT) combat.tauntedBy = 0;
     }

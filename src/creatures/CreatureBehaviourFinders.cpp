@@ -231,11 +231,14 @@ int CCreature::FindCorpseToEat(CReachWalks* walks) {
 
 int CCreature::RateHazard(int x, int y, int z) const {
   if (!type) return 0;
+  // The ground it stands on: the terrain in its own cell, or under it when its cell is empty.
   bool burnable = false;
   for (int i = 0; i < type->TileSizeXY && !burnable; ++i)
-    for (int j = 0; j < type->TileSizeXY && !burnable; ++j)
-      if (const CMapCell* cell = g_map.CellAtWrapped(x + i, y + j, z); cell && cell->terrain != 0)
-        burnable = TerrainOf(cell->terrain).burnValue != 0;
+    for (int j = 0; j < type->TileSizeXY && !burnable; ++j) {
+      const CMapCell* cell = g_map.CellAtWrapped(x + i, y + j, z);
+      if (cell && cell->terrain == 0) cell = g_map.CellAtWrapped(x + i, y + j, z - 1);
+      if (cell && cell->terrain != 0) burnable = TerrainOf(cell->terrain).burnValue != 0;
+    }
   const bool feelsFire = burnable && type->BurnDamage != 0;
   int sum = 0;
   for (int n = 0; n < 27; ++n) {

@@ -352,7 +352,8 @@ void CCreature::WalkTowards(int adjust) {
     y = step->words[route_step::kY];
     z = step->words[route_step::kLevel];
   }
-  EnsureWalkTo(CWrapCoord::WrapX(x), CWrapCoord::WrapY(y), z, adjust);
+  // The adjustment is a flyer's: one on the ground keeps the very cell it holds at.
+  EnsureWalkTo(CWrapCoord::WrapX(x), CWrapCoord::WrapY(y), z, adjust && mayFly ? 1 : 0);
 }
 
 void CCreature::Trap() {

@@ -384,7 +384,7 @@ int CCreature::Save(FILE* file) const {
   out.I32(index);
   out.I32(inUse);
   if (!inUse) return out.Result();
-  for (int32_t v : {cellX, cellY, level, unitX, unitY, unitZ, spare}) out.I32(v);
+  for (int32_t v : {cellX, cellY, level, unitX, unitY, unitZ, refusedSteps}) out.I32(v);
   out.PutWords(sightingCounters);
   out.I32(seenBefore);
   out.PutWords(spottedBy);
@@ -482,7 +482,7 @@ int CCreature::Load(FILE* file) {
   motion = CCreatureMotion{};
   behaviour = CCreatureBehaviourState{};
   strength = CCreatureStrength{};
-  for (int32_t* v : {&cellX, &cellY, &level, &unitX, &unitY, &unitZ, &spare}) *v = in.I32();
+  for (int32_t* v : {&cellX, &cellY, &level, &unitX, &unitY, &unitZ, &refusedSteps}) *v = in.I32();
   in.GetWords(sightingCounters);
   seenBefore = in.I32();
   in.GetWords(spottedBy);

@@ -28,6 +28,8 @@ constexpr int kKilledByLanding = 15;  // dies of any landing
 constexpr int kFlyingType = 12;       // flies its take-offs and landings at a fixed 32 a frame
 constexpr int kFlyingTypeAdvance = 32;
 constexpr int kRetreatStun = 20;
+// A step refused by the same creature this many times in a row asks a way round it.
+constexpr int kRefusalsBeforeWayRound = 4;
 constexpr int kRefusedWait = 7, kBurningWait = 5, kChallengeWait = 2, kBargedRest = 20, kRetreatRest = 10;
 enum AdvanceTable { kWalkStraight, kWalkDiagonal, kFlyStraight, kFlyDiagonal, kSingleEntry };
 
@@ -248,12 +250,19 @@ int CCreature::StartStep() {
   const int sx = step->words[kX], sy = step->words[kY], sz = step->words[kLevel];
   int kind = kStepRefused;
   if (!CanMoveStraightTo(cellX, cellY, level, sx, sy, sz, &kind, 0) || kind != stepKind) {
+    const int blockedBefore = motion.blocker;
     if (FindBlocker()) {
-      StandFor(kRefusedWait);
-    } else {
-      SetAnimState(ANIM_STAND);
-      orderState.replanRequest = 2;
+      refusedSteps = motion.blocker == blockedBefore ? refusedSteps + 1 : 1;
+      if (refusedSteps < kRefusalsBeforeWayRound) {
+        StandFor(kRefusedWait);
+        return 0;
+      }
+      // The same creature has stood in the way for long: it is asked aside, or a way round
+      // it is planned, as for a step refused by nobody.
+      refusedSteps = 0;
     }
+    SetAnimState(ANIM_STAND);
+    orderState.replanRequest = 2;
     return 0;
   }
   if (type->BurnDamage != 0 && CellBurns(sx, sy, sz) && !CellBurns(cellX, cellY, level)) {
@@ -261,6 +270,7 @@ int CCreature::StartStep() {
     return 0;
   }
   motion.blocker = 0;
+  refusedSteps = 0;
 
   UnmarkCells(cellX, cellY, level);
   MarkCells(sx, sy, sz);

@@ -362,7 +362,7 @@ class CCreature final : public CPrintFXOwner {
   int32_t inUse = 0;
   int32_t cellX = 0, cellY = 0, level = 0;
   int32_t unitX = 0, unitY = 0, unitZ = 0;
-  int32_t spare = 0;
+  int32_t refusedSteps = 0;  // steps refused in a row by the same blocker
   int32_t sightingCounters[kSightingArmyCount] = {};
   int32_t seenBefore = 0;  // the local army saw it at the start of this frame's scan
   int32_t spottedBy[kSightingArmyCount] = {-1, -1, -1, -1, -1, -1, -1, -1};  // slots

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AIField.h"
+#include "HandNetwork.h"
 #include "ai/AIBudget.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIPlayerMemory.h"
@@ -41,28 +42,12 @@ class GroupDecisionScene : public AIGroups {
     AIGroups::TearDown();
   }
 
-  int AddNode(int x, int y) {
-    const int index = g_pathNetwork.count++;
-    CPathNode& node = g_pathNetwork.nodes[static_cast<size_t>(index)];
-    node = CPathNode{};
-    node.inUse = 1;
-    node.x = x;
-    node.y = y;
-    return index;
-  }
+  static int AddNode(int x, int y) { return AddHandNode(x, y); }
   // A link both ways that every walker may take, as long as the estimate between the nodes.
   void Join(int a, int b) {
     const int cost = std::max(Node(a).HeuristicCost(Node(b)), 1);
-    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}})
-      for (CPathLink& link : Node(from).links) {
-        if (link.Exists()) continue;
-        link = CPathLink{};
-        link.cost = cost;
-        link.target = to;
-        link.groups[kGroupAny].flag = 1;
-        link.groups[kGroupAny].tallest[0] = link.groups[kGroupAny].tallest[1] = 10;
-        break;
-      }
+    AddHandLink(a, b, cost);
+    AddHandLink(b, a, cost);
   }
   static CPathNode& Node(int index) { return g_pathNetwork.nodes[static_cast<size_t>(index)]; }
   // A grid of nodes 4 tiles apart, each joined to its four neighbours.

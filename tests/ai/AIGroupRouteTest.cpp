@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "HandNetwork.h"
 #include "ai/AIBudget.h"
 #include "ai/AIGroupRoute.h"
 #include "core/Random.h"
@@ -46,27 +47,10 @@ class GroupRouteTest : public ::testing::Test {
     g_pathNetwork.Clear();
     g_map.Clear();
   }
-  int Node(int x, int y) {
-    const int index = g_pathNetwork.count++;
-    CPathNode& node = g_pathNetwork.nodes[static_cast<size_t>(index)];
-    node = CPathNode{};
-    node.inUse = 1;
-    node.x = x;
-    node.y = y;
-    return index;
-  }
+  static int Node(int x, int y) { return ai_test::AddHandNode(x, y); }
   // A one-way link that every walker may take.
   void Link(int from, int to, int cost) {
-    for (CPathLink& link : g_pathNetwork.nodes[static_cast<size_t>(from)].links) {
-      if (link.Exists()) continue;
-      link = CPathLink{};
-      link.cost = cost;
-      link.target = to;
-      link.groups[kGroupAny].flag = 1;
-      link.groups[kGroupAny].tallest[0] = link.groups[kGroupAny].tallest[1] = 10;
-      return;
-    }
-    FAIL() << "node " << from << " has no free link";
+    if (!ai_test::AddHandLink(from, to, cost)) FAIL() << "node " << from << " has no free link";
   }
   void Both(int a, int b, int cost) {
     Link(a, b, cost);

@@ -16,6 +16,7 @@
 #include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "ai/AIController.h"
+#include "ai/AISummonDecision.h"
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleUnattendedEnd.h"
@@ -24,6 +25,7 @@
 #include "battle/PanelBattle.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
+#include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureBattleCounters.h"
 #include "creatures/CreatureHooks.h"
@@ -50,6 +52,15 @@ constexpr const char* kTestRealm =
 
 class BattleLoading : public PanelDisplay {
  protected:
+  // The unattended battle of the forged moorland (map seed 4242), loaded.
+  void LoadUnattendedBattle() {
+    std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
+    g_gameMode = kGameModeDirect;
+    g_directAI = 1;
+    g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
+    testing_support::BoxRecorder boxes;
+    ASSERT_TRUE(LoadBattle(battle_));
+  }
   void SetUp() override {
     PanelDisplay::SetUp();
     InstallBattle();
@@ -216,12 +227,7 @@ TEST_F(BattleLoading, TheForgedMoorlandLoadsWithThePlayersWizardInView) {
 // An unattended battle: the computer players lead both sides, the player's wizard among them,
 // though its army was deployed as a person's before the battle was left to them.
 TEST_F(BattleLoading, InAnUnattendedBattleTheComputerPlayersLeadBothWizards) {
-  std::snprintf(g_realmFile, sizeof g_realmFile, "%s", "realms\\moorland\\moorland.cfg");
-  g_gameMode = kGameModeDirect;
-  g_directAI = 1;
-  g_battleSetup = CBattleSetup{1, 4242, 4242, 1, 1, 0};
-  testing_support::BoxRecorder boxes;
-  ASSERT_TRUE(LoadBattle(battle_));
+  ASSERT_NO_FATAL_FAILURE(LoadUnattendedBattle());
   int wizards = 0;
   for (const CArmy& army : g_armyTable.armies) {
     if (!army.inUse || army.wizardCreature < 0) continue;
@@ -232,6 +238,24 @@ TEST_F(BattleLoading, InAnUnattendedBattleTheComputerPlayersLeadBothWizards) {
     EXPECT_NE(wizard.aiGroupNode[CAIController::kSideMode], nullptr) << "army " << army.index;
   }
   EXPECT_EQ(wizards, 2);
+}
+
+// The creatures the computer wizards can summon are loaded before the battle's first frame (the
+// battle's loading ends with it): the summon decision then reads no file while it weighs them.
+TEST_F(BattleLoading, TheCreaturesTheComputerWizardsCanSummonAreLoadedBeforeTheFirstFrame) {
+  ASSERT_NO_FATAL_FAILURE(LoadUnattendedBattle());
+  constexpr int kSummonings[] = {5, 12, 23};
+  for (int type : kSummonings) g_creatureTypeAnims[type].reset();
+  int wizards = 0;
+  for (const CArmy& army : g_armyTable.armies) {
+    if (!army.inUse || army.wizardCreature < 0) continue;
+    CCreature& wizard = *g_creatureArray.At(army.wizardCreature);
+    wizard.AddSpell(kSummonings[wizards++ % 2]);
+    wizard.AddSpell(kSummonings[2]);
+  }
+  ASSERT_EQ(wizards, 2);
+  PreloadSummonAnims();
+  for (int type : kSummonings) EXPECT_TRUE(g_creatureTypeAnims[type]) << "type " << type;
 }
 
 // The end flags a battle raised (its last wizards fell, or left the field as its creatures were

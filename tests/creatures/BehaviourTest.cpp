@@ -124,6 +124,39 @@ TEST_F(Behaviour, EscapingHazardsTakesWitsAndALuckyDraw) {
   }
 }
 
+// A mana source holds its place, but not in fire: it gets off burning ground and takes up
+// nothing else while it holds.
+TEST_F(Behaviour, AManaSourceOnBurningGroundGetsOffIt) {
+  g_creatureTypes[kBrownie].BurnDamage = 1;
+  CCreature& source = C(Place(kBrownie, 1, 10, 10, kFloor));
+  source.manaSource = 1;
+  source.intelligence = 30;
+  source.health = 10000;
+  CCreature& calm = C(Place(kBrownie, 1, 30, 10, kFloor));
+  calm.manaSource = 1;
+  calm.intelligence = 30;
+  Place(kBrownie, 0, 33, 10, kFloor);  // a hated enemy near the calm one: it still holds
+  AllSeen();
+  SetState(10, 10, kFloor, state_bits::kField10);
+  ASSERT_GT(source.RateHazard(10, 10, kFloor), 0);
+  for (int frame = 0; frame < 80 && source.cellX == 10 && source.cellY == 10; ++frame) Tick();
+  EXPECT_FALSE(source.cellX == 10 && source.cellY == 10);
+  EXPECT_EQ(calm.cellX, 30);
+  EXPECT_NE(calm.order, ORDER_BEHAVIOUR);
+}
+
+// Fire in the ground under a creature burns it, and so counts as fire in its own cell: a
+// creature standing over a burning door block rates it as burning ground.
+TEST_F(Behaviour, FireInTheGroundUnderACreatureIsAHazard) {
+  g_creatureTypes[kBrownie].BurnDamage = 1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) g_map.CellAt(20 + dx, 20 + dy, kFloor).terrain = forge::terrain::kDoor;
+  CCreature& c = C(Place(kBrownie, 1, 20, 20, kFloor + 1));
+  EXPECT_EQ(c.RateHazard(20, 20, kFloor + 1), 0);
+  SetState(20, 20, kFloor, state_bits::kField10);
+  EXPECT_EQ(c.RateHazard(20, 20, kFloor + 1), 9 + 1);  // its own cell, and the burning cell below
+}
+
 TEST_F(Behaviour, TheStartGuard) {
   const int a = Place(kBrownie, 1, 10, 10, kFloor);
   C(a).heldKind = 1;

@@ -147,6 +147,28 @@ TEST_F(CreatureRoutes, BlockersWaitingOnEachOtherAreNoObstacleButAChainOfElevenI
   C(row[5]).midStep = 0;
 }
 
+// A creature that stands in the way and waits on another that waits on it: the walker does
+// not wait on it for ever, but plans a way round it after a few refusals.
+TEST_F(CreatureRoutes, AWalkerWhoseBlockerNeverMovesPlansAWayRoundIt) {
+  CCreature& walker = C(Brownie(5, 5));
+  const int blocker = Brownie(6, 5), partner = Brownie(20, 20);
+  C(blocker).motion.blocker = partner + 1;
+  C(partner).motion.blocker = blocker + 1;
+  walker.WalkTo(12, 5, kFloor);
+  int refusals = 0;
+  for (int frame = 0; frame < 400 && walker.order == ORDER_WALK_TO_POS; ++frame) {
+    Tick();
+    refusals = std::max(refusals, walker.refusedSteps);
+    // Neither of the two ever moves on its own.
+    C(blocker).motion.blocker = partner + 1;
+  }
+  EXPECT_EQ(C(blocker).cellX, 6);
+  EXPECT_GE(refusals, 2);
+  EXPECT_EQ(walker.cellX, 12);
+  EXPECT_EQ(walker.cellY, 5);
+  EXPECT_EQ(walker.refusedSteps, 0);
+}
+
 TEST_F(CreatureRoutes, HasteDoublesTheAnimationFramesOfAGameFrameAndSlowHalvesThem) {
   // At a steady pace the accumulator gains speed / step cost animation frames a game frame.
   struct Case {

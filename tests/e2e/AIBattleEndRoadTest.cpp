@@ -165,6 +165,35 @@ TEST_F(AIBattleEnd, ARecordedBattlePlayedBackAgreesFrameForFrame) {
   EXPECT_EQ(played, recorded);
 }
 
+// A group that is attacked evades to a quiet node: one the danger its side has marked does not
+// reach. The trace tells, for each evade decision adopted, the node the group's first member
+// stood on, how many links from it a remembered enemy stood, and the node chosen, each with the
+// member's danger rating. A group standing within two links of an enemy stands in the danger it
+// spreads, and goes to another node, one rated 0. In seed 11's battle side 1 adopts one at frame
+// 24: from node 67 (rated 99, an enemy one link away) to node 79 (13 December 2026). A change to
+// the computer players' choices may move it, and call for another seed: scripts/ai-battles
+// --direct 1-16 --ticks 400 --keep finds five more among their traces ("aimove").
+TEST_F(AIBattleEnd, AnEvadingGroupWithinTwoLinksOfAnEnemyMovesOutOfItsDanger) {
+  constexpr int kEvadeSeed = 11;
+  const std::string trace = Battle(kEvadeSeed, "", "evade.txt");
+  const std::regex move(R"(frame (\d+) aimove side (\d+) type 12 from node (\d+) rated (\d+) )"
+                        R"(enemy links (-?\d+) to node (\d+) rated (\d+))");
+  int nearEnemy = 0;
+  for (std::sregex_iterator it(trace.begin(), trace.end(), move), stop; it != stop; ++it) {
+    const std::smatch& m = *it;
+    std::printf("frame %s: side %s evades from node %s (rated %s, an enemy %s links away) to node %s (rated %s)\n",
+                m[1].str().c_str(), m[2].str().c_str(), m[3].str().c_str(), m[4].str().c_str(), m[5].str().c_str(),
+                m[6].str().c_str(), m[7].str().c_str());
+    EXPECT_EQ(m[7].str(), "0") << "an evading group went to a node in danger\n" << m[0];
+    const int links = std::stoi(m[5]);
+    if (links < 0) continue;
+    ++nearEnemy;
+    EXPECT_NE(m[6].str(), m[3].str()) << "a group within two links of an enemy stayed where it stood\n" << m[0];
+    EXPECT_NE(m[4].str(), "0") << "the node within two links of an enemy was not marked\n" << m[0];
+  }
+  EXPECT_GE(nearEnemy, 1) << "seed " << kEvadeSeed << " adopted no evade decision within two links of an enemy";
+}
+
 // The computer wizards know many spells (NumRandomSpells at its most) and fight longer: over a
 // handful of seeds every family of spell decisions casts, each run ending by itself.
 class AIBattleEndSpells : public AIBattleEnd {
@@ -216,19 +245,19 @@ class AIBattleEndSpells : public AIBattleEnd {
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
-// seed was chosen again on 13 December 2026, when the computer players' frozen world stopped
-// leaving cells marked behind creatures, by scripts/ai-battles over seeds 1-60 at 2000 ticks with
-// the same three keys changed (--set): seed 24 alone casts all eight families (the computer
-// players taking 40 steps a frame): a summons by tick 6, at a creature by 24, at an enemy from a
-// searched cell by 614, on its own creatures by 766, beside an enemy by 896, at a cell by 945, at
-// a place by 1009 and along a route by 1061, each cast at least 50 ticks before the run's limit.
-// A change to the computer players' choices, or to the routes of creatures, moves these casts
-// and may call for another search.
+// seeds were chosen again on 13 December 2026, when the danger sweep came to spread each enemy's
+// threat over the links around it, by scripts/ai-battles over seeds 1-60 at 2000 ticks with the
+// same three keys changed (--set): none cast all eight families; seeds 14, 24 and 54 cast seven.
+// Seed 14 casts a summons by tick 2, on its own creatures by 478, at a creature by 486, along a
+// route by 743, beside an enemy by 808, at an enemy from a searched cell by 984 and at a place
+// by 1713; seed 30 casts at a cell by 208 (and by 900 a summons, at an enemy from a searched
+// cell and at a creature). A change to the computer players' choices, or to the routes of
+// creatures, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{24, 1120}};
+  } runs[] = {{14, 1770}, {30, 900}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
