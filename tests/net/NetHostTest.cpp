@@ -270,6 +270,18 @@ bool HasLeaveOrder(const std::vector<Bytes>& messages) {
   return false;
 }
 
+// The refusal that makes eight: the host drops the client in slot 0 and tells it to leave; the
+// other's frame 5 then goes out without it.
+void ExpectDroppedAtTheEighthRefusal(NetMachine& net, RawPeer& dropped, RawPeer& other, const Bytes& refused) {
+  dropped.Send(platform::kNetServerPlayer, refused);
+  net.host.Receive();
+  EXPECT_EQ(net.host.clients[0], 0u);
+  EXPECT_TRUE(HasLeaveOrder(dropped.ReceiveAll()));
+  other.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(other.ReceivedFrames(), std::vector<int>{5});
+}
+
 // The same malformed bytes again and again (sent anew at each request): after eight refusals in
 // a row the host drops their sender, tells it to leave and goes on with the others.
 TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
@@ -282,13 +294,7 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
   net.host.Receive();
   EXPECT_EQ(net.host.clients[0], a.player);
   EXPECT_FALSE(HasLeaveOrder(a.ReceiveAll()));
-  a.Send(platform::kNetServerPlayer, spoilt);
-  net.host.Receive();
-  EXPECT_EQ(net.host.clients[0], 0u);
-  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
-  b.Send(platform::kNetServerPlayer, ClientFrame(5));
-  net.host.Receive();
-  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  ExpectDroppedAtTheEighthRefusal(net, a, b, spoilt);
   net.host.RefreshClients();
   EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
 }
@@ -343,13 +349,7 @@ TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
   }
   net.host.Receive();
   EXPECT_EQ(net.host.clients[0], a.player);
-  a.Send(platform::kNetServerPlayer, cut);
-  net.host.Receive();
-  EXPECT_EQ(net.host.clients[0], 0u);
-  EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
-  b.Send(platform::kNetServerPlayer, ClientFrame(5));
-  net.host.Receive();
-  EXPECT_EQ(b.ReceivedFrames(), std::vector<int>{5});
+  ExpectDroppedAtTheEighthRefusal(net, a, b, cut);
 
   // The last client goes the same way: nothing is left to join, and Receive returns.
   net.host.SetNextFrame(6);

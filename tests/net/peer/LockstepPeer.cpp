@@ -107,15 +107,6 @@ Settings ReadSettings(int argc, char** argv) {
   return settings;
 }
 
-// The random check of the validation record in a whole client frame message, changed.
-void SpoilValidation(std::vector<uint8_t>& frame) {
-  if (!CheckFrameMessage(frame.data(), frame.size(), kFrameOriginClient)) return;
-  const int count = MessageWord(frame.data(), 5);
-  for (int i = 0, at = kFrameHeaderBytes; i < count; ++i, at += MessageWord(frame.data() + at, 2))
-    if (MessageWord(frame.data() + at, 1) == MSG_VALIDATE_FRAME)
-      SetMessageWord(frame.data() + at, 3, MessageWord(frame.data() + at, 3) ^ 0x5a5a);
-}
-
 class Peer {
  public:
   explicit Peer(const Settings& settings) : settings_(settings), rig_(settings.index, validate_) {}
@@ -289,14 +280,7 @@ class Peer {
     if (settings_.truncatedAt >= 0 || settings_.bogusValidationAt >= 0) {
       const int cut = settings_.truncatedAt >= 0 ? settings_.truncatedAt + 1 + settings_.delay : -1;
       const int bogus = settings_.bogusValidationAt >= 0 ? settings_.bogusValidationAt + 1 + settings_.delay : -1;
-      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) {
-        if (bytes.size() < static_cast<size_t>(kFrameHeaderBytes) || MessageWord(bytes.data(), 1) != MSG_COMPOUND ||
-            MessageWord(bytes.data(), 4) != kFrameOriginClient)
-          return;
-        const int frame = MessageWord(bytes.data(), 3);
-        if (frame == cut) bytes.resize(bytes.size() - 8);
-        if (frame == bogus) SpoilValidation(bytes);
-      };
+      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) { SpoilSentClientFrame(bytes, cut, bogus); };
     }
     options.log = [](const std::string& line) { std::fprintf(stderr, "peer net: %s\n", line.c_str()); };
     return options;
