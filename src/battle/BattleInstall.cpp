@@ -114,6 +114,7 @@ class CBattleNetHooks : public INetBattle {
   void SetBattleTimer(int value) override {
     if (g_battle) g_battle->SetBattleTimer(value);
   }
+  int BattleClock() override { return g_battle && g_battle->timedBattle ? g_battleClock : -1; }
   void Pause(int word) override {
     if (!g_battle) return;
     g_battle->paused = word != 0;

@@ -140,6 +140,9 @@ class CNetClient : public INetReceiver {
   // One bit per army whose player's own frames have run in this battle: the players who took
   // part, the same on every machine (a player who left before the battle began has none).
   uint32_t armiesRun = 0;
+  // When a frame last set the battle clock here (or the battle began): a host's clock can have
+  // counted no more seconds since than have passed.
+  uint32_t clockSetAt = 0;
 
  private:
   bool IsNetworked() const { return session.IsOpen(); }

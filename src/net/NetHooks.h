@@ -70,6 +70,8 @@ class INetBattle {
  public:
   virtual ~INetBattle() = default;
   virtual void SetBattleTimer(int value) = 0;
+  // The battle clock's seconds left; -1 in a battle without a clock.
+  virtual int BattleClock() = 0;
   virtual void Pause(int word) = 0;
   virtual void SpeechClosed(int word) = 0;
   virtual void CameraBack(int word) = 0;
@@ -92,6 +94,7 @@ class INetBattle {
 class NeutralNetBattle : public INetBattle {
  public:
   void SetBattleTimer(int value) override {}
+  int BattleClock() override { return -1; }
   void Pause(int word) override {}
   void SpeechClosed(int word) override {}
   void CameraBack(int word) override {}

@@ -1,6 +1,7 @@
 #include "net/NetHost.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/Options.h"
@@ -30,6 +31,32 @@ constexpr int kMaxRefusals = 8;
 // others wait for its load a minute.
 constexpr uint32_t kSilentKeepAlives = 3;
 constexpr uint32_t kFirstFrameSilenceMs = 60000;
+
+// The run frames a new host keeps of each survivor's offers for the frame it awaits.
+constexpr size_t kMaxOffers = 4;
+// A departed host's clock may run a little ahead of the seconds that passed here: its timer's
+// period, the frames in flight.
+constexpr uint32_t kClockSlackSeconds = 3;
+
+// Each sub-message of a frame message that passed the check.
+template <typename Visit>
+void ForEachSubMessage(const uint8_t* frame, Visit visit) {
+  const CNetFrameHeader header = ReadFrameHeader(frame);
+  int position = kFrameHeaderBytes;
+  for (int i = 0; i < header.count; ++i) {
+    visit(frame + position);
+    position += MessageWord(frame + position, 2);
+  }
+}
+
+// One player's client frame as that player sent it: every byte but the origin word, which the
+// host writes as it joins the frame.
+bool SamePart(const uint8_t* a, const uint8_t* b) {
+  const int32_t length = MessageWord(a, 2);
+  constexpr size_t kOriginAt = 16, kAfterOrigin = 20;
+  return length == MessageWord(b, 2) && std::memcmp(a, b, kOriginAt) == 0 &&
+         std::memcmp(a + kAfterOrigin, b + kAfterOrigin, static_cast<size_t>(length) - kAfterOrigin) == 0;
+}
 
 }  // namespace
 
@@ -333,6 +360,8 @@ void CNetHost::HandleClientFrame(int slot, platform::NetPlayerId from, const uin
       heardAt_[slot] = platform::TickCount();
       heardAny_[slot] = true;
     }
+    // A survivor's own message may vouch for its part of a run frame another offered.
+    AdoptVouchedOffer();
     SendReadyFrames();
   }
 }
@@ -363,6 +392,7 @@ void CNetHost::DropClient(int slot, const char* reason) {
   NetLogAdd(reason);
   excluded_.push_back(player);
   clients[slot] = 0;
+  offers_[slot].clear();
   while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
   const NetBytes order = MakeLeaveOrder();
   SendTo(order.data(), order.size(), player);
@@ -477,6 +507,8 @@ void CNetHost::RequestLaggingResends(int frame) {
 
 void CNetHost::TakeOverFromClient() {
   takingOver_ = true;
+  takeOverAt_ = platform::TickCount();
+  offersFrame_ = -1;
   if (localClient_) localClient_->CopyRunFramesTo(frameQueue);
   const int slot = localClient_ ? SlotOf(localClient_->ownPlayer) : -1;
   if (slot >= 0) {
@@ -494,11 +526,142 @@ void CNetHost::TakeOverFromClient() {
 }
 
 void CNetHost::AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size) {
+  const int slot = SlotOf(from);
+  if (slot < 0 || !CheckFrameMessage(data, size, kFrameOriginHost)) {
+    NetLogLine("run frame from a client not usable: message ignored", {static_cast<int>(from)});
+    return;
+  }
   const int frame = ReadFrameHeader(data).frame;
   if (frame != nextHostFrame) {
     NetLogLine("run frame from a client not awaited: message ignored", {static_cast<int>(from), frame});
     return;
   }
+  if (!SoundRunFrame(slot, data)) {
+    NetLogLine("host refused a run frame its sender could not have had", {static_cast<int>(from), frame});
+    RefuseClientFrame(slot, from, data, size);
+    return;
+  }
+  if (offersFrame_ != nextHostFrame) {
+    for (std::vector<std::vector<uint8_t>>& offers : offers_) offers.clear();
+    offersFrame_ = nextHostFrame;
+  }
+  std::vector<std::vector<uint8_t>>& offers = offers_[slot];
+  const std::vector<uint8_t> offer(data, data + size);
+  if (std::find(offers.begin(), offers.end(), offer) == offers.end()) {
+    if (offers.size() >= kMaxOffers) offers.erase(offers.begin());
+    offers.push_back(offer);
+  }
+  offeredBy_[slot] = from;
+  AdoptVouchedOffer();
+}
+
+void CNetHost::AdoptVouchedOffer() {
+  if (!takingOver_ || offersFrame_ != nextHostFrame) return;
+  bool held = false;
+  for (int slot = 0; slot < kMaxClients; ++slot) {
+    if (!clients[slot] || offeredBy_[slot] != clients[slot]) continue;
+    held = held || !offers_[slot].empty();
+    for (const std::vector<uint8_t>& offer : offers_[slot])
+      if (VouchedRunFrame(slot, offer.data())) {
+        const std::vector<uint8_t> chosen = offer;  // the offers are cleared for the next frame
+        SendRunFrame(clients[slot], chosen.data(), chosen.size());
+        return;
+      }
+  }
+  if (held) NetLogLine("run frame held until each survivor's part is vouched for", {nextHostFrame});
+}
+
+int CNetHost::SlotOfArmy(int army) const {
+  for (int i = 0; i < kMaxClients; ++i)
+    if (clients[i] && armies[i] == army) return i;
+  return -1;
+}
+
+bool CNetHost::NamesArmies() const {
+  for (int i = 0; i < kMaxClients; ++i)
+    if (clients[i] && armies[i] >= 0) return true;
+  return false;
+}
+
+bool CNetHost::SoundRunFrame(int slot, const uint8_t* data) const {
+  // Players this host could not name by army: the frames it joins name none either, and every
+  // player's orders reach every creature; there is no other army to act for.
+  if (!NamesArmies()) return true;
+  if (armies[slot] < 0) return false;
+  bool seen[kNestedArmies] = {};
+  bool hostsPart = false, sound = true;
+  ForEachSubMessage(data, [&](const uint8_t* part) {
+    const int32_t origin = ReadFrameHeader(part).origin;
+    const int army = ArmyOfNestedOrigin(origin);
+    // Frames recorded before armies were named carry origin 0; no host sends one now.
+    if (army < 0 || seen[army]) {
+      sound = false;
+      return;
+    }
+    seen[army] = true;
+    if (!IsHostsOwnOrigin(origin)) return;
+    // The departed host's own: not a survivor's army, and only a clock that host could have kept.
+    if (hostsPart || SlotOfArmy(army) >= 0) {
+      sound = false;
+      return;
+    }
+    hostsPart = true;
+    ForEachSubMessage(part, [&](const uint8_t* command) {
+      if (MessageWord(command, 1) == MSG_COUNTER && !CouldHaveSentCounter(MessageWord(command, 3))) sound = false;
+    });
+  });
+  return sound;
+}
+
+bool CNetHost::CouldHaveSentCounter(int32_t value) const {
+  // Without a clock the host sent no counter; with one it counted down, no more seconds than
+  // passed between the last counter run here and this take-over.
+  const int clock = g_netBattleHooks->BattleClock();
+  if (clock < 0 || !localClient_) return false;
+  const uint32_t counted = (takeOverAt_ - localClient_->clockSetAt) / 1000 + kClockSlackSeconds;
+  const int64_t lowest = std::max<int64_t>(-1, static_cast<int64_t>(clock) - counted);
+  return value <= clock && value >= lowest;
+}
+
+bool CNetHost::VouchedRunFrame(int slot, const uint8_t* data) {
+  if (!NamesArmies()) return true;
+  bool vouched = true, ownPart = false;
+  const int own = localClient_ ? SlotOf(localClient_->ownPlayer) : -1;
+  ForEachSubMessage(data, [&](const uint8_t* part) {
+    const int32_t origin = ReadFrameHeader(part).origin;
+    const int owner = IsHostsOwnOrigin(origin) ? -1 : SlotOfArmy(ArmyOfNestedOrigin(origin));
+    if (owner == own) ownPart = true;
+    if (owner >= 0 && owner != slot && !VouchedPart(owner, part)) vouched = false;
+  });
+  // This machine's own message of the frame, sent to the departed host, is not left out.
+  const int frame = ReadFrameHeader(data).frame;
+  if (own >= 0 && own != slot && !ownPart && localClient_->outQueue.FindFrame(frame)) vouched = false;
+  return vouched;
+}
+
+bool CNetHost::VouchedPart(int owner, const uint8_t* part) {
+  const int frame = ReadFrameHeader(part).frame;
+  const CNetMessageQueue::Entry* held = nullptr;
+  if (localClient_ && clients[owner] == localClient_->ownPlayer)
+    held = localClient_->outQueue.FindFrame(frame);
+  else if (const CNetMessageQueue::Entry* queued = clientQueues[owner].FindFrame(frame); queued && queued->received)
+    held = queued;
+  if (held) return held->used == MessageWord(part, 2) && SamePart(held->buffer, part);
+  // Not held here: that survivor ran the frame too, and its own offer of it carries the same part.
+  if (offeredBy_[owner] != clients[owner]) return false;
+  for (const std::vector<uint8_t>& offer : offers_[owner]) {
+    bool same = false;
+    ForEachSubMessage(offer.data(), [&](const uint8_t* theirs) {
+      same = same || (!IsHostsOwnOrigin(ReadFrameHeader(theirs).origin) &&
+                      ReadFrameHeader(theirs).origin == ReadFrameHeader(part).origin && SamePart(theirs, part));
+    });
+    if (same) return true;
+  }
+  return false;
+}
+
+void CNetHost::SendRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size) {
+  const int frame = ReadFrameHeader(data).frame;
   NetLogLine("\nNew host sending the frame a client ran", {static_cast<int>(from), frame});
   if (frameQueue.Full()) frameQueue.DropOldest();
   CNetMessageQueue::Entry* entry = frameQueue.Push();

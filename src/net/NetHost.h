@@ -75,7 +75,12 @@ class CNetHost : public INetReceiver {
   // While taking over: a survivor that ran frames the departed host sent it and this machine
   // never had answers the request for its own message of such a frame with the host frame it
   // ran; that frame goes out as it was run, never rebuilt without the departed machine's
-  // commands. Until this host has joined a frame of its own.
+  // commands. Until this host has joined a frame of its own. Each client frame in it is checked
+  // as a guest's own would be: it names an army, one a frame; only the departed host's is marked
+  // as the host's, and carries no clock the departed host could not have sent; another
+  // survivor's is the one that survivor sent (this machine holds it, or that survivor offered
+  // the same). A frame that fails is refused, counting against its sender; one whose parts are
+  // not yet vouched for waits for the survivors' own answers.
   void AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
 
   // Sends the host frames that are complete, from nextHostFrame on.
@@ -121,6 +126,17 @@ class CNetHost : public INetReceiver {
   bool Excluded(platform::NetPlayerId player) const;
   // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
   bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);
+  // The checks of a survivor's run frame (AdoptRunFrame): its parts could have come from the
+  // machines they name; and each other survivor's part is vouched for.
+  bool SoundRunFrame(int slot, const uint8_t* data) const;
+  bool CouldHaveSentCounter(int32_t value) const;
+  bool VouchedRunFrame(int slot, const uint8_t* data);
+  bool VouchedPart(int owner, const uint8_t* part);
+  int SlotOfArmy(int army) const;
+  bool NamesArmies() const;
+  // Adopts the first run frame offered whose parts are all vouched for.
+  void AdoptVouchedOffer();
+  void SendRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
 
   CNetClient* localClient_ = nullptr;
   int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
@@ -129,6 +145,11 @@ class CNetHost : public INetReceiver {
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
   int waitFrame_ = 0;
   bool takingOver_ = false;
+  uint32_t takeOverAt_ = 0;
+  // The run frames each survivor offered for nextHostFrame (offersFrame_), a few at most.
+  std::vector<std::vector<uint8_t>> offers_[kMaxClients];
+  platform::NetPlayerId offeredBy_[kMaxClients] = {};
+  int offersFrame_ = -1;
   // A client's frame fits in far less, but a survivor's run host frame comes here too.
   uint8_t receiveBuffer_[kHostFrameBytes] = {};
 };

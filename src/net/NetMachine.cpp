@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/LoopbackNetwork.h"
 
 NetMachine::NetMachine() : host(session), client(session) {
@@ -16,6 +17,7 @@ void NetMachine::Reset() {
 
 void NetMachine::ApplyStartMarks() {
   client.framesRun = client.framesQueued = session.messageDelay;
+  client.clockSetAt = platform::TickCount();
   host.SetNextFrame(session.messageDelay);
 }
 

@@ -168,6 +168,18 @@ bool FrameHasCommands(const uint8_t* frame) {
   return false;
 }
 
+void SpoilSentClientFrame(std::vector<uint8_t>& bytes, int cutFrame, int bogusFrame) {
+  if (!CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginClient)) return;
+  const int frame = MessageWord(bytes.data(), 3);
+  if (frame == bogusFrame) {
+    const int count = MessageWord(bytes.data(), 5);
+    for (int i = 0, at = kFrameHeaderBytes; i < count; ++i, at += MessageWord(bytes.data() + at, 2))
+      if (MessageWord(bytes.data() + at, 1) == MSG_VALIDATE_FRAME)
+        SetMessageWord(bytes.data() + at, 3, MessageWord(bytes.data() + at, 3) ^ 0x5a5a);
+  }
+  if (frame == cutFrame) bytes.resize(bytes.size() - 8);
+}
+
 void WriteResendRequest(uint8_t out[kResendRequestBytes], int32_t frame) {
   const int32_t words[4] = {0, MSG_RESEND_REQUEST, kResendRequestBytes, frame};
   for (int i = 0; i < 4; ++i) SetMessageWord(out, i, words[i]);

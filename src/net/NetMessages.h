@@ -129,6 +129,11 @@ bool CheckFrameMessage(const uint8_t* data, size_t size, int32_t origin);
 // Whether a checked frame message carries any command, at any depth.
 bool FrameHasCommands(const uint8_t* frame);
 
+// Tests of hostile machines, on the bytes a machine is about to send: its client frame message
+// stamped `cutFrame` goes eight bytes short of its length word, the one stamped `bogusFrame`
+// with its validation record's random check changed (-1: none). Other messages stay as they are.
+void SpoilSentClientFrame(std::vector<uint8_t>& bytes, int cutFrame, int bogusFrame);
+
 // --- writers -----------------------------------------------------------------------------
 void WriteResendRequest(uint8_t out[kResendRequestBytes], int32_t frame);
 // The validation record: the random check, active creatures, active effects from slot 100.

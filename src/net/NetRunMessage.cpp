@@ -12,6 +12,7 @@
 #include "net/NetClient.h"
 #include "net/NetHooks.h"
 #include "net/NetLog.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ void CNetClient::RunCommand(const uint8_t* command) {
       break;
     case MSG_COUNTER:
       if (creature >= -1) battle.SetBattleTimer(creature);
+      clockSetAt = platform::TickCount();
       break;
     case MSG_PAUSE:
       battle.Pause(creature);

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "net/NetLog.h"
+#include "net/NetMessages.h"
 #include "platform/Clock.h"
 #include "platform/EnetNetwork.h"
 #include "platform/KeyState.h"
@@ -31,6 +33,19 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   if (const char* loss = std::getenv("VRASK_NET_LOSS")) {
     options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
     options.impairment.seed = std::random_device{}();
+  }
+  // Tests of a hostile guest: VRASK_NET_SPOIL=cut:<frame> sends its client frame message stamped
+  // with that frame eight bytes short of its length word (on every request to resend it too),
+  // bogus:<frame> with a validation record that says otherwise than this machine's.
+  if (const char* spoil = std::getenv("VRASK_NET_SPOIL")) {
+    const std::string text = spoil;
+    const size_t colon = text.find(':');
+    const int frame = colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
+    const std::string kind = text.substr(0, colon);
+    if (frame >= 0 && (kind == "cut" || kind == "bogus")) {
+      const int cut = kind == "cut" ? frame : -1, bogus = kind == "bogus" ? frame : -1;
+      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) { SpoilSentClientFrame(bytes, cut, bogus); };
+    }
   }
   return platform::CreateEnetEndpoint(options);
 }

@@ -11,10 +11,12 @@
 // and ask for the start stop before the battle begins.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,7 @@
 #include "forge/MultiplayerSetupLayouts.h"
 #include "platform/Profile.h"
 #include "support/IrcServer.h"
+#include "support/Png.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -62,6 +65,9 @@ struct Machine {
     platform::WriteProfileString("NETGAME", "LobbyPassword", server.Password(), prefs);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "gameTime", "1", rules);
     platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "1", rules);
+  }
+  void SetOption(const std::string& key, const std::string& value) const {
+    platform::WriteProfileString("NETWORK", key, value, dir.File("cfg/vrask.cfg"));
   }
   // `environment`: more variables of the program's ("NAME=value ...").
   std::string Command(const std::string& script, const std::string& environment = "") const {
@@ -100,29 +106,35 @@ std::string AfterTheStart(const std::string& tag) {
 // The host's script: on the chat screen it types the game's name and creates it; on the set-up
 // screen Start is asked for every 40 frames (refused until every guest is ready, and the battle
 // starts only once all of them are in its session).
-std::string HostRoad() {
-  const forge::ScreenLayout chat = forge::LobbyChatLayout(), create = forge::MultiplayerCreateLayout();
+std::string StartClicks(int from, int to) {
+  std::ostringstream road;
+  for (int at = from; at <= to; at += 40)
+    road << at << " click " << Point(forge::MultiplayerCreateLayout(), WidgetKind::kTextButton, 2, true) << "\n";
+  return road.str();
+}
+
+std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
+  const forge::ScreenLayout chat = forge::LobbyChatLayout();
   std::ostringstream road;
   road << IntoTheLobby("host") << "70 png host_chat.png\n";
   int frame = 80;
   for (char c : std::string("duel")) road << frame++ << " key " << c << "\n";
   road << "90 click " << Point(chat, WidgetKind::kTextButton, 12, true) << "\n"
-       << "on " << kHostSetup << "\n30 png host_setup.png\n";
-  for (int at = 300; at <= 900; at += 40)
-    road << at << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
-  road << AfterTheStart("host");
+       << "on " << kHostSetup << "\n30 png host_setup.png\n"
+       << onTheSetUp << AfterTheStart("host");
   return road.str();
 }
 
 // A guest's script: the games shown, then Refresh and a click on the list's first line every 30
 // frames until the game is there and joined; Ready on the set-up screen, asked for until the
 // host has given the place.
-std::string GuestRoad(const std::string& tag) {
+// `firstLook`: the chat frame of the first Refresh.
+std::string GuestRoad(const std::string& tag, int firstLook = 100) {
   const forge::ScreenLayout chat = forge::LobbyChatLayout(), ready = forge::MultiplayerJoinLayout();
   const forge::LayoutPoint list = forge::WidgetCentre(chat, WidgetKind::kListBox, 1, true);
   std::ostringstream road;
   road << IntoTheLobby(tag) << "70 click " << Point(chat, WidgetKind::kRadioButton, 2, true) << "\n";
-  for (int at = 100; at <= 370; at += 30)
+  for (int at = firstLook; at <= firstLook + 270; at += 30)
     road << at << " click " << Point(chat, WidgetKind::kTextButton, 5, true) << "\n"
          << at + 15 << " click " << list.x << " 140\n";
   road << "on " << kGuestSetup << "\n30 png " << tag << "_setup.png\n";
@@ -155,24 +167,30 @@ std::vector<int> AfterTheBattle(const std::vector<int>& screens) {
   return last == screens.rend() ? std::vector<int>{} : std::vector<int>(last.base(), screens.end());
 }
 
-// A host and its guests meet in the lobby, play the timed battle to its end and come back to
-// the chat screen: every program passes the screens of its road, and their traces are one.
-void MeetInTheLobbyAndPlay(int guests) {
-  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
-  // A server that drops a connection silent for half a minute: the set-up, load and battle
-  // screens in front of the chat last longer, so the logins must be kept alive under them.
-  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
-  ASSERT_TRUE(server.Running()) << server.Log();
+// The host and its guests, their programs not yet started.
+std::vector<std::unique_ptr<Machine>> HostAndGuests(const testing_support::IrcServer& server, int guests) {
   const int listPort = e2e::FreeUdpPort();
   std::vector<std::unique_ptr<Machine>> machines;
   machines.push_back(std::make_unique<Machine>("hostess", server, listPort));
   for (int g = 0; g < guests; ++g)
     machines.push_back(std::make_unique<Machine>("guest" + std::to_string(g), server, listPort));
+  return machines;
+}
+
+// Runs every program at once, the host's on its road and each guest's on the guests' road, and
+// waits for them all.
+void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::string& hostRoad, int guestsLook = 100) {
   std::string all;
   for (size_t m = 0; m < machines.size(); ++m)
-    all += "(" + machines[m]->Command(m == 0 ? HostRoad() : GuestRoad("guest" + std::to_string(m - 1))) + ") & ";
+    all +=
+        "(" + machines[m]->Command(m == 0 ? hostRoad : GuestRoad("guest" + std::to_string(m - 1), guestsLook)) + ") & ";
   std::system((all + "wait").c_str());
+}
 
+// Every program passed the screens of its road to the battle's end and back to the chat
+// screen, and their traces are one.
+void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& machines,
+                               const testing_support::IrcServer& server) {
   std::vector<std::vector<std::string>> traces;
   std::string errors;
   for (size_t m = 0; m < machines.size(); ++m) {
@@ -214,7 +232,151 @@ void MeetInTheLobbyAndPlay(int guests) {
   EXPECT_EQ(errors.find(server.Password()), std::string::npos);
 }
 
+// A host and its guests meet in the lobby, play the timed battle to its end and come back to
+// the chat screen: every program passes the screens of its road, and their traces are one.
+void MeetInTheLobbyAndPlay(int guests) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  // A server that drops a connection silent for half a minute: the set-up, load and battle
+  // screens in front of the chat last longer, so the logins must be kept alive under them.
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, guests);
+  RunAll(machines, HostRoad());
+  ExpectTheSameBattlePlayed(machines, server);
+}
+
 TEST(LobbyRoad, AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd) { MeetInTheLobbyAndPlay(2); }
+
+// A plain chat client in the game's channel, no game at all: it joins the channel as soon as
+// the host has made it (the host's guest looks for the game later: the lurker's place is the
+// second, and it is seated before any start begins, which seats nobody new), takes the place
+// the host gives it and declares itself ready, and never comes to the battle's session. It
+// answers the server's pings until it is kicked or stopped.
+class Lurker {
+ public:
+  Lurker(uint16_t port, const std::string& password) : thread_([this, port, password] { Run(port, password); }) {}
+  ~Lurker() {
+    stop_ = true;
+    thread_.join();
+  }
+  Lurker(const Lurker&) = delete;
+  Lurker& operator=(const Lurker&) = delete;
+  int place() const { return place_; }
+  bool kicked() const { return kicked_; }
+
+ private:
+  void Run(uint16_t port, const std::string& password) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    auto send = [fd](const std::string& line) { (void)!::write(fd, (line + "\r\n").data(), line.size() + 2); };
+    send("PASS " + password);
+    send("NICK lurker");
+    send("USER lurker 0 * :lurker");
+    std::string pending, heard;
+    bool joined = false, asked = false;
+    int sinceAsked = 0, sinceJoined = 0;
+    while (!stop_ && !kicked_) {
+      pollfd poll{fd, POLLIN, 0};
+      if (::poll(&poll, 1, 100) > 0) {
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        pending.append(buffer, static_cast<size_t>(got));
+      }
+      for (size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
+        const std::string line = pending.substr(0, end);
+        heard += line + "\n";
+        if (line.rfind("PING ", 0) == 0) send("PONG " + line.substr(5));
+        if (line.find(" 366 ") != std::string::npos) asked = false;
+        // The channel's names, asked for until the host is there.
+        if (!joined && line.find(" 353 ") != std::string::npos && line.find("hostess") != std::string::npos) {
+          send("JOIN " + kChannel);
+          joined = true;
+        }
+        const size_t given = line.find("\x01VRASK SNUM ");
+        if (given != std::string::npos && place_ < 0) {
+          place_ = std::atoi(line.c_str() + given + 12);
+          send("PRIVMSG " + kChannel + " :\x01VRASK SRDY " + std::to_string(place_.load()) + "\x01");
+        }
+        if (line.find(" KICK " + kChannel + " lurker") != std::string::npos) kicked_ = true;
+      }
+      // The server holds back a client's lines that come faster than one a second or so: the
+      // next question waits for the last answer, and a second.
+      if (!joined && !asked && ++sinceAsked >= 10) {
+        sinceAsked = 0;
+        asked = true;
+        send("NAMES " + kChannel);
+      }
+      // Not given a place within ten seconds: out, and in again, as a person would try.
+      if (joined && place_ < 0 && ++sinceJoined >= 100) {
+        sinceJoined = 0;
+        send("PART " + kChannel);
+        joined = false;
+      }
+    }
+    ::close(fd);
+    std::ofstream(testing_support::TestOutputDir() + "/lobby_road_lurker.txt") << heard;
+  }
+
+  const std::string kChannel = "#game.duel";
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> kicked_{false};
+  std::atomic<int> place_{-1};
+  std::thread thread_;
+};
+
+// The pixels of the set-up screen's chat console (its lower left) in the red of the host's
+// notices, in a picture the program took.
+int NoticeRedInConsole(const std::string& picture) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!testing_support::ReadStoredPng(picture, width, height, rgb) || width < 400 || height < 560) return 0;
+  int red = 0;
+  for (int y = 430; y < 540; ++y)
+    for (int x = 25; x < 360; ++x) {
+      const uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      red += pixel[0] > 140 && pixel[1] < 50 && pixel[2] < 50;
+    }
+  return red;
+}
+
+// A seated, ready player who never comes to the battle's session (here a chat client that is
+// no game) holds the start back only for a bounded wait: the host's start gives up with a line
+// naming it, the host removes it and starts again, and the host and its guest play the battle.
+TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithoutIt) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, 1);
+  // A start waits four join time-outs: four seconds here.
+  machines[0]->SetOption("JoinTimeOut", "1000");
+  // Start asked for once the guest is there, until the lurker and the guest are ready and the
+  // start has given up on the lurker (place 1); then the lurker removed, and Start asked for again.
+  const forge::ScreenLayout create = forge::MultiplayerCreateLayout();
+  std::ostringstream setUp;
+  setUp << StartClicks(800, 1160) << "1200 png host_gave_up.png\n1500 png host_gave_up_later.png\n1550 click "
+        << Point(create, WidgetKind::kStandardButton, 1, true) << "\n1600 png host_removed.png\n"
+        << StartClicks(1640, 2200);
+  {
+    Lurker lurker(server.Port(), server.Password());
+    RunAll(machines, HostRoad(setUp.str()), 400);
+    EXPECT_EQ(lurker.place(), 1) << "the lurker was never seated before the guest";
+    EXPECT_TRUE(lurker.kicked()) << "the host never removed the lurker";
+  }
+  // The line that names the lurker, in red on the host's console, there before the lurker is
+  // removed and after.
+  for (const char* picture : {"host_gave_up.png", "host_removed.png"})
+    EXPECT_GT(NoticeRedInConsole(machines[0]->dir.File(picture)), 200)
+        << picture << ": the host was never told who held the start back";
+  ExpectTheSameBattlePlayed(machines, server);
+}
 
 // The host's game port is held by another program: Start cannot open the battle's session, and
 // on a desktop whose message boxes cannot be shown the error comes in the game's own dialog over

@@ -61,9 +61,10 @@ struct Machine {
   }
   // Headless, the boxes the program shows go to its error output and answer at once (in a window
   // they would wait for a click no script gives).
-  std::string Command(const std::string& script, bool headless = false) const {
+  // `spoil`: the VRASK_NET_SPOIL of a hostile guest (none when empty).
+  std::string Command(const std::string& script, bool headless = false, const std::string& spoil = "") const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " +
+    return "cd '" + dir.Path() + "' && env " + (spoil.empty() ? "" : "VRASK_NET_SPOIL=" + spoil + " ") +
            (headless ? std::string("SDL_VIDEODRIVER=dummy") : e2e::ScriptedRoadVideo()) +
            " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt VRASK_NET_LOSS=" +
            std::to_string(loss) + " timeout 300 '" + VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
@@ -243,6 +244,7 @@ struct Road {
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
+  std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -273,7 +275,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                 : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
                                                      "", road.guestByAddress)
                                          : GuestRoad(road.battleFrames),
-                                road.cutOffSeconds != 0) +
+                                road.cutOffSeconds != 0, m + 1 == machines.size() ? road.lastGuestSpoil : "") +
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
@@ -290,6 +292,24 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
   std::string errors;
+  // The hostile guest's battle ends where the host drops it: its frames until then are the
+  // others', and it is told why.
+  const bool spoiled = !road.lastGuestSpoil.empty();
+  if (spoiled) {
+    const Machine& hostile = *machines.back();
+    KeepOutputs(hostile, std::to_string(road.guests + 1) + "_spoiled_" + std::to_string(machines.size() - 1));
+    const std::string said = ReadText(hostile.dir.File("stderr.txt"));
+    EXPECT_NE(said.find("the host dropped this machine from the battle"), std::string::npos) << said;
+    const std::vector<std::string> trace = e2e::Lines(ReadText(hostile.dir.File("trace.txt")));
+    const std::vector<std::string> host = e2e::Lines(ReadText(machines[0]->dir.File("trace.txt")));
+    EXPECT_LT(trace.size(), host.size()) << "the hostile guest played on";
+    for (size_t i = 0; i < std::min(trace.size(), host.size()); ++i)
+      if (trace[i] != host[i]) {
+        ADD_FAILURE() << "the hostile guest and the host differ at line " << i;
+        break;
+      }
+    machines.pop_back();
+  }
   for (size_t m = 0; m < machines.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
@@ -311,6 +331,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
+                                   : spoiled                     ? "_spoiled_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
                                                                  : "_") +
                                   std::to_string(m));
@@ -468,6 +489,24 @@ TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
   road.endsByTheClock = true;
+  PlayTogether(road);
+}
+
+// The last of two guests sends its frame message stamped 120 eight bytes short of its length
+// word, on every request to resend it too, while its later frames go out whole: the host drops
+// it (it is told and its battle ends) and the host and the other guest play the whole battle
+// alike.
+TEST(NetworkRoad, AGuestWhoseAwaitedFrameIsCutShortIsDroppedAndTheOthersPlayOn) {
+  Road road = Players(2);
+  road.lastGuestSpoil = "cut:120";
+  PlayTogether(road);
+}
+
+// The last of two guests sends a validation record at frame 120 that says otherwise than every
+// other machine's (its own battle is in step): it is dropped, and the others play on alike.
+TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn) {
+  Road road = Players(2);
+  road.lastGuestSpoil = "bogus:120";
   PlayTogether(road);
 }
 

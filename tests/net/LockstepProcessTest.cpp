@@ -62,6 +62,29 @@ TEST(LockstepProcessTest, SurvivorsOfAKilledHostFinishAlike) {
   ExpectAgreement(results, spec, 1);
 }
 
+// The host dies; a survivor that does not take over sends the new host forged frames as if it
+// had run them, again and again: the departed host's own part with the clock at 0 seconds (the
+// battle's end), a part naming no army that sets the clock and casts. The new host refuses them:
+// it and the other survivor finish alike, their clock where the hosts' counters left it.
+TEST(LockstepProcessTest, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
+  RunSpec spec{4, 160, 0.0, 60};
+  spec.forger = 2;
+  SCOPED_TRACE(net_peer::Describe(spec));
+  const std::vector<PeerResult> results = RunPeers(spec);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].status, -1) << "the host was to die";
+  for (size_t i : {1u, 3u}) {
+    SCOPED_TRACE("machine " + std::to_string(i));
+    EXPECT_EQ(results[i].status, 0);
+    EXPECT_EQ(results[i].frames, spec.frames);
+    EXPECT_EQ(results[i].words, results[1].words);
+    ASSERT_EQ(results[i].words.size(), 6u);
+    const int clock = static_cast<int>(results[i].words[5]);
+    EXPECT_GT(clock, 500) << "a forged clock ran";
+    EXPECT_LE(clock, 600) << "a forged clock ran";
+  }
+}
+
 TEST(LockstepProcessTest, AHostilePeerChangesNothing) {
   const RunSpec honest{3, 200, 0.05};
   const std::vector<uint32_t> clean = ExpectAgreement(RunPeers(honest), honest);

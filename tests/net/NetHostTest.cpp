@@ -390,5 +390,109 @@ TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
   EXPECT_FALSE(net.host.SendFrame(6));
 }
 
+// The machine of army 1 takes over from a host (army 0) that left; A (army 2) and B (army 3)
+// survive. A ran frame 10, which the new host never had, and offers it as it ran it. What goes
+// out is a frame each part of which could have come from the machine it names: never a part
+// that names no army, two of one army, the departed host's mark on a survivor's army, a clock
+// that host could not have sent, or a survivor's part that survivor did not send. B's own part
+// is vouched for by B's own message of the frame, or by B's own offer of the same run frame.
+class TakeOverTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_TRUE(net.client.CreatePlayer("H"));
+    a = &Join("A");
+    b = &Join("B");
+    net.host.SetClients({"H", "A", "B"});
+    const std::string names[kMaxClients] = {"Gone", "H", "A", "B"};
+    net.host.SetArmiesByName(names);
+    net.host.SetNextFrame(10);
+    net.client.framesRun = net.client.framesQueued = 8;
+    net.client.clockSetAt = platform::TickCount();
+    net.client.BeginFrameMessage();
+    net.client.SendFrame(8);  // stamped 8 + the delay of 2
+    const CNetMessageQueue::Entry* sent = net.client.outQueue.FindFrame(10);
+    ownPart = Bytes(sent->buffer, sent->buffer + sent->used);
+    SetMessageWord(ownPart.data(), 4, NestedOriginOfArmy(1));
+    sink.battleClock = 50;
+    clock.Advance(4000);  // the keep-alive time that told the survivors their host was gone
+    net.host.TakeOverFromClient();
+    a->ReceiveAll();
+    b->ReceiveAll();
+  }
+
+  static Bytes Counter(int32_t value) { return ToBytes(MakeCounterMessage(value + 1)); }
+  static Bytes Part(int army, const std::vector<Bytes>& commands, bool hosts = false) {
+    return FrameOf(10, NestedOriginOfArmy(army, hosts), commands);
+  }
+  Bytes DepartedHost(const std::vector<Bytes>& commands = {Counter(49)}) { return Part(0, commands, true); }
+  Bytes Offer(const std::vector<Bytes>& parts) { return FrameOf(10, kFrameOriginHost, parts); }
+
+  // What A received: the frame that went out, if any.
+  std::vector<Bytes> Sent() { return a->ReceiveAll(); }
+
+  RawPeer* a = nullptr;
+  RawPeer* b = nullptr;
+  Bytes ownPart;
+};
+
+TEST_F(TakeOverTest, ARunFrameGoesOutOnlyWhenEachPartIsTheOneItsMachineSent) {
+  b->Send(platform::kNetServerPlayer, ClientFrame(10, {WalkCommand(7)}));
+  net.host.Receive();
+  struct Case {
+    const char* what;
+    std::vector<Bytes> parts;
+    bool sent;
+  };
+  const Bytes walkA = Part(2, {WalkCommand(2)}), walkB = Part(3, {WalkCommand(7)});
+  const std::vector<Case> cases = {
+      {"the departed host's clock ends the battle", {DepartedHost({Counter(0)}), ownPart, walkA, walkB}, false},
+      {"the departed host's clock runs back", {DepartedHost({Counter(51)}), ownPart, walkA, walkB}, false},
+      {"a part naming no army", {DepartedHost(), FrameOf(10, 0, {WalkCommand(1)}), walkA, walkB}, false},
+      {"the new host's part with an order it never gave",
+       {DepartedHost(), Part(1, {WalkCommand(1)}), walkA, walkB},
+       false},
+      {"the new host's part left out", {DepartedHost(), walkA, walkB}, false},
+      {"the host's mark on a survivor's army", {DepartedHost(), ownPart, Part(2, {Counter(0)}, true), walkB}, false},
+      {"two parts of one army", {DepartedHost(), ownPart, walkA, Part(2, {WalkCommand(6)})}, false},
+      {"B's part with an order B never gave", {DepartedHost(), ownPart, walkA, Part(3, {WalkCommand(3)})}, false},
+      {"each part as its machine sent it", {DepartedHost(), ownPart, walkA, walkB}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes offer = Offer(c.parts);
+    a->Send(platform::kNetServerPlayer, offer);
+    net.host.Receive();
+    EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
+    EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
+    EXPECT_EQ(net.host.clients[1], a->player) << "seven refusals are not yet eight";
+  }
+}
+
+TEST_F(TakeOverTest, ASurvivorsPartNotHeldWaitsForItsOwnOffer) {
+  const Bytes offer = Offer({DepartedHost(), ownPart, Part(2, {}), Part(3, {WalkCommand(7)})});
+  a->Send(platform::kNetServerPlayer, offer);
+  net.host.Receive();
+  EXPECT_TRUE(Sent().empty()) << "B's part went out with nobody vouching for it";
+  b->Send(platform::kNetServerPlayer, offer);
+  net.host.Receive();
+  EXPECT_EQ(Sent(), std::vector<Bytes>{offer});
+}
+
+// A timed battle without a clock's counter yet: the departed host's clock counts from the
+// battle's start; in a battle without a clock it sent none.
+TEST_F(TakeOverTest, InABattleWithoutAClockTheDepartedHostSentNoCounter) {
+  sink.battleClock = -1;
+  b->Send(platform::kNetServerPlayer, ClientFrame(10));
+  net.host.Receive();
+  a->Send(platform::kNetServerPlayer, Offer({DepartedHost(), ownPart, Part(2, {}), Part(3, {})}));
+  net.host.Receive();
+  EXPECT_TRUE(Sent().empty());
+  const Bytes plain = Offer({DepartedHost({}), ownPart, Part(2, {}), Part(3, {})});
+  a->Send(platform::kNetServerPlayer, plain);
+  net.host.Receive();
+  EXPECT_EQ(Sent(), std::vector<Bytes>{plain});
+}
+
 }  // namespace
 }  // namespace net_test

@@ -180,7 +180,8 @@ void RigMachine::Work(int frame) {
       client.AddMessage(MakeCreatureCommand(MSG_FOLLOW_CREATURE, creature, other));
       break;
     default:
-      client.AddMessage(MakeCounterMessage(x));
+      // The clock's next second, as a host's counter says it (a guest's is refused).
+      client.AddMessage(MakeCounterMessage(model.timer));
       break;
   }
 }

@@ -25,6 +25,7 @@ struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupE
   std::vector<std::string> calls;
   std::vector<int> castModes;  // the mode word of each cast
   CRecordLog* record = nullptr;
+  int battleClock = -1;  // the seconds left, or -1: a battle without a clock
 
   std::map<int, int> armies;  // the creatures of an army; the others belong to none
 
@@ -43,6 +44,7 @@ struct RecordingSink : NeutralNetCommandSink, NeutralNetBattle, NeutralNetSetupE
   void CastSpell(const int32_t record[11]) override;
   void WriteEffectLog(const char* fileName) override;
   void SetBattleTimer(int value) override;
+  int BattleClock() override { return battleClock; }
   void Pause(int word) override;
   void SpeechClosed(int word) override;
   void CameraBack(int word) override;
@@ -81,7 +83,7 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   int creatures = 12;
   int effects = 0;
   uint32_t state = 1;
-  int timer = -1;
+  int timer = 600;     // a clock of ten minutes, counted down by the host's counters
   int skipFrame = -1;  // the first command of this frame is not carried out
   bool skipped = false;
   int endedAtFrame = -1;
@@ -103,6 +105,7 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   void OpenChestAt(int creature, int a, int b, int c) override { Order(9, creature, a); }
   void CastSpell(const int32_t record[11]) override;
   void SetBattleTimer(int value) override { timer = value; }
+  int BattleClock() override { return timer; }
   void Pause(int word) override { Order(25, word, 0); }
   void EndBattle(const char* reason) override;
 

@@ -7,7 +7,7 @@
 //
 //   net_peer index=<i> machines=<n> frames=<f> out=<file> [list-port=<p>] [delay=<d>]
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
-//            [bogus-validation-at=<frame>] [keep-alive=<ms>] [budget=<ms>]
+//            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
@@ -18,7 +18,10 @@
 // request to resend it), after which the host drops it; truncated-at does the same with the
 // frame message cut eight bytes short of its length word, while the later frames go out whole;
 // bogus-validation-at sends that frame's validation record spoilt (its own kept true), after
-// which the host drops it when the others agree.
+// which the host drops it when the others agree. forge-after makes a guest whose battle stands
+// still for a second after that frame (its host gone) send the host forged frames as if it had
+// run them, again and again: the departed host's own part with a clock of 0 seconds, a part
+// naming no army that sets the clock to 1234 and casts.
 // A guest's delay may differ from the host's: it takes the host's from the start message.
 // intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
@@ -66,6 +69,7 @@ struct Settings {
   int malformedAt = -1;
   int truncatedAt = -1;
   int bogusValidationAt = -1;
+  int forgeAfter = -1;
   bool hostile = false;
   bool intruder = false;
   uint32_t keepAliveMs = 2000;
@@ -94,21 +98,13 @@ Settings ReadSettings(int argc, char** argv) {
   settings.malformedAt = static_cast<int>(number("malformed-at", -1));
   settings.truncatedAt = static_cast<int>(number("truncated-at", -1));
   settings.bogusValidationAt = static_cast<int>(number("bogus-validation-at", -1));
+  settings.forgeAfter = static_cast<int>(number("forge-after", -1));
   settings.hostile = number("hostile", 0) != 0;
   settings.intruder = number("intruder", 0) != 0;
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
   return settings;
-}
-
-// The random check of the validation record in a whole client frame message, changed.
-void SpoilValidation(std::vector<uint8_t>& frame) {
-  if (!CheckFrameMessage(frame.data(), frame.size(), kFrameOriginClient)) return;
-  const int count = MessageWord(frame.data(), 5);
-  for (int i = 0, at = kFrameHeaderBytes; i < count; ++i, at += MessageWord(frame.data() + at, 2))
-    if (MessageWord(frame.data() + at, 1) == MSG_VALIDATE_FRAME)
-      SetMessageWord(frame.data() + at, 3, MessageWord(frame.data() + at, 3) ^ 0x5a5a);
 }
 
 class Peer {
@@ -137,6 +133,7 @@ class Peer {
       const NetWait step = net.StepFrame(rig_);
       if (step == NetWait::kFailed) return Finish(2);
       if (step == NetWait::kPending) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      if (settings_.forgeAfter >= 0 && net.frame >= settings_.forgeAfter) ForgeRunFrames();
       if (net.frame == before) continue;
       frameTimes_.push_back(NowMs());
       if (settings_.hostile) SendHostileBytes();
@@ -283,14 +280,7 @@ class Peer {
     if (settings_.truncatedAt >= 0 || settings_.bogusValidationAt >= 0) {
       const int cut = settings_.truncatedAt >= 0 ? settings_.truncatedAt + 1 + settings_.delay : -1;
       const int bogus = settings_.bogusValidationAt >= 0 ? settings_.bogusValidationAt + 1 + settings_.delay : -1;
-      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) {
-        if (bytes.size() < static_cast<size_t>(kFrameHeaderBytes) || MessageWord(bytes.data(), 1) != MSG_COMPOUND ||
-            MessageWord(bytes.data(), 4) != kFrameOriginClient)
-          return;
-        const int frame = MessageWord(bytes.data(), 3);
-        if (frame == cut) bytes.resize(bytes.size() - 8);
-        if (frame == bogus) SpoilValidation(bytes);
-      };
+      options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) { SpoilSentClientFrame(bytes, cut, bogus); };
     }
     options.log = [](const std::string& line) { std::fprintf(stderr, "peer net: %s\n", line.c_str()); };
     return options;
@@ -348,13 +338,17 @@ class Peer {
     return true;
   }
 
-  static NetBytes StartMessage() {
+  // The players seated by name, as the set-up screens seat them: a new host after a take-over
+  // knows each one's army.
+  NetBytes StartMessage() const {
     uint8_t settings[kGameSettingsBytes];
     WriteGameSettings(CGameSettings{}, settings);
     uint8_t slots[kMaxClients][kPlayerSlotBytes];
     const uint8_t* slotPointers[kMaxClients];
     for (int i = 0; i < kMaxClients; ++i) {
-      WritePlayerSlot(CPlayerSlot{}, slots[i]);
+      CPlayerSlot slot;
+      if (i < settings_.machines) slot.SetName(("P" + std::to_string(i)).c_str());
+      WritePlayerSlot(slot, slots[i]);
       slotPointers[i] = slots[i];
     }
     const uint8_t items[kMaxWizardSpells] = {};
@@ -407,6 +401,29 @@ class Peer {
       endpoint.Send(other, platform::kNetAllPlayers, false, forged.data(), forged.size());
   }
 
+  // Forged frames "as run" for the frames about this machine's, to the host (a new one, once
+  // it takes over), while the battle stands still and every 50 ms after.
+  void ForgeRunFrames() {
+    const double now = NowMs();
+    const double still = frameTimes_.empty() ? 0 : now - frameTimes_.back();
+    if ((!forging_ && still < 1000) || now - lastForgedAt_ < 50) return;
+    forging_ = true;
+    lastForgedAt_ = now;
+    NetMachine& net = rig_.net;
+    const CommandMessage ended = MakeCounterMessage(1), late = MakeCounterMessage(1235),
+                         cast = MakeCastSpellCommand(7, 3, 3, 0, 1, -1);
+    auto bytes = [](const CommandMessage& c) { return NetBytes(c.bytes, c.bytes + c.length); };
+    for (int frame = std::max(0, net.frame - 2); frame <= net.frame + settings_.delay + 2; ++frame) {
+      const NetBytes departedHost = MakeFrameMessage(frame, NestedOriginOfArmy(0, true), {bytes(ended)});
+      const NetBytes noArmy = MakeFrameMessage(frame, 0, {bytes(late), bytes(cast)});
+      for (const NetBytes& part : {departedHost, noArmy}) {
+        const NetBytes forged = MakeFrameMessage(frame, kFrameOriginHost, {part});
+        net.session.endpoint->Send(net.client.ownPlayer, platform::kNetServerPlayer, false, forged.data(),
+                                   forged.size());
+      }
+    }
+  }
+
   int Finish(int code) {
     g_netLog.WriteToFile((settings_.out + ".netlog").c_str());
     std::ofstream out(settings_.out);
@@ -439,6 +456,8 @@ class Peer {
   uint32_t start_ = platform::TickCount();
   double battleStart_ = 0;
   std::vector<double> frameTimes_;  // when each frame was done
+  bool forging_ = false;
+  double lastForgedAt_ = 0;
 };
 
 }  // namespace

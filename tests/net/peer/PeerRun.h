@@ -41,6 +41,7 @@ struct RunSpec {
   int guestDelay = 0;      // the message delay of the guests' own choice (0: the host's)
   int bogus = -1;          // the index of the machine that sends a bogus validation record
   int bogusAt = 0;         // ... after this frame
+  int forger = -1;         // the index of the machine that forges the frames it ran, its host gone
   int keepAliveMs = 0;     // 0: by the loss
   int budgetMs = 90000;
 };
@@ -54,6 +55,7 @@ inline std::string Describe(const RunSpec& spec) {
     text << ", machine " << spec.malformed << (spec.truncated ? " truncated at " : " malformed at ")
          << spec.malformedAt;
   if (spec.bogus >= 0) text << ", machine " << spec.bogus << " bogus validation at " << spec.bogusAt;
+  if (spec.forger >= 0) text << ", machine " << spec.forger << " forging the frames it ran";
   if (spec.guestDelay) text << ", the guests' delay " << spec.guestDelay;
   return text.str();
 }
@@ -101,6 +103,7 @@ class PeerRun {
     if (index == spec_.malformed)
       args.push_back((spec_.truncated ? "truncated-at=" : "malformed-at=") + std::to_string(spec_.malformedAt));
     if (index == spec_.bogus) args.push_back("bogus-validation-at=" + std::to_string(spec_.bogusAt));
+    if (index == spec_.forger) args.push_back("forge-after=" + std::to_string(std::max(0, spec_.killAt - 5)));
     if (index > 0 && spec_.guestDelay) args.push_back("delay=" + std::to_string(spec_.guestDelay));
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
