@@ -219,16 +219,19 @@ class AIBattleEndSpells : public AIBattleEnd {
 // seed was chosen again on 13 December 2026, when the computer players' frozen world stopped
 // leaving cells marked behind creatures, by scripts/ai-battles over seeds 1-60 at 2000 ticks with
 // the same three keys changed (--set): seed 24 alone casts all eight families (the computer
-// players taking 40 steps a frame): a summons by tick 6, at a creature by 24, at an enemy from a
-// searched cell by 614, on its own creatures by 766, beside an enemy by 896, at a cell by 945, at
-// a place by 1009 and along a route by 1061, each cast at least 50 ticks before the run's limit.
+// players taking 40 steps a frame). Its limit was taken again the same day, when a leg over the
+// path nodes stopped dropping the steps of a stair, which moved its casts later (the same search
+// still finds seed 24 alone casting all eight): a summons by tick 6, at a creature by 24, at an
+// enemy from a searched cell by 275, on its own creatures by 532, along a route by 547, beside an
+// enemy by 1074, at a cell by 1393 and at a place by 1737, each cast at least 50 ticks before
+// the run's limit.
 // A change to the computer players' choices, or to the routes of creatures, moves these casts
 // and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{24, 1120}};
+  } runs[] = {{24, 1790}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");
