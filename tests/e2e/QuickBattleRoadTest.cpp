@@ -329,16 +329,18 @@ WizardFates ReadWizardFates(const std::string& trace) {
 }
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
-// the last one standing, and the results come up by themselves. In seed 1's battle, where the
-// player gives no order, one computer wizard falls near tick 280, the player's near 1000 with
-// two computer wizards standing, and one of those near 1800, when the results come (13 December
-// 2026, scripts/ai-battles --fight-on). A change to the computer players' choices moves these
-// ticks, and may call for another seed (one whose player falls with two computer wizards left).
+// the last one standing, and the results come up by themselves. In seed 5's battle, where the
+// player gives no order, the player's wizard falls near tick 715 with three computer wizards
+// standing, one of them falls near 1590, another near 2460, when the results come (13 December
+// 2026, scripts/ai-battles --fight-on, after a leg over the path nodes stopped dropping the steps
+// of a stair: seed 1's player then fell with one computer wizard left). A change to the computer
+// players' choices moves these ticks, and may call for another seed (one whose player falls with
+// two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
-  constexpr int kFrameLimit = 4000;  // battle frames: more than twice what the battle takes
+  constexpr int kFrameLimit = 5000;  // battle frames: more than twice what the battle takes
   std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
-                                        << QuickBattleFromTheMenus(1) << 200 + kFrameLimit << " close\n"
+                                        << QuickBattleFromTheMenus(5) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
