@@ -61,6 +61,18 @@ void CopyFromBlock(const CRouteBlock& block, CCreatureRoute& route) {
   }
 }
 
+// Whether any of the steps a leg toward a path node would drop enters another level than the
+// step before it: the leg ends on a stair or a slope. Cut there, the creature would stand at
+// its head, take the node as reached (its cell lies in the dropped steps) and plan on toward
+// the next node from the wrong level, never walking the stair itself.
+bool EndChangesLevel(const CCreatureRoute& route, int startLevel) {
+  for (int i = route.stepCount - kCutWithNetwork; i < route.stepCount; ++i) {
+    const int before = i > 0 ? route.steps[i - 1].words[kLevel] : startLevel;
+    if (route.steps[i].words[kLevel] != before) return true;
+  }
+  return false;
+}
+
 struct NodePoint {
   bool valid = false;
   int x = 0, y = 0, z = 0;
@@ -369,7 +381,7 @@ int CCreature::PlanRoute(int x, int y, int z, int avoid, int useNetwork, int& bu
     route.goalX = x;
     route.goalY = y;
     route.goalLevel = z;
-    if (route.stepCount > kCutWithNetwork) route.stepCount -= kCutWithNetwork;
+    if (route.stepCount > kCutWithNetwork && !EndChangesLevel(route, level)) route.stepCount -= kCutWithNetwork;
   }
   Walking() = route.stepCount ? 1 : 0;
   pool.searchPending = 0;

@@ -161,12 +161,10 @@ TEST_F(CreatureMarch, AHundredCreaturesReachFarGoalsNeverSharingACellAndAgainFro
   EXPECT_TRUE(first.broken.empty()) << first.broken;
   std::printf("march: %d of %d arrived within %d frames, %d still walking\n", first.arrived, kMarchers, kFrameLimit,
               first.walking);
-  EXPECT_GE(first.arrived, kMarchers - 3);
-  // Known fault, left open: on the forged moorland one walker the path nodes lead down the
-  // crag's stair stops above its steps (its leg is cut short before the node) and paces at the
-  // top. A mend that lets it take the steps left the computer's wizard of the battle road
-  // standing idle, so it waits for its own change.
-  EXPECT_LE(first.walking, 1);
+  // Every walker arrives; among them one the path nodes lead down the crag's stair, whose leg
+  // toward the node at its foot must keep the steps that go down.
+  EXPECT_EQ(first.arrived, kMarchers);
+  EXPECT_EQ(first.walking, 0);
   // The walk shows: consecutive pictures differ.
   for (size_t i = 1; i < pictures.size(); ++i) EXPECT_NE(pictures[i], pictures[i - 1]) << i;
 

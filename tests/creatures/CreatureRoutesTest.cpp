@@ -4,6 +4,7 @@
 // following another creature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WalkWorld.h"
@@ -297,6 +298,44 @@ TEST_F(CreatureRoutes, AWalkerStepsDownALedgeAndUpAgainSideways) {
   for (int frame = 0; frame < 400 && c.order == ORDER_WALK_TO_POS; ++frame) Tick();
   EXPECT_EQ(c.cellX, 4);
   EXPECT_EQ(c.level, kFloor + 1);
+}
+
+// A leg over the path nodes stops three steps short of its node, so that the creature plans on
+// before it gets there; but a leg whose last steps go down a ledge keeps them: cut there, the
+// creature would stand on the ledge with its node taken as reached and plan on toward the next
+// node from the wrong level.
+TEST_F(CreatureRoutes, ALegWhoseLastStepsGoDownALedgeEndsOnItsNode) {
+  for (int y = 0; y < g_map.height; ++y)
+    for (int x = 0; x <= 10; ++x) {
+      g_map.CellAt(x, y, kFloor).terrain = forge::terrain::kRock;
+      g_map.CellAt(x, y, kFloor + 1).terrain = forge::terrain::kGrass;
+    }
+  BuildPathNetwork();
+  CCreature& c = C(Place(kBrownie, 0, 3, 7, kFloor + 1));
+  c.WalkTo(22, 7, kFloor);
+  int legsDown = 0;
+  CCreatureRoute last;
+  for (int frame = 0; frame < 600 && c.order == ORDER_WALK_TO_POS; ++frame) {
+    Tick();
+    const CCreatureRoute& leg = c.route;
+    if (!c.nodeRoute.header[1] || leg.stepCount == 0 ||
+        (leg.stepCount == last.stepCount &&
+         std::equal(leg.steps, leg.steps + leg.stepCount, last.steps, [](const CRouteStep& a, const CRouteStep& b) {
+           return std::equal(a.words, a.words + 7, b.words);
+         })))
+      continue;
+    last = leg;
+    const CPathNode* node = g_pathNetwork.GetNode(c.nodeRoute.nodes[c.nodeRoute.position]);
+    ASSERT_NE(node, nullptr);
+    const int32_t* end = leg.steps[leg.stepCount - 1].words;
+    if (node->level != kFloor || leg.steps[0].words[route_step::kLevel] != kFloor + 1) continue;
+    ++legsDown;
+    EXPECT_EQ(end[route_step::kLevel], kFloor)
+        << "a leg toward the node at " << node->x << " ends on the ledge at " << end[route_step::kX];
+  }
+  EXPECT_GT(legsDown, 0);
+  EXPECT_EQ(c.cellX, 22);
+  EXPECT_EQ(c.level, kFloor);
 }
 
 // Equal steps in a row play one continuous walk cycle: the animation is not started again at

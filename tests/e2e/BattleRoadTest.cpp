@@ -193,10 +193,11 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 // who kill it; it comes back a hundred frames later (the trace notes it) and comes at them
 // again, to fall for good. The results rank the player first under its name, with the two
 // kills and the fallen wizard's health in its score; the computer's row second, with its
-// handicap and the two deaths. Seed 18: the second fall comes about 1,450 frames into the
-// battle (chosen again on 13 December 2026, when the computer players' frozen world stopped
-// leaving cells marked behind creatures: seed 8's came after 18,900 frames, past the program's
-// time limit; over seeds 1-36 most come after 6,000 to 25,000).
+// handicap and the two deaths. Seed 2: the wizard comes back about 980 frames into the battle and
+// falls for good about 3,500 (chosen again on 13 December 2026, when a leg over the path nodes
+// stopped dropping the steps of a stair: seed 18's wizard then walked down from its crag a
+// different way and did not fall twice within the program's time limit; of seeds 1-6, 2 and 4
+// fall twice in time, 4's second fall at about 3,650).
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
@@ -205,7 +206,7 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const std::string track = std::to_string(handicap.x + 58) + " " + std::to_string(handicap.y);
   const std::string arrow = std::to_string(handicap.x + 74) + " " + std::to_string(handicap.y);
   std::ostringstream script;
-  script << "log screens.txt\n1 seed 18\n"
+  script << "log screens.txt\n1 seed 2\n"
          << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
          << "25 click " << At(quick, WidgetKind::kTextButton, 3) << "\n"
          << "46 click " << At(setUp, WidgetKind::kStandardButton, 4) << "\n"

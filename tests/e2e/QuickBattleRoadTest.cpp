@@ -338,7 +338,7 @@ WizardFates ReadWizardFates(const std::string& trace) {
 // whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
-  constexpr int kFrameLimit = 4000;  // battle frames: more than twice what the battle takes
+  constexpr int kFrameLimit = 5000;  // battle frames: more than twice what the battle takes
   std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
                                         << QuickBattleFromTheMenus(3) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
