@@ -145,12 +145,13 @@ TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(77
 // left in force, and between them they adopt every kind of group decision. The seven others were
 // chosen so that every kind is adopted by at least three of them: a change to the computer
 // players' choices moves which seeds adopt the rarer kinds (10 and 12 above all), and may call for
-// another choice. Chosen again on 13 December 2026, when the computer players' frozen world
-// stopped leaving cells marked behind creatures: scripts/ai-battles over seeds 1-120 with
-// --ticks 400 lists each seed's adoptions; 10 is now adopted by 43, 85, 106, 109, 115, 116 and
-// 118 only, 12 here by 11, 85, 4 and 6, 7 by 85, 115, 109, 2 and 4, 14 by 4242, 85, 115, 109, 6.
+// another choice. Chosen again on 13 December 2026, when the danger sweep came to count the
+// whole of the mana an enemy is believed to hold: scripts/ai-battles over seeds 1-120 with
+// --ticks 400 lists each seed's adoptions; 7 is now adopted by 36 of them (here by 33, 80 and
+// 89), 10 by 13 (here by 33, 80, 89, 85 and 115), 12 by 25 (here by 11, 777, 109 and 4), 14 by
+// 45 (here by 4242, 33, 85, 115 and 109).
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
-  for (int seed : {11, 4242, 777, 43, 85, 115, 109, 2, 4, 6}) {
+  for (int seed : {11, 4242, 777, 33, 80, 89, 85, 115, 109, 4}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
   }
