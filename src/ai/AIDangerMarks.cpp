@@ -49,10 +49,12 @@ void ForEachTotemReach(int spellA, int spellB, Visit&& visit) {
 void CAIController::MarkEnemyDanger(const CCreature& copy, int64_t age) {
   const int node = copy.nodeRoute.NearestNode();
   const int wizardNode = dangerWizard->nodeRoute.NearestNode();
-  // The threat: its combat value and the mana this side believes it holds (at most 64 times
-  // its largest), fading with how far it may have gone since it was seen.
+  // The threat: its combat value and the mana this side believes it holds (8.8, at most 64 times
+  // its largest, which the record keeps in whole mana), fading with how far it may have gone
+  // since it was seen.
   const int64_t speed = copy.type ? copy.ApplyHasteSlow(copy.type->maxSpeed) : 0;
-  const int64_t mana = std::min<int64_t>(std::max(copy.manaStores[dangerPlayer], 0), 64LL * std::max(copy.maxMana, 0));
+  const int64_t mana =
+      std::min<int64_t>(std::max(copy.manaStores[dangerPlayer], 0), 64LL * 256 * std::max(copy.maxMana, 0));
   const int64_t threat =
       (std::max<int64_t>(copy.strength.total, 0) + mana) * 20 / (speed * std::max<int64_t>(age, 0) + 10000);
   const int64_t distance = IntegerSqrt(WrappedDistanceSq(copy.cellX, copy.cellY, copy.level, dangerWizard->cellX,

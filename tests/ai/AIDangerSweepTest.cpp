@@ -131,6 +131,25 @@ TEST_F(DangerSweep, AnEnemysThreatReachesTheNodesOneAndTwoLinksAwayAsItMoves) {
   EXPECT_EQ(side->threatSum, 0);
 }
 
+TEST_F(DangerSweep, TheManaAnEnemyIsBelievedToHoldCountsUpToSixtyFourTimesItsLargest) {
+  // The belief is kept in 8.8 and the largest in whole mana.
+  struct Case {
+    int maxMana, believed, threat;
+  };
+  for (const Case& c : {Case{100, 100 * 256, 100 * 256 * 20 / 10000},  // a full store counts whole
+                        Case{1, 20000, 64 * 256 * 20 / 10000},         // beyond the cap it counts the cap
+                        Case{0, 20000, 0}}) {
+    g_pathNetwork.ClearVisitMarks();
+    CCreature& caster = Enemy(1, kShooterType, 3);
+    caster.strength.total = 0;
+    caster.maxMana = c.maxMana;
+    caster.manaStores[0] = c.believed;
+    caster.manaStores[1] = 99 * 256;  // what another side believes is not this side's threat
+    side->MarkEnemyDanger(caster, 0);
+    EXPECT_EQ(static_cast<int>(Marks(3)[0]), c.threat) << c.maxMana << " " << c.believed;
+  }
+}
+
 TEST_F(DangerSweep, TotemsRaiseTheRatingOfTheNodesInTheirReach) {
   CCreature& foe = Creature(9, 1, 50, 50);
   const auto totem = [&](int index, int spell, int x, int y) {

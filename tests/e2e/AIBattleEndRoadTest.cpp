@@ -145,12 +145,13 @@ TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(77
 // left in force, and between them they adopt every kind of group decision. The seven others were
 // chosen so that every kind is adopted by at least three of them: a change to the computer
 // players' choices moves which seeds adopt the rarer kinds (10 and 12 above all), and may call for
-// another choice. Chosen again on 13 December 2026, when the computer players' frozen world
-// stopped leaving cells marked behind creatures: scripts/ai-battles over seeds 1-120 with
-// --ticks 400 lists each seed's adoptions; 10 is now adopted by 43, 85, 106, 109, 115, 116 and
-// 118 only, 12 here by 11, 85, 4 and 6, 7 by 85, 115, 109, 2 and 4, 14 by 4242, 85, 115, 109, 6.
+// another choice. Chosen again on 13 December 2026, when the danger sweep came to count the
+// whole of the mana an enemy is believed to hold: scripts/ai-battles over seeds 1-120 with
+// --ticks 400 lists each seed's adoptions; 7 is now adopted by 36 of them (here by 33, 80 and
+// 89), 10 by 13 (here by 33, 80, 89, 85 and 115), 12 by 25 (here by 11, 777, 109 and 4), 14 by
+// 45 (here by 4242, 33, 85, 115 and 109).
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
-  for (int seed : {11, 4242, 777, 43, 85, 115, 109, 2, 4, 6}) {
+  for (int seed : {11, 4242, 777, 33, 80, 89, 85, 115, 109, 4}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
     ASSERT_NO_FATAL_FAILURE(CheckBattle(seed, trace));
   }
@@ -245,19 +246,19 @@ class AIBattleEndSpells : public AIBattleEnd {
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
-// seeds were chosen again on 13 December 2026, when the danger sweep came to spread each enemy's
-// threat over the links around it, by scripts/ai-battles over seeds 1-60 at 2000 ticks with the
-// same three keys changed (--set): none cast all eight families; seeds 14, 24 and 54 cast seven.
-// Seed 14 casts a summons by tick 2, on its own creatures by 478, at a creature by 486, along a
-// route by 743, beside an enemy by 808, at an enemy from a searched cell by 984 and at a place
-// by 1713; seed 30 casts at a cell by 208 (and by 900 a summons, at an enemy from a searched
-// cell and at a creature). A change to the computer players' choices, or to the routes of
-// creatures, moves these casts and may call for another search.
+// seeds were chosen again on 13 December 2026, when the danger sweep came to count the whole of
+// the mana an enemy is believed to hold, from scripts/ai-battles at 2500 ticks with the same
+// three keys changed (--set) over seeds 14, 24, 30 and 54, those that cast the most families
+// before. Seed 54 casts a summons by tick 3, at a creature by 11, at a place by 1157, beside an
+// enemy by 1262, on its own creatures by 1332 and along a route by 1607; seed 30 casts at a cell
+// by 208 and at an enemy from a searched cell by 564 (and by 900 a summons and at a creature).
+// A change to the computer players' choices, or to the routes of creatures, moves these casts
+// and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{14, 1770}, {30, 900}};
+  } runs[] = {{54, 1650}, {30, 900}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");

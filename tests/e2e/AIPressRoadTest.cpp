@@ -65,11 +65,11 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 1 of the set: the player's wizard fell 884 frames into the battle (Release, 13 December
-// 2026, with the danger sweep spreading each enemy's threat over the links around it). Of the
-// seeds 1-10, the player's wizard fell in 9 within 12,000 frames, after 813-9,567; in seed 5
-// the last computer wizard, who knows no summoning, never came upon the player. A change to the
-// computer players' choices moves these, and may call
+// Seed 1 of the set: the player's wizard fell 1116 frames into the battle (Release, 13 December
+// 2026, with the danger sweep counting the whole of the mana an enemy is believed to hold). Of
+// the seeds 1-10, the player's wizard fell in 7 within 12,000 frames, after 1116-8136; in seeds 4
+// and 8 the computer wizards brought one another down first, and in seed 9 two of them stood
+// with the player at the end. A change to the computer players' choices moves these, and may call
 // for another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   constexpr int kSeed = 1, kBattleFrames = 2500;
@@ -97,9 +97,9 @@ TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
 }
 
 // Seed 22 of the set: two computer sides, the long tick limit of 20,000, and the battle ended
-// by a wizard's death at tick 1461 (Release, 13 December 2026, with the danger sweep spreading
-// each enemy's threat over the links around it). Over the set's ten seeds (4, 6, 7, 11, 12, 22,
-// 41, 43, 777, 4242) every battle ended so, at ticks 528-12,847.
+// by a wizard's death at tick 1461 (Release, 13 December 2026, with the danger sweep counting
+// the whole of the mana an enemy is believed to hold). Over the set's ten seeds (4, 6, 7, 11, 12,
+// 22, 41, 43, 777, 4242) every battle ended so, at ticks 1461-6343.
 TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
   constexpr int kSeed = 22;
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

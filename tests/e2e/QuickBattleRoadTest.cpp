@@ -329,18 +329,18 @@ WizardFates ReadWizardFates(const std::string& trace) {
 }
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
-// the last one standing, and the results come up by themselves. In seed 3's battle, where the
-// player gives no order, one computer wizard falls first, the player's near tick 810 with two
-// computer wizards standing, and one of those near 2100, when the results come (13 December
-// 2026, scripts/ai-battles --fight-on, with the danger sweep spreading each enemy's threat over
-// the links around it; seed 1 no longer ends: its last two computer wizards keep apart). A
+// the last one standing, and the results come up by themselves. In seed 7's battle, where the
+// player gives no order, one computer wizard falls first, the player's near tick 2340 with two
+// computer wizards standing, and one of those near 3090, when the results come (13 December
+// 2026, scripts/ai-battles --fight-on, with the danger sweep counting the whole of the mana an
+// enemy is believed to hold; seed 3 no longer ends: the player and a computer wizard stand). A
 // change to the computer players' choices moves these ticks, and may call for another seed (one
 // whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
-  constexpr int kFrameLimit = 5000;  // battle frames: more than twice what the battle takes
+  constexpr int kFrameLimit = 6500;  // battle frames: more than twice what the battle takes
   std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
-                                        << QuickBattleFromTheMenus(3) << 200 + kFrameLimit << " close\n"
+                                        << QuickBattleFromTheMenus(7) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
