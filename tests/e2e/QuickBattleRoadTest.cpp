@@ -330,10 +330,11 @@ WizardFates ReadWizardFates(const std::string& trace) {
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
 // the last one standing, and the results come up by themselves. In seed 7's battle, where the
-// player gives no order, one computer wizard falls first, the player's near tick 2340 with two
-// computer wizards standing, and one of those near 3090, when the results come (13 December
+// player gives no order, one computer wizard falls first, the player's near tick 1640 with two
+// computer wizards standing, and one of those near 2110, when the results come (13 December
 // 2026, scripts/ai-battles --fight-on, with the danger sweep counting the whole of the mana an
-// enemy is believed to hold; seed 3 no longer ends: the player and a computer wizard stand). A
+// enemy is believed to hold and the legs keeping a stair's steps; seed 3 no longer ends: the
+// player and a computer wizard stand). A
 // change to the computer players' choices moves these ticks, and may call for another seed (one
 // whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
