@@ -247,18 +247,17 @@ class AIBattleEndSpells : public AIBattleEnd {
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
 // seeds were chosen again on 13 December 2026, when the danger sweep came to count the whole of
-// the mana an enemy is believed to hold, from scripts/ai-battles at 2500 ticks with the same
-// three keys changed (--set) over seeds 14, 24, 30 and 54, those that cast the most families
-// before. Seed 54 casts a summons by tick 3, at a creature by 11, at a place by 1157, beside an
-// enemy by 1262, on its own creatures by 1332 and along a route by 1607; seed 30 casts at a cell
-// by 208 and at an enemy from a searched cell by 564 (and by 900 a summons and at a creature).
-// A change to the computer players' choices, or to the routes of creatures, moves these casts
-// and may call for another search.
+// the mana an enemy is believed to hold and the legs over the path nodes to keep a stair's steps,
+// by scripts/ai-battles over seeds 1-40 at 2000 ticks with the same three keys changed (--set):
+// seed 11 casts seven families (all but the one aimed at a cell), seed 30 six, among them the one
+// at a cell. A seed casts otherwise under another tick limit (seed 54 cast at a place by 1157 in
+// a run to 2500 ticks, and not at all in one to 1650), so a search runs at the road's limit. A change to the computer players' choices, or to
+// the routes of creatures, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{54, 1650}, {30, 900}};
+  } runs[] = {{11, 2000}, {30, 2000}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");

@@ -65,14 +65,16 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 1 of the set: the player's wizard fell 1116 frames into the battle (Release, 13 December
-// 2026, with the danger sweep counting the whole of the mana an enemy is believed to hold). Of
-// the seeds 1-10, the player's wizard fell in 7 within 12,000 frames, after 1116-8136; in seeds 4
-// and 8 the computer wizards brought one another down first, and in seed 9 two of them stood
-// with the player at the end. A change to the computer players' choices moves these, and may call
-// for another seed: run scripts/ai-battles over the quick seeds and take an early fall.
+// Seed 5 of the set: the player's wizard fell 1165 frames into the battle (13 December 2026, with
+// the danger sweep counting the whole of the mana an enemy is believed to hold and the legs over
+// the path nodes keeping a stair's steps; seed 1's player then outlived all three computer
+// wizards). Of the seeds 1-10, the player's wizard fell in 7 within 12,000 frames, after
+// 1165-9673 (Release); in seeds 1, 2 and 3 the computer wizards brought one another down first
+// and the player was left standing. A change to the computer players'
+// choices moves these, and may call for another seed: run scripts/ai-battles over the quick
+// seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
-  constexpr int kSeed = 1, kBattleFrames = 2500;
+  constexpr int kSeed = 5, kBattleFrames = 2500;
   std::ofstream(dir_.File("road.txt")) << QuickBattleFromTheMenus(kSeed) << 200 + kBattleFrames << " close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt", "/win",

@@ -269,13 +269,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     all += "(timeout 200 '" VRASK_NET_PEER "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) +
            " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
 #endif
+  // A hostile guest runs headless: the box telling it that it was dropped answers at once.
+  const bool spoils = !road.lastGuestSpoil.empty();
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
            machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
                                 : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
                                                      "", road.guestByAddress)
                                          : GuestRoad(road.battleFrames),
-                                road.cutOffSeconds != 0, m + 1 == machines.size() ? road.lastGuestSpoil : "") +
+                                road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
+                                spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
@@ -294,7 +297,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   std::string errors;
   // The hostile guest's battle ends where the host drops it: its frames until then are the
   // others', and it is told why.
-  const bool spoiled = !road.lastGuestSpoil.empty();
+  const bool spoiled = spoils;
   if (spoiled) {
     const Machine& hostile = *machines.back();
     KeepOutputs(hostile, std::to_string(road.guests + 1) + "_spoiled_" + std::to_string(machines.size() - 1));
