@@ -1,7 +1,8 @@
 // The computer player's situation measures and clustering: the 67 measures a group decision
 // and an experience vector ask for, over two groups of 20 creatures, and the clustering of
 // 100 remembered enemies; each against a plain walk over the same creature records (reading
-// the fields the measures read) in the same run.
+// the fields the measures read) in the same run; and the eight terms a spell decision folds for
+// one candidate (each term once a measure over the same two groups).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIMeasureIds.h"
 #include "ai/AIMeasures.h"
 #include "ai/AIPlayerMemory.h"
 #include "creatures/CreatureAnims.h"
@@ -105,6 +107,30 @@ void BM_Measures_SixtySevenOverTwoGroupsOfTwenty(benchmark::State& state) {
   }
 }
 
+// What a spell decision folds for one candidate: eight terms, each its own measure, as the
+// protections weigh a pressed creature against its attackers.
+void BM_Measures_EightTermsOfADecision(benchmark::State& state) {
+  Scene& scene = TheScene();
+  if (!scene.ready) return state.SkipWithError("the scene could not be set up");
+  using namespace ai_measure;
+  constexpr int kEnemy = kAIEnemyMeasureOffset;
+  static constexpr MeasureTerm kTerms[] = {
+      {2, kManaGain},
+      {2, kAverageHealth},
+      {2, kSpecificHth},
+      {2, kSpecificLrc},
+      {2, -(kEnemy + kNCreatures)},
+      {2, -(kEnemy + kAverageHealth)},
+      {2, kEnemy + kSpecificHth},
+      {2, kEnemy + kSpecificLrc},
+  };
+  for (auto _ : state) {
+    float weight = 0.0f, certainty = 0.0f;
+    EvaluateMeasures(scene.own, scene.enemies, weight, certainty, kTerms);
+    benchmark::DoNotOptimize(certainty);
+  }
+}
+
 void BM_Cluster_Baseline_SightingWalk(benchmark::State& state) {
   Scene& scene = TheScene();
   if (!scene.ready) return state.SkipWithError("the scene could not be set up");
@@ -133,6 +159,7 @@ BENCHMARK(BM_Measures_Baseline_FieldWalk)->Name("measures/Baseline_FieldWalk")->
 BENCHMARK(BM_Measures_SixtySevenOverTwoGroupsOfTwenty)
     ->Name("measures/SixtySevenOverTwoGroupsOfTwenty")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Measures_EightTermsOfADecision)->Name("measures/EightTermsOfADecision")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cluster_Baseline_SightingWalk)->Name("cluster/Baseline_SightingPairs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cluster_HundredSightings)->Name("cluster/HundredSightings")->Unit(benchmark::kMicrosecond);
 

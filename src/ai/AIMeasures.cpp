@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 
 #include "ai/AICertainty.h"
 #include "ai/AIGroupNode.h"
@@ -78,7 +79,45 @@ struct Scene {
   };
   static constexpr int32_t kNoCast = INT32_MIN, kNotAsked = INT32_MIN + 1;
   mutable std::vector<CastWaits> castWaits;
+  // The armies of group A's members, each once in the order first met: a wait to cast at a
+  // member depends on nothing else of it.
+  mutable std::optional<std::vector<int>> armiesA;
+  // The army each place's income goes to by group A's records (PlaceIncomeHolders), taken once
+  // for every leaf's income.
+  mutable std::optional<std::vector<int>> placeHoldersA;
 };
+
+const std::vector<int>& ArmiesOfGroupA(const Scene& s) {
+  if (!s.armiesA) {
+    s.armiesA.emplace();
+    for (const CCreature* member : s.membersA)
+      if (std::find(s.armiesA->begin(), s.armiesA->end(), member->army) == s.armiesA->end())
+        s.armiesA->push_back(member->army);
+  }
+  return *s.armiesA;
+}
+
+// LeafManaIncome over group A, its members' records read once for every leaf.
+int64_t ManaIncome(const CAIGroupNode* leaf, const Scene& s) {
+  if (!s.groupA) return 0;
+  if (!s.placeHoldersA) s.placeHoldersA = PlaceIncomeHolders(s.membersA);
+  return ManaIncomeOf(leaf->creature->army, *s.placeHoldersA);
+}
+
+// BestCastWait at group A, asked once per army among its members.
+bool BestCastWaitAtGroupA(const CAIGroupNode* casterLeaf, int spell, const Scene& s, int& wait) {
+  wait = INT_MAX;
+  if (!s.groupA || !casterLeaf->creature || !casterLeaf->creature->IsWizard()) return false;
+  if (spell < 0 || spell >= kSpellCount) return false;
+  const CCreature& caster = *casterLeaf->creature;
+  bool considered = false;
+  for (int army : ArmiesOfGroupA(s)) {
+    if (!SpellPermits(spell, army, caster.army)) continue;
+    considered = true;
+    wait = std::min(wait, g_aiWorld->ManaWaitSeenBy(caster, army, spell));
+  }
+  return considered;
+}
 
 // A value of group A's own creature counts half when the creature is an illusion.
 int64_t Halved(int64_t v, const CCreature& c, bool own) { return own && c.illusion ? v / 2 : v; }
@@ -164,7 +203,7 @@ bool CanCastAtGroupA(CAIGroupNode* leaf, int spell, const Scene& s, int& wait) {
   int32_t& cached = known->wait[static_cast<size_t>(spell)];
   if (cached == Scene::kNotAsked) {
     int found = INT_MAX;
-    cached = BestCastWait(s.groupA, leaf, spell, found) ? found : Scene::kNoCast;
+    cached = BestCastWaitAtGroupA(leaf, spell, s, found) ? found : Scene::kNoCast;
   }
   wait = cached == Scene::kNoCast ? INT_MAX : cached;
   return cached != Scene::kNoCast;
@@ -239,7 +278,7 @@ void VisitCreature(int measure, CAIGroupNode* leaf, bool own, const Scene& s, Ac
       acc.Add(c.maxMana);
       break;
     case id::kManaIncome:
-      acc.Add(LeafManaIncome(s.groupA, leaf));
+      acc.Add(ManaIncome(leaf, s));
       break;
     case id::kManaGain:
       acc.Add(c.manaSource ? ManaGainPerSource() : 0);
@@ -283,9 +322,6 @@ void VisitCreature(int measure, CAIGroupNode* leaf, bool own, const Scene& s, Ac
     case id::kDamageRate:
       acc.Average(DamageRate(c, s));
       break;
-    case id::kSpread:
-      acc.value = std::max(acc.value, Spread(own ? s.membersA : s.membersB));
-      break;
     case id::kAverageBravery:
       acc.Average(typeValue(&CCreatureType::Bravery));
       break;
@@ -311,7 +347,7 @@ void VisitCreature(int measure, CAIGroupNode* leaf, bool own, const Scene& s, Ac
       acc.Average(typeValue(&CCreatureType::BurnTime) * typeValue(&CCreatureType::BurnDamage));
       break;
     case id::kPotentialMana:
-      acc.Add(StoredMana(c, s) + int64_t{s.horizon} * LeafManaIncome(s.groupA, leaf) / 1000);
+      acc.Add(StoredMana(c, s) + int64_t{s.horizon} * ManaIncome(leaf, s) / 1000);
       break;
     case id::kWizardInGroup:
       if (wizard) acc.value = 1;
@@ -386,6 +422,9 @@ int32_t Measure(int measure, const Scene& s) {
   if (measure >= id::kWaNCreatures) return WizardMeasure(measure, s);
   const bool own = measure <= id::kLastOwnMeasure;
   const int suffix = own ? measure : measure - kAIEnemyMeasureOffset;
+  // The widest pair of the group, whatever leaf is visited: taken once, not once a leaf.
+  if (suffix == id::kSpread)
+    return (own ? s.leavesA : s.leavesB).empty() ? 0 : ClampToInt(Spread(own ? s.membersA : s.membersB));
   Accumulator acc;
   for (CAIGroupNode* leaf : own ? s.leavesA : s.leavesB) VisitCreature(suffix, leaf, own, s, acc);
   return acc.Result();
@@ -420,12 +459,14 @@ int32_t GroupMeasure(CAIGroupNode* groupA, CAIGroupNode* groupB, int measure, in
 
 float EvaluateMeasures(CAIGroupNode* groupA, CAIGroupNode* groupB, float& totalWeight, float& certainty,
                        std::span<const MeasureTerm> terms) {
-  std::vector<int32_t> scratch;
-  for (const MeasureTerm& term : terms) {
-    const int magnitude = term.id == INT_MIN ? 0 : term.id < 0 ? -term.id : term.id;
-    ComputeGroupMeasures(groupA, groupB, 0, scratch, {magnitude});
-    FoldMeasure(term.id, scratch.front(), static_cast<float>(term.weight), totalWeight, certainty);
-  }
+  // The groups are walked once for all the terms: no measure changes what another reads.
+  std::vector<int> magnitudes;
+  magnitudes.reserve(terms.size());
+  for (const MeasureTerm& term : terms) magnitudes.push_back(term.id == INT_MIN ? 0 : term.id < 0 ? -term.id : term.id);
+  std::vector<int32_t> values;
+  ComputeGroupMeasures(groupA, groupB, 0, values, magnitudes);
+  for (size_t i = 0; i < terms.size(); ++i)
+    FoldMeasure(terms[i].id, values[i], static_cast<float>(terms[i].weight), totalWeight, certainty);
   return certainty;
 }
 

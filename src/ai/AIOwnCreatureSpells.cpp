@@ -157,6 +157,15 @@ bool CAIOwnCreatureSpell::Step(CAIPlayerMemory*, int, CAIBudget&) {
 
 // --- the protections ----------------------------------------------------------------------
 
+bool CAIProtectionSpell::NoEnemyNear(const CCreature& target) {
+  const size_t mark = groups.size();
+  CAIGroupBuilder builder(groups);
+  const bool none = CountMembers(builder.BuildEnemiesInRange(Caster()->army, {target.cellX, target.cellY, target.level},
+                                                             AINearRange())) == 0;
+  FreeGroupsFrom(mark);
+  return none;
+}
+
 bool CAIProtectionSpell::Weigh(CCreature& target, float& weight, float& certainty) {
   const CCreature* caster = Caster();
   CAIGroupBuilder builder(groups);
@@ -181,7 +190,7 @@ CAIIronSkinDecision::CAIIronSkinDecision()
     : CAIProtectionSpell(kAIIronSkinDecisionType, kIronSkinSpell, {kIronSkinPressed, kOutnumbered}) {}
 
 bool CAIIronSkinDecision::Skips(CCreature& target) {
-  return target.ironSkin != 0 || target.illusion != 0 || !CanCastAt(target);
+  return target.ironSkin != 0 || target.illusion != 0 || NoEnemyNear(target) || !CanCastAt(target);
 }
 
 int CAIIronSkinDecision::CastDelay(const CCreature& target) const {
@@ -192,7 +201,7 @@ CAIMightyBlowDecision::CAIMightyBlowDecision()
     : CAIProtectionSpell(kAIMightyBlowDecisionType, 83, {kMightyBlowPressed, kMightyBlowSurrounded}) {}
 
 bool CAIMightyBlowDecision::Skips(CCreature& target) {
-  return target.spellState != 0 || target.illusion != 0 || !CanCastAt(target);
+  return target.spellState != 0 || target.illusion != 0 || NoEnemyNear(target) || !CanCastAt(target);
 }
 
 int CAIMightyBlowDecision::CastDelay(const CCreature& target) const { return DelayByLineOfFire(target, 0, false); }
@@ -201,7 +210,7 @@ CAISpell78Decision::CAISpell78Decision()
     : CAIProtectionSpell(kAISpell78DecisionType, 78, {kSpell78Pressed, kSpell78Surrounded}) {}
 
 bool CAISpell78Decision::Skips(CCreature& target) {
-  return target.spellState != 0 || target.illusion != 0 || !CanCastAt(target);
+  return target.spellState != 0 || target.illusion != 0 || NoEnemyNear(target) || !CanCastAt(target);
 }
 
 int CAISpell78Decision::CastDelay(const CCreature& target) const { return ParticleFallTicks(target) + kDelayPad; }
@@ -217,7 +226,7 @@ bool CAIFlightDecision::HasRoomAbove(const CCreature& creature) {
 
 bool CAIFlightDecision::Skips(CCreature& target) {
   return target.spellState != 0 || target.mayFly != 0 || target.illusion != 0 || target.typeNumber == kNoFlightType ||
-         !HasRoomAbove(target) || !CanCastAt(target);
+         !HasRoomAbove(target) || NoEnemyNear(target) || !CanCastAt(target);
 }
 
 int CAIFlightDecision::CastDelay(const CCreature& target) const { return ParticleFallTicks(target) + kDelayPad; }

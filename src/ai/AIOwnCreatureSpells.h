@@ -63,6 +63,9 @@ class CAIProtectionSpell : public CAIOwnCreatureSpell {
 
  protected:
   bool Weigh(CCreature& target, float& weight, float& certainty) override;
+  // Whether no enemy stands near the target, so Weigh passes it over: asked before the line
+  // of fire, which costs far more than a look at the creatures about.
+  bool NoEnemyNear(const CCreature& target);
 
  private:
   Terms terms_;

@@ -173,22 +173,30 @@ int LeafLrcRating(const CAIGroupNode* leaf, int againstType, int asked) {
 
 int LeafManaIncome(CAIGroupNode* group, const CAIGroupNode* leaf) {
   if (!group || !leaf || !leaf->creature) return 0;
-  const int leafArmy = leaf->creature->army;
-  const int perPlace = g_manaRecoveryDelay > 0 ? g_manaRecovery * 1000 / g_manaRecoveryDelay : 0;
-  int income = 0;
-  const int places = g_map.CountRegionsOfPower();
-  for (int place = 0; place < places; ++place) {
-    bool flag = false;
-    const int cursor = GroupFirstMember(group);
-    while (CCreature* member = GroupNextMember(group, cursor)) {
+  std::vector<CCreature*> members;
+  const int cursor = GroupFirstMember(group);
+  while (CCreature* member = GroupNextMember(group, cursor)) members.push_back(member);
+  return ManaIncomeOf(leaf->creature->army, PlaceIncomeHolders(members));
+}
+
+std::vector<int> PlaceIncomeHolders(std::span<CCreature* const> members) {
+  std::vector<int> holders(static_cast<size_t>(std::max(g_map.CountRegionsOfPower(), 0)), kNoPlaceHolder);
+  for (size_t place = 0; place < holders.size(); ++place) {
+    for (const CCreature* member : members) {
       if (member->army < 0 || member->army >= CMap::kPlayers) continue;
       // The army the member's side last saw holding the place, -1 when it has no record.
       const int holder = g_map.regionHolders[place][member->army];
-      if (holder == -1) continue;
       // The last member with a record decides, as the income has always been counted.
-      flag = holder == leafArmy;
+      if (holder != -1) holders[place] = holder;
     }
-    if (flag) income += perPlace;
   }
+  return holders;
+}
+
+int ManaIncomeOf(int army, const std::vector<int>& holders) {
+  const int perPlace = g_manaRecoveryDelay > 0 ? g_manaRecovery * 1000 / g_manaRecoveryDelay : 0;
+  int income = 0;
+  for (int holder : holders)
+    if (holder != kNoPlaceHolder && holder == army) income += perPlace;
   return income;
 }

@@ -6,6 +6,10 @@
 // What the computer player asks the rest of the game here goes through g_aiWorld, so tests
 // can record and answer it.
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "core/Seam.h"
 
 class CAIDecision;
@@ -74,3 +78,8 @@ int LeafLrcRating(const CAIGroupNode* leaf, int againstType, int asked);
 // The mana income credited to the leaf's army by the places of power the group's members
 // have records of.
 int LeafManaIncome(CAIGroupNode* group, const CAIGroupNode* leaf);
+// The same income read from the army each place's records credit (PlaceIncomeHolders of the
+// group's members in walk order), so a walk over many leaves reads the members once.
+inline constexpr int kNoPlaceHolder = INT32_MIN;
+std::vector<int> PlaceIncomeHolders(std::span<CCreature* const> members);
+int ManaIncomeOf(int army, const std::vector<int>& holders);
