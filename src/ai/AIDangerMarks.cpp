@@ -1,9 +1,11 @@
 // What the danger sweep marks on the path nodes for a side: the threat of each remembered
 // enemy over the nodes one or two links from it, the totems that harm or turn creatures, and
-// the totems of warding and luring for every side at once.
+// the totems of warding and luring and the spells that harm an area for a while for every
+// side at once.
 #include <algorithm>
 
 #include "ai/AIController.h"
+#include "ai/AIFieldSpells.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
@@ -21,6 +23,10 @@ namespace {
 constexpr int kGroundDanger = 0, kAirDanger = 1, kFireDanger = 2, kLivingDanger = 3;
 constexpr int kFliesTotem = 65, kWarTotem = 70, kWardingTotem = 91, kLuringTotem = 92;
 constexpr int kTotemTurnValue = 25;
+// The spells whose effects the manager keeps in lists of their own, and what one raises.
+constexpr int kRainOfFire = 88, kMeteorShower = 34, kEarthquake = 75;
+constexpr int kAreaHarmValue = 10;
+constexpr int kFixedExtra = 2;  // the node value every creature's rating adds as it stands
 // The fire every burning thing burns with: its damage is what a burning creature brings.
 constexpr int kFireSpell = 58;
 constexpr int kSpreadLinks = 2;
@@ -40,6 +46,21 @@ void ForEachTotemReach(int spellA, int spellB, Visit&& visit) {
       if (CellsWithinRange(def.Duration, nullptr, effect->cellX, effect->cellY, effect->cellLevel, node.x, node.y,
                            node.level))
         visit(*effect, spell, def, node);
+    }
+  }
+}
+
+// Every active effect of one of the effect manager's lists, with the nodes within the reach
+// (cells) of its cell.
+template <class Visit>
+void ForEachListedEffectReach(int list, int reach, Visit&& visit) {
+  for (int index : g_effectManager.List(list)) {
+    const CEffect* effect = g_effectManager.At(index);
+    if (!effect || !effect->active) continue;
+    for (int n = 0; n < g_pathNetwork.count; ++n) {
+      CPathNode& node = g_pathNetwork.nodes[static_cast<size_t>(n)];
+      if (CellsWithinRange(reach, nullptr, effect->cellX, effect->cellY, effect->cellLevel, node.x, node.y, node.level))
+        visit(node);
     }
   }
 }
@@ -110,4 +131,14 @@ void CAIController::MarkStaticDanger() {
                     [](const CEffect&, int spell, const CSpellDefinition&, CPathNode& node) {
                       Raise(node.values[spell == kWardingTotem ? 0 : 1], kTotemTurnValue);
                     });
+  // The effect manager's lists of the spells that lay harm on an area for a while: every rain
+  // of fire and meteor shower adds to the fixed extra of the nodes under it, every earthquake
+  // a tenth of the throw it gives the creatures about it. The nodes' first two values are the
+  // totems' factors, so the third (the fixed extra every creature adds) is the one left.
+  ForEachListedEffectReach(kListSpell88, SpellRadiusReach(kRainOfFire),
+                           [](CPathNode& node) { Raise(node.values[kFixedExtra], kAreaHarmValue); });
+  ForEachListedEffectReach(kListSpell34, SpellRadiusReach(kMeteorShower),
+                           [](CPathNode& node) { Raise(node.values[kFixedExtra], kAreaHarmValue); });
+  ForEachListedEffectReach(kListSpell75, g_spellDefs[kEarthquake].SpellStrength,
+                           [](CPathNode& node) { Raise(node.values[kFixedExtra], CEffect::kShockwaveThrow / 10); });
 }

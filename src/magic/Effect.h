@@ -171,8 +171,10 @@ class CEffect {
   // One frame of a growing wall (spell 35) and the side walls of its first step.
   void GrowWall();
   void StartSideWalls();
-  // Spell 75's shaking: the corner columns sway and creatures near them are thrown.
+  // Spell 75's shaking: the corner columns sway and creatures near them are thrown, with
+  // this strength of throw (the creature's line move; the computer player rates by it too).
   void Shockwave();
+  static constexpr int kShockwaveThrow = 300;
   void RiseOneLevel();
 
   // --- targeting and strikes -------------------------------------------------------------------

@@ -513,7 +513,7 @@ void CEffect::Shockwave() {
     line.targetLevel = c->level;
     line.shape[0] = d;
     line.shape[1] = 0;  // 0.0
-    line.shape[2] = 300;
+    line.shape[2] = kShockwaveThrow;
     line.shape[3] = 3;
     if (c->StartLineMove(line)) c->motion.pushed = 1;
   }

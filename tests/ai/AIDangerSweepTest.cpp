@@ -1,14 +1,18 @@
 // The side controller's danger marks on a small hand-made network: how far an enemy's threat
 // spreads over the links, by what it is (a shooter, a burning creature, a walker), the route
-// test to the side's wizard, and the totems that raise a node's rating.
+// test to the side's wizard, the totems that raise a node's rating, and the area spells the
+// effect manager lists.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "AIControllerWorld.h"
 #include "HandNetwork.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
+#include "magic/CircleSpanTable.h"
 #include "magic/Effect.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectParams.h"
@@ -27,7 +31,8 @@ class DangerSweep : public ControllerWorld {
     ControllerWorld::SetUp();
     g_pathNetwork.Clear();
     g_effectManager.Reset();
-    for (int i = 0; i < 5; ++i) savedSpells_[i] = g_spellDefs[kTouchedSpells[i]];
+    for (size_t i = 0; i < std::size(kTouchedSpells); ++i) savedSpells_[i] = g_spellDefs[kTouchedSpells[i]];
+    savedRadii_ = g_spellRadiusTable;
     g_spellDefs[kFireSpell].Damage = 10;
     savedTypes_[0] = g_creatureTypes[kShooterType];
     savedTypes_[1] = g_creatureTypes[kWalkerType];
@@ -43,7 +48,8 @@ class DangerSweep : public ControllerWorld {
     side->dangerWizard = wizard;
   }
   void TearDown() override {
-    for (int i = 0; i < 5; ++i) g_spellDefs[kTouchedSpells[i]] = savedSpells_[i];
+    for (size_t i = 0; i < std::size(kTouchedSpells); ++i) g_spellDefs[kTouchedSpells[i]] = savedSpells_[i];
+    g_spellRadiusTable = savedRadii_;
     g_creatureTypes[kShooterType] = savedTypes_[0];
     g_creatureTypes[kWalkerType] = savedTypes_[1];
     g_effectManager.Reset();
@@ -74,12 +80,26 @@ class DangerSweep : public ControllerWorld {
     return out;
   }
 
+  // An active effect of a spell standing in a cell of the first level, owned by a creature.
+  static CEffect& Effect(int index, int spell, int x, int y, int owner) {
+    CEffect& effect = *g_effectManager.At(index);
+    effect.active = 1;
+    effect.kind = effect_kind::kAffectsTile;
+    effect.params[effect_word::kSpell] = spell;
+    effect.params[effect_word::kCreature] = owner;
+    effect.cellX = x;
+    effect.cellY = y;
+    effect.cellLevel = 0;
+    return effect;
+  }
+
   int lonely = -1;
   CCreature* wizard = nullptr;
 
  private:
-  static constexpr int kTouchedSpells[5] = {kFireSpell, 65, 70, 91, 92};
-  CSpellDefinition savedSpells_[5];
+  static constexpr int kTouchedSpells[] = {kFireSpell, 65, 70, 91, 92, 88, 34, 75};
+  CSpellDefinition savedSpells_[std::size(kTouchedSpells)];
+  std::vector<CCircleSpanTable> savedRadii_;
   CCreatureType savedTypes_[2];
 };
 
@@ -152,16 +172,7 @@ TEST_F(DangerSweep, TheManaAnEnemyIsBelievedToHoldCountsUpToSixtyFourTimesItsLar
 
 TEST_F(DangerSweep, TotemsRaiseTheRatingOfTheNodesInTheirReach) {
   CCreature& foe = Creature(9, 1, 50, 50);
-  const auto totem = [&](int index, int spell, int x, int y) {
-    CEffect& effect = *g_effectManager.At(index);
-    effect.active = 1;
-    effect.kind = effect_kind::kAffectsTile;
-    effect.params[effect_word::kSpell] = spell;
-    effect.params[effect_word::kCreature] = foe.index;
-    effect.cellX = x;
-    effect.cellY = y;
-    effect.cellLevel = 0;
-  };
+  const auto totem = [&](int index, int spell, int x, int y) { Effect(index, spell, x, y, foe.index); };
   totem(10, 65, 2, 10);   // flies: reach 6 covers nodes 0 and 1
   totem(11, 70, 26, 10);  // war: reach 7 covers nodes 5 and 6
   g_spellDefs[65].Duration = 6;
@@ -200,6 +211,41 @@ TEST_F(DangerSweep, TotemsRaiseTheRatingOfTheNodesInTheirReach) {
   EXPECT_EQ(g_pathNetwork.nodes[3].values[2], 0);
   EXPECT_EQ(g_pathNetwork.nodes[1].values[0], 0);
   EXPECT_EQ(walker.RateNode(3), 25 * 50 / 100 + 25 * 50 / 100);
+}
+
+// The spells that harm an area for a while, as the effect manager lists them, raise the fixed
+// extra of the nodes within their reach for every side: ten for each rain of fire and meteor
+// shower, a tenth of its throw for each earthquake; the value stops at 255.
+TEST_F(DangerSweep, AreaSpellsOfTheManagersListsRaiseTheNodesInTheirReach) {
+  BuildSpellRadiusTables({2, 5, 8});
+  g_spellDefs[88].Radius = 1;         // reach 5
+  g_spellDefs[34].Radius = 0;         // reach 2
+  g_spellDefs[75].SpellStrength = 4;  // its throw reaches 4 cells
+  const int owner = Creature(9, 1, 50, 50).index;
+  const auto listed = [&](int list, int index, int spell, int x) {
+    Effect(index, spell, x, 10, owner);
+    g_effectManager.PushFront(list, index);
+  };
+  listed(kListSpell88, 20, 88, 14);  // node 3, and the nodes 4 cells either side
+  listed(kListSpell34, 21, 34, 14);  // node 3 alone
+  listed(kListSpell88, 22, 88, 2);
+  g_effectManager.At(22)->active = 0;  // one that has ended counts for nothing
+  Effect(23, 88, 26, 10, owner);       // in the pool, not in the list: nothing
+  listed(kListSpell75, 24, 75, 26);    // nodes 5 and 6
+  CCreature walker;
+  walker.army = 0;
+  const int before = walker.RateNode(3);
+  side->MarkStaticDanger();
+  const int expected[] = {0, 0, 10, 20, 10, 30, 30};
+  for (int n = 0; n < 7; ++n) EXPECT_EQ(g_pathNetwork.nodes[static_cast<size_t>(n)].values[2], expected[n]) << n;
+  EXPECT_EQ(g_pathNetwork.nodes[static_cast<size_t>(lonely)].values[2], 0);
+  EXPECT_EQ(walker.RateNode(3), before + 20);
+
+  // Nine earthquakes on one spot would add 270.
+  for (int index = 25; index < 33; ++index) listed(kListSpell75, index, 75, 26);
+  side->MarkStaticDanger();
+  EXPECT_EQ(g_pathNetwork.nodes[6].values[2], 255);
+  EXPECT_EQ(g_pathNetwork.nodes[3].values[2], 20);  // the values are taken anew each sweep
 }
 
 }  // namespace
