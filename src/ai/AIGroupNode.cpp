@@ -228,17 +228,30 @@ bool GroupHasRealMember(CAIGroupNode* node) {
 bool BestCastWait(CAIGroupNode* targets, CAIGroupNode* casterLeaf, int spell, int& wait) {
   wait = INT_MAX;
   // No target group (a measure taken without an own group, say): nobody to cast at.
-  if (!targets || !casterLeaf || !casterLeaf->creature || !casterLeaf->creature->IsWizard()) return false;
+  if (!targets) return false;
+  return BestCastWaitAtArmies(MemberArmies(targets), casterLeaf, spell, wait);
+}
+
+bool BestCastWaitAtArmies(std::span<const int> armies, const CAIGroupNode* casterLeaf, int spell, int& wait) {
+  wait = INT_MAX;
+  if (!casterLeaf || !casterLeaf->creature || !casterLeaf->creature->IsWizard()) return false;
   if (spell < 0 || spell >= kSpellCount) return false;
   const CCreature& caster = *casterLeaf->creature;
   bool considered = false;
-  const int cursor = GroupFirstMember(targets);
-  while (CCreature* member = GroupNextMember(targets, cursor)) {
-    if (!SpellPermits(spell, member->army, caster.army)) continue;
+  for (int army : armies) {
+    if (!SpellPermits(spell, army, caster.army)) continue;
     considered = true;
-    wait = std::min(wait, g_aiWorld->ManaWaitSeenBy(caster, member->army, spell));
+    wait = std::min(wait, g_aiWorld->ManaWaitSeenBy(caster, army, spell));
   }
   return considered;
+}
+
+std::vector<int> MemberArmies(CAIGroupNode* group) {
+  std::vector<int> armies;
+  const int cursor = GroupFirstMember(group);
+  while (const CCreature* member = GroupNextMember(group, cursor))
+    if (std::find(armies.begin(), armies.end(), member->army) == armies.end()) armies.push_back(member->army);
+  return armies;
 }
 
 CAIDecision* GetGroupDecision(const CCreature& creature, int controller) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 class CAIDecision;
@@ -119,6 +120,11 @@ bool GroupHasRealMember(CAIGroupNode* node);
 // group's members see it (those whose army saw the caster's army cast it); INT_MAX and false
 // when no member counts or the caster is no wizard.
 bool BestCastWait(CAIGroupNode* targets, CAIGroupNode* casterLeaf, int spell, int& wait);
+// The same over the armies of a target group's members, each named once (the wait depends on
+// nothing else of a member), for a caller that knows them already.
+bool BestCastWaitAtArmies(std::span<const int> armies, const CAIGroupNode* casterLeaf, int spell, int& wait);
+// The armies of the group's members, each once, in the order first met.
+std::vector<int> MemberArmies(CAIGroupNode* group);
 
 // The decision the creature's group runs in a controller (0 units, 1 sides): the decision of
 // the top of its group chain; null without a leaf.

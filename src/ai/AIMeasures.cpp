@@ -88,12 +88,7 @@ struct Scene {
 };
 
 const std::vector<int>& ArmiesOfGroupA(const Scene& s) {
-  if (!s.armiesA) {
-    s.armiesA.emplace();
-    for (const CCreature* member : s.membersA)
-      if (std::find(s.armiesA->begin(), s.armiesA->end(), member->army) == s.armiesA->end())
-        s.armiesA->push_back(member->army);
-  }
+  if (!s.armiesA) s.armiesA = MemberArmies(s.groupA);
   return *s.armiesA;
 }
 
@@ -107,16 +102,7 @@ int64_t ManaIncome(const CAIGroupNode* leaf, const Scene& s) {
 // BestCastWait at group A, asked once per army among its members.
 bool BestCastWaitAtGroupA(const CAIGroupNode* casterLeaf, int spell, const Scene& s, int& wait) {
   wait = INT_MAX;
-  if (!s.groupA || !casterLeaf->creature || !casterLeaf->creature->IsWizard()) return false;
-  if (spell < 0 || spell >= kSpellCount) return false;
-  const CCreature& caster = *casterLeaf->creature;
-  bool considered = false;
-  for (int army : ArmiesOfGroupA(s)) {
-    if (!SpellPermits(spell, army, caster.army)) continue;
-    considered = true;
-    wait = std::min(wait, g_aiWorld->ManaWaitSeenBy(caster, army, spell));
-  }
-  return considered;
+  return s.groupA && BestCastWaitAtArmies(ArmiesOfGroupA(s), casterLeaf, spell, wait);
 }
 
 // A value of group A's own creature counts half when the creature is an illusion.
