@@ -65,12 +65,12 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 5 of the set: the player's wizard fell 1165 frames into the battle (13 December 2026, with
-// the danger sweep counting the whole of the mana an enemy is believed to hold and the legs over
-// the path nodes keeping a stair's steps; seed 1's player then outlived all three computer
-// wizards). Of the seeds 1-10, the player's wizard fell in 7 within 12,000 frames, after
-// 1165-9673 (Release); in seeds 1, 2 and 3 the computer wizards brought one another down first
-// and the player was left standing. A change to the computer players'
+// Seed 5 of the set: the player's wizard fell 1575 frames into the battle (13 December 2026, with
+// the danger sweep counting the whole of the mana an enemy is believed to hold, the nodes under a
+// rain of fire, a meteor shower or an earthquake rated as danger, and the legs over the path nodes
+// keeping a stair's steps). Of the seeds 1-10, the player's wizard fell in 9 within 12,000
+// frames, after 1271-9673 (Release); in seed 3 the computer wizards brought one another down
+// first and the player was left standing. A change to the computer players'
 // choices moves these, and may call for another seed: run scripts/ai-battles over the quick
 // seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {

@@ -189,10 +189,9 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
   const forge::ScreenLayout results = forge::QuickBattleEndLayout();
   // The battle starts near frame 120; at most 20 frames a second, its minute is over by frame
-  // 1320 or so. In seed 5's battle the player's wizard, who gives no order, falls some 1165
-  // frames into the battle (near frame 1285), and the two computer wizards left fight on until
-  // some 1750 frames into it (near frame 1870; 13 December 2026), and a loaded machine only
-  // fills the minute with fewer frames, so only the clock ends it.
+  // 1320 or so. In seed 5's battle the player's wizard, who gives no order, falls some 1575
+  // frames into the battle (near frame 1695; 13 December 2026), after the minute, and a loaded
+  // machine only fills the minute with fewer frames, so only the clock ends it.
   std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n"
                                         << QuickBattleFromTheMenus(5) << "1420 png results.png\n1421 close\n";
   // The results (31) come over the battle (2) by themselves, once the minute is over. The
