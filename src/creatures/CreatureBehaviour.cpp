@@ -10,6 +10,7 @@
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/CreatureReach.h"
+#include "creatures/CreatureRoutes.h"
 #include "map/Map.h"
 #include "map/MapCell.h"
 #include "map/MapUnits.h"
@@ -24,9 +25,9 @@ const BlockOffset kBlock[27] = {
 
 bool IsTrapCell(int x, int y, int z) { return g_map.TrapHoldsIn(x, y, z); }
 // Fire burns a creature in its own cell and from the ground under it, as the burn rule has it.
-bool IsBurningCell(int x, int y, int z) {
-  return g_map.FireBurnsIn(x, y, z) || (z > 1 && g_map.FireBurnsIn(x, y, z - 1));
-}
+// The burn rule's cells: the route walk's test, so that what a creature flees and what it
+// will not step into are the same fire.
+bool IsBurningCell(int x, int y, int z) { return CellBurns(x, y, z); }
 bool InsideMap(int z) { return z >= 0 && z < g_map.levels; }
 
 bool HumanArmy(const CCreature& c) {
