@@ -10,7 +10,9 @@
 //
 // And a network that lets them down: a guest that orders the host's wizard about or stops the
 // battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
-// words that the other is lost, after the same frames), and a fifth of the datagrams lost.
+// words that the other is lost, after the same frames), a fifth of the datagrams lost, and guests
+// that spoil what they send (dropped by the host, the others playing on), one of them a survivor
+// of a host that left, forging the frames it hands the new host.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -113,9 +115,10 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
 // A guest's script: the join screen, the session on the game list (asked for again every 30
 // frames until the list shows it), Ready on the set-up screen; the spell box left after the
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
-// load screen in place of the battle).
+// load screen in place of the battle). It looks for the session from frame `listFrom` of the
+// game list on (a later one joins after the others).
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "", bool byAddress = false) {
+                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -135,7 +138,7 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
   road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
-  for (int frame = 30; frame <= 900; frame += 30)
+  for (int frame = listFrom; frame <= 900; frame += 30)
     road << frame << " click " << list.x << " 185\n"
          << frame + 5 << " click " << Point(select, WidgetKind::kTextButton, 1, true) << "\n";
   // Never listed: the program ends rather than wait for its time-out (late enough for a whole
@@ -245,6 +248,7 @@ struct Road {
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
+  int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -276,7 +280,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
            machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
                                 : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
                                                      "", road.guestByAddress)
-                                         : GuestRoad(road.battleFrames),
+                                         : GuestRoad(road.battleFrames, "", 60, "", false,
+                                                     m + 1 == machines.size() ? road.lastGuestListFrom : 30),
                                 road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
                                 spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
            ") & ";
@@ -295,8 +300,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
   std::string errors;
-  // The hostile guest's battle ends where the host drops it: its frames until then are the
-  // others', and it is told why.
+  // The hostile guest's battle ends where the host (the one that took over, when the first
+  // left) drops it: its frames until then are the others', and it is told why.
   const bool spoiled = spoils;
   if (spoiled) {
     const Machine& hostile = *machines.back();
@@ -304,7 +309,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const std::string said = ReadText(hostile.dir.File("stderr.txt"));
     EXPECT_NE(said.find("the host dropped this machine from the battle"), std::string::npos) << said;
     const std::vector<std::string> trace = e2e::Lines(ReadText(hostile.dir.File("trace.txt")));
-    const std::vector<std::string> host = e2e::Lines(ReadText(machines[0]->dir.File("trace.txt")));
+    const std::vector<std::string> host =
+        e2e::Lines(ReadText(machines[road.hostFrames ? 1 : 0]->dir.File("trace.txt")));
     EXPECT_LT(trace.size(), host.size()) << "the hostile guest played on";
     for (size_t i = 0; i < std::min(trace.size(), host.size()); ++i)
       if (trace[i] != host[i]) {
@@ -511,6 +517,31 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
   Road road = Players(2);
   road.lastGuestSpoil = "bogus:120";
   PlayTogether(road);
+}
+
+// The host's program ends mid-battle; the last of three guests, which joined after the others
+// (so that another takes over), answers each request of the new host with a run frame of its
+// own forging: the departed host's part with the clock at 0 seconds (the battle's end), a part
+// naming no army and each army's part casting a spell nobody ordered. The new host refuses them
+// and drops it; the new host and the other guest play on alike, the clock never running out and
+// no player's wizard casting (no player gives an order: none spends mana).
+TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
+  Road road = Players(3, 500);
+  road.hostFrames = 60;
+  road.lastGuestSpoil = "forge:40";
+  road.lastGuestListFrom = 120;
+  const std::vector<std::vector<std::string>> traces = PlayTogether(road);
+  for (size_t m = 1; m < traces.size(); ++m) {
+    SCOPED_TRACE("guest " + std::to_string(m - 1));
+    std::string trace;
+    for (const std::string& line : traces[m]) {
+      EXPECT_EQ(line.find(" creatures 0 "), std::string::npos) << "the clock ran out: " << line;
+      trace += line + "\n";
+    }
+    for (int army = 0; army < 4; ++army)
+      EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
+          << "army " << army << "'s wizard spent mana nobody ordered it to";
+  }
 }
 
 #ifdef VRASK_NET_PEER
