@@ -435,6 +435,24 @@ class TakeOverTest : public HostTest {
   // What A received: the frame that went out, if any.
   std::vector<Bytes> Sent() { return a->ReceiveAll(); }
 
+  // A offers a run frame of these parts for frame 10: it goes out, or nothing does.
+  struct OfferCase {
+    const char* what;
+    std::vector<Bytes> parts;
+    bool sent;
+  };
+  void ExpectOffers(const std::vector<OfferCase>& cases) {
+    for (const OfferCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Bytes offer = Offer(c.parts);
+      a->Send(platform::kNetServerPlayer, offer);
+      net.host.Receive();
+      EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
+      EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
+      EXPECT_EQ(net.host.clients[1], a->player) << "seven refusals are not yet eight";
+    }
+  }
+
   RawPeer* a = nullptr;
   RawPeer* b = nullptr;
   Bytes ownPart;
@@ -446,13 +464,8 @@ class TakeOverTest : public HostTest {
 TEST_F(TakeOverTest, ARunFrameGoesOutOnlyWhenEachPartIsTheOneItsMachineSent) {
   b->Send(platform::kNetServerPlayer, ClientFrame(10, {WalkCommand(7)}));
   net.host.Receive();
-  struct Case {
-    const char* what;
-    std::vector<Bytes> parts;
-    bool sent;
-  };
   const Bytes walkA = Part(2, {WalkCommand(2)}), walkB = Part(3, {WalkCommand(7)});
-  const std::vector<Case> cases = {
+  const std::vector<OfferCase> cases = {
       {"the departed host's clock ends the battle", {DepartedHost({Counter(0)}), ownPart, walkA, walkB}, false},
       {"the departed host's clock runs back", {DepartedHost({Counter(51)}), ownPart, walkA, walkB}, false},
       {"a part naming no army", {DepartedHost(), FrameOf(10, 0, {WalkCommand(1)}), walkA, walkB}, false},
@@ -465,15 +478,7 @@ TEST_F(TakeOverTest, ARunFrameGoesOutOnlyWhenEachPartIsTheOneItsMachineSent) {
       {"B's part with an order B never gave", {DepartedHost(), ownPart, walkA, Part(3, {WalkCommand(3)})}, false},
       {"each part as its machine sent it", {DepartedHost(), ownPart, walkA, walkB}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes offer = Offer(c.parts);
-    a->Send(platform::kNetServerPlayer, offer);
-    net.host.Receive();
-    EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
-    EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
-    EXPECT_EQ(net.host.clients[1], a->player) << "seven refusals are not yet eight";
-  }
+  ExpectOffers(cases);
 }
 
 TEST_F(TakeOverTest, ASurvivorsPartNotHeldWaitsForItsOwnOffer) {
@@ -534,27 +539,15 @@ class UnnamedTakeOverTest : public TakeOverTest {
 // Any player's counter sets the clock in such a battle, so a survivor's frame may carry one in
 // any part.
 TEST_F(UnnamedTakeOverTest, ARunFrameGoesOutOnlyWithUnnamedPartsAndItsOwnMessage) {
-  struct Case {
-    const char* what;
-    std::vector<Bytes> parts;
-    bool sent;
-  };
   const Bytes hosts = Unnamed({Counter(49)}), walkA = Unnamed({WalkCommand(2)}), walkB = Unnamed({WalkCommand(7)});
-  const std::vector<Case> cases = {
+  const std::vector<OfferCase> cases = {
       {"a part that names an army", {hosts, ownPart, walkA, FrameOf(10, NestedOriginOfArmy(0, true), {})}, false},
       {"more parts than players", {hosts, ownPart, walkA, walkB, Unnamed({})}, false},
       {"the new host's part with an order it never gave", {hosts, Unnamed({WalkCommand(1)}), walkA, walkB}, false},
       {"the new host's part left out", {hosts, walkA, walkB}, false},
       {"each part unnamed, its own as it sent it", {hosts, ownPart, Unnamed({Counter(48)}), walkB}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes offer = Offer(c.parts);
-    a->Send(platform::kNetServerPlayer, offer);
-    net.host.Receive();
-    EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
-    EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
-  }
+  ExpectOffers(cases);
 }
 
 }  // namespace
