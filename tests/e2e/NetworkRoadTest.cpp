@@ -249,6 +249,7 @@ struct Road {
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
   int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
+  double clockStillSeconds = 0;  // wall seconds of the battle the clock does not count (a take-over's)
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -384,11 +385,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // waited on lost messages at the start and the end).
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
-  for (size_t m = 0; road.endsByTheClock && m < traces.size(); ++m) {
+  for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_NEAR(watch.Seconds(m), 60.0, 6.0) << errors;
+    EXPECT_NEAR(watch.Seconds(m), 60.0 + road.clockStillSeconds, 6.0) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -523,20 +524,25 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
 // (so that another takes over), answers each request of the new host with a run frame of its
 // own forging: the departed host's part with the clock at 0 seconds (the battle's end), a part
 // naming no army and each army's part casting a spell nobody ordered. The new host refuses them
-// and drops it; the new host and the other guest play on alike, the clock never running out and
-// no player's wizard casting (no player gives an order: none spends mana).
+// and drops it; the new host and the other guest play the whole battle alike, which the clock
+// ends after its minute on the same frame on both, and until then no player's wizard spends
+// mana (no player gives an order). The clock is the new host's from its first frame of its own:
+// the seconds the battle stood still meanwhile, while the forger was refused (about six, its
+// eight refusals at the half-second requests and the offers held between them), are not counted.
 TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
-  Road road = Players(3, 500);
+  Road road = Players(3);
   road.hostFrames = 60;
   road.lastGuestSpoil = "forge:40";
   road.lastGuestListFrom = 120;
+  road.endsByTheClock = true;
+  road.clockStillSeconds = 6;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
   for (size_t m = 1; m < traces.size(); ++m) {
     SCOPED_TRACE("guest " + std::to_string(m - 1));
     std::string trace;
-    for (const std::string& line : traces[m]) {
-      EXPECT_EQ(line.find(" creatures 0 "), std::string::npos) << "the clock ran out: " << line;
-      trace += line + "\n";
+    for (size_t i = 0; i + 1 < traces[m].size(); ++i) {
+      EXPECT_EQ(traces[m][i].find(" creatures 0 "), std::string::npos) << "the clock ran out early: " << traces[m][i];
+      trace += traces[m][i] + "\n";
     }
     for (int army = 0; army < 4; ++army)
       EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
