@@ -95,7 +95,7 @@ std::string BattleEnd(int battleFrames, const std::string& role) {
 
 // The host's script: its session created from the quick battle menu, Start asked for again
 // every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -105,7 +105,7 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
        << "on 13\n30 png host_setup.png\n";
   // The first Start waits a while: a guest slower to arrive would be left out of a battle that
   // starts as soon as those already there are ready.
-  for (int frame = 200; frame <= 1500; frame += 40)
+  for (int frame = firstStart; frame <= 1500; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
   road << SpellBox(spellBoxFrames) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
        << BattleEnd(battleFrames, "host");
@@ -249,7 +249,8 @@ struct Road {
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
   int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
-  double clockStillSeconds = 0;  // wall seconds of the battle the clock does not count (a take-over's)
+  int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -278,13 +279,14 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool spoils = !road.lastGuestSpoil.empty();
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
-           machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
-                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
-                                                     "", road.guestByAddress)
-                                         : GuestRoad(road.battleFrames, "", 60, "", false,
-                                                     m + 1 == machines.size() ? road.lastGuestListFrom : 30),
-                                road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
-                                spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
+           machines[m]->Command(
+               m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
+               : m == 1
+                   ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
+                   : GuestRoad(road.battleFrames, "", 60, "", false,
+                               m + 1 == machines.size() ? road.lastGuestListFrom : 30),
+               road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
+               spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
@@ -336,12 +338,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
-                                  (road.hostFrames               ? "_left_"
+                                  (spoiled                       ? "_spoiled_"
+                                   : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
-                                   : spoiled                     ? "_spoiled_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
                                                                  : "_") +
                                   std::to_string(m));
@@ -389,7 +391,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_NEAR(watch.Seconds(m), 60.0 + road.clockStillSeconds, 6.0) << errors;
+    EXPECT_NEAR(watch.Seconds(m), 60.0 + road.clockStillSeconds / 2, 6.0 + road.clockStillSeconds / 2) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -534,6 +536,7 @@ TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
   road.hostFrames = 60;
   road.lastGuestSpoil = "forge:40";
   road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;  // well after the last guest's Ready
   road.endsByTheClock = true;
   road.clockStillSeconds = 6;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
