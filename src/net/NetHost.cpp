@@ -584,12 +584,11 @@ bool CNetHost::NamesArmies() const {
 }
 
 bool CNetHost::SoundRunFrame(int slot, const uint8_t* data) const {
-  // Players this host could not name by army: the frames it joins name none either, and every
-  // player's orders reach every creature; there is no other army to act for.
-  if (!NamesArmies()) return true;
+  if (!NamesArmies()) return SoundUnnamedRunFrame(data);
   if (armies[slot] < 0) return false;
   bool seen[kNestedArmies] = {};
   bool hostsPart = false, sound = true;
+  int counters = 0;
   ForEachSubMessage(data, [&](const uint8_t* part) {
     const int32_t origin = ReadFrameHeader(part).origin;
     const int army = ArmyOfNestedOrigin(origin);
@@ -606,27 +605,62 @@ bool CNetHost::SoundRunFrame(int slot, const uint8_t* data) const {
       return;
     }
     hostsPart = true;
-    ForEachSubMessage(part, [&](const uint8_t* command) {
-      if (MessageWord(command, 1) == MSG_COUNTER && !CouldHaveSentCounter(MessageWord(command, 3))) sound = false;
-    });
+    if (!SoundCounters(part, counters)) sound = false;
+  });
+  return sound;
+}
+
+bool CNetHost::SoundUnnamedRunFrame(const uint8_t* data) const {
+  // A host that could name no army joined every part unnamed (origin 0), its own too, and every
+  // player's orders reach every creature, the clock's counter included: a survivor could have
+  // put any of them in its own frame. So a survivor's frame holds unnamed parts only, no more
+  // than the players here and the departed host.
+  int parts = 0;
+  bool sound = true;
+  ForEachSubMessage(data, [&](const uint8_t* part) {
+    ++parts;
+    if (ReadFrameHeader(part).origin != 0) sound = false;
+  });
+  const int players = static_cast<int>(
+      std::count_if(std::begin(clients), std::end(clients), [](platform::NetPlayerId c) { return c != 0; }));
+  return sound && parts <= players + 1;
+}
+
+bool CNetHost::SoundCounters(const uint8_t* part, int& counters) const {
+  bool sound = true;
+  ForEachSubMessage(part, [&](const uint8_t* command) {
+    if (MessageWord(command, 1) != MSG_COUNTER) return;
+    // The host puts one counter in a frame at most.
+    if (++counters > 1 || !CouldHaveSentCounter(MessageWord(command, 3))) sound = false;
   });
   return sound;
 }
 
 bool CNetHost::CouldHaveSentCounter(int32_t value) const {
-  // Without a clock the host sent no counter; with one it counted down, no more seconds than
-  // passed between the last counter run here and this take-over.
+  // Without a clock the host sent no counter. With one, each counter it sent counted on, down,
+  // from the one before (in flight or run): one that reached a survivor after every frame run
+  // here is below the clock as run here, and no more seconds below it than passed between the
+  // last counter run here and this take-over (and a little slack). It stopped at 0: a clock at
+  // 0 has nothing more to count, and -1 (no timer) it never sent.
   const int clock = g_netBattleHooks->BattleClock();
-  if (clock < 0 || !localClient_) return false;
+  if (clock <= 0 || !localClient_) return false;
   const uint32_t counted = (takeOverAt_ - localClient_->clockSetAt) / 1000 + kClockSlackSeconds;
-  const int64_t lowest = std::max<int64_t>(-1, static_cast<int64_t>(clock) - counted);
-  return value <= clock && value >= lowest;
+  const int64_t lowest = std::max<int64_t>(0, static_cast<int64_t>(clock) - counted);
+  return value < clock && value >= lowest;
 }
 
 bool CNetHost::VouchedRunFrame(int slot, const uint8_t* data) {
-  if (!NamesArmies()) return true;
-  bool vouched = true, ownPart = false;
   const int own = localClient_ ? SlotOf(localClient_->ownPlayer) : -1;
+  const int frame = ReadFrameHeader(data).frame;
+  const CNetMessageQueue::Entry* ownSent = own >= 0 && own != slot ? localClient_->outQueue.FindFrame(frame) : nullptr;
+  bool vouched = true, ownPart = false;
+  if (!NamesArmies()) {
+    // Unnamed parts say nobody's: this machine's own message is there as it sent it, byte for byte.
+    ForEachSubMessage(data, [&](const uint8_t* part) {
+      ownPart = ownPart || (ownSent && ownSent->used == MessageWord(part, 2) && SamePart(ownSent->buffer, part));
+    });
+    return !ownSent || ownPart;
+  }
   ForEachSubMessage(data, [&](const uint8_t* part) {
     const int32_t origin = ReadFrameHeader(part).origin;
     const int owner = IsHostsOwnOrigin(origin) ? -1 : SlotOfArmy(ArmyOfNestedOrigin(origin));
@@ -634,8 +668,7 @@ bool CNetHost::VouchedRunFrame(int slot, const uint8_t* data) {
     if (owner >= 0 && owner != slot && !VouchedPart(owner, part)) vouched = false;
   });
   // This machine's own message of the frame, sent to the departed host, is not left out.
-  const int frame = ReadFrameHeader(data).frame;
-  if (own >= 0 && own != slot && !ownPart && localClient_->outQueue.FindFrame(frame)) vouched = false;
+  if (ownSent && !ownPart) vouched = false;
   return vouched;
 }
 

@@ -79,8 +79,9 @@ class CNetHost : public INetReceiver {
   // as a guest's own would be: it names an army, one a frame; only the departed host's is marked
   // as the host's, and carries no clock the departed host could not have sent; another
   // survivor's is the one that survivor sent (this machine holds it, or that survivor offered
-  // the same). A frame that fails is refused, counting against its sender; one whose parts are
-  // not yet vouched for waits for the survivors' own answers.
+  // the same). A host that could name no army checks what it can: unnamed parts only, no more
+  // than the players, its own message as it sent it. A frame that fails is refused, counting against its sender; one
+  // whose parts are not yet vouched for waits for the survivors' own answers.
   void AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
 
   // Sends the host frames that are complete, from nextHostFrame on.
@@ -129,6 +130,10 @@ class CNetHost : public INetReceiver {
   // The checks of a survivor's run frame (AdoptRunFrame): its parts could have come from the
   // machines they name; and each other survivor's part is vouched for.
   bool SoundRunFrame(int slot, const uint8_t* data) const;
+  bool SoundUnnamedRunFrame(const uint8_t* data) const;
+  // The counters of a part: one a frame at most (counted on in `counters`), each one the
+  // departed host could have sent.
+  bool SoundCounters(const uint8_t* part, int& counters) const;
   bool CouldHaveSentCounter(int32_t value) const;
   bool VouchedRunFrame(int slot, const uint8_t* data);
   bool VouchedPart(int owner, const uint8_t* part);

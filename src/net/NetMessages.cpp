@@ -1,5 +1,6 @@
 #include "net/NetMessages.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Bytes.h"
@@ -178,6 +179,34 @@ void SpoilSentClientFrame(std::vector<uint8_t>& bytes, int cutFrame, int bogusFr
         SetMessageWord(bytes.data() + at, 3, MessageWord(bytes.data() + at, 3) ^ 0x5a5a);
   }
   if (frame == cutFrame) bytes.resize(bytes.size() - 8);
+}
+
+void CRunFrameForger::Alter(std::vector<uint8_t>& bytes) {
+  const bool own = CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginClient);
+  const bool run = !own && CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginHost);
+  if (!own && !run) return;
+  const int frame = MessageWord(bytes.data(), 3);
+  // Its own frames go out in order, once each: one stamped no later than those sent is a resend.
+  const bool resent = own && frame <= sentUpTo_;
+  if (own) sentUpTo_ = std::max(sentUpTo_, frame);
+  if (frame >= fromFrame_ && (resent || run)) bytes = Forgery(frame, forged_++);
+}
+
+std::vector<uint8_t> CRunFrameForger::Forgery(int frame, int k) {
+  constexpr int kArmies = kMaxClients, kTurn = 2 * kArmies + 1;
+  auto bytes = [](const CommandMessage& c) { return NetBytes(c.bytes, c.bytes + c.length); };
+  const NetBytes clockEnds = bytes(MakeCounterMessage(1));
+  k %= kTurn;
+  // The departed host is army 0 where its machine seated its players first: that one leads.
+  NetBytes part;
+  if (k == 0 || (k >= 2 && k <= kArmies))
+    part = MakeFrameMessage(frame, NestedOriginOfArmy(k == 0 ? 0 : k - 1, true), {clockEnds});
+  else if (k == 1)
+    part = MakeFrameMessage(frame, 0, {bytes(MakeCastSpellCommand(7, 96, 96, 0, 0, -1)), clockEnds});
+  else
+    part = MakeFrameMessage(frame, NestedOriginOfArmy(k - kArmies - 1),
+                            {bytes(MakeCastSpellCommand(7, 96, 96, 0, k - kArmies - 1, -1))});
+  return MakeFrameMessage(frame, kFrameOriginHost, {part});
 }
 
 void WriteResendRequest(uint8_t out[kResendRequestBytes], int32_t frame) {

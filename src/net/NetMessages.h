@@ -133,6 +133,23 @@ bool FrameHasCommands(const uint8_t* frame);
 // stamped `cutFrame` goes eight bytes short of its length word, the one stamped `bogusFrame`
 // with its validation record's random check changed (-1: none). Other messages stay as they are.
 void SpoilSentClientFrame(std::vector<uint8_t>& bytes, int cutFrame, int bogusFrame);
+// Tests of a hostile survivor, on the bytes it is about to send: from the frame given on, what
+// it resends a new host (its own frame message sent before, or a frame as it ran it, which a
+// machine sends only to a host that took over) becomes a run frame of that frame forged anew
+// each time, in turn: the departed host's own part (as any army's, one after another) ending
+// the battle clock, a part that names no army casting a spell, each army's part casting one.
+class CRunFrameForger {
+ public:
+  explicit CRunFrameForger(int fromFrame) : fromFrame_(fromFrame) {}
+  void Alter(std::vector<uint8_t>& bytes);
+  // The k-th forgery of the turn, for the frame.
+  static std::vector<uint8_t> Forgery(int frame, int k);
+
+ private:
+  int fromFrame_;
+  int sentUpTo_ = -1;  // the highest frame of its own frame messages sent
+  int forged_ = 0;
+};
 
 // --- writers -----------------------------------------------------------------------------
 void WriteResendRequest(uint8_t out[kResendRequestBytes], int32_t frame);

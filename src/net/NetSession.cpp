@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   }
   // Tests of a hostile guest: VRASK_NET_SPOIL=cut:<frame> sends its client frame message stamped
   // with that frame eight bytes short of its length word (on every request to resend it too),
-  // bogus:<frame> with a validation record that says otherwise than this machine's.
+  // bogus:<frame> with a validation record that says otherwise than this machine's, and
+  // forge:<frame> answers each request of a host that took over, for that frame or a later one,
+  // with a run frame of its own forging (CRunFrameForger).
   if (const char* spoil = std::getenv("VRASK_NET_SPOIL")) {
     const std::string text = spoil;
     const size_t colon = text.find(':');
@@ -45,6 +48,9 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     if (frame >= 0 && (kind == "cut" || kind == "bogus")) {
       const int cut = kind == "cut" ? frame : -1, bogus = kind == "bogus" ? frame : -1;
       options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) { SpoilSentClientFrame(bytes, cut, bogus); };
+    } else if (frame >= 0 && kind == "forge") {
+      auto forger = std::make_shared<CRunFrameForger>(frame);
+      options.alterSent = [forger](std::vector<uint8_t>& bytes) { forger->Alter(bytes); };
     }
   }
   return platform::CreateEnetEndpoint(options);

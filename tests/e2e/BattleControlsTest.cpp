@@ -130,23 +130,6 @@ TEST_F(BattleControls, ArrowsScrollBothWaysAndThePanelKeysShowWhatTheyDo) {
   EXPECT_GT(paused.Count(250, 0, 550, 40, light), running.Count(250, 0, 550, 40, light) + 30);
 }
 
-// The falls of an army's wizard's mana from one frame of a trace to the next, in order.
-std::vector<int> ManaFalls(const std::string& trace, const std::string& army) {
-  std::vector<int> falls;
-  std::istringstream lines(trace);
-  std::string line;
-  int last = -1;
-  while (std::getline(lines, line)) {
-    const size_t at = line.find(" " + army + " moved ");
-    const size_t mana = at == std::string::npos ? at : line.find(" mana ", at);
-    if (line.rfind("frame ", 0) != 0 || mana == std::string::npos) continue;
-    const int now = std::atoi(line.c_str() + mana + 6);
-    if (last >= 0 && now < last) falls.push_back(last - now);
-    last = now;
-  }
-  return falls;
-}
-
 // The mana cost of the spell of that name in a spells.cfg text; 0 when none is named so.
 int SpellCost(const std::string& spells, const std::string& name) {
   const size_t record = spells.find("\nTextName=" + name + "\n");
@@ -200,7 +183,7 @@ TEST_F(BattleControls, AfterACastAClickSelectsACreatureThatThenWalks) {
   EXPECT_GT(movedOn.front(), 150);
   // Each cast takes the spell's cost from the wizard's mana, as its face panel shows it: the
   // mana falls twice, each time by the cost the game's spell file gives the summoning.
-  const std::vector<int> falls = ManaFalls(ReadText(dir_.File("trace.txt")), "army0");
+  const std::vector<int> falls = e2e::ManaFalls(ReadText(dir_.File("trace.txt")), "army0");
   const int cost = SpellCost(ReadText(dir_.File("cfg/spells.cfg")), "Summon Centaur");
   ASSERT_GT(cost, 0);
   EXPECT_EQ(falls, std::vector<int>(2, cost));

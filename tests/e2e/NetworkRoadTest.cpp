@@ -10,7 +10,9 @@
 //
 // And a network that lets them down: a guest that orders the host's wizard about or stops the
 // battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
-// words that the other is lost, after the same frames), and a fifth of the datagrams lost.
+// words that the other is lost, after the same frames), a fifth of the datagrams lost, and guests
+// that spoil what they send (dropped by the host, the others playing on), one of them a survivor
+// of a host that left, forging the frames it hands the new host.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -93,7 +95,7 @@ std::string BattleEnd(int battleFrames, const std::string& role) {
 
 // The host's script: its session created from the quick battle menu, Start asked for again
 // every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -103,7 +105,7 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
        << "on 13\n30 png host_setup.png\n";
   // The first Start waits a while: a guest slower to arrive would be left out of a battle that
   // starts as soon as those already there are ready.
-  for (int frame = 200; frame <= 1500; frame += 40)
+  for (int frame = firstStart; frame <= 1500; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
   road << SpellBox(spellBoxFrames) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
        << BattleEnd(battleFrames, "host");
@@ -113,9 +115,10 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40) {
 // A guest's script: the join screen, the session on the game list (asked for again every 30
 // frames until the list shows it), Ready on the set-up screen; the spell box left after the
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
-// load screen in place of the battle).
+// load screen in place of the battle). It looks for the session from frame `listFrom` of the
+// game list on (a later one joins after the others).
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "", bool byAddress = false) {
+                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -135,7 +138,7 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
   road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
-  for (int frame = 30; frame <= 900; frame += 30)
+  for (int frame = listFrom; frame <= 900; frame += 30)
     road << frame << " click " << list.x << " 185\n"
          << frame + 5 << " click " << Point(select, WidgetKind::kTextButton, 1, true) << "\n";
   // Never listed: the program ends rather than wait for its time-out (late enough for a whole
@@ -245,6 +248,9 @@ struct Road {
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
+  int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
+  int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -273,12 +279,14 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool spoils = !road.lastGuestSpoil.empty();
   for (size_t m = 0; m < machines.size(); ++m)
     all += "(" +
-           machines[m]->Command(m == 0   ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames)
-                                : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames,
-                                                     "", road.guestByAddress)
-                                         : GuestRoad(road.battleFrames),
-                                road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
-                                spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
+           machines[m]->Command(
+               m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
+               : m == 1
+                   ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
+                   : GuestRoad(road.battleFrames, "", 60, "", false,
+                               m + 1 == machines.size() ? road.lastGuestListFrom : 30),
+               road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
+               spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
            ") & ";
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
@@ -295,8 +303,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
   std::string errors;
-  // The hostile guest's battle ends where the host drops it: its frames until then are the
-  // others', and it is told why.
+  // The hostile guest's battle ends where the host (the one that took over, when the first
+  // left) drops it: its frames until then are the others', and it is told why.
   const bool spoiled = spoils;
   if (spoiled) {
     const Machine& hostile = *machines.back();
@@ -304,7 +312,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const std::string said = ReadText(hostile.dir.File("stderr.txt"));
     EXPECT_NE(said.find("the host dropped this machine from the battle"), std::string::npos) << said;
     const std::vector<std::string> trace = e2e::Lines(ReadText(hostile.dir.File("trace.txt")));
-    const std::vector<std::string> host = e2e::Lines(ReadText(machines[0]->dir.File("trace.txt")));
+    const std::vector<std::string> host =
+        e2e::Lines(ReadText(machines[road.hostFrames ? 1 : 0]->dir.File("trace.txt")));
     EXPECT_LT(trace.size(), host.size()) << "the hostile guest played on";
     for (size_t i = 0; i < std::min(trace.size(), host.size()); ++i)
       if (trace[i] != host[i]) {
@@ -329,12 +338,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
-                                  (road.hostFrames               ? "_left_"
+                                  (spoiled                       ? "_spoiled_"
+                                   : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
-                                   : spoiled                     ? "_spoiled_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
                                                                  : "_") +
                                   std::to_string(m));
@@ -378,11 +387,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // waited on lost messages at the start and the end).
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
-  for (size_t m = 0; road.endsByTheClock && m < traces.size(); ++m) {
+  for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_NEAR(watch.Seconds(m), 60.0, 6.0) << errors;
+    EXPECT_NEAR(watch.Seconds(m), 60.0 + road.clockStillSeconds / 2, 6.0 + road.clockStillSeconds / 2) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -511,6 +520,37 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
   Road road = Players(2);
   road.lastGuestSpoil = "bogus:120";
   PlayTogether(road);
+}
+
+// The host's program ends mid-battle; the last of three guests, which joined after the others
+// (so that another takes over), answers each request of the new host with a run frame of its
+// own forging: the departed host's part with the clock at 0 seconds (the battle's end), a part
+// naming no army and each army's part casting a spell nobody ordered. The new host refuses them
+// and drops it; the new host and the other guest play the whole battle alike, which the clock
+// ends after its minute on the same frame on both, and until then no player's wizard spends
+// mana (no player gives an order). The clock is the new host's from its first frame of its own:
+// the seconds the battle stood still meanwhile, while the forger was refused (about six, its
+// eight refusals at the half-second requests and the offers held between them), are not counted.
+TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
+  Road road = Players(3);
+  road.hostFrames = 60;
+  road.lastGuestSpoil = "forge:40";
+  road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;  // well after the last guest's Ready
+  road.endsByTheClock = true;
+  road.clockStillSeconds = 6;
+  const std::vector<std::vector<std::string>> traces = PlayTogether(road);
+  for (size_t m = 1; m < traces.size(); ++m) {
+    SCOPED_TRACE("guest " + std::to_string(m - 1));
+    std::string trace;
+    for (size_t i = 0; i + 1 < traces[m].size(); ++i) {
+      EXPECT_EQ(traces[m][i].find(" creatures 0 "), std::string::npos) << "the clock ran out early: " << traces[m][i];
+      trace += traces[m][i] + "\n";
+    }
+    for (int army = 0; army < 4; ++army)
+      EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
+          << "army " << army << "'s wizard spent mana nobody ordered it to";
+  }
 }
 
 #ifdef VRASK_NET_PEER

@@ -49,6 +49,23 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The falls of an army's wizard's mana from one frame of a trace to the next, in order.
+inline std::vector<int> ManaFalls(const std::string& trace, const std::string& army) {
+  std::vector<int> falls;
+  std::istringstream lines(trace);
+  std::string line;
+  int last = -1;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find(" " + army + " moved ");
+    const size_t mana = at == std::string::npos ? at : line.find(" mana ", at);
+    if (line.rfind("frame ", 0) != 0 || mana == std::string::npos) continue;
+    const int now = std::atoi(line.c_str() + mana + 6);
+    if (last >= 0 && now < last) falls.push_back(last - now);
+    last = now;
+  }
+  return falls;
+}
+
 // The ids in the screen log, in order.
 inline std::vector<int> ScreenIds(const std::string& log) {
   std::vector<int> ids;

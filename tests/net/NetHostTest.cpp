@@ -398,14 +398,18 @@ TEST_F(HostTest, AClientWhoseAwaitedFrameIsCutShortIsDroppedWhateverFollows) {
 // is vouched for by B's own message of the frame, or by B's own offer of the same run frame.
 class TakeOverTest : public HostTest {
  protected:
+  // `named`: the start message's names match the players here (the game's case); otherwise
+  // the new host can name no army, and the departed host had named none either.
+  explicit TakeOverTest(bool named = true) : named_(named) {}
+
   void SetUp() override {
     HostTest::SetUp();
     ASSERT_TRUE(net.client.CreatePlayer("H"));
     a = &Join("A");
     b = &Join("B");
     net.host.SetClients({"H", "A", "B"});
-    const std::string names[kMaxClients] = {"Gone", "H", "A", "B"};
-    net.host.SetArmiesByName(names);
+    const std::string names[kMaxClients] = {"Gone", "H", "A", "B"}, unknown[kMaxClients] = {"Gone"};
+    net.host.SetArmiesByName(named_ ? names : unknown);
     net.host.SetNextFrame(10);
     net.client.framesRun = net.client.framesQueued = 8;
     net.client.clockSetAt = platform::TickCount();
@@ -413,7 +417,7 @@ class TakeOverTest : public HostTest {
     net.client.SendFrame(8);  // stamped 8 + the delay of 2
     const CNetMessageQueue::Entry* sent = net.client.outQueue.FindFrame(10);
     ownPart = Bytes(sent->buffer, sent->buffer + sent->used);
-    SetMessageWord(ownPart.data(), 4, NestedOriginOfArmy(1));
+    SetMessageWord(ownPart.data(), 4, named_ ? NestedOriginOfArmy(1) : 0);
     sink.battleClock = 50;
     clock.Advance(4000);  // the keep-alive time that told the survivors their host was gone
     net.host.TakeOverFromClient();
@@ -431,21 +435,37 @@ class TakeOverTest : public HostTest {
   // What A received: the frame that went out, if any.
   std::vector<Bytes> Sent() { return a->ReceiveAll(); }
 
+  // A offers a run frame of these parts for frame 10: it goes out, or nothing does.
+  struct OfferCase {
+    const char* what;
+    std::vector<Bytes> parts;
+    bool sent;
+  };
+  void ExpectOffers(const std::vector<OfferCase>& cases) {
+    for (const OfferCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Bytes offer = Offer(c.parts);
+      a->Send(platform::kNetServerPlayer, offer);
+      net.host.Receive();
+      EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
+      EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
+      EXPECT_EQ(net.host.clients[1], a->player) << "seven refusals are not yet eight";
+    }
+  }
+
   RawPeer* a = nullptr;
   RawPeer* b = nullptr;
   Bytes ownPart;
+
+ private:
+  bool named_;
 };
 
 TEST_F(TakeOverTest, ARunFrameGoesOutOnlyWhenEachPartIsTheOneItsMachineSent) {
   b->Send(platform::kNetServerPlayer, ClientFrame(10, {WalkCommand(7)}));
   net.host.Receive();
-  struct Case {
-    const char* what;
-    std::vector<Bytes> parts;
-    bool sent;
-  };
   const Bytes walkA = Part(2, {WalkCommand(2)}), walkB = Part(3, {WalkCommand(7)});
-  const std::vector<Case> cases = {
+  const std::vector<OfferCase> cases = {
       {"the departed host's clock ends the battle", {DepartedHost({Counter(0)}), ownPart, walkA, walkB}, false},
       {"the departed host's clock runs back", {DepartedHost({Counter(51)}), ownPart, walkA, walkB}, false},
       {"a part naming no army", {DepartedHost(), FrameOf(10, 0, {WalkCommand(1)}), walkA, walkB}, false},
@@ -458,15 +478,7 @@ TEST_F(TakeOverTest, ARunFrameGoesOutOnlyWhenEachPartIsTheOneItsMachineSent) {
       {"B's part with an order B never gave", {DepartedHost(), ownPart, walkA, Part(3, {WalkCommand(3)})}, false},
       {"each part as its machine sent it", {DepartedHost(), ownPart, walkA, walkB}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes offer = Offer(c.parts);
-    a->Send(platform::kNetServerPlayer, offer);
-    net.host.Receive();
-    EXPECT_EQ(Sent(), c.sent ? std::vector<Bytes>{offer} : std::vector<Bytes>{});
-    EXPECT_EQ(net.host.nextHostFrame, c.sent ? 11 : 10);
-    EXPECT_EQ(net.host.clients[1], a->player) << "seven refusals are not yet eight";
-  }
+  ExpectOffers(cases);
 }
 
 TEST_F(TakeOverTest, ASurvivorsPartNotHeldWaitsForItsOwnOffer) {
@@ -492,6 +504,50 @@ TEST_F(TakeOverTest, InABattleWithoutAClockTheDepartedHostSentNoCounter) {
   a->Send(platform::kNetServerPlayer, plain);
   net.host.Receive();
   EXPECT_EQ(Sent(), std::vector<Bytes>{plain});
+}
+
+// The clock's last counter run here came at 40 s, one second ago: each counter the departed
+// host sent counted on, down, from the one before, so a survivor's frame holds one from 39 to
+// 36 (the seconds since and a slack of 3); never the one run here, -1 (no timer), or two.
+TEST_F(TakeOverTest, TheDepartedHostsCounterIsOneOfThoseItCouldHaveSentSince) {
+  sink.battleClock = 40;
+  net.client.clockSetAt = platform::TickCount() - 1000;
+  b->Send(platform::kNetServerPlayer, ClientFrame(10, {WalkCommand(7)}));
+  net.host.Receive();
+  const Bytes walkA = Part(2, {WalkCommand(2)}), walkB = Part(3, {WalkCommand(7)});
+  const std::vector<std::vector<Bytes>> refused = {
+      {Counter(40)}, {Counter(35)}, {Counter(-1)}, {Counter(39), Counter(37)}};
+  for (const std::vector<Bytes>& counters : refused) {
+    a->Send(platform::kNetServerPlayer, Offer({DepartedHost(counters), ownPart, walkA, walkB}));
+    net.host.Receive();
+    EXPECT_TRUE(Sent().empty()) << MessageWord(counters[0].data(), 3);
+  }
+  const Bytes lowest = Offer({DepartedHost({Counter(36)}), ownPart, walkA, walkB});
+  a->Send(platform::kNetServerPlayer, lowest);
+  net.host.Receive();
+  EXPECT_EQ(Sent(), std::vector<Bytes>{lowest});
+}
+
+// The start message named none of the players here (only a bare test rig starts so): the
+// departed host joined every part unnamed, and the new host checks what it still can.
+class UnnamedTakeOverTest : public TakeOverTest {
+ protected:
+  UnnamedTakeOverTest() : TakeOverTest(false) {}
+  static Bytes Unnamed(const std::vector<Bytes>& commands) { return FrameOf(10, 0, commands); }
+};
+
+// Any player's counter sets the clock in such a battle, so a survivor's frame may carry one in
+// any part.
+TEST_F(UnnamedTakeOverTest, ARunFrameGoesOutOnlyWithUnnamedPartsAndItsOwnMessage) {
+  const Bytes hosts = Unnamed({Counter(49)}), walkA = Unnamed({WalkCommand(2)}), walkB = Unnamed({WalkCommand(7)});
+  const std::vector<OfferCase> cases = {
+      {"a part that names an army", {hosts, ownPart, walkA, FrameOf(10, NestedOriginOfArmy(0, true), {})}, false},
+      {"more parts than players", {hosts, ownPart, walkA, walkB, Unnamed({})}, false},
+      {"the new host's part with an order it never gave", {hosts, Unnamed({WalkCommand(1)}), walkA, walkB}, false},
+      {"the new host's part left out", {hosts, walkA, walkB}, false},
+      {"each part unnamed, its own as it sent it", {hosts, ownPart, Unnamed({Counter(48)}), walkB}, true},
+  };
+  ExpectOffers(cases);
 }
 
 }  // namespace

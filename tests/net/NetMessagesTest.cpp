@@ -257,4 +257,46 @@ TEST(NetMessageQueue, RingPushDropAndFind) {
   EXPECT_EQ(wrapped->used, 52);
 }
 
+// The forging survivor of the network roads: its first sends go out as they are; a resend from
+// the frame given on, or a frame as it ran it, becomes a well-formed run frame of the same frame
+// whose one part is another forgery each time.
+TEST(NetMessages, AForgerForgesOnlyWhatItResendsOrRan) {
+  CRunFrameForger forger(5);
+  struct Case {
+    const char* what;
+    Bytes sent;
+    bool forged;
+  };
+  const Bytes run = MakeFrameMessage(6, kFrameOriginHost, {MakeFrameMessage(6, NestedOriginOfArmy(0, true), {})});
+  const std::vector<Case> cases = {
+      {"a first send before the frame", net_test::ClientFrame(4), false},
+      {"a first send", net_test::ClientFrame(6), false},
+      {"a resend before the frame", net_test::ClientFrame(4), false},
+      {"a resend", net_test::ClientFrame(6), true},
+      {"a frame as it ran it", run, true},
+      {"the next first send", net_test::ClientFrame(7), false},
+      {"another message", Bytes(16, 0), false},
+  };
+  std::vector<Bytes> forgeries;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = c.sent;
+    forger.Alter(bytes);
+    if (!c.forged) {
+      EXPECT_EQ(bytes, c.sent);
+      continue;
+    }
+    EXPECT_TRUE(CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginHost));
+    EXPECT_EQ(MessageWord(bytes.data(), 3), 6);
+    EXPECT_EQ(MessageWord(bytes.data(), 5), 1);
+    forgeries.push_back(bytes);
+  }
+  ASSERT_EQ(forgeries.size(), 2u);
+  EXPECT_NE(forgeries[0], forgeries[1]);
+  for (int k = 0; k < 9; ++k)
+    EXPECT_TRUE(CheckFrameMessage(CRunFrameForger::Forgery(3, k).data(), CRunFrameForger::Forgery(3, k).size(),
+                                  kFrameOriginHost))
+        << k;
+}
+
 }  // namespace
