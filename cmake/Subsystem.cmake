@@ -64,9 +64,10 @@ endfunction()
 
 # How the tests share the processors when ctest is given the resource file scripts/test
 # writes, which counts four "processor" slots a processor: a test that keeps a processor busy
-# takes four; a road whose programs play a battle in real time, and so mostly wait on the
-# clock, two; a test that waits on a chat server's time-outs and barely computes, one. Without
-# the file (ctest by hand) only -j counts.
+# takes four; a road whose programs run in real time (the game's frames come at its frame rate,
+# a network battle lasts its minute), and so mostly wait on the clock, two; a test that waits
+# on a chat server's time-outs and barely computes, one. Without the file (ctest by hand) only
+# -j counts.
 set(VRASK_BUSY_TEST "processor:4")
 set(VRASK_HALF_BUSY_TEST "processor:2")
 set(VRASK_WAITING_TEST "processor:1")
