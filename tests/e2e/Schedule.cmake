@@ -1,0 +1,14 @@
+# Read by ctest after it has listed the end-to-end tests: the order of a fresh build. ctest starts
+# the tests that took longest in its last run first, and without a last run (a fresh clone) those
+# whose COST is highest; each lane's tests have a COST of their own, and the roads named here,
+# far longer than the others of their lane, a higher one, so that none of them starts last and
+# runs on alone. A name that is no longer a test is passed over.
+set_tests_properties(LobbyRoad.AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithoutIt PROPERTIES COST 160)
+set_tests_properties(BattleRoad.ThePlayersSideKillsTheComputerWizardAndLeadsTheResults PROPERTIES COST 135)
+set_tests_properties(LobbyRoad.AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd PROPERTIES COST 100)
+set_tests_properties(QuickBattleRoad.ATimeLimitEndsTheBattleOnItsLabelledResults PROPERTIES COST 110)
+set_tests_properties(AIBattleEnd.TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType PROPERTIES COST 105)
+# The network roads that end before their battle's minute is over.
+set_tests_properties(
+  NetworkRoad.AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn NetworkRoad.AGuestCannotStopTheBattleClock
+  NetworkRoad.AGuestCannotOrderTheHostsWizard NetworkRoad.AHostileGuestLeavesTheOthersTheirBattle PROPERTIES COST 40)
