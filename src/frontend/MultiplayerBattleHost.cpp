@@ -51,7 +51,9 @@ CPlayerSlot EmptyPlace() {
 }  // namespace
 
 CMultiplayerBattleHostScreen::CMultiplayerBattleHostScreen()
-    : CMultiplayerBattleSetupScreen(kScreenMultiplayerHost, HostWidgets()) {}
+    : CMultiplayerBattleSetupScreen(kScreenMultiplayerHost, HostWidgets()) {
+  ResetPlayerSlots(places_);
+}
 
 CSliderBar* CMultiplayerBattleHostScreen::SettingSlider(int n) const {
   return static_cast<CSliderBar*>(ControlOf(kWidgetSliderBar, n));
@@ -59,6 +61,7 @@ CSliderBar* CMultiplayerBattleHostScreen::SettingSlider(int n) const {
 
 void CMultiplayerBattleHostScreen::OnExit() {
   for (std::string& name : names) name.clear();
+  ResetPlayerSlots(places_);
 }
 
 void CMultiplayerBattleHostScreen::AfterLoad() {
@@ -103,7 +106,7 @@ void CMultiplayerBattleHostScreen::OnOwnClick(int type, int index) {
     Start();
   } else if (type == kWidgetStandardButton && index >= kFirstRemoveButton && index < kFirstRemoveButton + 3) {
     const int place = index - kFirstRemoveButton + 1;
-    if (g_playerSlots[place].colour != -1 && !names[place].empty() && transport) transport->KickUsers({names[place]});
+    if (places_[place].colour != -1 && !names[place].empty() && transport) transport->KickUsers({names[place]});
   }
 }
 
@@ -139,7 +142,7 @@ void CMultiplayerBattleHostScreen::Start() {
   // session anew under them.
   if (startRequested || startedGame) return;
   for (int place = 1; place < kPlayerSlotCount; ++place)
-    if (g_playerSlots[place].portrait != -1 && !g_playerSlots[place].ready) return;
+    if (places_[place].portrait != -1 && !places_[place].ready) return;
   startRequested = 1;
   startGivenUp = 0;
   startAskedAt = platform::TickCount();
@@ -239,6 +242,7 @@ int CMultiplayerBattleHostScreen::SeatedPlaces() const {
 }
 
 void CMultiplayerBattleHostScreen::SendPlace(int place, const CPlayerSlot& slot) {
+  places_[place] = slot;
   if (transport) transport->SendPlayerSlot(place, slot);
 }
 
@@ -264,16 +268,17 @@ void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
     return;
   }
   names[place] = name;
-  CPlayerSlot& slot = g_playerSlots[place];
+  CPlayerSlot& slot = places_[place];
   slot.SetName(name);
-  slot.colour = NextFreeLook(g_playerSlots, kPlayerSlotCount, SlotLook::kColour, -1);
-  slot.portrait = NextFreeLook(g_playerSlots, kPlayerSlotCount, SlotLook::kPortrait, -1);
+  slot.colour = NextFreeLook(places_, kPlayerSlotCount, SlotLook::kColour, -1);
+  slot.portrait = NextFreeLook(places_, kPlayerSlotCount, SlotLook::kPortrait, -1);
   slot.handicap = 0;
   slot.ready = 0;
+  g_playerSlots[place] = slot;
   if (!transport) return;
   transport->SendSlotNumber(name, place);
   for (int j = 0; j < kPlayerSlotCount; ++j)
-    if (!g_playerSlots[j].IsEmpty()) transport->SendPlayerSlot(j, g_playerSlots[j]);
+    if (!places_[j].IsEmpty()) transport->SendPlayerSlot(j, places_[j]);
   transport->SendGameSettings(g_gameSettings);
 }
 
@@ -294,30 +299,29 @@ void CMultiplayerBattleHostScreen::RemovePlayer(const char* name) {
 
 void CMultiplayerBattleHostScreen::OnRequestColour(int place, int steps) {
   if (!ValidPlace(place) || startedGame) return;
-  CPlayerSlot copy = g_playerSlots[place];
-  copy.colour =
-      StepLook(g_playerSlots, kPlayerSlotCount, SlotLook::kColour, copy.colour, std::clamp(steps, 0, kSlotColours));
+  CPlayerSlot copy = places_[place];
+  copy.colour = StepLook(places_, kPlayerSlotCount, SlotLook::kColour, copy.colour, std::clamp(steps, 0, kSlotColours));
   SendPlace(place, copy);
 }
 
 void CMultiplayerBattleHostScreen::OnRequestPortrait(int place, int steps) {
   if (!ValidPlace(place) || startedGame) return;
-  CPlayerSlot copy = g_playerSlots[place];
-  copy.portrait = StepLook(g_playerSlots, kPlayerSlotCount, SlotLook::kPortrait, copy.portrait,
-                           std::clamp(steps, 0, kSlotPortraits));
+  CPlayerSlot copy = places_[place];
+  copy.portrait =
+      StepLook(places_, kPlayerSlotCount, SlotLook::kPortrait, copy.portrait, std::clamp(steps, 0, kSlotPortraits));
   SendPlace(place, copy);
 }
 
 void CMultiplayerBattleHostScreen::OnSetHandicap(int place, int value) {
   if (!ValidPlace(place) || startedGame) return;
-  CPlayerSlot copy = g_playerSlots[place];
+  CPlayerSlot copy = places_[place];
   copy.handicap = std::clamp(value, 0, kMaxHandicap);
   SendPlace(place, copy);
 }
 
 void CMultiplayerBattleHostScreen::OnReady(int place) {
   if (!ValidPlace(place) || startedGame) return;
-  CPlayerSlot copy = g_playerSlots[place];
+  CPlayerSlot copy = places_[place];
   copy.ready = 1;
   SendPlace(place, copy);
 }
@@ -375,8 +379,8 @@ bool CMultiplayerBattleHostScreen::StartGame() {
   uint8_t slotBytes[kPlayerSlotCount][kPlayerSlotBytes];
   const uint8_t* slots[kPlayerSlotCount];
   for (int place = 0; place < kPlayerSlotCount; ++place) {
-    g_playerSlots[place].lives = g_gameSettings.lives;
-    WritePlayerSlot(g_playerSlots[place], slotBytes[place]);
+    places_[place].lives = g_playerSlots[place].lives = g_gameSettings.lives;
+    WritePlayerSlot(places_[place], slotBytes[place]);
     slots[place] = slotBytes[place];
   }
   int32_t setup[kBattleSetupWords] = {};
@@ -388,7 +392,7 @@ bool CMultiplayerBattleHostScreen::StartGame() {
 
   std::vector<std::string> seated;
   for (int place = 0; place < kPlayerSlotCount; ++place)
-    if (!g_playerSlots[place].IsEmpty()) seated.emplace_back(g_playerSlots[place].name);
+    if (!places_[place].IsEmpty()) seated.emplace_back(places_[place].name);
   g_netHost.SetClients(seated);
   g_netHost.SendInitialise(message.data());
   return true;

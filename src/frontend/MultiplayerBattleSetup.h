@@ -187,6 +187,7 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void OnEnter() override {
     startedGame = startRequested = startGivenUp = 0;
     turnedAway_.clear();
+    ResetPlayerSlots(places_);
   }
   void OnExit() override;
 
@@ -197,6 +198,11 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void SayToHost(const std::string& line);
 
   std::vector<platform::NetPlayerId> turnedAway_;  // players of the session told to leave it
+  // The places as the host last decided and sent them. The shown places (g_playerSlots) change
+  // only when those records come back, a frame or more later: a decision taken meanwhile (a
+  // newcomer seated, whose arrival sends every place again) must start from what was decided,
+  // or it would undo a guest's readiness still on its way back, and with it every Start.
+  CPlayerSlot places_[kPlayerSlotCount];
   bool ValidPlace(int place) const { return place >= 0 && place < kPlayerSlotCount && !names[place].empty(); }
   int SeatedPlaces() const;
 };

@@ -95,7 +95,7 @@ std::string BattleEnd(int battleFrames, const std::string& role) {
 
 // The host's script: its session created from the quick battle menu, Start asked for again
 // every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200) {
+std::string HostSetUp(int firstStart) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -107,9 +107,12 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart =
   // starts as soon as those already there are ready.
   for (int frame = firstStart; frame <= 1500; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
-  road << SpellBox(spellBoxFrames) << "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n"
-       << BattleEnd(battleFrames, "host");
   return road.str();
+}
+
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200) {
+  return HostSetUp(firstStart) + SpellBox(spellBoxFrames) +
+         "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" + BattleEnd(battleFrames, "host");
 }
 
 // A guest's script: the join screen, the session on the game list (asked for again every 30
@@ -117,8 +120,7 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart =
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
 // load screen in place of the battle). It looks for the session from frame `listFrom` of the
 // game list on (a later one joins after the others).
-std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30) {
+std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveUpAt = 3000) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -143,9 +145,16 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
          << frame + 5 << " click " << Point(select, WidgetKind::kTextButton, 1, true) << "\n";
   // Never listed: the program ends rather than wait for its time-out (late enough for a whole
   // battle, whose screens come after this one's).
-  road << "3000 close\n";
-  road << "on 12\n30 png guest_setup.png\n40 click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n"
-       << SpellBox(spellBoxFrames);
+  road << giveUpAt << " close\n";
+  road << "on 12\n30 png guest_setup.png\n"
+       << readyAt << " click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n";
+  return road.str();
+}
+
+std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
+                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30) {
+  std::ostringstream road;
+  road << GuestSetUp(byAddress, listFrom) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
@@ -550,6 +559,45 @@ TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
     for (int army = 0; army < 4; ++army)
       EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
           << "army " << army << "'s wizard spent mana nobody ordered it to";
+  }
+}
+
+// The last of three guests looks for the session later than the others, and arrives about when
+// they declare themselves ready or when the host presses Start: the start takes it in or goes
+// on without it (the session then closed, it stays on the game list), and no machine is left
+// on its set-up screen. (A newcomer's arrival once undid a Ready still on its way back: that
+// guest's screen stayed locked and every Start was refused, with no word.)
+TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
+  struct Timing {
+    int lastGuestListFrom, hostFirstStart;
+  };
+  for (const Timing timing : {Timing{60, 100}, Timing{90, 100}, Timing{120, 140}}) {
+    const std::string tag =
+        "late_" + std::to_string(timing.lastGuestListFrom) + "_" + std::to_string(timing.hostFirstStart);
+    SCOPED_TRACE(tag);
+    const int listPort = e2e::FreeUdpPort();
+    std::vector<std::unique_ptr<Machine>> machines;
+    machines.push_back(std::make_unique<Machine>("Hostess", listPort));
+    for (int g = 0; g < 3; ++g) machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort));
+    const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
+    std::string all = "(" + machines[0]->Command(HostSetUp(timing.hostFirstStart) + atTheSpellBox, true) + ") & ";
+    for (size_t m = 1; m < machines.size(); ++m)
+      all += "(" +
+             machines[m]->Command(
+                 GuestSetUp(false, m + 1 == machines.size() ? timing.lastGuestListFrom : 30, 40, 600) + atTheSpellBox,
+                 true) +
+             ") & ";
+    std::system((all + "wait").c_str());
+    std::string errors;
+    for (const auto& machine : machines) errors += ReadText(machine->dir.File("stderr.txt"));
+    for (size_t m = 0; m < machines.size(); ++m) {
+      KeepOutputs(*machines[m], tag + "_" + std::to_string(m));
+      const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
+      if (m + 1 < machines.size())
+        EXPECT_TRUE(Passes(screens, 7)) << "machine " << m << " never reached the spell box\n" << errors;
+      else
+        EXPECT_EQ(Passes(screens, 12), Passes(screens, 7)) << "the last guest stayed on its set-up\n" << errors;
+    }
   }
 }
 

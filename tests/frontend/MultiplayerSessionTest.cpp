@@ -567,3 +567,27 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }
+
+// Ann declares herself ready and Bob arrives before the host's next frame: the host seats Bob
+// and tells everyone the places as they stand, Ann's readiness among them (before, the places
+// went out as the host's screen still showed them, Ann not ready: her screen was locked, she
+// could never be ready again, and every Start was refused). Bob ready too, Start starts.
+TEST_F(MultiplayerSession, AGuestReadyAsAnotherArrivesStaysReadyAndTheStartGoesOn) {
+  HostSetUpHere();
+  OtherMachine ann(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  SendFrom(ann, platform::kNetServerPlayer, MakeSlotMessage(MSG_INIT_JOIN_READY, 1));
+  int waiting = 0;
+  ann.endpoint->GetMessageCount(ann.player, waiting);  // her word reaches the host's inbox first
+  OtherMachine bob(network_, "Bob");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Bob"), 2);
+  EXPECT_EQ(g_playerSlots[1].ready, 1) << "Bob's arrival undid Ann's readiness";
+  SendFrom(bob, platform::kNetServerPlayer, MakeSlotMessage(MSG_INIT_JOIN_READY, 2));
+  Frames(3);
+  g_multiplayerHost->Start();
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
