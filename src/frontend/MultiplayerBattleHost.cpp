@@ -61,6 +61,7 @@ CSliderBar* CMultiplayerBattleHostScreen::SettingSlider(int n) const {
 
 void CMultiplayerBattleHostScreen::OnExit() {
   for (std::string& name : names) name.clear();
+  std::fill(std::begin(placePlayers_), std::end(placePlayers_), 0);
   ResetPlayerSlots(places_);
 }
 
@@ -186,12 +187,25 @@ void CMultiplayerBattleHostScreen::SayToHost(const std::string& line) {
   AddConsoleLine(line.c_str(), kNoticeRed, kNoticeGreen, kNoticeBlue);
 }
 
+std::optional<std::vector<SessionPlayer>> CMultiplayerBattleHostScreen::SessionClients() const {
+  std::vector<platform::NetPlayerInfo> players;
+  if (!g_netSession.endpoint || g_netSession.endpoint->EnumPlayers(players) != platform::kNetOk) return std::nullopt;
+  std::vector<SessionPlayer> clients;
+  for (const platform::NetPlayerInfo& player : players)
+    if (!player.server) clients.push_back({player.id, player.shortName});
+  return clients;
+}
+
 SessionRoll CMultiplayerBattleHostScreen::RollOfSession() const {
   std::vector<std::string> seatedNames;
-  for (const std::string& name : names)
-    if (!name.empty()) seatedNames.push_back(name);
-  std::vector<platform::NetPlayerInfo> players;
-  if (!g_netSession.endpoint || g_netSession.endpoint->EnumPlayers(players) != platform::kNetOk) {
+  std::vector<platform::NetPlayerId> seatedIds;
+  for (int place = 0; place < kPlayerSlotCount; ++place)
+    if (!names[place].empty()) {
+      seatedNames.push_back(names[place]);
+      seatedIds.push_back(placePlayers_[place]);
+    }
+  const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+  if (!clients) {
     // No session to name its players: how many the host counted is all there is to go by.
     SessionRoll roll;
     const size_t present = static_cast<size_t>(std::max(g_netHost.clientCount, 0));
@@ -202,10 +216,19 @@ SessionRoll CMultiplayerBattleHostScreen::RollOfSession() const {
         roll.missing.push_back(seatedNames[i]);
     return roll;
   }
-  std::vector<SessionPlayer> clients;
-  for (const platform::NetPlayerInfo& player : players)
-    if (!player.server) clients.push_back({player.id, player.shortName});
-  return RollSessionPlayers(seatedNames, clients);
+  return RollSessionPlayers(seatedNames, *clients, seatedIds);
+}
+
+platform::NetPlayerId CMultiplayerBattleHostScreen::NewcomerNamed(const std::string& name) const {
+  const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+  if (!clients) return 0;
+  for (const SessionPlayer& player : *clients) {
+    const bool seated =
+        std::find(std::begin(placePlayers_), std::end(placePlayers_), player.id) != std::end(placePlayers_);
+    const bool sentAway = std::find(turnedAway_.begin(), turnedAway_.end(), player.id) != turnedAway_.end();
+    if (player.name == name && !seated && !sentAway) return player.id;
+  }
+  return 0;
 }
 
 void CMultiplayerBattleHostScreen::TurnAway(const std::vector<SessionPlayer>& strangers) {
@@ -268,6 +291,9 @@ void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
     return;
   }
   names[place] = name;
+  // In the session the place is the newcomer's own, not its name's: a stranger turned away
+  // later under the same name takes nothing with it when it goes.
+  if (!(transport && transport->IsLobby())) placePlayers_[place] = NewcomerNamed(name);
   CPlayerSlot& slot = places_[place];
   slot.SetName(name);
   slot.colour = NextFreeLook(places_, kPlayerSlotCount, SlotLook::kColour, -1);
@@ -282,10 +308,23 @@ void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
   transport->SendGameSettings(g_gameSettings);
 }
 
+void CMultiplayerBattleHostScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
+  const int place = FindPlayer(name);
+  const platform::NetPlayerId seated = place >= 0 ? placePlayers_[place] : 0;
+  if (seated) {
+    const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+    if (clients && std::any_of(clients->begin(), clients->end(),
+                               [seated](const SessionPlayer& player) { return player.id == seated; }))
+      return;
+  }
+  RemovePlayer(name);
+}
+
 void CMultiplayerBattleHostScreen::RemovePlayer(const char* name) {
   const int place = FindPlayer(name);
   if (place < 0) return;
   names[place].clear();
+  placePlayers_[place] = 0;
   // The host's own record is emptied at once: the place is free for the next newcomer, even
   // before the record comes back.
   g_playerSlots[place] = EmptyPlace();

@@ -13,7 +13,9 @@
 // the chat. The host adds thirteen setting sliders, the map and Start buttons and three remove
 // buttons; the guest a Ready button.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,10 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // In the lobby place 0 is kept for this user: the server may tell of a guest quick to join
   // before it names the host itself.
   void AddUser(const char* name, uint8_t isOperator, uint8_t own) override;
-  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override { RemovePlayer(name); }
+  // A player left. In the lobby its name is its own (the chat server keeps names apart); in
+  // the session, a stranger turned away may bear a seated player's name: there the place goes
+  // only when the player seated at it is the one who left.
+  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
   void OnRequestColour(int place, int steps) override;
   void OnRequestPortrait(int place, int steps) override;
   void OnSetHandicap(int place, int value) override;
@@ -188,6 +193,7 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
     startedGame = startRequested = startGivenUp = 0;
     turnedAway_.clear();
     ResetPlayerSlots(places_);
+    std::fill(std::begin(placePlayers_), std::end(placePlayers_), 0);
   }
   void OnExit() override;
 
@@ -197,7 +203,16 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void TurnAway(const std::vector<SessionPlayer>& strangers);
   void SayToHost(const std::string& line);
 
+  // The session's players, the server player left out; none when there is no session to ask.
+  std::optional<std::vector<SessionPlayer>> SessionClients() const;
+  // The player of the session a newcomer of that name is: the first of the name that holds no
+  // place and was not turned away; 0 when there is none (or no session).
+  platform::NetPlayerId NewcomerNamed(const std::string& name) const;
+
   std::vector<platform::NetPlayerId> turnedAway_;  // players of the session told to leave it
+  // The session's player seated at each place, as it arrived (0: not known: the lobby seats its
+  // users before there is a session, and a set-up with no session at all).
+  platform::NetPlayerId placePlayers_[kPlayerSlotCount] = {};
   // The places as the host last decided and sent them. The shown places (g_playerSlots) change
   // only when those records come back, a frame or more later: a decision taken meanwhile (a
   // newcomer seated, whose arrival sends every place again) must start from what was decided,

@@ -11,4 +11,5 @@ set_tests_properties(AIBattleEnd.TenSeedsEndByThemselvesAndBetweenThemAdoptEvery
 # The network roads that end before their battle's minute is over.
 set_tests_properties(
   NetworkRoad.AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn NetworkRoad.AGuestCannotStopTheBattleClock
-  NetworkRoad.AGuestCannotOrderTheHostsWizard NetworkRoad.AHostileGuestLeavesTheOthersTheirBattle PROPERTIES COST 40)
+  NetworkRoad.AGuestCannotOrderTheHostsWizard NetworkRoad.AHostileGuestLeavesTheOthersTheirBattle
+  NetworkRoad.AStrangerOfTheHostsNameLeavesTheHostItsPlace PROPERTIES COST 40)

@@ -591,3 +591,79 @@ TEST_F(MultiplayerSession, AGuestReadyAsAnotherArrivesStaysReadyAndTheStartGoesO
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }
+
+// A stranger turned away at the door bears the name of a seated player, the host's own or a
+// guest's, and leaves: the place stays its player's (before, the place went with the stranger:
+// the host's own emptied under it and the guests started a battle without it), and the start
+// goes to both seated players.
+TEST_F(MultiplayerSession, AStrangerOfASeatedNameLeavesThePlaceToItsPlayer) {
+  for (const char* name : {"Me", "Ann"}) {
+    SCOPED_TRACE(name);
+    HostSetUpHere();
+    OtherMachine ann(network_, "Ann");
+    Frames(3);
+    ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+    auto stranger = std::make_unique<OtherMachine>(network_, name);
+    Frames(3);
+    EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList()).find(std::string(name) + " cannot take part"),
+              std::string::npos);
+    stranger.reset();
+    clock_.Advance(100);
+    Frames(3);
+    EXPECT_EQ(g_multiplayerHost->FindPlayer("Me"), 0);
+    EXPECT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+    EXPECT_STREQ(g_playerSlots[0].name, "Me");
+    EXPECT_STREQ(g_playerSlots[1].name, "Ann");
+    TypesReceived(ann);
+
+    g_multiplayerHost->OnReady(1);
+    Frames(2);
+    g_multiplayerHost->Start();
+    EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+    uint8_t buffer[kInitialiseBytes];
+    platform::NetMessageInfo info;
+    int started = 0;
+    while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
+      InitialiseView view;
+      if (info.system || info.size != kInitialiseBytes || !ReadInitialise(buffer, info.size, CNetSetupRecords(), view))
+        continue;
+      EXPECT_EQ(view.setup[3], 2) << "armies";
+      EXPECT_EQ(view.setup[kSetupClientCount], 2) << "players";
+      ++started;
+    }
+    EXPECT_EQ(started, 1);
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+    g_netSession.phase = kNetPhaseNone;
+  }
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// A seated guest leaves while a namesake turned away at the door is still in the session: her
+// own departure frees her place, and the next of her name to come takes it, not the namesake.
+TEST_F(MultiplayerSession, ASeatedGuestsDepartureFreesHerPlaceThoughANamesakeLingers) {
+  HostSetUpHere();
+  auto ann = std::make_unique<OtherMachine>(network_, "Ann");
+  Frames(3);
+  OtherMachine lingering(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  ann.reset();
+  clock_.Advance(100);
+  Frames(3);
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Ann"), -1);
+  EXPECT_TRUE(g_playerSlots[1].IsEmpty());
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Me"), 0);
+
+  OtherMachine again(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  const SessionRoll roll = g_multiplayerHost->RollOfSession();
+  ASSERT_EQ(roll.seated.size(), 2u);
+  EXPECT_EQ(roll.seated[1], again.player);
+  ASSERT_EQ(roll.strangers.size(), 1u);
+  EXPECT_EQ(roll.strangers[0].id, lingering.player);
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
