@@ -13,6 +13,7 @@
 #include "net/NetMachine.h"
 #include "net/NetSession.h"
 #include "net/NetTransport.h"
+#include "platform/Clock.h"
 #include "ui/TextButton.h"
 
 CMultiplayerBattleClientScreen* g_multiplayerClient = nullptr;
@@ -82,19 +83,31 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
   g_netSession.BeginJoinGame();
   joinState = kJoining;
   joinAttempts = 1;
+  joinBegunAt = platform::TickCount();
   JoinStep();
 }
 
 void CMultiplayerBattleClientScreen::JoinStep() {
   const NetWait step = g_netSession.JoinGameStep();
   if (step == NetWait::kPending) return;
-  // The host was there but the way in failed (a hello lost, the host busy): the others wait
-  // for this player, so it knocks again before it gives up.
-  if (step == NetWait::kFailed && g_netSession.JoinFoundTheSession() && joinAttempts < kJoinAttempts) {
-    ++joinAttempts;
-    NetLogLine("joining the session again, attempt", {joinAttempts});
-    g_netSession.BeginJoinGame();
-    return;
+  if (step == NetWait::kFailed) {
+    // The host was there but the way in failed (a hello lost, the host busy): the others wait
+    // for this player, so it knocks again before it gives up.
+    const bool found = g_netSession.JoinFoundTheSession();
+    if (found && joinAttempts < kJoinAttempts) {
+      ++joinAttempts;
+      NetLogLine("joining the session again, attempt", {joinAttempts});
+      g_netSession.BeginJoinGame();
+      return;
+    }
+    // Not found in one join time: the session may be late to show (this machine held up, the
+    // network slow), and the host waits longer than that for its players (by this machine's
+    // settings: the host's are not known here).
+    if (!found && platform::TickCount() - joinBegunAt < CMultiplayerBattleHostScreen::StartWaitMs()) {
+      NetLogLine("looking for the session again");
+      g_netSession.BeginJoinGame();
+      return;
+    }
   }
   const char* failure = nullptr;
   if (step == NetWait::kFailed)

@@ -236,12 +236,15 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
   // Starts the join of the host's session; it goes on in the frames that follow. A join that
   // found the session but could not get in tries again, kJoinAttempts times in all, before
-  // its failure box.
+  // its failure box; one that did not find it looks again (each look lasts the join time-out)
+  // for as long as the host's start waits for its players (CMultiplayerBattleHostScreen::
+  // StartWaitMs, from the first look): a guest held up on its way still comes in time.
   void JoinSession(const char* hostAddress) override;
 
   static constexpr int kJoinAttempts = 3;
   int joinState = kNotJoined;
   int joinAttempts = 0;
+  uint32_t joinBegunAt = 0;  // when the first look for the session began (the clock's milliseconds)
 
  protected:
   void OnOwnClick(int type, int index) override;

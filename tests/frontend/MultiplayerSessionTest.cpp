@@ -242,8 +242,7 @@ TEST_F(MultiplayerSession, TheGameListSaysWhenTheSearchCannotBeSent) {
 
 // The lobby guest's join of the host's session goes on frame by frame (the chat is served in
 // every frame, so its login stays): while the session is not there yet the screen runs on; it
-// joins once the session is there; a second announcement of the start changes nothing; and a
-// join that finds nothing within the join time-out says so and may begin again.
+// joins once the session is there; a second announcement of the start changes nothing.
 TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementAndOnlyOnce) {
   OpenLobbyGuestScreen("duel");
 
@@ -264,17 +263,46 @@ TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementA
   Frames(2);
   ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
   EXPECT_EQ(players.size(), 1u) << "the second announcement joined again";
-
-  // Back on the chat the session goes; a game whose session never shows gives up in time.
   PopScreen();
-  EXPECT_FALSE(g_netSession.IsOpen());
-  g_lobbySession.currentChannel.name = "brawl";
-  Open(g_multiplayerClient);
-  g_multiplayerClient->JoinSession("127.0.0.1");
-  clock_.Advance(3000);
-  Frames(1);
+  EXPECT_FALSE(g_netSession.IsOpen()) << "back on the chat the session goes";
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
+// A lobby guest held up on its way (its machine stopped, its network slow) finds the host's
+// session later than one join time: it looks again for as long as the host's start waits for
+// its players, and joins when the session shows within that time (before, it gave up after one
+// join time while the host waited four). A session that never shows is given up when the
+// host's wait is over, not before, and a later announcement begins afresh.
+TEST_F(MultiplayerSession, ALobbyGuestLooksForTheSessionAsLongAsTheHostWaitsForIt) {
+  OpenLobbyGuestScreen("duel");
+  const uint32_t joinTime = static_cast<uint32_t>(g_netJoinTimeOut);
+  const uint32_t hostWaits = CMultiplayerBattleHostScreen::StartWaitMs();
+  ASSERT_GE(hostWaits, 4 * joinTime);
+  // Looks for the session for `lasting` ms at most: how long it looked.
+  auto look = [this](uint32_t lasting) {
+    g_multiplayerClient->JoinSession("127.0.0.1");
+    const uint32_t begun = platform::TickCount();
+    while (g_multiplayerClient->joinState == CMultiplayerBattleClientScreen::kJoining &&
+           platform::TickCount() - begun < lasting) {
+      clock_.Advance(250);
+      Frames(1);
+    }
+    return platform::TickCount() - begun;
+  };
+
+  const uint32_t looked = look(hostWaits + 2 * joinTime);
   EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kNotJoined);
+  EXPECT_GE(looked, hostWaits) << "gave up while the host still waited";
+  EXPECT_LT(looked, hostWaits + joinTime);
   EXPECT_FALSE(g_netSession.IsOpen()) << "a later announcement begins afresh";
+
+  // The session shows three join times after the guest began to look: it joins.
+  look(3 * joinTime);
+  ASSERT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  OtherMachine host(network_, "", "duel");
+  Frames(2);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
   g_lobbySession.currentChannel = platform::IrcChannel{};
   g_multiplayerClient->transport = nullptr;
 }
