@@ -40,7 +40,18 @@ void CMultiplayerBattleClientScreen::OnOwnClick(int type, int index) {
   LockControls();
 }
 
+bool CMultiplayerBattleClientScreen::CutOffBeforeTheStart() const {
+  return transport && transport->IsLobby() && joinState == kJoined && !started && !g_netSession.isHost &&
+         g_netSession.endpoint && g_netSession.endpoint->IsHost();
+}
+
 void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
+  if (own && CutOffBeforeTheStart()) {
+    // Not here, in the middle of the session's receive loop: the session is made anew.
+    NetLogLine("cut off from the host's session before the start: joining it again");
+    joinAgain = true;
+    return;
+  }
   if (own) {
     leave = 1;
     // Sent away before the host gave this player a place: the host turned it away at the door.
@@ -66,6 +77,7 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
   // One join at a time: a host that announces its start again finds this machine joining or
   // joined already.
   if (joinState != kNotJoined) return;
+  hostAddress_ = hostAddress ? hostAddress : "";
   g_netSession.connectionType = kConnectionAddress;
   g_netSession.messageDelay = g_messageDelayFrames_NET;
   if (!g_netSession.CreateInterfaces(0)) {
@@ -130,10 +142,18 @@ void CMultiplayerBattleClientScreen::AfterDraw() {
     g_lobbySession.ShowGivenRecords(*this);
     OnSetSlot(g_lobbySession.GivenPlace());
   }
+  if (joinAgain) {
+    joinAgain = false;
+    const std::string address = hostAddress_;
+    g_netSession.Release();
+    joinState = kNotJoined;
+    JoinSession(address.c_str());
+  }
   if (joinState == kJoining) JoinStep();
 }
 
 void CMultiplayerBattleClientScreen::OnExit() {
   if (joinState == kJoining) g_netSession.CancelJoinGame();
   joinState = kNotJoined;
+  joinAgain = false;
 }

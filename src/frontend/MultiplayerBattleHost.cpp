@@ -158,11 +158,33 @@ void CMultiplayerBattleHostScreen::StartFailed() {
 }
 
 uint32_t CMultiplayerBattleHostScreen::StartWaitMs() {
-  return static_cast<uint32_t>(std::max(g_netJoinTimeOut, 100)) * (CMultiplayerBattleClientScreen::kJoinAttempts + 1);
+  return static_cast<uint32_t>(std::max(g_netJoinTimeOut, 100)) * (CMultiplayerBattleClientScreen::kJoinAttempts + 1) +
+         SettleMs();
+}
+
+uint32_t CMultiplayerBattleHostScreen::SettleMs() {
+  return static_cast<uint32_t>(std::max(g_netKeepAlive, 1000)) + 1000;
+}
+
+bool CMultiplayerBattleHostScreen::Settled(const SessionRoll& roll, uint32_t now) {
+  bool settled = true;
+  for (platform::NetPlayerId player : roll.seated) {
+    // None known (no session to tell who is in it), or the host's own player: never on its way.
+    if (!player || player == g_netClient.ownPlayer) continue;
+    auto seen =
+        std::find_if(cameAt_.begin(), cameAt_.end(), [player](const auto& came) { return came.first == player; });
+    if (seen == cameAt_.end()) seen = cameAt_.insert(cameAt_.end(), {player, now});
+    settled = settled && now - seen->second >= SettleMs();
+  }
+  return settled;
 }
 
 void CMultiplayerBattleHostScreen::CheckStartWait(uint32_t now) {
-  if (!startRequested || startedGame || now - startAskedAt < StartWaitMs()) return;
+  if (!startRequested || startedGame) return;
+  if (now - startAskedAt < StartWaitMs()) {
+    TryStartGame();
+    return;
+  }
   const SessionRoll roll = RollOfSession();
   if (roll.missing.empty()) {
     TryStartGame();
@@ -439,8 +461,10 @@ bool CMultiplayerBattleHostScreen::StartGame() {
 
 bool CMultiplayerBattleHostScreen::TryStartGame() {
   // The start waits until every seated player is in the session: a game of three or four
-  // starts only when the last of them has arrived.
+  // starts only when the last of them has arrived, and has stayed.
   if (startedGame) return true;
-  if (startGivenUp || !RollOfSession().Complete()) return false;
+  if (startGivenUp) return false;
+  const SessionRoll roll = RollOfSession();
+  if (!roll.Complete() || !Settled(roll, platform::TickCount())) return false;
   return StartGame();
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -375,6 +376,44 @@ TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithout
   for (const char* picture : {"host_gave_up.png", "host_removed.png"})
     EXPECT_GT(NoticeRedInConsole(machines[0]->dir.File(picture)), 200)
         << picture << ": the host was never told who held the start back";
+  ExpectTheSameBattlePlayed(machines, server);
+}
+
+// Stops a program for the seconds given once it has come into a battle's session (its first UDP
+// socket, and a moment for the join to end), as a machine held up on its way in would be: its
+// process hears nothing and says nothing. Answers whether it was stopped.
+bool StopJustAfterItJoins(const Machine& machine, int seconds) {
+  const uint32_t start = platform::TickCount();
+  pid_t pid = 0;
+  while (platform::TickCount() - start < 200000) {
+    if (!pid) pid = e2e::ProgramIn(machine.dir.Path());
+    if (pid && e2e::UdpSocketsOf(pid) > 0) break;
+    platform::SleepMs(20);
+  }
+  if (!pid || e2e::UdpSocketsOf(pid) == 0) return false;
+  platform::SleepMs(300);
+  kill(pid, SIGSTOP);
+  platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
+  kill(pid, SIGCONT);
+  return true;
+}
+
+// The guest's program stops for eight seconds just after it came into the battle's session: the
+// host loses it (a machine silent for the keep-alive time is gone from the session). The host's
+// start goes ahead only once every seated player has been in the session that long and a second
+// more, so it is still waiting; the guest, cut off before the start, comes in again, and the
+// two play the battle alike. (Before, the host started as the guest came and played the minute
+// alone, its results listing only itself.)
+TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, 1);
+  bool stopped = false;
+  std::thread stopper([&] { stopped = StopJustAfterItJoins(*machines[1], 8); });
+  RunAll(machines, HostRoad());
+  stopper.join();
+  EXPECT_TRUE(stopped) << "the guest never came into the session";
   ExpectTheSameBattlePlayed(machines, server);
 }
 

@@ -178,18 +178,6 @@ void KeepOutputs(const Machine& machine, const std::string& tag) {
                                  std::filesystem::copy_options::overwrite_existing);
 }
 
-// The program of a machine, found by the folder it runs in.
-pid_t ProgramIn(const std::string& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (error || cwd != std::filesystem::path(dir)) continue;
-    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
-    if (!error && exe.filename() == "vrask") return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
-  }
-  return 0;
-}
-
 // Stops the program of a machine for the seconds given once its battle has run a while, as a
 // cable pulled and put back would (its process hears nothing, says nothing).
 void CutOffInBattle(const Machine& machine, int seconds) {
@@ -201,7 +189,7 @@ void CutOffInBattle(const Machine& machine, int seconds) {
       break;
     platform::SleepMs(50);
   }
-  const pid_t pid = ProgramIn(machine.dir.Path());
+  const pid_t pid = e2e::ProgramIn(machine.dir.Path());
   ASSERT_GT(pid, 0) << "the program to cut off is not running";
   kill(pid, SIGSTOP);
   platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);

@@ -24,6 +24,7 @@
 #include "net/NetMessages.h"
 #include "platform/Clock.h"
 #include "platform/LoopbackNetwork.h"
+#include "support/TestSupport.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
 #include "ui/RadioButton.h"
@@ -307,6 +308,51 @@ TEST_F(MultiplayerSession, ALobbyGuestLooksForTheSessionAsLongAsTheHostWaitsForI
   g_multiplayerClient->transport = nullptr;
 }
 
+// A lobby guest joined, no start message yet, is cut off from the host's machine (its link fell
+// silent while this machine was held up: the session now holds it alone, as its host): the
+// host still waits for it, so it joins the session again and stays on its set-up screen (before,
+// it left the game for the chat, and the host started without it). Told to leave, it leaves.
+TEST_F(MultiplayerSession, ALobbyGuestCutOffBeforeTheStartJoinsAgain) {
+  for (const bool cutOff : {true, false}) {
+    SCOPED_TRACE(cutOff ? "cut off" : "told to leave");
+    OpenLobbyGuestScreen("duel");
+    g_lobbySession.handler = g_multiplayerClient;
+    g_lobbyTransport = &g_lobbySession;
+    auto host = std::make_unique<OtherMachine>(network_, "", "duel");
+    platform::NetPlayerId server = 0;
+    ASSERT_EQ(host->endpoint->CreateServerPlayer(), platform::kNetOk);
+    g_multiplayerClient->JoinSession("127.0.0.1");
+    Frames(2);
+    ASSERT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+    if (cutOff) {
+      host.reset();
+      host =
+          std::make_unique<OtherMachine>(network_, "", "duel");  // the host's session, as this machine finds it again
+    } else {
+      const NetBytes order = MakeLeaveOrder();
+      server = platform::kNetServerPlayer;
+      ASSERT_EQ(host->endpoint->Send(server, platform::kNetAllPlayers, true, order.data(), order.size()),
+                platform::kNetOk);
+    }
+    Frames(4);
+    if (cutOff) {
+      EXPECT_EQ(g_currentScreen, g_multiplayerClient);
+      EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+      std::vector<platform::NetPlayerInfo> players;
+      ASSERT_EQ(host->endpoint->EnumPlayers(players), platform::kNetOk);
+      EXPECT_EQ(players.size(), 1u) << "not in the host's session again";
+    } else {
+      EXPECT_NE(g_currentScreen, g_multiplayerClient) << "stayed though told to leave";
+    }
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+  }
+  g_lobbyTransport = nullptr;
+  g_lobbySession.handler = nullptr;
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
 // A lobby guest that finds the host's session but is turned away (the host not letting anyone
 // in yet) knocks again, three times in all: let in at the second knock it joins; turned away
 // at every knock it gives up, and a later announcement begins afresh.
@@ -472,6 +518,33 @@ TEST_F(NetLoad, APlayerWhoLeavesIsNoLongerAwaited) {
   clock_.Advance(100);
   Frames(2);
   EXPECT_EQ(battle_.records.size(), 1u);
+}
+
+// The only other player leaves the session before the battle loads: one whose spell list came
+// gave the battle up on purpose (Escape on its load screen), and this machine plays on; one
+// whose list never came was lost on its way (its machine stopped), and this machine plays no
+// battle against an army nobody leads (before, it played the minute alone): it says the others
+// are lost and leaves, as a battle does when its last other machine is lost.
+TEST_F(NetLoad, LeftAloneByAPlayerWhoseListNeverCameTheBattleIsGivenUp) {
+  for (const bool listCame : {true, false}) {
+    SCOPED_TRACE(listCame ? "its list came" : "no list");
+    testing_support::BoxRecorder boxes;
+    battle_.records.clear();
+    HostHere();
+    auto other = std::make_unique<OtherMachine>(network_, "Other");
+    g_playerSlots[0].SetName("Me");
+    g_playerSlots[1].SetName("Other");
+    Start(2);
+    if (listCame) g_netLoadScreen->SpellListArrived(ListOf(1));
+    other.reset();
+    clock_.Advance(100);
+    Frames(3);
+    EXPECT_EQ(battle_.records.size(), listCame ? 1u : 0u);
+    const bool said = boxes.Count() == 1 && boxes.Boxes()[0].text == "lost the connection to the other players";
+    EXPECT_EQ(said, !listCame);
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+  }
 }
 
 namespace {
@@ -665,6 +738,51 @@ TEST_F(MultiplayerSession, AStrangerOfASeatedNameLeavesThePlaceToItsPlayer) {
     g_netSession.phase = kNetPhaseNone;
   }
   g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// A lobby start that waits for its players takes each in once it has been in the session for
+// the settling time (a machine stopped on its way in is lost from the session by then, and
+// waited for, not started without: before, the start went ahead the moment the guest came); a
+// player who came again is waited for anew.
+TEST_F(MultiplayerSession, ALobbyStartTakesAPlayerInOnceItHasStayedInTheSession) {
+  HostHere();
+  g_netSession.phase = kNetPhaseSetup;
+  g_lobbySession.hostFlag = 1;
+  g_lobbySession.handler = g_multiplayerHost;
+  g_lobbyTransport = &g_lobbySession;
+  g_multiplayerHost->transport = &g_lobbySession;
+  g_multiplayerHost->cameFrom = kScreenLobby;
+  Open(g_multiplayerHost);
+  Frames(1);
+  g_multiplayerHost->AddUser("Me", 1, 1);
+  g_multiplayerHost->AddUser("Ann", 0, 0);
+  g_multiplayerHost->OnReady(1);
+  Frames(1);
+  g_multiplayerHost->Start();
+  ASSERT_EQ(g_multiplayerHost->startRequested, 1);
+  auto ann = std::make_unique<OtherMachine>(network_, "Ann");
+  Frames(2);
+  const uint32_t settle = CMultiplayerBattleHostScreen::SettleMs();
+  clock_.Advance(settle - 1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0) << "started before the guest had stayed";
+  ann.reset();
+  OtherMachine again(network_, "Ann");
+  Frames(2);
+  clock_.Advance(1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0) << "the one who came again was taken for the one who left";
+  clock_.Advance(settle - 2);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0);
+  clock_.Advance(1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+  while (g_screenCount > 0) PopScreen();
+  g_lobbyTransport = nullptr;
+  g_lobbySession.handler = nullptr;
+  g_lobbySession.hostFlag = 0;
   g_multiplayerHost->transport = nullptr;
 }
 
