@@ -123,14 +123,12 @@ void CNetLoadScreen::LeaveLost() {
 }
 
 bool CNetLoadScreen::LeftAlone() const {
-  bool listMissing = false;
+  if (!g_netClient.LostSomeone()) return false;
   for (int client = 0; client < g_pendingNetBattle.players && client < kPlayerSlotCount; ++client) {
-    if (client == g_pendingNetBattle.localArmy) continue;
-    const int place = PlaceOfClient(client);
+    const int place = client == g_pendingNetBattle.localArmy ? -1 : PlaceOfClient(client);
     if (place >= 0 && g_netSession.FindPlayerByName(g_playerSlots[place].name)) return false;
-    listMissing = listMissing || !(arrivedFrom & (1u << client));
   }
-  return listMissing;
+  return g_pendingNetBattle.players >= 2;
 }
 
 void CNetLoadScreen::Update() {

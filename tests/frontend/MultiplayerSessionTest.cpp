@@ -520,28 +520,35 @@ TEST_F(NetLoad, APlayerWhoLeavesIsNoLongerAwaited) {
   EXPECT_EQ(battle_.records.size(), 1u);
 }
 
-// The only other player leaves the session before the battle loads: one whose spell list came
-// gave the battle up on purpose (Escape on its load screen), and this machine plays on; one
-// whose list never came was lost on its way (its machine stopped), and this machine plays no
-// battle against an army nobody leads (before, it played the minute alone): it says the others
-// are lost and leaves, as a battle does when its last other machine is lost.
-TEST_F(NetLoad, LeftAloneByAPlayerWhoseListNeverCameTheBattleIsGivenUp) {
-  for (const bool listCame : {true, false}) {
-    SCOPED_TRACE(listCame ? "its list came" : "no list");
+// The only other player leaves the session before the battle loads: one that gave the battle
+// up on purpose (Escape on its load screen) leaves this machine to play on; one lost on the way
+// (its link fell silent: its machine stopped) leaves no battle to play (before, this machine
+// played the minute alone against an army nobody led): it says the others are lost and leaves,
+// as a battle does when its last other machine is lost.
+TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "left");
     testing_support::BoxRecorder boxes;
     battle_.records.clear();
     HostHere();
+    g_netClient.initialised = 1;  // as the start message left it
     auto other = std::make_unique<OtherMachine>(network_, "Other");
     g_playerSlots[0].SetName("Me");
     g_playerSlots[1].SetName("Other");
     Start(2);
-    if (listCame) g_netLoadScreen->SpellListArrived(ListOf(1));
+    Frames(1);
+    platform::NetSystemMessage gone;
+    gone.kind = platform::NetSystemKind::kDestroyPlayer;
+    gone.player = other->player;
+    gone.shortName = "Other";
+    gone.lost = lost;
     other.reset();
+    g_netClient.HandleSystemMessage(gone);
     clock_.Advance(100);
     Frames(3);
-    EXPECT_EQ(battle_.records.size(), listCame ? 1u : 0u);
+    EXPECT_EQ(battle_.records.size(), lost ? 0u : 1u);
     const bool said = boxes.Count() == 1 && boxes.Boxes()[0].text == "lost the connection to the other players";
-    EXPECT_EQ(said, !listCame);
+    EXPECT_EQ(said, lost);
     while (g_screenCount > 0) PopScreen();
     g_netSession.Release();
   }
