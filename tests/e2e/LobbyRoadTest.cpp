@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -114,7 +115,8 @@ std::string StartClicks(int from, int to) {
   return road.str();
 }
 
-std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
+std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900),
+                     const std::string& afterTheStart = AfterTheStart("host")) {
   const forge::ScreenLayout chat = forge::LobbyChatLayout();
   std::ostringstream road;
   road << IntoTheLobby("host") << "70 png host_chat.png\n";
@@ -122,7 +124,7 @@ std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
   for (char c : std::string("duel")) road << frame++ << " key " << c << "\n";
   road << "90 click " << Point(chat, WidgetKind::kTextButton, 12, true) << "\n"
        << "on " << kHostSetup << "\n30 png host_setup.png\n"
-       << onTheSetUp << AfterTheStart("host");
+       << onTheSetUp << afterTheStart;
   return road.str();
 }
 
@@ -130,7 +132,7 @@ std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
 // frames until the game is there and joined; Ready on the set-up screen, asked for until the
 // host has given the place.
 // `firstLook`: the chat frame of the first Refresh.
-std::string GuestRoad(const std::string& tag, int firstLook = 100) {
+std::string GuestRoad(const std::string& tag, int firstLook = 100, const std::string& afterTheStart = "") {
   const forge::ScreenLayout chat = forge::LobbyChatLayout(), ready = forge::MultiplayerJoinLayout();
   const forge::LayoutPoint list = forge::WidgetCentre(chat, WidgetKind::kListBox, 1, true);
   std::ostringstream road;
@@ -141,7 +143,7 @@ std::string GuestRoad(const std::string& tag, int firstLook = 100) {
   road << "on " << kGuestSetup << "\n30 png " << tag << "_setup.png\n";
   for (int at = 60; at <= 400; at += 40)
     road << at << " click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n";
-  road << AfterTheStart(tag);
+  road << (afterTheStart.empty() ? AfterTheStart(tag) : afterTheStart);
   return road.str();
 }
 
@@ -379,22 +381,30 @@ TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithout
   ExpectTheSameBattlePlayed(machines, server);
 }
 
-// Stops a program for the seconds given once it has come into a battle's session (its first UDP
-// socket, and a moment for the join to end), as a machine held up on its way in would be: its
-// process hears nothing and says nothing. Answers whether it was stopped.
-bool StopJustAfterItJoins(const Machine& machine, int seconds) {
+// Stops a machine's program for the seconds given once `due` says so of it (looked at every
+// 20 ms), as a machine held up would be: its process hears nothing and says nothing. Answers
+// whether it was stopped.
+bool StopWhen(const Machine& machine, int seconds, const std::function<bool(pid_t)>& due) {
   const uint32_t start = platform::TickCount();
   pid_t pid = 0;
   while (platform::TickCount() - start < 200000) {
     if (!pid) pid = e2e::ProgramIn(machine.dir.Path());
-    if (pid && e2e::UdpSocketsOf(pid) > 0) break;
+    if (pid && due(pid)) {
+      kill(pid, SIGSTOP);
+      platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
+      kill(pid, SIGCONT);
+      return true;
+    }
     platform::SleepMs(20);
   }
-  if (!pid || e2e::UdpSocketsOf(pid) == 0) return false;
+  return false;
+}
+
+// Just after the program came into a battle's session: its first UDP socket, and a moment for
+// the join to end.
+bool JustJoined(pid_t pid) {
+  if (e2e::UdpSocketsOf(pid) == 0) return false;
   platform::SleepMs(300);
-  kill(pid, SIGSTOP);
-  platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
-  kill(pid, SIGCONT);
   return true;
 }
 
@@ -410,11 +420,56 @@ TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost
   ASSERT_TRUE(server.Running()) << server.Log();
   const auto machines = HostAndGuests(server, 1);
   bool stopped = false;
-  std::thread stopper([&] { stopped = StopJustAfterItJoins(*machines[1], 8); });
+  std::thread stopper([&] { stopped = StopWhen(*machines[1], 8, JustJoined); });
   RunAll(machines, HostRoad());
   stopper.join();
   EXPECT_TRUE(stopped) << "the guest never came into the session";
   ExpectTheSameBattlePlayed(machines, server);
+}
+
+// The guest's program stops for eight seconds on its spell box, after the start: the host loses
+// it before the battle, and plays no battle against its army, which nobody would lead (before,
+// it played the minute alone, its results listing only itself): it says the others are lost and
+// is back on the chat screen. The guest, which hears of its loss only later, ends whatever it
+// began with the same words; neither has results. (Headless: their boxes answer at once.)
+TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, 1);
+  const auto backOnTheChat = [](const std::string& tag) {
+    return "on " + std::to_string(kSpellBox) + "\n60 click 754 51\non " + std::to_string(kLobbyScreen) + " 2\n20 png " +
+           tag + "_back.png\n30 close\n";
+  };
+  const Machine& guest = *machines[1];
+  bool stopped = false;
+  std::thread stopper([&] {
+    stopped = StopWhen(
+        guest, 8, [&guest](pid_t) { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), kSpellBox); });
+  });
+  const std::string headless = "SDL_VIDEODRIVER=dummy";
+  std::system(("(" + machines[0]->Command(HostRoad(StartClicks(300, 900), backOnTheChat("host")), headless) + ") & (" +
+               guest.Command(GuestRoad("guest0", 100, backOnTheChat("guest0")), headless) + ") & wait")
+                  .c_str());
+  stopper.join();
+  EXPECT_TRUE(stopped) << "the guest never came to its spell box";
+  std::string errors;
+  for (size_t m = 0; m < machines.size(); ++m) {
+    KeepPictures(*machines[m], m == 0 ? "spellbox_stop_host" : "spellbox_stop_guest0");
+    errors += ReadText(machines[m]->dir.File("stderr.txt"));
+  }
+  for (size_t m = 0; m < machines.size(); ++m) {
+    SCOPED_TRACE(m == 0 ? "the host" : "the guest");
+    const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
+    EXPECT_TRUE(!screens.empty() && screens.back() == kLobbyScreen) << ::testing::PrintToString(screens);
+    EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("lost the connection to the other players"),
+              std::string::npos)
+        << errors;
+  }
+  EXPECT_FALSE(Passes(ScreenIds(ReadText(machines[0]->dir.File("screens.txt"))), kBattle))
+      << "the host played a battle\n"
+      << errors;
+  EXPECT_EQ(errors.find("battle results"), std::string::npos) << errors;
 }
 
 // The host's game port is held by another program: Start cannot open the battle's session, and
