@@ -629,6 +629,29 @@ std::vector<int32_t> TypesReceived(OtherMachine& machine) {
   return types;
 }
 
+// What a start message tells its receiver: the armies, the players and its own index.
+struct StartTold {
+  int32_t armies, players, ownIndex;
+  bool operator==(const StartTold&) const = default;
+};
+
+// Ann (seated at place 1) declares herself ready and the host presses Start: the start messages
+// her machine received.
+std::vector<StartTold> StartWithAnnReady(OtherMachine& ann) {
+  g_multiplayerHost->OnReady(1);
+  for (int frame = 0; frame < 2; ++frame) g_currentScreen->Update();
+  g_multiplayerHost->Start();
+  std::vector<StartTold> told;
+  uint8_t buffer[kInitialiseBytes];
+  platform::NetMessageInfo info;
+  while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
+    InitialiseView view;
+    if (!info.system && info.size == kInitialiseBytes && ReadInitialise(buffer, info.size, CNetSetupRecords(), view))
+      told.push_back({view.setup[3], view.setup[kSetupClientCount], view.setup[kSetupOwnIndex]});
+  }
+  return told;
+}
+
 }  // namespace
 
 // Two guests of one name come to the host's session: the second is turned away at the door
@@ -651,25 +674,9 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
   EXPECT_EQ(std::find(twinHeard.begin(), twinHeard.end(), MSG_INIT_SET_SLOT), twinHeard.end());
   TypesReceived(ann);
 
-  g_multiplayerHost->OnReady(1);
-  Frames(2);
-  g_multiplayerHost->Start();
-  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
   // The start message: as many players as armies, and Ann's index among them.
-  uint8_t buffer[kInitialiseBytes];
-  platform::NetMessageInfo info;
-  bool started = false;
-  while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
-    if (info.system || info.size != kInitialiseBytes || CheckMessageHeader(buffer, info.size) != MSG_INITIALISE)
-      continue;
-    InitialiseView view;
-    ASSERT_TRUE(ReadInitialise(buffer, info.size, CNetSetupRecords(), view));
-    EXPECT_EQ(view.setup[3], 2) << "armies";
-    EXPECT_EQ(view.setup[kSetupClientCount], 2) << "players";
-    EXPECT_EQ(view.setup[kSetupOwnIndex], 1);
-    started = true;
-  }
-  EXPECT_TRUE(started);
+  EXPECT_EQ(StartWithAnnReady(ann), (std::vector<StartTold>{{2, 2, 1}}));
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
   const std::vector<int32_t> twinLater = TypesReceived(twin);
   EXPECT_EQ(std::find(twinLater.begin(), twinLater.end(), MSG_INITIALISE), twinLater.end());
   g_netCommandPort.handler = nullptr;
@@ -724,22 +731,8 @@ TEST_F(MultiplayerSession, AStrangerOfASeatedNameLeavesThePlaceToItsPlayer) {
     EXPECT_STREQ(g_playerSlots[1].name, "Ann");
     TypesReceived(ann);
 
-    g_multiplayerHost->OnReady(1);
-    Frames(2);
-    g_multiplayerHost->Start();
+    EXPECT_EQ(StartWithAnnReady(ann), (std::vector<StartTold>{{2, 2, 1}}));
     EXPECT_EQ(g_multiplayerHost->startedGame, 1);
-    uint8_t buffer[kInitialiseBytes];
-    platform::NetMessageInfo info;
-    int started = 0;
-    while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
-      InitialiseView view;
-      if (info.system || info.size != kInitialiseBytes || !ReadInitialise(buffer, info.size, CNetSetupRecords(), view))
-        continue;
-      EXPECT_EQ(view.setup[3], 2) << "armies";
-      EXPECT_EQ(view.setup[kSetupClientCount], 2) << "players";
-      ++started;
-    }
-    EXPECT_EQ(started, 1);
     while (g_screenCount > 0) PopScreen();
     g_netSession.Release();
     g_netSession.phase = kNetPhaseNone;
