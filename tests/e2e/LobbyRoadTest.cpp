@@ -401,10 +401,11 @@ bool StopWhen(const Machine& machine, int seconds, const std::function<bool(pid_
 }
 
 // Just after the program came into a battle's session: its first UDP socket, and a moment for
-// the join to end.
+// the join to end. (Stopped a little sooner, in the middle of its join, it is held up on its way
+// in all the same.)
 bool JustJoined(pid_t pid) {
   if (e2e::UdpSocketsOf(pid) == 0) return false;
-  platform::SleepMs(300);
+  platform::SleepMs(200);
   return true;
 }
 
