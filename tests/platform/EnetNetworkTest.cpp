@@ -512,7 +512,7 @@ TEST_F(EnetNetworkTest, AJoinInStepsEndsJoinedOrTimesOutWithoutHoldingTheCaller)
 }
 
 // A search that cannot leave this machine says so (a datagram to port 0 is refused by the
-// system, as one to an unreachable network is), where it used to list nothing and say nothing.
+// system, as one to an unreachable network is): a failure, not an empty list.
 TEST(EnetSearchTest, ASearchThatCannotBeSentIsAFailure) {
   std::unique_ptr<NetEndpoint> looker = platform::CreateEnetEndpoint(LoopbackOptions(0));
   std::vector<platform::NetSessionDesc> sessions;
