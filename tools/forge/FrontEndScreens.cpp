@@ -8,26 +8,12 @@
 
 #include "forge/Forge.h"
 #include "forge/FrontEndLayouts.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 
 namespace forge {
 
 namespace {
-
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-
-const Colour kGoldTop = Rgb(255, 240, 170);
-const Colour kGoldBottom = Rgb(214, 150, 40);
-const Colour kInk = Rgb(38, 20, 6);
-const Colour kParchment = Rgb(236, 222, 184);
-const Colour kPlaqueRim = Rgb(120, 84, 36);
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* caption) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.font = "LARGE";
-  button.text = caption;
-  return button;
-}
 
 // A light plaque under every text button of the layout.
 void PaintButtonPlaques(Painting& painting, const ScreenLayout& layout) {
