@@ -209,13 +209,16 @@ ScreenLayout MapSelectionLayout() {
   return layout;
 }
 
-LayoutPoint WidgetCentre(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
+LayoutRect WidgetRect(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
   for (const Widget& w : layout.Widgets())
-    if (w.kind == kind && w.number == number) {
-      const LayoutRect r = highRes ? w.rect800 : (w.rect640 ? *w.rect640 : ScaledTo640(w.rect800));
-      return LayoutPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-  return LayoutPoint{};
+    if (w.kind == kind && w.number == number)
+      return highRes ? w.rect800 : (w.rect640 ? *w.rect640 : ScaledTo640(w.rect800));
+  return LayoutRect{};
+}
+
+LayoutPoint WidgetCentre(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
+  const LayoutRect r = WidgetRect(layout, kind, number, highRes);
+  return LayoutPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 namespace {
