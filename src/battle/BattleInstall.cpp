@@ -365,6 +365,7 @@ CBattleCreatureHooks g_creatureHooks;
 
 ISpeechBattle* g_speechBattleBefore = nullptr;
 ISpeechCamera* g_speechCameraBefore = nullptr;
+ISoundListener* g_soundListenerBefore = nullptr;
 
 }  // namespace
 
@@ -372,13 +373,16 @@ void InstallBattle() {
   // A second install keeps what stood before the first, so that uninstalling puts that back
   // rather than the battle's own answers.
   if (g_speechBattle.Get() != &g_speech) g_speechBattleBefore = g_speechBattle.Get();
-  if (g_speechCamera != &g_mapView) g_speechCameraBefore = g_speechCamera;
+  if (g_speechCamera.Get() != &g_mapView) g_speechCameraBefore = g_speechCamera.Get();
+  if (g_soundListener.Get() != &g_mapView) g_soundListenerBefore = g_soundListener.Get();
   g_battleFacing.Install(&g_facing);
   g_mapBattleHooks.Install(&g_mapBattle);
   g_mapViewBattleHooks.Install(&g_battleMapView);
   g_netBattleHooks.Install(&g_netBattle);
   g_speechBattle.Install(&g_speech);
-  g_speechCamera = &g_mapView;
+  // The battle's map view is the camera its speeches move and the place its sounds are heard.
+  g_speechCamera.Install(&g_mapView);
+  g_soundListener.Install(&g_mapView);
   g_panelBattle.Install(&g_panels);
   g_battleSystems.Install(&g_creatures);
   g_creatureBattle.Install(&g_creatureHooks);
@@ -402,9 +406,11 @@ void UninstallBattle() {
   g_mapViewBattleHooks.Install(nullptr);
   g_netBattleHooks.Install(nullptr);
   if (g_speechBattle.Get() == &g_speech && g_speechBattleBefore) g_speechBattle.Install(g_speechBattleBefore);
-  if (g_speechCamera == &g_mapView) g_speechCamera = g_speechCameraBefore;
+  if (g_speechCamera.Get() == &g_mapView) g_speechCamera.Install(g_speechCameraBefore);
+  if (g_soundListener.Get() == &g_mapView) g_soundListener.Install(g_soundListenerBefore);
   g_speechBattleBefore = nullptr;
   g_speechCameraBefore = nullptr;
+  g_soundListenerBefore = nullptr;
   g_panelBattle.Install(nullptr);
   g_battleSystems.Install(nullptr);
   // The creatures' calls answer neutrally again: nothing of this battle's state is reached.

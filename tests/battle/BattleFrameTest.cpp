@@ -155,7 +155,7 @@ TEST_F(BattleFrame, Every512thTickWritesTheCompleteExperience) {
 
 // A camera on a straight road east: each step one map unit, and the screen shows the map's x
 // as its own, so a speaker far east is a long glide away.
-struct RoadCamera : ISpeechCamera {
+struct RoadCamera : NeutralSpeechCamera {
   void CameraTile(int& x, int& y, int& level) override { x = y = level = 0; }
   void MoveCamera(int, int, int) override {}
   void ProjectToScreen(int x, int, int, int& screenX, int& screenY) override {
@@ -173,8 +173,7 @@ struct RoadCamera : ISpeechCamera {
 // network is the same after one paused frame as after any number of them.
 TEST_F(BattleFrame, ASpeechsPauseFinishesThePathChecksOnItsFirstFrame) {
   RoadCamera road;
-  ISpeechCamera* camera = g_speechCamera;
-  g_speechCamera = &road;
+  HookScope<ISpeechCamera> cameraScope(g_speechCamera, road);
   g_pathNetwork.Clear();  // no nodes: each check is taken and dropped by one update
   for (int i = 0; i < 40; ++i) g_pathNetwork.checks[i] = CPathCheck{900 + i, 0, 1};
   Frames(2);
@@ -189,7 +188,6 @@ TEST_F(BattleFrame, ASpeechsPauseFinishesThePathChecksOnItsFirstFrame) {
   EXPECT_FALSE(g_pathNetwork.HasPendingChecks());
   g_speechCtrl.Clear();
   g_pathNetwork.Clear();
-  g_speechCamera = camera;
 }
 
 TEST_F(BattleFrame, TheFrameCountsOnlyOnceItsMessagesHaveRun) {

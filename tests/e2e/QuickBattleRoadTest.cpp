@@ -420,10 +420,21 @@ TEST_F(QuickBattleWindow, FromTheMainMenuThroughTheSpellBoxIntoTheBattleAndBack)
   ASSERT_TRUE(NextScreen("setup.png"));
   Click(forge::SinglePlayerBattleLayout(), WidgetKind::kTextButton, 2);
   ASSERT_TRUE(NextScreen("spellbox.png"));
-  // An item dragged from the pool into the Law column, then Begin Battle.
+  // An item dragged from the pool into the Law column, then Begin Battle once the window shows
+  // the item gone from its slot (the row of pixels across the slot's middle changed).
   Xdo("mousemove --window " + window_ + " 338 136 mousedown 1 mousemove --window " + window_ +
       " 290 300 mousemove --window " + window_ + " 235 549 mouseup 1");
-  platform::SleepMs(400);
+  auto acrossTheSlot = [](const std::vector<uint8_t>& client) {
+    const auto row = client.begin() + (136 * 800 + 322) * 3;
+    return std::vector<uint8_t>(row, row + 32 * 3);
+  };
+  bool gone = false;
+  for (int attempt = 0; attempt < 75 && !gone; ++attempt) {
+    std::vector<uint8_t> now;
+    gone = Client(now) && acrossTheSlot(now) != acrossTheSlot(last_);
+    if (!gone) platform::SleepMs(200);
+  }
+  ASSERT_TRUE(gone) << "the item never left the pool";
   ClickAt({754, 51});
   ASSERT_TRUE(NextScreen("region.png"));
   Click(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1);

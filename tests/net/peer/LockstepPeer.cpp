@@ -483,6 +483,7 @@ class Peer {
     out << "battle-ms " << (frameTimes_.empty() ? 0 : frameTimes_.back() - battleStart_) << "\n";
     out << "latency-ms " << latency << "\n";
     out << "stall-ms " << stall << "\n";
+    for (const std::string& line : rig_.model.networkLines) out << "line " << line << "\n";
     out << "words";
     for (uint32_t word : rig_.model.FinalWords()) out << " " << word;
     out << "\n";
