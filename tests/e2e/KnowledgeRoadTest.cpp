@@ -187,8 +187,8 @@ TEST(KnowledgeRoad, ALinkAtALearningStoreFileLeavesWhatItLeadsToAlone) {
 // The experience file kept as a link elsewhere, or with a second name there (a hard link), as a
 // battle begins with no more records than the file keeps: the battle's records are added to
 // all the file held, in a file of its own in the link's place, so that the store loses nothing it
-// learnt (a battle's records once took the link's place alone, and the next processing learnt
-// from those only); what the link led to, and the second name, keep their bytes.
+// learnt and the next processing learns from every record; what the link led to, and the second
+// name, keep their bytes.
 TEST(KnowledgeRoad, AnExperienceFileUnderALinkKeepsEveryLearntRecord) {
   constexpr int kFrames = 530;  // past the first flush of the buffer, at frame 512
   DataCopy plain, linked, twoNames;

@@ -248,7 +248,7 @@ TEST_F(SaveLoadRoad, ASecondNameOfAFileTheGameWritesKeepsItsBytesAndPermissions)
 
 // A named pipe at a saved game's name, which the list of saved games leaves out: a player who
 // types its name and presses Load is told at once that the game could not be loaded, as for a
-// name of no game; the pipe stays as it was. (Its open once waited for a writer for ever.)
+// name of no game (its open never waits for a writer); the pipe stays as it was.
 TEST_F(SaveLoadRoad, APipeAtASavedGamesNameIsRefusedAtOnce) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout();
   auto typeAndLoad = [&](const std::string& shot) {
