@@ -125,6 +125,16 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// A write of "new" through the platform's open in a mode.
+std::function<bool(const std::string&)> WritesNew(const char* mode) {
+  return [mode](const std::string& path) {
+    FILE* file = platform::OpenFile(path, mode);
+    if (!file) return false;
+    std::fputs("new", file);
+    return std::fclose(file) == 0;
+  };
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -202,19 +212,11 @@ TEST(Files, NoWriteFollowsALinkAtItsName) {
     std::function<bool(const std::string&)> write;
     bool appends = false;  // the new file starts with what the link led to
   };
-  auto open = [](const char* mode) {
-    return [mode](const std::string& path) {
-      FILE* file = platform::OpenFile(path, mode);
-      if (!file) return false;
-      std::fputs("new", file);
-      return std::fclose(file) == 0;
-    };
-  };
   const Way ways[] = {
-      {"a fresh text file", open("w")},
-      {"a fresh binary file", open("wb")},
-      {"a log appended to", open("a"), true},
-      {"a record appended to", open("ab+"), true},
+      {"a fresh text file", WritesNew("w")},
+      {"a fresh binary file", WritesNew("wb")},
+      {"a log appended to", WritesNew("a"), true},
+      {"a record appended to", WritesNew("ab+"), true},
       {"a whole file", [](const std::string& path) { return platform::WriteWholeFile(path, "new", 3); }},
       {"a replacement",
        [](const std::string& path) {
@@ -270,19 +272,11 @@ TEST(Files, NoWriteGoesThroughASecondName) {
     const char* left;  // what the name holds afterwards
     mode_t mode;       // of both names before, and of the name afterwards
   };
-  auto open = [](const char* mode) {
-    return [mode](const std::string& path) {
-      FILE* file = platform::OpenFile(path, mode);
-      if (!file) return false;
-      std::fputs("new", file);
-      return std::fclose(file) == 0;
-    };
-  };
   const Way ways[] = {
-      {"a fresh text file", open("w"), "new", 0640},
-      {"a fresh binary file", open("wb"), "new", 0600},
-      {"a log appended to", open("a"), "oldnew", 0640},
-      {"a record appended to", open("ab+"), "oldnew", 0600},
+      {"a fresh text file", WritesNew("w"), "new", 0640},
+      {"a fresh binary file", WritesNew("wb"), "new", 0600},
+      {"a log appended to", WritesNew("a"), "oldnew", 0640},
+      {"a record appended to", WritesNew("ab+"), "oldnew", 0600},
       {"a whole file", [](const std::string& path) { return platform::WriteWholeFile(path, "new", 3); }, "new", 0640},
       {"a read-only file made writable", [](const std::string& path) { return platform::MakeWritable(path); }, "old",
        0444},
