@@ -126,8 +126,9 @@ bool IsLink(const std::string& path) {
 int OpenRegular(const std::string& path, int flags, mode_t mode, struct stat& st) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  const bool examined = ::fstat(fd, &st) == 0;
+  if (!examined || !S_ISREG(st.st_mode)) {
+    const int why = !examined ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = why;
     return -1;
@@ -171,7 +172,7 @@ int OpenForWriting(const std::string& real, int flags) {
     }
     if (fd >= 0) {
       // The file made in place of one with two names has its permissions.
-      created = st.st_mode & 07777;
+      created = st.st_mode & 0777;
       ::close(fd);
     } else if (errno != ELOOP || !IsLink(real)) {
       return -1;
