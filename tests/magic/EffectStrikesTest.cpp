@@ -218,8 +218,8 @@ TEST_F(EffectStrikesTest, BoltJitterNeverTouchesTheBattleGenerator) {
 }
 
 struct TrapBattle : NeutralEffectBattle {
-  int wizardTrapped = 0;
-  void LocalWizardTrapped() override { ++wizardTrapped; }
+  int wizardsTakenThrough = 0;
+  void LocalWizardTakenThrough() override { ++wizardsTakenThrough; }
 };
 
 // The script hears of the creature the trap took away.
@@ -250,6 +250,7 @@ TEST_F(EffectStrikesTest, ATrapTakesTheCreatureThatWalksOntoItAndRingsItIn) {
   trap.state[s::kCounter2] = 25;    // 25 frames ahead: it is taken away
   trap.TrapOnCell();
   EXPECT_EQ(script.gone, std::vector<int>{victim});
+  EXPECT_EQ(battle.wizardsTakenThrough, 0);  // a creature, not the local player's wizard
 }
 
 TEST_F(EffectStrikesTest, ATrapRingsItsCellWithFourCornersOfEqualLooks) {
