@@ -180,6 +180,9 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   // reach the realm. Elsewhere a script with a wizard still to bring in keeps the battle going.
   bool ScriptWatchesLastWizard() override { return g_gameMode == kGameModeCampaign || g_script.HasWizardDeployment(); }
   void OnCreatureRemoved(int creature) override { g_scriptActors.OnCreatureRemoved(creature); }
+  void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {
+    if (g_battle) g_battle->KeepWonItems(events, count);
+  }
   bool IsHeldByScript(int creature) override {
     const ScriptActor* actor = g_scriptActors.FindByCreature(creature);
     return actor && actor->state == kActorAliveInBattle;

@@ -473,6 +473,23 @@ TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
   EXPECT_EQ(g_battleClock, 0);
 }
 
+// What the player's wizard carried as it left the field (through the portal) is the battle's
+// won items: the victory gives them to the wizard's record, a defeat nothing.
+TEST_F(BattleFrame, TheItemsTheWizardCarriedOffTheFieldAreGivenWithTheVictory) {
+  CCreatureEvent carried[kCreatureEvents] = {};
+  carried[0] = CCreatureEvent{53, 7, 0, 0, 1, 1};   // a scroll of lore
+  carried[1] = CCreatureEvent{100, 0, 0, 0, 1, 1};  // a magic item
+  carried[2] = CCreatureEvent{16, 0, 0, 0, 1, 0};   // used up
+  g_creatureBattle->LocalWizardLeftWith(carried, 2);
+  g_gameMode = kGameModeCampaign;
+  battle_.victoryReached = 1;
+  battle_.endRequested = 1;
+  Frames(1);
+  EXPECT_EQ(battle_.endScreenWon, 1);
+  EXPECT_EQ(systems_.queued, (std::vector<std::pair<int, int>>{{53, 7}}));
+  EXPECT_EQ(systems_.magicItems, (std::vector<int>{3}));
+}
+
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {
   RecordingSystems systems;
   HookScope<IBattleSystems> scope(g_battleSystems, systems);
