@@ -110,7 +110,7 @@ TEST(ScriptedInput, ABattleCommandDecidesTheRunningBattle) {
   ASSERT_EQ(script.commands.size(), 2u);
   EXPECT_EQ(script.commands[0].action, ScriptCommand::kWinBattle);
   EXPECT_EQ(script.commands[1].action, ScriptCommand::kLoseBattle);
-  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won, lost or slain"}));
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won, lost, slain or strike"}));
   EXPECT_EQ(ParseInputScript("4 battle slain\n").commands.at(0).action, ScriptCommand::kSlayWizard);
   ConstructBattle();
   for (bool loaded : {false, true}) {
