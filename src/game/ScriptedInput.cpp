@@ -322,8 +322,13 @@ bool NeedsPicture(const ScriptCommand& command) {
 bool CScriptedInput::NeedsPictureAhead() const {
   for (size_t i = next_; i < script_.commands.size(); ++i)
     if (NeedsPicture(script_.commands[i])) return true;
-  for (size_t i = 0; i < script_.onScreen.size(); ++i)
-    if (!onScreenDone_[i] && NeedsPicture(script_.onScreen[i])) return true;
+  // A command that waits for a screen still to come needs none of the frames before it: that
+  // screen draws its own first frame (only the battle leaves frames undrawn).
+  for (size_t i = 0; i < script_.onScreen.size(); ++i) {
+    const ScriptCommand& command = script_.onScreen[i];
+    const bool screenCame = framesOn_.count({command.screen, command.screenTime}) != 0;
+    if (!onScreenDone_[i] && screenCame && NeedsPicture(command)) return true;
+  }
   return false;
 }
 
