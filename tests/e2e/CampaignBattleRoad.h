@@ -38,7 +38,8 @@ struct BattlePlay {
   bool attack = false;    // the army sent at the first enemy wizard standing (the player's order)
   bool strike = false;    // the first enemy wizard standing felled by a blow as a creature's
   bool toPortal = false;  // Edric sent onto the open portal nearest him
-  int pictureEvery = 0;   // a picture of the battle every so many frames ("battle_<frame>.png")
+  std::string pictures;   // with a name, a picture of the battle every so many frames,
+  int pictureEvery = 50;  // "<name>_<frame>.png"
   int frames = 6000;      // how long the orders go on, at most (the battle ends before)
 };
 
@@ -60,6 +61,73 @@ struct SavedCampaign {
   }
 };
 
+// From the main menu into the battle of the region where the player's wizard stands: New
+// Campaign, then Go On in the region's entry.
+inline std::string ToTheCampaignBattle(bool highRes = true) {
+  using forge::WidgetKind;
+  return "log screens.txt\n1 seed 4242\n4 click " +
+         Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes) + "\non 21\n5 click " +
+         Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
+}
+
+// The battle screen comes on top twice a battle: as it starts, and for the frame in which it
+// leaves after its end screen.
+inline int BattleArrival(int battle) { return 2 * battle - 1; }
+
+// The player's orders while the road's n-th battle runs, counted from its first frame: the
+// commands that follow them still count from it, and end with the battle too.
+inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) {
+  std::ostringstream s;
+  s << "while " << kBattle << " " << BattleArrival(battle) << "\n";
+  for (int frame = 10; frame < play.frames; frame += 10) s << frame << " key RETURN\n";
+  for (int frame = 25; frame < play.frames; frame += 50) {
+    if (play.attack) s << frame << " attack own other\n";
+    if (play.strike) s << frame << " battle strike other\n";
+  }
+  if (play.toPortal)
+    for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
+  if (!play.pictures.empty())
+    for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
+      s << frame << " png " << play.pictures << "_" << frame << ".png\n";
+  return s.str();
+}
+
+// On the n-th end screen: its picture, then Continue.
+inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bool highRes = true) {
+  return "on " + std::to_string(kBattleEnd) + " " + std::to_string(battle) + "\n10 png " + picture + "\n20 click " +
+         Point(forge::BattleEndLayout(true), forge::WidgetKind::kTextButton, 1, highRes) + "\n";
+}
+
+// Saves the game from the realm view come on top for the n-th time, at a frame of it, as "name"
+// (F2, the name typed in the save screen's box, Enter); the commands that follow count from the
+// realm view back on top.
+inline std::string SaveFromTheRealm(int realmTime, int frame, const std::string& name, bool highRes = true) {
+  std::ostringstream s;
+  s << "on " << kRealmView << " " << realmTime << "\n"
+    << frame << " key F2\non " << kSaveGame << "\n10 click "
+    << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = 15;
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << typed << " key RETURN\non " << kRealmView << " " << realmTime + 1 << "\n";
+  return s.str();
+}
+
+// Whether an end screen's picture is the victory's: its sky glows in the evening light where
+// the defeat's is red with the dusk.
+inline bool IsVictoryPicture(const std::vector<uint8_t>& rgb, int width) {
+  long red = 0, green = 0;
+  int count = 0;
+  for (int y = 250; y < 300; ++y)
+    for (int x = 20; x < 150; ++x) {
+      const size_t at = 3 * (static_cast<size_t>(y) * width + x);
+      if (at + 2 >= rgb.size()) continue;
+      red += rgb[at];
+      green += rgb[at + 1];
+      ++count;
+    }
+  return count > 0 && red / count > 150 && green / count > 100;
+}
+
 class CampaignBattleRoad : public ProgramRoad {
  protected:
   // The player's wizard starts the campaign standing in the region, with the region's holder:
@@ -77,55 +145,6 @@ class CampaignBattleRoad : public ProgramRoad {
       text.replace(valueAt, end - valueAt, std::to_string(region));
     }
     std::ofstream(path) << text;
-  }
-
-  // From the main menu into the battle of the region where the player's wizard stands: New
-  // Campaign, then Go On in the region's entry.
-  static std::string ToTheBattle(bool highRes = true) {
-    using forge::WidgetKind;
-    return "log screens.txt\n1 seed 4242\n4 click " +
-           Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes) + "\non 21\n5 click " +
-           Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
-  }
-
-  // The battle screen comes on top twice a battle: as it starts, and for the frame in which it
-  // leaves after its end screen.
-  static int BattleArrival(int battle) { return 2 * battle - 1; }
-
-  // The player's orders while the road's n-th battle runs.
-  static std::string Play(const BattlePlay& play, int battle = 1) {
-    std::ostringstream s;
-    s << "while " << kBattle << " " << BattleArrival(battle) << "\n";
-    for (int frame = 10; frame < play.frames; frame += 10) s << frame << " key RETURN\n";
-    for (int frame = 25; frame < play.frames; frame += 50) {
-      if (play.attack) s << frame << " attack own other\n";
-      if (play.strike) s << frame << " battle strike other\n";
-    }
-    if (play.toPortal)
-      for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
-    if (play.pictureEvery > 0)
-      for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
-        s << frame << " png battle_" << frame << ".png\n";
-    return s.str();
-  }
-
-  // On the n-th end screen: its picture, then Continue.
-  static std::string AtTheEnd(const std::string& picture, int battle = 1, bool highRes = true) {
-    return "on " + std::to_string(kBattleEnd) + " " + std::to_string(battle) + "\n10 png " + picture + "\n20 click " +
-           Point(forge::BattleEndLayout(true), forge::WidgetKind::kTextButton, 1, highRes) + "\n";
-  }
-
-  // Saves the game from the realm view come on top for the n-th time, as "name" (F2, the name
-  // typed in the save screen's box, Enter); the commands that follow count from the realm view
-  // back on top.
-  static std::string SaveFromTheRealm(int realmTime, const std::string& name) {
-    std::ostringstream s;
-    s << "on " << kRealmView << " " << realmTime << "\n10 key F2\non " << kSaveGame << "\n10 click "
-      << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, true) << "\n";
-    int frame = 15;
-    for (char c : name) s << frame++ << " key " << c << "\n";
-    s << frame << " key RETURN\non " << kRealmView << " " << realmTime + 1 << "\n";
-    return s.str();
   }
 
   // Runs the program on the road's script with no display; its stderr.
@@ -165,22 +184,6 @@ class CampaignBattleRoad : public ProgramRoad {
     EXPECT_EQ(h, height) << name;
     if (w > 0) KeepPicture(name, keepAs);
     return rgb;
-  }
-
-  // Whether an end screen's picture is the victory's: its sky glows in the evening light where
-  // the defeat's is red with the dusk.
-  static bool IsVictoryPicture(const std::vector<uint8_t>& rgb, int width) {
-    long red = 0, green = 0;
-    int count = 0;
-    for (int y = 250; y < 300; ++y)
-      for (int x = 20; x < 150; ++x) {
-        const size_t at = 3 * (static_cast<size_t>(y) * width + x);
-        if (at + 2 >= rgb.size()) continue;
-        red += rgb[at];
-        green += rgb[at + 1];
-        ++count;
-      }
-    return count > 0 && red / count > 150 && green / count > 100;
   }
 
   // The game the road saved as "name": its wizard table and realm record, read as the game

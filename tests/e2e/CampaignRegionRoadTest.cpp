@@ -56,13 +56,14 @@ TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
   BattlePlay play;
   play.strike = true;
   play.toPortal = true;
-  Run(ToTheBattle() + Play(play) + AtTheEnd("end.png") + SaveFromTheRealm(3, "won") + "10 close\n");
+  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                      kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("won");
   const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
-  EXPECT_TRUE(IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
+  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 
   // The victory reached the realm: the region is the player's and complete, and its awards are
   // the wizard's experience to spend, one victory more toward its rank.
@@ -82,7 +83,8 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   ASSERT_NO_FATAL_FAILURE(StandIn(region));
   BattlePlay play;
   play.strike = true;
-  Run(ToTheBattle() + Play(play) + AtTheEnd("end.png") + "on 4 3\n30 close\n");
+  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+      "on 4 3\n30 close\n");
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                kBattle,   kBattleEnd, kBattle,      kRealmView};
   // The region's holder still waits where the player's wizard stands: its entry opens again.
@@ -91,7 +93,7 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("lost");
   const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
-  EXPECT_FALSE(IsVictoryPicture(Picture("end.png", name), 800)) << "not the defeat screen";
+  EXPECT_FALSE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the defeat screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
