@@ -78,6 +78,28 @@ TEST(ScriptedInput, ASeedCommandSeedsTheFrontEndsGenerator) {
   EXPECT_EQ(g_random.Next(), expected.Next());
 }
 
+namespace {
+
+// A frame of a run: the screen on top, and the seed a command of the script set in it (0: none
+// ran). The script's seed commands show which of its commands ran when.
+struct SeedFrame {
+  int frame, screen;
+  uint32_t seeded;
+};
+
+void ExpectSeedsSet(const InputScript& script, const std::vector<SeedFrame>& frames) {
+  CScriptedInput input;
+  input.Use(script);
+  for (const SeedFrame& f : frames) {
+    g_random.Seed(1);
+    input.Frame(f.frame, f.screen);
+    CRandom expected(f.seeded ? f.seeded : 1);
+    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << f.frame;
+  }
+}
+
+}  // namespace
+
 // Commands after "on <id>" count from the frame in which that screen first came on top, each
 // block from its own screen, or after "on <id> <n>" from the n-th time it came on top; "on 0"
 // counts from the start again.
@@ -90,20 +112,9 @@ TEST(ScriptedInput, CommandsOnAScreenWaitForItsFirstFrame) {
   EXPECT_EQ(script.onScreen[2].screenTime, 3);
   EXPECT_EQ(script.errors, (std::vector<std::string>{"line 7: a screen id (and a count from 1) was expected",
                                                      "line 10: a screen id (and a count from 1) was expected"}));
-  struct Case {
-    int frame, screen;
-    uint32_t seeded;  // the seed a command set in the frame; 0: none ran
-  };
   // Screen 3 comes on top in frames 1, 4 and 11.
-  const Case cases[] = {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}};
-  CScriptedInput input;
-  input.Use(script);
-  for (const Case& c : cases) {
-    g_random.Seed(1);
-    input.Frame(c.frame, c.screen);
-    CRandom expected(c.seeded ? c.seeded : 1);
-    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << c.frame;
-  }
+  ExpectSeedsSet(script,
+                 {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}});
 }
 
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
@@ -115,21 +126,9 @@ TEST(ScriptedInput, CommandsWhileAScreenIsOnTopEndWithIt) {
   EXPECT_FALSE(script.onScreen[2].whileOnTop);
   ASSERT_EQ(script.commands.size(), 1u);
   EXPECT_FALSE(script.commands[0].whileOnTop);  // "while 0" counts from the start, as "on 0"
-  struct Case {
-    int frame, screen;
-    uint32_t seeded;  // the seed a command set in the frame; 0: none ran
-  };
   // The battle (2) comes on top in frame 1 and leaves for its end screen (6) in frame 3: its
   // second command, due in frame 4, never runs, though the battle comes back.
-  const Case cases[] = {{1, 2, 0}, {2, 2, 7}, {3, 6, 0}, {4, 6, 9}, {5, 2, 0}, {9, 2, 5}};
-  CScriptedInput input;
-  input.Use(script);
-  for (const Case& c : cases) {
-    g_random.Seed(1);
-    input.Frame(c.frame, c.screen);
-    CRandom expected(c.seeded ? c.seeded : 1);
-    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << c.frame;
-  }
+  ExpectSeedsSet(script, {{1, 2, 0}, {2, 2, 7}, {3, 6, 0}, {4, 6, 9}, {5, 2, 0}, {9, 2, 5}});
 }
 
 // The player's orders and a test's strike read an army as a number, "own" or "other" where
