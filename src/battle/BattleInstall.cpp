@@ -174,8 +174,15 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
     g_aiSideController.BeginWindDown();
   }
   // The script: its characters, their deaths and departures, and its trigger cells.
-  bool ScriptWatchesLastWizard() override { return g_script.HasWizardDeployment(); }
+  // A campaign battle is ended by its region's script and its end countdown (a portal for the
+  // player's wizard, the words, the awards, the end screen), never by the fall of its last
+  // wizard alone: popped at once, a victory would vanish without its end screen and never
+  // reach the realm. Elsewhere a script with a wizard still to bring in keeps the battle going.
+  bool ScriptWatchesLastWizard() override { return g_gameMode == kGameModeCampaign || g_script.HasWizardDeployment(); }
   void OnCreatureRemoved(int creature) override { g_scriptActors.OnCreatureRemoved(creature); }
+  void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {
+    if (g_battle) g_battle->KeepWonItems(events, count);
+  }
   bool IsHeldByScript(int creature) override {
     const ScriptActor* actor = g_scriptActors.FindByCreature(creature);
     return actor && actor->state == kActorAliveInBattle;

@@ -290,6 +290,25 @@ class ProgramWindow : public ProgramRoad {
                       shot.At(geometry.x + x, geometry.y + y) + 3);
     return client;
   }
+  // The window's client area once it has settled: two screenshots a moment apart that agree, of
+  // a picture that is not blank (a screen fading in or out, or not yet drawn, is neither). A
+  // screen that has settled takes the pointer. False after the tries (of 200 ms each).
+  bool SettledClient(int width, int height, std::vector<uint8_t>& client, int tries = 150) {
+    std::vector<uint8_t> before;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+      if (attempt > 0) platform::SleepMs(200);
+      Screenshot shot;
+      if (!TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) continue;
+      std::vector<uint8_t> now = Client(shot, width, height);
+      if (now.empty()) continue;
+      const bool settled = !before.empty() && PictureDifference(now, before) < 1.0 && PictureSpread(now) >= 2000.0;
+      before = std::move(now);
+      if (!settled) continue;
+      client = before;
+      return true;
+    }
+    return false;
+  }
   // A left click at a point of the window's client area.
   void ClickAt(const forge::LayoutPoint& at) {
     XdoTool(display_,

@@ -48,6 +48,9 @@ bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence)
   return next == sequence.size();
 }
 
+// The battles of these roads are decided by the script ("battle won", "battle lost"): their
+// subject is the saved game and what follows a battle, not the fight, which the campaign's own
+// roads take by play.
 class SaveLoadRoad : public e2e::ProgramRoad {
  protected:
   void Run(const std::string& road, const std::string& environment = "") {
