@@ -181,15 +181,13 @@ int CEffect::FindTotemSite() {
     z = cellLevel * kUnitsPerLevel;
     return 1;
   };
+  // The cell it arrived in, where it was aimed.
+  const int fromX = cellX, fromY = cellY;
   if (!TotemTileBeside(cellX, cellY, cellLevel) && DropToGround() && CanGrowTotem()) return found();
   // Away from other totems, one neighbour at a time, and never beyond the spell's reach of
-  // the point it was cast from: the walk keeps to one line, so unbounded it would carry the
-  // totem across the map, out of its caster's sight, to guard ground no one fights on. A walk
-  // that would leave the reach fails (the caster has its mana back). An effect with no point
-  // of its own to come from (a script's) keeps to the reach of where it arrived.
-  const bool cast = params[w::kSourceX] >= 0 && params[w::kSourceY] >= 0;
-  const int fromX = cast ? params[w::kSourceX] / kUnitsPerTile : cellX;
-  const int fromY = cast ? params[w::kSourceY] / kUnitsPerTile : cellY;
+  // the cell it arrived in: the walk keeps to one line, so unbounded it would carry the totem
+  // across the map, far from where it was aimed, to guard ground no one fights on. A walk that
+  // would leave the reach fails (the caster has its mana back).
   const int reach = SpellRecord(params[w::kSpell]).Range;
   // The cap ends a walk that goes round among the cells beside other totems.
   for (int moves = 0; moves < g_map.width * g_map.height; ++moves) {
