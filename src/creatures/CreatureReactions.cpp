@@ -403,7 +403,7 @@ void CCreature::EndLevitation() {
   if (typeNumber == creature_kind::kUnseen) return;
   ReleaseEngagement();
   if (midStep)
-    pendingOrder = ORDER_DROPPED;
+    QueueOrder(ORDER_DROPPED);
   else
     SetOrder(ORDER_DROPPED);
 }
@@ -478,7 +478,7 @@ void CCreature::AnimLifted() {
   if (mayFly && !g_map.FindGroundSupport(cellX, cellY, level, MakeMoveQuery())) orderState.flying = 1;
   ReleaseTracking();
   if (midStep)
-    pendingOrder = ORDER_DROPPED;
+    QueueOrder(ORDER_DROPPED);
   else
     EnterOrder16();
 }

@@ -388,19 +388,7 @@ TEST_F(CreatureRoutes, ALandingHurtsKillsType15AndShattersAStoneCreature) {
 // A push from in front with a draw of 51: the creature backs off one cell, walking backwards
 // so that it still faces its foe, and takes up its order again.
 TEST_F(CreatureRoutes, APushedCreatureBacksOffACellFacingItsFoe) {
-  const int me = Brownie(10, 10);
-  const int foe = Brownie(10, 9, 1);
-  C(me).SetFacing(0);
-  for (uint32_t seed = 1;; ++seed) {  // a seed whose first draw gives r mod 100 = 51
-    CRandom random;
-    random.Seed(seed);
-    if ((random.Next() & 0x7FFFFFFF) % 100 != 51) continue;
-    g_battleRandom.Seed(seed);
-    break;
-  }
-  ASSERT_EQ(C(me).TryPushBack(0, C(foe)), 1);
-  C(me).pendingOrder = C(me).order;
-  C(me).SetOrder(ORDER_RETREAT);
+  const int me = PushedBack();
   EXPECT_TRUE(C(me).midStep);
   EXPECT_EQ(C(me).mirrored, 1);
   for (int frame = 0; frame < 200 && C(me).order == ORDER_RETREAT; ++frame) Frame();
