@@ -1,6 +1,7 @@
 // What the end of a route step makes of what happened during it: a creature killed in the
 // middle of a step dies when the step ends, whatever it is ordered meanwhile (a walk, a
-// thrown line, a behaviour) and whether it walked or backed off from a blow.
+// thrown line, a behaviour) and whether it walked or backed off from a blow; a creature
+// teleported in the middle of a step stays where it landed, and leaves no mark behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,28 @@ TEST_F(StepEnd, ACreatureKilledAsItBacksOffFromABlowDiesWhenTheStepEnds) {
   for (int frame = 0; frame < 200 && C(me).inUse && C(me).order == ORDER_RETREAT; ++frame) Frame();
   EXPECT_EQ(C(me).order, ORDER_DEAD);
   EXPECT_EQ(C(me).cellY, 11);
+}
+
+// Teleported in the middle of a step, a walker lands and stays: neither the step it was
+// taking nor the route it had planned from where it stood carries it back.
+TEST_F(StepEnd, ACreatureTeleportedMidStepStaysWhereItLanded) {
+  CCreature& c = C(Brownie(10, 10));
+  c.WalkTo(30, 10, kFloor);
+  ASSERT_TRUE(TickIntoAStep(c));
+  c.StartTeleport(12, 30, kFloor, 0);
+  ASSERT_NO_FATAL_FAILURE(EndTeleportFading(c));
+  const int landedX = c.cellX, landedY = c.cellY;
+  ASSERT_LE(std::abs(landedX - 12), 1);
+  ASSERT_LE(std::abs(landedY - 30), 1);
+  for (int frame = 0; frame < 60; ++frame) {
+    Tick();
+    std::string why;
+    ASSERT_TRUE(OccupancyHolds(why)) << "frame " << frame << ": " << why;
+    ASSERT_LE(std::abs(c.cellX - landedX) + std::abs(c.cellY - landedY), 1) << "frame " << frame;
+  }
+  EXPECT_EQ(c.order, ORDER_WAIT);
+  for (int y = 8; y <= 12; ++y)
+    for (int x = 8; x <= 14; ++x) EXPECT_EQ(g_map.CellAt(x, y, kFloor).occupant, kNoOccupant) << x << "," << y;
 }
 
 }  // namespace
