@@ -202,7 +202,7 @@ int CCreature::EndHeldState() {
   mirrored = 0;
   orderState.inContact = 0;
   behaviourSubState = 0;
-  orderState.walkRetries[0] = 0;
+  orderState.dangerRoute = 0;
   ReleaseWalkMarkers();
   orderState.previousX = cellX;
   orderState.previousY = cellY;
@@ -338,7 +338,7 @@ void CCreature::EnsureWalkTo(int x, int y, int z, int follow) {
   if (follow) FindFormationCell(x, y, z, 0, x, y, z);
   if (GetCurrentOrder() == ORDER_WALK_TO_POS && orderState.goalX == x && orderState.goalY == y &&
       orderState.goalLevel == z) {
-    orderState.walkRetries[0] = orderState.walkRetries[1] = 0;
+    orderState.dangerRoute = orderState.countedRoute = 0;
     return;
   }
   WalkTo(x, y, z);

@@ -120,7 +120,7 @@ void CCreature::ReleaseAttachedObjects() {
 
 void CCreature::InitFromType(int newType, int newArmy) {
   army = newArmy;
-  aiUnreachable = aiNotWatching = aiTroopMarker = aiDangerRoute = 0;
+  aiUnreachable = aiNotWatching = aiTroopMarker = 0;
   mayCastOnAllies = 0;
   if (newType < 0 || newType >= kCreatureTypes) AnimLoadFailure();
   CCreatureType& typeRecord = g_creatureTypes[newType];
