@@ -506,7 +506,7 @@ void CCreature::FinishStep() {
     return;
   }
   int nz = node->level;
-  AdjustNodeGoal(node->x, node->y, nz, node->values[0], route.goalX, route.goalY, route.goalLevel);
+  AdjustNodeGoal(node->x, node->y, nz, node->topOfColumn, route.goalX, route.goalY, route.goalLevel);
   bool reached = node->x == cellX && node->y == cellY && nz == level;
   const int cut = route.stepCount + 2;
   if (!reached && cut < kMaxRouteSteps) {

@@ -51,6 +51,32 @@ TEST_F(CreatureRoutes, AGoalPastHalfTheMapIsPlannedAcrossTheSeam) {
   EXPECT_EQ(out.steps[2].words[route_step::kX], 47);
 }
 
+// A flyer's leg toward a path node rises into the air where the node carries the network's
+// node flag (it is the highest node of its column); what the computer player keeps in the
+// node's values (a warding totem's factor among them) leaves the leg as it is.
+TEST_F(CreatureRoutes, AFlyersLegRisesAtAFlaggedNodeAndNotForATotemsFactor) {
+  BuildPathNetwork();
+  CCreature& c = C(Place(kGriffin, 0, 5, 5, kFloor));
+  ASSERT_GT(g_creatureTypes[kGriffin].FlyingHeight, 1);
+  const int goalLevel = g_creatureTypes[kGriffin].FlyingHeight + 1;
+  const auto highestStep = [&](int flag, int factor) {
+    for (int n = 0; n < g_pathNetwork.count; ++n) {
+      g_pathNetwork.nodes[static_cast<size_t>(n)].topOfColumn = flag;
+      g_pathNetwork.nodes[static_cast<size_t>(n)].values[0] = static_cast<uint8_t>(factor);
+    }
+    c.nodeRoute.header[1] = 0;
+    int budget = 100000;
+    EXPECT_EQ(c.PlanRoute(24, 5, goalLevel, 0, 1, budget), 1);
+    EXPECT_EQ(c.nodeRoute.header[1], 1) << "a leg toward a node";
+    int highest = 0;
+    for (int i = 0; i < c.route.stepCount; ++i) highest = std::max(highest, c.route.steps[i].words[route_step::kLevel]);
+    return highest;
+  };
+  const int plain = highestStep(0, 0);
+  EXPECT_EQ(highestStep(0, 25), plain) << "a totem's factor lifted the leg";
+  EXPECT_GT(highestStep(1, 0), plain) << "the node flag left the leg on the ground";
+}
+
 // Calls with a small budget until the plan is taken: the number of calls.
 int CallsUntilPlanned(CCreature& c, int x, int y, int perCall) {
   for (int call = 1; call < 100; ++call) {
