@@ -18,6 +18,7 @@
 #include "magic/ParticleFactory.h"
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
+#include "magic/TotemNotes.h"
 #include "magic/TotemSites.h"
 #include "magic/WallSites.h"
 #include "map/LineWalker.h"
@@ -214,6 +215,7 @@ int CEffect::GrowTotem() {
   GrowTile(cellX, cellY, cellLevel, TotemFirstTile(spell) + std::clamp(step, 0, levels - 1));
   if (++step >= levels) {
     SetKind(effect_kind::kAffectsTile);
+    NoteTotemStanding({spell, cellX, cellY, cellLevel - (levels - 1)});
     return 1;
   }
   if (cellLevel + 1 < g_map.levels) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "ProgramRoad.h"
@@ -83,11 +84,13 @@ class AIBattleEnd : public e2e::ProgramRoad {
     ReportGroupDecisions(seed, trace);
   }
   // The program leaves once both controllers have wound down: the last frame has no decision
-  // in force in either.
+  // in force in either. (The lines of the frame's events, casts and totems, follow its line.)
   void ExpectNothingInForceAtTheEnd(int seed, const std::string& trace) {
-    const size_t last = trace.rfind("\nframe ");
-    ASSERT_NE(last, std::string::npos) << "seed " << seed;
-    const std::string line = trace.substr(last + 1, trace.find('\n', last + 1) - last - 1);
+    std::string line;
+    std::istringstream lines(trace);
+    for (std::string each; std::getline(lines, each);)
+      if (each.rfind("frame ", 0) == 0 && each.find(" tick ") != std::string::npos) line = each;
+    ASSERT_FALSE(line.empty()) << "seed " << seed;
     std::smatch counts;
     ASSERT_TRUE(
         std::regex_search(line, counts, std::regex(R"(ai0 groups \d+ decisions (\d+) ai1 groups \d+ decisions (\d+))")))
