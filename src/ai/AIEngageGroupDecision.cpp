@@ -87,7 +87,7 @@ void CAIEngageGroupDecision::AppendInputs(int members) {
 void CAIEngageGroupDecision::WalkToward(CCreature& member, int x, int y, int z) { member.EnsureWalkTo(x, y, z, 1); }
 
 void CAIEngageGroupSafelyDecision::WalkToward(CCreature& member, int x, int y, int z) {
-  member.aiDangerRoute = 1;
+  member.orderState.dangerRoute = 1;
   member.EnsureWalkTo(x, y, z, 0);
 }
 

@@ -145,7 +145,7 @@ bool CAIEvadeDecision::Step(CAIPlayerMemory*, int, CAIBudget& budget) {
     const CAIDecision* sideDecision = GetGroupDecision(*member, 1);
     if (sideDecision && sideDecision->type != kAIManaReserveDecisionType) continue;
     if (UnderForcedDestination(*member)) continue;
-    member->aiDangerRoute = 1;
+    member->orderState.dangerRoute = 1;
     member->EnsureWalkTo(keptPlace.x, keptPlace.y, keptPlace.z, 0);
   }
   return true;

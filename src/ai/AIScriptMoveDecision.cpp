@@ -158,19 +158,22 @@ int CAIScriptMoveDecision::SearchRoute(const CCreature& creature, CAIBudget& bud
   return 1;
 }
 
-void CAIScriptMoveDecision::WalkToPlace(CCreature& creature) const { creature.WalkTo(best.x, best.y, best.level); }
+// An event that asks for a safe route (its SafeRoute key) marks its actor as the cautious
+// engagements mark their creatures, as it sends it: the walk's routes over the path nodes then
+// weigh the danger of every node (a halt for the event's wait would have ended the mark).
+void CAIScriptMoveDecision::WalkToPlace(CCreature& creature) const {
+  if (best.event.safeRoute) creature.orderState.dangerRoute = 1;
+  creature.WalkTo(best.x, best.y, best.level);
+}
 
 int CAIScriptMoveDecision::Execute() {
   countdown = 0;
   CCreature* creature = best.creature.GetAlive();
   if (!creature) return 1;
   const CAIScriptMoveEvent& event = best.event;
-  // An event that asks for a safe route (its SafeRoute key) marks its actor as the cautious
-  // engagements mark their creatures: its routes over the path nodes then weigh the danger of
-  // every node. A creature under a forced destination (another walk of the computer player,
-  // its route not planned yet) takes the place as that destination by the walk ordered here
-  // or after the wait: its route-wait flag stays with the new walk until the route is planned.
-  if (event.safeRoute) creature->aiDangerRoute = 1;
+  // A creature under a forced destination (another walk of the computer player, its route not
+  // planned yet) takes the place as that destination by the walk ordered here or after the
+  // wait: its route-wait flag stays with the new walk until the route is planned.
   if (event.wait <= 0) WalkToPlace(*creature);
   g_aiScriptMoves->Start(event.record);
   int64_t delay = event.duration > 0 ? event.duration : (event.spell >= 0 ? kSpellStay : 0);

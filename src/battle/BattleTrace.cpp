@@ -13,6 +13,7 @@
 #include "creatures/Mapelem.h"
 #include "creatures/WanderNotes.h"
 #include "graphics/BattleFacing.h"
+#include "magic/TotemNotes.h"
 #include "platform/Files.h"
 
 namespace {
@@ -49,6 +50,7 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   const std::vector<CAIAdoptionNote> adoptions = TakeAIAdoptionNotes();
   const std::vector<CAIEndNote> ends = TakeAIEndNotes();
   const std::vector<CWanderNote> wanders = TakeWanderNotes();
+  const std::vector<CTotemNote> totems = TakeTotemNotes();
   if (!g_trace) return;
   IBattleSystems& systems = BattleSystems();
   std::fprintf(g_trace, "frame %d tick %d paused %d check %d creatures %d hash %08x", battle.frameNumber,
@@ -96,6 +98,10 @@ void WriteBattleTraceFrame(const CBattle& battle) {
       std::fprintf(g_trace,
                    "frame %d aimove side %d type %d from node %d rated %d enemy links %d to node %d rated %d\n",
                    battle.frameNumber, a.side, a.type, a.fromNode, a.fromRating, a.enemyLinks, a.toNode, a.toRating);
+  // A line for each totem whose column grew whole in the frame: its spell and its foot's cell.
+  for (const CTotemNote& totem : totems)
+    std::fprintf(g_trace, "frame %d totem spell %d stands at %d,%d,%d\n", battle.frameNumber, totem.spell, totem.x,
+                 totem.y, totem.level);
   // A line for each spell a computer wizard cast in the frame.
   for (const CAICastNote& cast : casts)
     std::fprintf(g_trace, "frame %d aicast caster %d type %d spell %d target %d at %d %d %d\n", battle.frameNumber,

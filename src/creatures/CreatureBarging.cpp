@@ -214,7 +214,7 @@ int CCreature::CanRouteAround(int& budget) {
       gx = node->x;
       gy = node->y;
       gz = node->level;
-      AdjustNodeGoal(node->x, node->y, gz, node->values[0], dx, dy, dz);
+      AdjustNodeGoal(node->x, node->y, gz, node->topOfColumn, dx, dy, dz);
     }
     const bool here = gx == step->words[kX] && gy == step->words[kY] && gz == step->words[kLevel];
     if (here || route.stepCount - route.stepIndex < 3) {
@@ -224,7 +224,7 @@ int CCreature::CanRouteAround(int& budget) {
         gx = after->x;
         gy = after->y;
         gz = after->level;
-        AdjustNodeGoal(after->x, after->y, gz, after->values[0], dx, dy, dz);
+        AdjustNodeGoal(after->x, after->y, gz, after->topOfColumn, dx, dy, dz);
       } else {
         gx = dx;
         gy = dy;

@@ -149,7 +149,7 @@ int CCreature::EnterBehaviour(int sub) {
   behaviourSubState = sub;
   if (!IsAlive()) return 0;
   if (midStep) {
-    pendingOrder = ORDER_BEHAVIOUR;
+    QueueOrder(ORDER_BEHAVIOUR);
     return 1;
   }
   if (order == ORDER_WALK_TO_POS) HideRouteMarkers();

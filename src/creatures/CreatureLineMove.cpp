@@ -49,7 +49,7 @@ int CCreature::StartLineMove(const CLineMoveParams& line) {
     // The walk order starts the stored move again when this step ends.
     motion.walkRestart = 1;
     attackApproach = 1;
-    pendingOrder = ORDER_WALK_TO_POS;
+    QueueOrder(ORDER_WALK_TO_POS);
     return 1;
   }
   if (!type || !IsAlive() || HoldsStillForWalk(*this)) return 0;

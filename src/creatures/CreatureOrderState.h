@@ -27,7 +27,13 @@ struct CCreatureOrderState {
   int32_t goalX = 0, goalY = 0, goalLevel = 0;              // the cell of WALK_TO_POS
   int32_t goalChanged = 0;
   int32_t walkingInContact = 0;
-  int32_t walkRetries[2] = {};
+  // The weights of the walk's routes over the path nodes: the danger-route flag (the danger
+  // of every node entered weighs on the route; the computer player sets it for a cautious
+  // walk) and the node-counter flag (the route counts the nodes it passes and shuns the busy
+  // ones). Asking again for the walk the creature is on clears both; the end of a held state
+  // (a walk's end among them) clears the danger-route flag.
+  int32_t dangerRoute = 0;
+  int32_t countedRoute = 0;
   int32_t previousX = 0, previousY = 0, previousLevel = 0;
   // --- blocking conditions ---
   int32_t earthBound = 0;

@@ -142,7 +142,7 @@ CCreature::OrderHandler CCreature::GetOrderHandler(int kind) {
 int CCreature::SetOrder(int kind) {
   if (health <= 0 && (kind != ORDER_DEAD || order == ORDER_DEAD)) return 0;
   if (midStep) {
-    pendingOrder = kind;
+    QueueOrder(kind);
     return 0;
   }
   if (order == ORDER_WALK_TO_POS) ReleaseWalkMarkers();
@@ -150,6 +150,13 @@ int CCreature::SetOrder(int kind) {
   if (kind != ORDER_STUNNED && kind != ORDER_RETREAT) pendingOrder = ORDER_NONE;
   orderHandler = GetOrderHandler(kind);
   return orderHandler ? (this->*orderHandler)() : 0;
+}
+
+void CCreature::QueueOrder(int kind) {
+  // A creature killed in the middle of a step dies when the step ends: what it is ordered
+  // meanwhile (the computer player's walks come every frame) never takes its death's place.
+  if (pendingOrder == ORDER_DEAD) return;
+  pendingOrder = kind;
 }
 
 int CCreature::RunOrderHandler() {
@@ -195,7 +202,7 @@ int CCreature::EndHeldState() {
   mirrored = 0;
   orderState.inContact = 0;
   behaviourSubState = 0;
-  orderState.walkRetries[0] = 0;
+  orderState.dangerRoute = 0;
   ReleaseWalkMarkers();
   orderState.previousX = cellX;
   orderState.previousY = cellY;
@@ -312,7 +319,7 @@ void CCreature::WalkTo(int x, int y, int z) {
   orderState.goalLevel = z;
   if (midStep) {
     orderState.goalChanged = 1;
-    pendingOrder = ORDER_WALK_TO_POS;
+    QueueOrder(ORDER_WALK_TO_POS);
   } else if (IsAlive()) {
     SetAnimState(ANIM_STAND);
     orderState.replanRequest = 1;
@@ -331,7 +338,7 @@ void CCreature::EnsureWalkTo(int x, int y, int z, int follow) {
   if (follow) FindFormationCell(x, y, z, 0, x, y, z);
   if (GetCurrentOrder() == ORDER_WALK_TO_POS && orderState.goalX == x && orderState.goalY == y &&
       orderState.goalLevel == z) {
-    orderState.walkRetries[0] = orderState.walkRetries[1] = 0;
+    orderState.dangerRoute = orderState.countedRoute = 0;
     return;
   }
   WalkTo(x, y, z);

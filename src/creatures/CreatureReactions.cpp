@@ -270,8 +270,18 @@ void CCreature::OnPrintEffectEnd(int effect) {
   if (g_map.FindFreePositionNear(index, query, x, y, z)) {
     Relocate(x, y, z);
     midStep = 0;
+    // The step and the route it was on lead on from where it stood: they end here, and the
+    // walk with them (a new one plans from the landing place).
+    Walking() = 0;
+    route.stepIndex = route.stepCount = 0;
+    nodeRoute.header[1] = 0;
     ReleaseAllEngagements();
-    if (heldKind) EndHeldState();
+    if (pendingOrder == ORDER_DEAD) {
+      pendingOrder = ORDER_NONE;
+      SetOrder(ORDER_DEAD);  // a death left for the step's end comes now
+    } else {
+      EndHeldState();
+    }
     attackApproach = 0;
     ResetSightings(*this);
     if (teleportInAir && !g_map.CanOccupy(x, y, z, MakeMoveQuery())) {
@@ -403,7 +413,7 @@ void CCreature::EndLevitation() {
   if (typeNumber == creature_kind::kUnseen) return;
   ReleaseEngagement();
   if (midStep)
-    pendingOrder = ORDER_DROPPED;
+    QueueOrder(ORDER_DROPPED);
   else
     SetOrder(ORDER_DROPPED);
 }
@@ -478,7 +488,7 @@ void CCreature::AnimLifted() {
   if (mayFly && !g_map.FindGroundSupport(cellX, cellY, level, MakeMoveQuery())) orderState.flying = 1;
   ReleaseTracking();
   if (midStep)
-    pendingOrder = ORDER_DROPPED;
+    QueueOrder(ORDER_DROPPED);
   else
     EnterOrder16();
 }

@@ -215,7 +215,7 @@ NodePoint AdjustedNode(const CCreature& creature, int node, int goalX, int goalY
   p.x = n->x;
   p.y = n->y;
   p.z = n->level;
-  creature.AdjustNodeGoal(p.x, p.y, p.z, n->values[0], goalX, goalY, goalLevel);
+  creature.AdjustNodeGoal(p.x, p.y, p.z, n->topOfColumn, goalX, goalY, goalLevel);
   return p;
 }
 
@@ -243,11 +243,12 @@ bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
   request.mover.creature = c.index;
   request.mover.queryGiven = true;
   request.mover.query = c.MakeMoveQuery();
-  if (c.aiDangerRoute) {
+  if (c.orderState.dangerRoute) {
     // The node search then asks the creature for its query and its ratings of the nodes.
     request.mover.queryGiven = false;
     request.mover.ratingFlag = 1;
   }
+  request.mover.trafficFlag = c.orderState.countedRoute ? 1 : 0;
   request.route = nr.nodes;
   request.budget = kNodeRouteLimit;
   if (!g_pathNetwork.BuildCreatureRoute(request)) return false;
@@ -325,7 +326,12 @@ int CCreature::PlanRoute(int x, int y, int z, int avoid, int useNetwork, int& bu
           if (pos + 2 < kRouteNodes && nr.nodes[pos + 1] >= 0 && nr.nodes[pos + 2] >= 0 &&
               previousLink + Link(nr.nodes[pos], nr.nodes[pos + 1]) < kShortLinks)
             ++nr.position;
-          const NodePoint p = AdjustedNode(*this, nr.nodes[nr.position], x, y, z);
+          NodePoint p = AdjustedNode(*this, nr.nodes[nr.position], x, y, z);
+          // A creature standing on its node's point (a flyer risen to the level its node is
+          // lifted to) goes on toward the node after it.
+          if (p.valid && p.x == cellX && p.y == cellY && p.z == level && nr.position + 1 < kRouteNodes &&
+              nr.nodes[nr.position + 1] >= 0)
+            p = AdjustedNode(*this, nr.nodes[++nr.position], x, y, z);
           if (p.valid) {
             gx = p.x;
             gy = p.y;

@@ -130,7 +130,7 @@ auto BlockRow(C& c) {
 template <class C>
 auto GoalRow(C& c) {
   auto& s = c.orderState;
-  return std::array{&s.goalX, &s.goalY, &s.goalLevel, &s.walkRetries[0], &s.walkRetries[1], &s.walked, &c.independent};
+  return std::array{&s.goalX, &s.goalY, &s.goalLevel, &s.dangerRoute, &s.countedRoute, &s.walked, &c.independent};
 }
 // Rows 31 and 32: the stepped straight move's seven words, then where steps and pushes go.
 template <class C>

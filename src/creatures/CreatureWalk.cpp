@@ -506,7 +506,7 @@ void CCreature::FinishStep() {
     return;
   }
   int nz = node->level;
-  AdjustNodeGoal(node->x, node->y, nz, node->values[0], route.goalX, route.goalY, route.goalLevel);
+  AdjustNodeGoal(node->x, node->y, nz, node->topOfColumn, route.goalX, route.goalY, route.goalLevel);
   bool reached = node->x == cellX && node->y == cellY && nz == level;
   const int cut = route.stepCount + 2;
   if (!reached && cut < kMaxRouteSteps) {
@@ -519,32 +519,37 @@ void CCreature::FinishStep() {
     nr.header[1] = 0;
 }
 
-void CCreature::AfterStep() {
-  if (order == ORDER_RETREAT) {
-    Walking() = 0;
-    mirrored = 0;
-    SetFacing((facing + 4) & 7);
-    RefreshViewFacing();
-    const int next = pendingOrder;
-    if (next == ORDER_DEAD) return;
-    if (next == ORDER_STUNNED) {
-      pendingOrder = ORDER_NONE;
-      const int kind = heldKind;
-      heldKind = 0;
-      Immobilise(heldTime + 10, kind);
-      return;
-    }
-    if ((next == ORDER_WALK_TO_POS || (next == ORDER_ATTACK_CREATURE && target >= 0)) && IsAlive() && !midStep) {
-      pendingOrder = ORDER_NONE;
-      SetOrder(next);
-      return;
-    }
+// The end of a retreat's step: the creature turns to face its foe again and takes up what it
+// was doing. True when that settled what follows the step.
+bool CCreature::EndRetreatStep() {
+  Walking() = 0;
+  mirrored = 0;
+  SetFacing((facing + 4) & 7);
+  RefreshViewFacing();
+  const int next = pendingOrder;
+  // A death taken during the step is taken up after it as any pending order is.
+  if (next == ORDER_DEAD) return false;
+  if (next == ORDER_STUNNED) {
     pendingOrder = ORDER_NONE;
-    EndHeldState();
-    ReleaseEngagement();
-    StandFor(kRetreatRest);
-    return;
+    const int kind = heldKind;
+    heldKind = 0;
+    Immobilise(heldTime + 10, kind);
+    return true;
   }
+  if ((next == ORDER_WALK_TO_POS || (next == ORDER_ATTACK_CREATURE && target >= 0)) && IsAlive() && !midStep) {
+    pendingOrder = ORDER_NONE;
+    SetOrder(next);
+    return true;
+  }
+  pendingOrder = ORDER_NONE;
+  EndHeldState();
+  ReleaseEngagement();
+  StandFor(kRetreatRest);
+  return true;
+}
+
+void CCreature::AfterStep() {
+  if (order == ORDER_RETREAT && EndRetreatStep()) return;
   if (pendingOrder != ORDER_NONE) {
     Walking() = 0;
     const int next = pendingOrder;
@@ -592,7 +597,7 @@ void CCreature::AfterStep() {
   ReleaseEngagement();
   if (!IsAlive()) return;
   if (midStep)
-    pendingOrder = ORDER_DROPPED;
+    QueueOrder(ORDER_DROPPED);
   else
     SetOrder(ORDER_DROPPED);
 }

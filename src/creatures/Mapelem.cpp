@@ -120,7 +120,7 @@ void CCreature::ReleaseAttachedObjects() {
 
 void CCreature::InitFromType(int newType, int newArmy) {
   army = newArmy;
-  aiUnreachable = aiNotWatching = aiTroopMarker = aiDangerRoute = 0;
+  aiUnreachable = aiNotWatching = aiTroopMarker = 0;
   mayCastOnAllies = 0;
   if (newType < 0 || newType >= kCreatureTypes) AnimLoadFailure();
   CCreatureType& typeRecord = g_creatureTypes[newType];
@@ -275,7 +275,11 @@ void CCreature::UnmarkCells(int x, int y, int atLevel) {
 }
 
 void CCreature::Relocate(int x, int y, int newLevel) {
-  UnmarkCells(cellX, cellY, level);
+  // In the middle of a step its marks stand in the cell it steps into; the one it left may be
+  // another's by now.
+  int markedX, markedY, markedLevel;
+  StepDestination(markedX, markedY, markedLevel);
+  UnmarkCells(markedX, markedY, markedLevel);
   SetPosition(x, y, newLevel, typeNumber);
   MarkCells(cellX, cellY, level);
   changed = 1;

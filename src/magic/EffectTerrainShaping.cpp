@@ -18,6 +18,7 @@
 #include "magic/ParticleFactory.h"
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
+#include "magic/TotemNotes.h"
 #include "magic/TotemSites.h"
 #include "magic/WallSites.h"
 #include "map/LineWalker.h"
@@ -181,15 +182,13 @@ int CEffect::FindTotemSite() {
     z = cellLevel * kUnitsPerLevel;
     return 1;
   };
+  // The cell it arrived in, where it was aimed.
+  const int fromX = cellX, fromY = cellY;
   if (!TotemTileBeside(cellX, cellY, cellLevel) && DropToGround() && CanGrowTotem()) return found();
   // Away from other totems, one neighbour at a time, and never beyond the spell's reach of
-  // the point it was cast from: the walk keeps to one line, so unbounded it would carry the
-  // totem across the map, out of its caster's sight, to guard ground no one fights on. A walk
-  // that would leave the reach fails (the caster has its mana back). An effect with no point
-  // of its own to come from (a script's) keeps to the reach of where it arrived.
-  const bool cast = params[w::kSourceX] >= 0 && params[w::kSourceY] >= 0;
-  const int fromX = cast ? params[w::kSourceX] / kUnitsPerTile : cellX;
-  const int fromY = cast ? params[w::kSourceY] / kUnitsPerTile : cellY;
+  // the cell it arrived in: the walk keeps to one line, so unbounded it would carry the totem
+  // across the map, far from where it was aimed, to guard ground no one fights on. A walk that
+  // would leave the reach fails (the caster has its mana back).
   const int reach = SpellRecord(params[w::kSpell]).Range;
   // The cap ends a walk that goes round among the cells beside other totems.
   for (int moves = 0; moves < g_map.width * g_map.height; ++moves) {
@@ -216,6 +215,7 @@ int CEffect::GrowTotem() {
   GrowTile(cellX, cellY, cellLevel, TotemFirstTile(spell) + std::clamp(step, 0, levels - 1));
   if (++step >= levels) {
     SetKind(effect_kind::kAffectsTile);
+    NoteTotemStanding({spell, cellX, cellY, cellLevel - (levels - 1)});
     return 1;
   }
   if (cellLevel + 1 < g_map.levels) {

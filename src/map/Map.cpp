@@ -88,6 +88,9 @@ void CMap::Clear() {
   manaSpriteSites.clear();
   manaSpriteCount = 0;
   waterLevel = 0;
+  // Nor has a view's occlusion pass been over it: what the pass found hidden was the last
+  // map's, and a view that stands where it stood finds the new map's on its next frame.
+  viewFlag = 0;
   // The animated cells point into the cells: they go with them.
   animatedCells.clear();
   delete[] cells;

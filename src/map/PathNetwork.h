@@ -51,10 +51,10 @@ struct CPathNode {
   int32_t x = 0, y = 0, level = 0;
   CPathLink links[kLinks];
   int32_t sortKey = 0;
-  int32_t topOfColumn = 0;        // the highest node placed in its map column
+  int32_t topOfColumn = 0;        // the node's flag: the highest node placed in its map column
   int32_t traffic = 0;            // raised along routes handed out with traffic spreading on
   uint8_t savedMarks[8][4] = {};  // per army slot, written by the computer player
-  uint8_t values[3] = {};
+  uint8_t values[3] = {};         // the computer player's: two factors (the totems') and a fixed extra
   uint8_t currentMark[4] = {};
 
   void Write(bytes::Writer& out) const;

@@ -65,7 +65,7 @@ TEST_F(Evade, TheGroupGoesToTheCheapestQuietNodeOnCautiousRoutes) {
   d.KeepBest();
   CAIBudget stepBudget = Budget(100);
   EXPECT_TRUE(d.Step(sides, kTick + 1, stepBudget));
-  EXPECT_EQ(troop.aiDangerRoute, 1);
+  EXPECT_EQ(troop.orderState.dangerRoute, 1);
   COrderReport order;
   troop.GetCurrentOrder(order);
   EXPECT_EQ(order.x, Node(GridNode(5, 2)).x);

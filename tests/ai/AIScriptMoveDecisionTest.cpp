@@ -340,7 +340,7 @@ TEST_F(ScriptMove, AnEventAskingForASafeRouteSendsItsActorByRoutesThatShunDanger
     for (const uint8_t safe : {uint8_t{0}, uint8_t{1}}) {
       SCOPED_TRACE(testing::Message() << "wait " << wait << " safe route " << int{safe});
       script.events.clear(), script.states.clear(), script.actors.clear();
-      actor->aiDangerRoute = 0;
+      actor->orderState.dangerRoute = 0;
       CAIScriptMoveEvent e = ToArea(30);
       e.wait = wait;
       e.safeRoute = safe;
@@ -348,7 +348,11 @@ TEST_F(ScriptMove, AnEventAskingForASafeRouteSendsItsActorByRoutesThatShunDanger
       CAIScriptMoveDecision d;
       ASSERT_EQ(ScoreAll(d, top).size(), 1u);
       d.Execute();
-      EXPECT_EQ(actor->aiDangerRoute, safe);
+      CAIBudget none;
+      for (int tick = 1; tick <= wait; ++tick) d.Step(nullptr, tick, none);
+      EXPECT_EQ(actor->order, ORDER_WALK_TO_POS);
+      EXPECT_EQ(actor->orderState.goalX, d.Chosen().x);
+      EXPECT_EQ(actor->orderState.dangerRoute, safe);
     }
   }
 }

@@ -296,16 +296,6 @@ TEST_F(CombatReactions, ALiftedCreatureRisesToTheTopAndFalls) {
   EXPECT_EQ(c.order, ORDER_WAIT);
 }
 
-// Ends a creature's teleport fading as its print-effect player does once the last step has
-// run: off the stack, then the callback. Left on the stack, the fading would end a second
-// time (and teleport again) in frames run with the game's print effects loaded.
-void EndTeleportFading(CCreature& c) {
-  constexpr int kTeleportFading = 9;
-  ASSERT_EQ(c.printFX.GetCurrentEffect(), kTeleportFading);
-  c.printFX.RemoveEffect(kTeleportFading);
-  c.OnPrintEffectEnd(kTeleportFading);
-}
-
 TEST_F(CombatReactions, AWalkerTeleportedIntoTheAirDropsAndIsHurtOnLanding) {
   const int me = Place(kBrownie, 0, 10, 10);
   C(me).health = 100;

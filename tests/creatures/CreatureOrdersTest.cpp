@@ -62,6 +62,23 @@ TEST_F(Orders, OrdersInTheMiddleOfAStepWaitAndTheLastWins) {
   EXPECT_EQ(brownie.pendingOrder, ORDER_ATTACK_TERRAIN);
 }
 
+// The computer player marks how a creature's walk weighs its routes, then asks for the walk:
+// a new walk keeps the marks for its route, the walk asked for again while the creature is on
+// it clears them.
+TEST_F(Orders, EnsuringTheWalkACreatureIsOnClearsItsRouteWeightsAndANewWalkKeepsThem) {
+  CCreature& brownie = C(Place(kBrownie, 0, 5, 5));
+  brownie.WalkTo(20, 5, 0);
+  brownie.orderState.dangerRoute = brownie.orderState.countedRoute = 1;
+  brownie.EnsureWalkTo(25, 5, 0, 0);
+  EXPECT_EQ(brownie.orderState.goalX, 25);
+  EXPECT_EQ(brownie.orderState.dangerRoute, 1);
+  EXPECT_EQ(brownie.orderState.countedRoute, 1);
+  brownie.EnsureWalkTo(25, 5, 0, 0);
+  EXPECT_EQ(brownie.order, ORDER_WALK_TO_POS);
+  EXPECT_EQ(brownie.orderState.dangerRoute, 0);
+  EXPECT_EQ(brownie.orderState.countedRoute, 0);
+}
+
 TEST_F(Orders, StunnedAndRetreatKeepThePendingOrderOthersClearIt) {
   const int foe = Place(kBrownie, 1, 20, 20);
   CCreature& brownie = C(Place(kBrownie, 0, 5, 5));

@@ -51,6 +51,32 @@ TEST_F(CreatureRoutes, AGoalPastHalfTheMapIsPlannedAcrossTheSeam) {
   EXPECT_EQ(out.steps[2].words[route_step::kX], 47);
 }
 
+// A flyer's leg toward a path node rises into the air where the node carries the network's
+// node flag (it is the highest node of its column); what the computer player keeps in the
+// node's values (a warding totem's factor among them) leaves the leg as it is.
+TEST_F(CreatureRoutes, AFlyersLegRisesAtAFlaggedNodeAndNotForATotemsFactor) {
+  BuildPathNetwork();
+  CCreature& c = C(Place(kGriffin, 0, 5, 5, kFloor));
+  ASSERT_GT(g_creatureTypes[kGriffin].FlyingHeight, 1);
+  const int goalLevel = g_creatureTypes[kGriffin].FlyingHeight + 1;
+  const auto highestStep = [&](int flag, int factor) {
+    for (int n = 0; n < g_pathNetwork.count; ++n) {
+      g_pathNetwork.nodes[static_cast<size_t>(n)].topOfColumn = flag;
+      g_pathNetwork.nodes[static_cast<size_t>(n)].values[0] = static_cast<uint8_t>(factor);
+    }
+    c.nodeRoute.header[1] = 0;
+    int budget = 100000;
+    EXPECT_EQ(c.PlanRoute(24, 5, goalLevel, 0, 1, budget), 1);
+    EXPECT_EQ(c.nodeRoute.header[1], 1) << "a leg toward a node";
+    int highest = 0;
+    for (int i = 0; i < c.route.stepCount; ++i) highest = std::max(highest, c.route.steps[i].words[route_step::kLevel]);
+    return highest;
+  };
+  const int plain = highestStep(0, 0);
+  EXPECT_EQ(highestStep(0, 25), plain) << "a totem's factor lifted the leg";
+  EXPECT_GT(highestStep(1, 0), plain) << "the node flag left the leg on the ground";
+}
+
 // Calls with a small budget until the plan is taken: the number of calls.
 int CallsUntilPlanned(CCreature& c, int x, int y, int perCall) {
   for (int call = 1; call < 100; ++call) {
@@ -388,19 +414,7 @@ TEST_F(CreatureRoutes, ALandingHurtsKillsType15AndShattersAStoneCreature) {
 // A push from in front with a draw of 51: the creature backs off one cell, walking backwards
 // so that it still faces its foe, and takes up its order again.
 TEST_F(CreatureRoutes, APushedCreatureBacksOffACellFacingItsFoe) {
-  const int me = Brownie(10, 10);
-  const int foe = Brownie(10, 9, 1);
-  C(me).SetFacing(0);
-  for (uint32_t seed = 1;; ++seed) {  // a seed whose first draw gives r mod 100 = 51
-    CRandom random;
-    random.Seed(seed);
-    if ((random.Next() & 0x7FFFFFFF) % 100 != 51) continue;
-    g_battleRandom.Seed(seed);
-    break;
-  }
-  ASSERT_EQ(C(me).TryPushBack(0, C(foe)), 1);
-  C(me).pendingOrder = C(me).order;
-  C(me).SetOrder(ORDER_RETREAT);
+  const int me = PushedBack();
   EXPECT_TRUE(C(me).midStep);
   EXPECT_EQ(C(me).mirrored, 1);
   for (int frame = 0; frame < 200 && C(me).order == ORDER_RETREAT; ++frame) Frame();

@@ -80,6 +80,16 @@ struct MessageBattle : RecordingBattle {
   void ShowNamedMessage(int message, const char*) override { messages.push_back(message); }
 };
 
+// Ends a creature's teleport fading as its print-effect player does once the last step has
+// run: off the stack, then the callback. Left on the stack, the fading would end a second
+// time (and teleport again) in frames run with the game's print effects loaded.
+inline void EndTeleportFading(CCreature& c) {
+  constexpr int kTeleportFading = 9;
+  ASSERT_EQ(c.printFX.GetCurrentEffect(), kTeleportFading);
+  c.printFX.RemoveEffect(kTeleportFading);
+  c.OnPrintEffectEnd(kTeleportFading);
+}
+
 class OrdersWorld : public CreatureWorld {
  protected:
   void SetUp() override {

@@ -513,8 +513,8 @@ TEST_F(TargetScans, LobbedShotsAnswerAsThePlainPlannerDid) {
   EXPECT_GT(clear, traced / 4);
   EXPECT_LT(clear, traced);
   EXPECT_EQ(points, 0xd54a11e50be4f6d1u);
-  EXPECT_EQ(answers, 0x77ba70aeec39d285u);
-  EXPECT_EQ(launches, 0xa68a362a4dadcdedu);
+  EXPECT_EQ(answers, 0x2739a018a2dce676u);
+  EXPECT_EQ(launches, 0x97cd9b752f2dc53eu);
 }
 
 // Lobbed shots between any two points of scenes with creatures of every type on the ground and
@@ -598,8 +598,8 @@ TEST_F(TargetScans, LobbedShotsBetweenAnyPointsAnswerAsThePlainPlannerDid) {
   }
   EXPECT_GT(clear, traced / 5);
   EXPECT_LT(clear, traced);
-  EXPECT_EQ(answers, 0x4a5384dc0c8a8e9fu);
-  EXPECT_EQ(launches, 0x4a0c0823292cfa3bu);
+  EXPECT_EQ(answers, 0x7f82e4e26177ef4au);
+  EXPECT_EQ(launches, 0x883db060c2bdc126u);
 }
 
 }  // namespace

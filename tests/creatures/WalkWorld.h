@@ -106,6 +106,25 @@ class WalkWorld : public OrdersWorld {
     Frame();
     g_creatureArray.ThinkAll();
   }
+  // A push from in front with a draw of 51: the creature at (10, 10), struck by a foe at
+  // (10, 9), backs off toward (10, 11) in RETREAT, in the middle of its step. Answers its slot.
+  int PushedBack() {
+    const int me = Place(kBrownie, 0, 10, 10, kFloor);
+    const int foe = Place(kBrownie, 1, 10, 9, kFloor);
+    CCreature& c = *g_creatureArray.At(me);
+    c.SetFacing(0);
+    for (uint32_t seed = 1;; ++seed) {  // a seed whose first draw gives r mod 100 = 51
+      CRandom random;
+      random.Seed(seed);
+      if ((random.Next() & 0x7FFFFFFF) % 100 != 51) continue;
+      g_battleRandom.Seed(seed);
+      break;
+    }
+    EXPECT_EQ(c.TryPushBack(0, *g_creatureArray.At(foe)), 1);
+    c.pendingOrder = c.order;
+    c.SetOrder(ORDER_RETREAT);
+    return me;
+  }
   // Whether every creature's cells name it as their occupant, and no cell names a creature
   // that does not fill it.
   static bool OccupancyHolds(std::string& why) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "ProgramRoad.h"
@@ -83,11 +84,13 @@ class AIBattleEnd : public e2e::ProgramRoad {
     ReportGroupDecisions(seed, trace);
   }
   // The program leaves once both controllers have wound down: the last frame has no decision
-  // in force in either.
+  // in force in either. (The lines of the frame's events, casts and totems, follow its line.)
   void ExpectNothingInForceAtTheEnd(int seed, const std::string& trace) {
-    const size_t last = trace.rfind("\nframe ");
-    ASSERT_NE(last, std::string::npos) << "seed " << seed;
-    const std::string line = trace.substr(last + 1, trace.find('\n', last + 1) - last - 1);
+    std::string line;
+    std::istringstream lines(trace);
+    for (std::string each; std::getline(lines, each);)
+      if (each.rfind("frame ", 0) == 0 && each.find(" tick ") != std::string::npos) line = each;
+    ASSERT_FALSE(line.empty()) << "seed " << seed;
     std::smatch counts;
     ASSERT_TRUE(
         std::regex_search(line, counts, std::regex(R"(ai0 groups \d+ decisions (\d+) ai1 groups \d+ decisions (\d+))")))
@@ -137,19 +140,18 @@ TEST_F(AIBattleEnd, Seed4242GoesTheSameWayDrawnAndUndrawn) {
   EXPECT_EQ(Battle(4242, "", "drawn-trace.txt", " VRASK_SCRIPT=drawn.txt"), undrawn) << "drawing moved the battle";
 }
 
-TEST_F(AIBattleEnd, Seed11EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(11); }
-TEST_F(AIBattleEnd, Seed4242EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(4242); }
-TEST_F(AIBattleEnd, Seed777EndsByItselfTheSameWayTwice) { EndsTheSameWayTwice(777); }
+TEST_F(AIBattleEnd, ThreeSeedsEachEndByThemselvesTheSameWayTwice) {
+  for (int seed : {11, 4242, 777}) EndsTheSameWayTwice(seed);
+}
 
 // One run of each of ten seeds (the three above among them): each ends by itself with nothing
 // left in force, and between them they adopt every kind of group decision. The seven others were
 // chosen so that every kind is adopted by at least three of them: a change to the computer
-// players' choices moves which seeds adopt the rarer kinds (10 and 12 above all), and may call for
-// another choice. Chosen again on 13 December 2026, when the danger sweep came to count the
-// whole of the mana an enemy is believed to hold: scripts/ai-battles over seeds 1-120 with
-// --ticks 400 lists each seed's adoptions; 7 is now adopted by 36 of them (here by 33, 80 and
-// 89), 10 by 13 (here by 33, 80, 89, 85 and 115), 12 by 25 (here by 11, 777, 109 and 4), 14 by
-// 45 (here by 4242, 33, 85, 115 and 109).
+// players' choices, or to the maps they fight on, moves which seeds adopt the rarer kinds (10 and
+// 12 above all), and may call for another choice. scripts/ai-battles over seeds 1-120 with
+// --ticks 400 lists each seed's adoptions: 7 is adopted by 32 of them (here by 11, 33, 80, 89
+// and 85), 10 by 14 (here by 33, 80, 89, 85, 115 and 109), 12 by 27 (here by 11, 777, 85 and
+// 109), 14 by 47 (here by 4242, 33, 85, 115 and 109).
 TEST_F(AIBattleEnd, TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType) {
   for (int seed : {11, 4242, 777, 33, 80, 89, 85, 115, 109, 4}) {
     const std::string trace = Battle(seed, "", "trace" + std::to_string(seed) + ".txt");
@@ -171,9 +173,9 @@ TEST_F(AIBattleEnd, ARecordedBattlePlayedBackAgreesFrameForFrame) {
 // stood on, how many links from it a remembered enemy stood, and the node chosen, each with the
 // member's danger rating. A group standing within two links of an enemy stands in the danger it
 // spreads, and goes to another node, one rated 0. In seed 11's battle side 1 adopts one at frame
-// 24: from node 67 (rated 99, an enemy one link away) to node 79 (13 December 2026). A change to
-// the computer players' choices may move it, and call for another seed: scripts/ai-battles
-// --direct 1-16 --ticks 400 --keep finds five more among their traces ("aimove").
+// 24: from node 67 (rated 99, an enemy one link away) to node 79. A change to the computer
+// players' choices may move it, and call for another seed: scripts/ai-battles --direct 1-16
+// --ticks 400 --keep finds more among their traces ("aimove").
 TEST_F(AIBattleEnd, AnEvadingGroupWithinTwoLinksOfAnEnemyMovesOutOfItsDanger) {
   constexpr int kEvadeSeed = 11;
   const std::string trace = Battle(kEvadeSeed, "", "evade.txt");
@@ -246,13 +248,11 @@ class AIBattleEndSpells : public AIBattleEnd {
 // cost of summoning the creature killed (ManaGeneration 100, not 5), and a creature holding a
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
-// seeds were chosen again on 13 December 2026, when the danger sweep came to count the whole of
-// the mana an enemy is believed to hold and the legs over the path nodes to keep a stair's steps,
-// by scripts/ai-battles over seeds 1-40 at 2000 ticks with the same three keys changed (--set):
-// seed 11 casts seven families (all but the one aimed at a cell), seed 30 six, among them the one
-// at a cell. A seed casts otherwise under another tick limit (seed 54 cast at a place by 1157 in
-// a run to 2500 ticks, and not at all in one to 1650), so a search runs at the road's limit. A change to the computer players' choices, or to
-// the routes of creatures, moves these casts and may call for another search.
+// seeds were chosen by scripts/ai-battles over seeds 1-40 at 2000 ticks with the same three keys
+// changed (--set): seed 11 casts seven families (all but the one aimed at a cell), seed 30 six,
+// among them the one at a cell. A seed casts otherwise under another tick limit, so a search
+// runs at the road's limit. A change to the computer players' choices, or to the routes of
+// creatures or the maps they walk, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {

@@ -65,14 +65,11 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 5 of the set: the player's wizard fell 1575 frames into the battle (13 December 2026, with
-// the danger sweep counting the whole of the mana an enemy is believed to hold, the nodes under a
-// rain of fire, a meteor shower or an earthquake rated as danger, and the legs over the path nodes
-// keeping a stair's steps). Of the seeds 1-10, the player's wizard fell in 9 within 12,000
-// frames, after 1271-9673 (Release); in seed 3 the computer wizards brought one another down
-// first and the player was left standing. A change to the computer players'
-// choices moves these, and may call for another seed: run scripts/ai-battles over the quick
-// seeds and take an early fall.
+// Seed 5 of the set: the player's wizard falls 1332 frames into the battle. Of the seeds 1-10,
+// the player's wizard falls in 9 within 12,000 frames, after 974-4883 (Release); in seed 10 the
+// computer wizards bring one another down first and the player is left standing. A change to
+// the computer players' choices, or to the maps they fight on, moves these, and may call for
+// another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   constexpr int kSeed = 5, kBattleFrames = 2500;
   std::ofstream(dir_.File("road.txt")) << QuickBattleFromTheMenus(kSeed) << 200 + kBattleFrames << " close\n";
@@ -98,10 +95,9 @@ TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   EXPECT_LE(MostCastsAtOneTarget(trace, which), kMostCastsAtOneTarget) << which;
 }
 
-// Seed 22 of the set: two computer sides, the long tick limit of 20,000, and the battle ended
-// by a wizard's death at tick 1461 (Release, 13 December 2026, with the danger sweep counting
-// the whole of the mana an enemy is believed to hold). Over the set's ten seeds (4, 6, 7, 11, 12,
-// 22, 41, 43, 777, 4242) every battle ended so, at ticks 1461-6343.
+// Seed 22 of the set: two computer sides, the long tick limit of 20,000, and the battle ends by a
+// wizard's death at tick 1980 (Release). Over the set's ten seeds (4, 6, 7, 11, 12, 22, 41, 43,
+// 777, 4242) every battle ends so, at ticks 745-7031.
 TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
   constexpr int kSeed = 22;
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

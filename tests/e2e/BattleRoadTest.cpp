@@ -1,11 +1,13 @@
 // The battle as a player sees it, in the real program driven by a script (VRASK_SCRIPT) with
 // the frame trace (VRASK_BATTLE_TRACE): a quick battle set up and fought with the mouse, from
 // the main menu to its results and back, once with the computer's wizard coming back from its
-// first fall; and an unattended battle ("directAI", no army of the player's own), which shows
-// the map lit and its armies fighting.
+// first fall; a Totem of War the player casts, grown where it was aimed; and an unattended
+// battle ("directAI", no army of the player's own), which shows the map lit and its armies
+// fighting.
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "ProgramRoad.h"
 #include "forge/BattleEndLayouts.h"
@@ -78,8 +80,46 @@ std::vector<ToldRow> ToldRows(const std::string& line) {
   return rows;
 }
 
+std::string At(const forge::ScreenLayout& layout, WidgetKind kind, int number) {
+  return e2e::Point(layout, kind, number, true);
+}
+
 class BattleRoad : public e2e::ProgramRoad {
  protected:
+  // The script's way from the main menu into a quick battle against one computer opponent whose
+  // handicap is raised to 95 on the set-up (three clicks on its slider's track, a quarter of the
+  // range each, and four on its arrow), with the four dealt items dragged into the talisman
+  // columns; it reaches the battle near frame 140.
+  static std::string HandicappedOpponent(int seed) {
+    const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
+                              setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout();
+    const forge::LayoutPoint handicap = forge::WidgetCentre(setUp, WidgetKind::kSliderBar, 15, true);
+    const std::string track = std::to_string(handicap.x + 58) + " " + std::to_string(handicap.y);
+    const std::string arrow = std::to_string(handicap.x + 74) + " " + std::to_string(handicap.y);
+    std::ostringstream script;
+    script << "log screens.txt\n1 seed " << seed << "\n"
+           << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
+           << "25 click " << At(quick, WidgetKind::kTextButton, 3) << "\n"
+           << "46 click " << At(setUp, WidgetKind::kStandardButton, 4) << "\n"
+           << "48 click " << At(setUp, WidgetKind::kStandardButton, 3) << "\n"
+           << "50 click " << track << "\n52 click " << track << "\n54 click " << track << "\n"
+           << "55 click " << arrow << "\n56 click " << arrow << "\n57 click " << arrow << "\n58 click " << arrow << "\n"
+           << "59 png handicap.png\n"
+           << "60 click " << At(setUp, WidgetKind::kTextButton, 2) << "\n"
+           << "80 press 338 136\n82 release 52 549\n84 press 437 136\n86 release 143 549\n"
+           << "88 press 536 136\n90 release 235 549\n92 press 635 136\n94 release 52 465\n"
+           << "100 click 754 51\n"
+           << "130 click " << At(region, WidgetKind::kTextButton, 1) << "\n";
+    return script.str();
+  }
+  // Two lives for each player (the saved rules).
+  void TwoLives() {
+    std::string rules = ReadText(dir_.File("cfg/QuickBattleSetup.cfg"));
+    const size_t lives = rules.find("lives=1");  // the single-player section's, the first
+    ASSERT_NE(lives, std::string::npos) << rules;
+    rules.replace(lives, 7, "lives=2");
+    std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
+  }
   // Runs the program headless with the script and the trace, as fast as the machine goes
   // (the battle counts frames, not time); its exit status.
   int Run(const std::string& arguments, const std::string& script) {
@@ -101,10 +141,6 @@ class BattleRoad : public e2e::ProgramRoad {
     return rgb;
   }
 };
-
-std::string At(const forge::ScreenLayout& layout, WidgetKind kind, int number) {
-  return e2e::Point(layout, kind, number, true);
-}
 
 // The player's road at 800 x 600: Quick Battle, Single Player Battle, the two lower opponents
 // removed, Start; the four dealt items dragged into the talisman columns and Begin Battle; Go
@@ -189,52 +225,32 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 // The same road with the computer's handicap raised to 95 on the set-up (three clicks on its
 // slider's track, a quarter of the range each, and four on its arrow) and two lives for each
 // player (the saved rules): the computer's wizard starts with a twentieth of the health, mana
-// and control, has next to nothing to summon and comes itself at the player's wizard and faun,
-// who kill it; it comes back a hundred frames later (the trace notes it) and comes at them
-// again, to fall for good. The results rank the player first under its name, with the two
-// kills and the fallen wizard's health in its score; the computer's row second, with its
-// handicap and the two deaths. Seed 2: the wizard comes back about 980 frames into the battle and
-// falls for good about 3,500 (chosen again on 13 December 2026, when a leg over the path nodes
-// stopped dropping the steps of a stair: seed 18's wizard then walked down from its crag a
-// different way and did not fall twice within the program's time limit; of seeds 1-6, 2 and 4
-// fall twice in time, 4's second fall at about 3,650).
+// and control, has next to nothing to summon and comes itself at the player's wizard and the
+// creature it summoned, who kill it; it comes back a hundred frames later (the trace notes it)
+// and comes at them again, to fall for good. The results rank the player first under its name,
+// with the two kills and the fallen wizard's health in its score; the computer's row second,
+// with its handicap and the two deaths. Seed 16: the player's strip deals it an eye to summon;
+// the wizard falls about 350 frames into the battle, comes back about 440 and falls for good
+// about 950. Of seeds 1-20, sixteen see the wizard fall twice, seed 16 soonest (seed 20 at
+// about 3,600, seed 8 about 5,550, the others later): a change to the computer players' choices,
+// or to the maps they fight on, moves these and may call for another seed whose second fall
+// comes within the program's time limit.
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
-                            setUp = forge::SinglePlayerBattleLayout(), region = forge::RegionEntryLayout(),
                             results = forge::QuickBattleEndLayout();
-  const forge::LayoutPoint handicap = forge::WidgetCentre(setUp, WidgetKind::kSliderBar, 15, true);
-  const std::string track = std::to_string(handicap.x + 58) + " " + std::to_string(handicap.y);
-  const std::string arrow = std::to_string(handicap.x + 74) + " " + std::to_string(handicap.y);
   std::ostringstream script;
-  script << "log screens.txt\n1 seed 2\n"
-         << "4 click " << At(main, WidgetKind::kTextButton, 3) << "\n"
-         << "25 click " << At(quick, WidgetKind::kTextButton, 3) << "\n"
-         << "46 click " << At(setUp, WidgetKind::kStandardButton, 4) << "\n"
-         << "48 click " << At(setUp, WidgetKind::kStandardButton, 3) << "\n"
-         << "50 click " << track << "\n52 click " << track << "\n54 click " << track << "\n"
-         << "55 click " << arrow << "\n56 click " << arrow << "\n57 click " << arrow << "\n58 click " << arrow << "\n"
-         << "59 png handicap.png\n"
-         << "60 click " << At(setUp, WidgetKind::kTextButton, 2) << "\n"
-         << "80 press 338 136\n82 release 52 549\n84 press 437 136\n86 release 143 549\n"
-         << "88 press 536 136\n90 release 235 549\n92 press 635 136\n94 release 52 465\n"
-         << "100 click 754 51\n"
-         << "130 click " << At(region, WidgetKind::kTextButton, 1) << "\n"
-         << "200 click 737 530\n"
+  script << HandicappedOpponent(16) << "200 click 737 530\n"
          << "205 click 614 576\n"
          << "210 click 523 572\n"
          << "212 move 460 330\n214 rclick 460 330\n"
          << "240 click 737 530\n242 move 300 250\n244 rclick 300 250\n"
-         << "1200 png fight.png\n"
+         << "450 png fight.png\n"
          // The results come by themselves once the wizard has fallen for good; the road leaves
          // from them (the program's time limit ends a battle in which they never come).
          << "on 31\n10 png results.png\n11 click " << At(results, WidgetKind::kTextButton, 3) << "\n"
          << "on 27 2\n20 click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
          << "on 3 2\n20 click " << At(main, WidgetKind::kTextButton, 6) << "\n170 close\n";
-  std::string rules = ReadText(dir_.File("cfg/QuickBattleSetup.cfg"));
-  const size_t lives = rules.find("lives=1");  // the single-player section's, the first
-  ASSERT_NE(lives, std::string::npos) << rules;
-  rules.replace(lives, 7, "lives=2");
-  std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
+  ASSERT_NO_FATAL_FAILURE(TwoLives());
   const int status = Run("/win", script.str());
   ASSERT_TRUE(WIFEXITED(status));
   const std::string errors = ReadText(dir_.File("stderr.txt"));
@@ -279,6 +295,39 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
     Picture(name, width, height);
     EXPECT_EQ(width, 800) << name;
   }
+}
+
+// The same set-up on seed 19, whose dealt items give the player's wizard a Totem of War (the
+// strip's third button once it is opened): the player selects its wizard with a click on the
+// face and walks it down from its site's hill with a right click on the ground below; then it
+// opens the strip, chooses the totem and casts it with a right click on the open ground beside
+// the wizard. The totem comes down in the cell under the pointer and grows there, whole: the
+// frame trace notes the cast and, in the frame its last tile grows, the totem standing at the
+// cell aimed at. The picture (battle_road_totem.png) shows it under the pointer. The computer's
+// wizard comes at the player's and falls before the cast; the road needs no more of the battle.
+TEST_F(BattleRoad, APlayersTotemOfWarGrowsWhereItIsAimed) {
+  std::ostringstream script;
+  script << HandicappedOpponent(19) << "200 click 737 530\n202 move 600 500\n204 rclick 600 500\n"
+         << "600 click 614 576\n605 click 523 572\n610 move 650 410\n612 rclick 650 410\n"
+         << "700 png totem.png\n701 close\n";
+  ASSERT_NO_FATAL_FAILURE(TwoLives());
+  const int status = Run("/win", script.str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+  const std::string trace = ReadText(dir_.File("trace.txt"));
+  std::smatch cast, stands;
+  ASSERT_TRUE(std::regex_search(trace, cast,
+                                std::regex(R"(frame (\d+) cast spell 70 caster \d+ target -1 at (\d+) (\d+) (\d+))")))
+      << "the player's wizard cast no Totem of War";
+  const int x = std::stoi(cast[2]) / 32, y = std::stoi(cast[3]) / 32, level = std::stoi(cast[4]) / 16;
+  ASSERT_TRUE(std::regex_search(trace, stands, std::regex(R"(frame (\d+) totem spell 70 stands at (\d+),(\d+),(\d+))")))
+      << "the totem aimed at " << x << "," << y << "," << level << " never stood";
+  EXPECT_EQ(std::stoi(stands[2]), x);
+  EXPECT_EQ(std::stoi(stands[3]), y);
+  EXPECT_EQ(std::stoi(stands[4]), level);
+  EXPECT_GT(std::stoi(stands[1]), std::stoi(cast[1]));
+  int width = 0, height = 0;
+  Picture("totem.png", width, height);
+  EXPECT_EQ(width, 800);
 }
 
 // With no army of the player's the battle has no one to see by: the view is lit all over

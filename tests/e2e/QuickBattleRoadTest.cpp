@@ -169,9 +169,9 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
   const forge::ScreenLayout results = forge::QuickBattleEndLayout();
   // The battle starts near frame 120; at most 20 frames a second, its minute is over by frame
-  // 1320 or so. In seed 5's battle the player's wizard, who gives no order, falls some 1575
-  // frames into the battle (near frame 1695; 13 December 2026), after the minute, and a loaded
-  // machine only fills the minute with fewer frames, so only the clock ends it.
+  // 1320 or so. In seed 5's battle the player's wizard, who gives no order, falls some 1332
+  // frames into the battle (near frame 1450), after the minute, and a loaded machine only fills
+  // the minute with fewer frames, so only the clock ends it.
   std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n"
                                         << QuickBattleFromTheMenus(5) << "1420 png results.png\n1421 close\n";
   // The results (31) come over the battle (2) by themselves, once the minute is over. The
@@ -309,19 +309,17 @@ WizardFates ReadWizardFates(const std::string& trace) {
 }
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
-// the last one standing, and the results come up by themselves. In seed 7's battle, where the
-// player gives no order, one computer wizard falls first, the player's near tick 1640 with two
-// computer wizards standing, and one of those near 2110, when the results come (13 December
-// 2026, scripts/ai-battles --fight-on, with the danger sweep counting the whole of the mana an
-// enemy is believed to hold and the legs keeping a stair's steps; seed 3 no longer ends: the
-// player and a computer wizard stand). A
-// change to the computer players' choices moves these ticks, and may call for another seed (one
-// whose player falls with two computer wizards left).
+// the last one standing, and the results come up by themselves. In seed 38's battle, where the
+// player gives no order, one computer wizard falls first, the player's 923 frames into the
+// battle with two computer wizards standing, and one of those 1275 frames in, when the results
+// come (scripts/ai-battles --fight-on; over seeds 11-40, eleven battles go so). A change to the
+// computer players' choices, or to the maps they fight on, moves these frames, and may call for
+// another seed (one whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
   constexpr int kFrameLimit = 6500;  // battle frames: more than twice what the battle takes
   std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
-                                        << QuickBattleFromTheMenus(7) << 200 + kFrameLimit << " close\n"
+                                        << QuickBattleFromTheMenus(38) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",

@@ -3,7 +3,10 @@
 // mode's close and the saved game's block.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "FrontEndTestSupport.h"
 #include "MagicFakes.h"
@@ -132,6 +135,38 @@ TEST_F(SpellBox, DraggingMovesOrSwapsItemsAndLeavingCommitsTheColumnsSpells) {
   EXPECT_EQ(wizards_.pool[0], (std::vector<int>{3 * 8, 3 * 7, 3 * 9 + 2}));
   EXPECT_EQ(g_spellBox->choices.columns[0][0], 8);
   EXPECT_EQ(g_spellBox->choices.columns[2][0], 9);
+}
+
+// The box shows a place to drop an item only where the screen takes one: each column slot
+// draws its column's empty talisman, and the places of a column above its slots show the bare
+// strip, no socket.
+TEST_F(SpellBox, AColumnShowsAPlaceForAnItemOnlyWhereItHasASlot) {
+  Wizard({2, 0, 1}, {7});
+  g_spellBox->ResetChoices();
+  OpenBox();
+  Frames(1);
+  SaveFrame("spell_box_columns.png");
+  const std::vector<uint16_t> pixels = graphics_test::Pixels(g_backBuffer);
+  const auto at = [&](int x, int y) {
+    const uint16_t p = pixels[static_cast<size_t>(y) * g_backBuffer.width + x];
+    return std::array<int, 3>{(p >> 11) * 255 / 31, ((p >> 5) & 63) * 255 / 63, (p & 31) * 255 / 31};
+  };
+  // How far the middle of a place stands out from a point inside its corner.
+  const auto standsOut = [&](const platform::Rect& r) {
+    const auto middle = at((r.left + r.right) / 2, (r.top + r.bottom) / 2), corner = at(r.left + 4, r.top + 4);
+    int difference = 0;
+    for (int i = 0; i < 3; ++i) difference += std::abs(middle[i] - corner[i]);
+    return difference;
+  };
+  const int slots[3] = {2, 0, 1};
+  for (int column = 0; column < 3; ++column)
+    for (int i = 0; i < kMaxColumnSlots; ++i) {
+      const int difference = standsOut(RectOf(column, i));
+      if (i < slots[column])
+        EXPECT_GT(difference, 60) << "column " << column << " slot " << i << ": no talisman";
+      else
+        EXPECT_LT(difference, 20) << "column " << column << " place " << i << " looks like a slot";
+    }
 }
 
 // Pointing at a slot names what it holds: a pool item with its three spells, a column slot

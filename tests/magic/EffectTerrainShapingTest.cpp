@@ -19,6 +19,7 @@
 #include "forge/TerrainTypes.h"
 #include "magic/EffectCreatures.h"
 #include "magic/EffectManager.h"
+#include "magic/TotemNotes.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/PathNetwork.h"
@@ -93,8 +94,8 @@ TEST_F(TerrainShapingTest, ATotemBesideAnotherMovesAwayBeforeItGrows) {
 }
 
 // A totem whose own column has no room walks away in one line, but only within the spell's
-// reach of where it was cast from: under a roof that leaves no room near it, it fails rather
-// than grow beyond the roof's edge out of its caster's reach; a smaller roof it walks out
+// reach of the cell it came down in: under a roof that leaves no room near it, it fails rather
+// than grow beyond the roof's edge far from where it was aimed; a smaller roof it walks out
 // from, and grows just past its edge.
 TEST_F(TerrainShapingTest, ATotemLooksForItsSiteWithinTheSpellsReach) {
   const int reach = g_spellDefs[70].Range;
@@ -140,8 +141,17 @@ TEST_F(TerrainShapingTest, ATotemNeedsOneMoreFreeCellThanItsTiles) {
   EXPECT_EQ(EffectAt(8, 5, 2, 69).CanGrowTotem(), 0);
 }
 
+// The column grows a tile a frame, and the totem whole is noted for the battle's frame trace
+// (its spell and the cell of its foot); a growth a creature stops is not.
 TEST_F(TerrainShapingTest, ATotemGrowsItsTilesLevelByLevel) {
+  TakeTotemNotes();
   CEffect& e = GrowTotemAt(20, 20, 70);
+  const std::vector<CTotemNote> standing = TakeTotemNotes();
+  ASSERT_EQ(standing.size(), 1u);
+  EXPECT_EQ(standing[0].spell, 70);
+  EXPECT_EQ(standing[0].x, 20);
+  EXPECT_EQ(standing[0].y, 20);
+  EXPECT_EQ(standing[0].level, 0);
   for (int level = 0; level < 7; ++level) EXPECT_EQ(Terrain(20, 20, level), 345 + level) << level;
   EXPECT_EQ(Terrain(20, 20, 7), 0);
   EXPECT_EQ(e.cellLevel, 6);
@@ -155,6 +165,7 @@ TEST_F(TerrainShapingTest, ATotemGrowsItsTilesLevelByLevel) {
   EXPECT_EQ(other.GrowTotem(), 1);
   Place(1, 1, other.cellX, other.cellY, other.cellLevel);
   EXPECT_EQ(other.GrowTotem(), 0);
+  EXPECT_TRUE(TakeTotemNotes().empty());
 }
 
 TEST_F(TerrainShapingTest, AHitOnAnyTotemTileRemovesThatTotemAndNothingElse) {

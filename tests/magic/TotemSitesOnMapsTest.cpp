@@ -1,9 +1,11 @@
-// Where a Totem of War takes its site on the generated battlefields of the quick and
-// multiplayer battles: on the maps of five seeds a totem arrives at twenty places each, cast
-// from five cells to the west of it, and either grows (in its cell or a walk away) or fails.
-// Every totem that grows stands within the spell's reach of the point it was cast from; with
-// the reach lifted, the walk of the same totems carries some of them far beyond it. The table
-// of what each totem did goes to totem_sites.txt in the test output folder.
+// Where a totem takes its site on the generated battlefields of the quick and multiplayer
+// battles: on the maps of five seeds a Totem of War comes down at twenty places each and
+// either grows (in its cell or a walk away) or fails. Every totem that grows stands within the
+// spell's reach of the cell it came down in; with the reach lifted, the walk of the same
+// totems carries some of them far beyond it. Aimed at open ground (the grass of the land's
+// ground level with nothing above it), every totem spell grows in the very cell it came down
+// in: the maps leave room above the ground for the tallest column. The table of what each
+// Totem of War did goes to totem_sites.txt in the test output folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "core/Random.h"
 #include "core/Seam.h"
 #include "creatures/SpellDefinition.h"
+#include "forge/MapSections.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectParams.h"
 #include "magic/EffectSounds.h"
@@ -34,12 +37,18 @@ namespace {
 namespace w = effect_word;
 
 constexpr int kTotemOfWar = 70;
+constexpr int kTotemSpells[] = {65, 69, 70, 91, 92};
+constexpr int kSeeds[5] = {4242, 11, 77, 505, 90210};
 constexpr int kPlaces = 20;
-constexpr int kCastFrom = 5;  // cells west of the aimed cell
 
 struct Outcome {
   bool grown = false;
   int x = 0, y = 0, level = 0;
+};
+
+// A place a totem is aimed at: its number on its map, and the ground it comes down on.
+struct Place {
+  int n, x, y, level;
 };
 
 class TotemSitesOnMaps : public ::testing::Test {
@@ -61,12 +70,31 @@ class TotemSitesOnMaps : public ::testing::Test {
     FreeDoorsConfig();
   }
 
-  // A totem arriving on the ground at (x, y), cast from kCastFrom cells west of it.
-  Outcome Arrive(int x, int y, int level) {
+  // Builds the battlefield of region i + 1 on seed kSeeds[i] and picks kPlaces places on
+  // it, at random; the places with ground to come down on.
+  std::vector<Place> Battlefield(int i) {
+    g_map.Clear();
+    std::vector<Place> places;
+    EXPECT_EQ(g_map.Build("realms\\multiplayer\\Multiplayer.cfg", 1 + i, kSeeds[i]), 1) << kSeeds[i];
+    if (!g_map.cells) return places;
+    g_map.SetWaterLevel(g_regionSettings.waterLevel);
+    CRandom random(static_cast<uint32_t>(kSeeds[i]));
+    for (int n = 0; n < kPlaces; ++n) {
+      const int x = static_cast<int>(random.Next() % static_cast<uint32_t>(g_map.width));
+      const int y = static_cast<int>(random.Next() % static_cast<uint32_t>(g_map.height));
+      const int z = TotemGroundLevel(x, y, g_map.levels - 1);
+      if (z >= 0) places.push_back({n, x, y, z});
+    }
+    return places;
+  }
+
+  // A totem of the spell come down on the ground at (x, y): the flight that brought it
+  // leaves its source point where it came down.
+  Outcome Arrive(int x, int y, int level, int spell = kTotemOfWar) {
     CEffectParams block;
-    block.SetPoint(w::kSourceX, (x - kCastFrom) * kUnitsPerTile + 16, y * kUnitsPerTile + 16, level * kUnitsPerLevel);
+    block.SetPoint(w::kSourceX, x * kUnitsPerTile + 16, y * kUnitsPerTile + 16, level * kUnitsPerLevel);
     block.SetPoint(w::kTargetX, x * kUnitsPerTile + 16, y * kUnitsPerTile + 16, level * kUnitsPerLevel);
-    block[w::kSpell] = kTotemOfWar;
+    block[w::kSpell] = spell;
     CEffect* e = g_effectManager.AllocateEffect();
     Outcome outcome;
     if (!e) return outcome;
@@ -85,28 +113,26 @@ class TotemSitesOnMaps : public ::testing::Test {
 
 double Distance(int x1, int y1, int x2, int y2) { return std::hypot(WrapDeltaX(x1, x2), WrapDeltaY(y1, y2)); }
 
-TEST_F(TotemSitesOnMaps, ATotemOfWarGrowsWithinItsCastersReachOrFails) {
-  const int seeds[5] = {4242, 11, 77, 505, 90210};
+// Open ground: the column's ground is the land's grass level and nothing stands above it.
+bool OpenGround(int x, int y, int level) {
+  if (level != forge::kGroundLevel) return false;
+  for (int above = level + 1; above < g_map.levels; ++above)
+    if (g_map.CellAt(x, y, above).terrain != 0) return false;
+  return true;
+}
+
+TEST_F(TotemSitesOnMaps, ATotemOfWarGrowsWithinTheReachOfWhereItArrivedOrFails) {
   const int reach = g_spellDefs[kTotemOfWar].Range;
   std::string table = "seed region place(x,y,z) | bounded walk | unbounded walk\n";
   int grown = 0, inPlace = 0, failed = 0, unboundedFar = 0;
   for (int i = 0; i < 5; ++i) {
-    const int region = 1 + i;
-    g_map.Clear();
-    ASSERT_EQ(g_map.Build("realms\\multiplayer\\Multiplayer.cfg", region, seeds[i]), 1) << seeds[i];
-    g_map.SetWaterLevel(g_regionSettings.waterLevel);
-    CRandom places(static_cast<uint32_t>(seeds[i]));
-    for (int n = 0; n < kPlaces; ++n) {
-      const int x = static_cast<int>(places.Next() % static_cast<uint32_t>(g_map.width));
-      const int y = static_cast<int>(places.Next() % static_cast<uint32_t>(g_map.height));
-      const int z = TotemGroundLevel(x, y, g_map.levels - 1);
-      if (z < 0) continue;
+    for (const auto [n, x, y, z] : Battlefield(i)) {
       char row[160];
-      std::snprintf(row, sizeof row, "%5d %d (%2d,%2d,%d) |", seeds[i], region, x, y, z);
+      std::snprintf(row, sizeof row, "%5d %d (%2d,%2d,%d) |", kSeeds[i], 1 + i, x, y, z);
       std::string line = row;
       for (const bool bounded : {true, false}) {
         g_spellDefs[kTotemOfWar].Range = bounded ? reach : 1000;
-        g_battleRandom.Seed(static_cast<uint32_t>(seeds[i] + n));
+        g_battleRandom.Seed(static_cast<uint32_t>(kSeeds[i] + n));
         const Outcome o = Arrive(x, y, z);
         if (o.grown)
           std::snprintf(row, sizeof row, " grew at (%2d,%2d,%d), %4.1f cells off |", o.x, o.y, o.level,
@@ -114,14 +140,14 @@ TEST_F(TotemSitesOnMaps, ATotemOfWarGrowsWithinItsCastersReachOrFails) {
         else
           std::snprintf(row, sizeof row, " failed (mana back)            |");
         line += row;
-        const double fromCaster = Distance(x - kCastFrom, y, o.x, o.y);
+        const double fromAim = Distance(x, y, o.x, o.y);
         if (bounded) {
           grown += o.grown;
           inPlace += o.grown && o.x == x && o.y == y;
           failed += !o.grown;
-          if (o.grown) EXPECT_LE(fromCaster, reach) << line;
+          if (o.grown) EXPECT_LE(fromAim, reach) << line;
         } else {
-          unboundedFar += o.grown && fromCaster > reach;
+          unboundedFar += o.grown && fromAim > reach;
         }
       }
       table += line + "\n";
@@ -138,6 +164,24 @@ TEST_F(TotemSitesOnMaps, ATotemOfWarGrowsWithinItsCastersReachOrFails) {
   std::fputs(table.c_str(), out);
   std::fclose(out);
   EXPECT_GT(grown, 0);
+}
+
+TEST_F(TotemSitesOnMaps, EveryTotemAimedAtOpenGroundGrowsInTheAimedCell) {
+  int open = 0;
+  for (int i = 0; i < 5; ++i) {
+    for (const auto [n, x, y, z] : Battlefield(i)) {
+      if (!OpenGround(x, y, z)) continue;
+      ++open;
+      for (const int spell : kTotemSpells) {
+        g_battleRandom.Seed(static_cast<uint32_t>(kSeeds[i] + n));
+        const Outcome o = Arrive(x, y, z, spell);
+        EXPECT_TRUE(o.grown && o.x == x && o.y == y && o.level == z)
+            << "spell " << spell << " aimed at (" << x << "," << y << "," << z << ") on seed " << kSeeds[i]
+            << (o.grown ? " grew elsewhere" : " failed");
+      }
+    }
+  }
+  EXPECT_GT(open, kPlaces) << "places on open ground";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/Bytes.h"
 #include "core/Options.h"
 #include "core/ReadRefusal.h"
+#include "forge/MapSections.h"
 #include "map/Doors.h"
 #include "map/MapMaker.h"
 #include "map/PathNetwork.h"
@@ -70,7 +71,7 @@ TEST_F(MapBuild, EveryRegionOfTheForgedRealmGeneratesAndBuilds) {
       ASSERT_EQ(g_map.Build(kRealm, region, seed), 1) << "region " << region << " seed " << seed;
       EXPECT_EQ(g_map.width, 20 * sizes[region][0]);
       EXPECT_EQ(g_map.height, 20 * sizes[region][1]);
-      EXPECT_EQ(g_map.levels, 10);
+      EXPECT_EQ(g_map.levels, forge::kSectionLevels);
       EXPECT_EQ(g_map.sectionSize, 20);
       EXPECT_GT(g_map.deploymentZones.Count(), 0);
       EXPECT_EQ(g_map.CellAt(0, 0, 0).terrain, forge::terrain::kRock);  // the bottom of every section
@@ -160,7 +161,7 @@ TEST_F(MapBuild, ABuiltMapSavedAndLoadedIsTheSame) {
   EXPECT_EQ(MapBytes(), saved);
   EXPECT_EQ(g_map.waterLevel, 4);
   EXPECT_EQ(g_map.regionCounters[3][2], 77);
-  EXPECT_EQ(g_mapLevels, 10);
+  EXPECT_EQ(g_mapLevels, forge::kSectionLevels);
   EXPECT_EQ(g_map.fullRefresh, 1);
 }
 

@@ -88,7 +88,7 @@ TEST_F(MapMaker, ReadsTheRegionsSettings) {
     EXPECT_EQ(g_regionSettings.manaSpriteRegenRate, 4000);
     EXPECT_EQ(g_map.maxManaSprites, 6);
     EXPECT_EQ(maker->blockX, 20);
-    EXPECT_EQ(maker->levels, 10);
+    EXPECT_EQ(maker->levels, forge::kSectionLevels);
     EXPECT_EQ(Grid(*maker), std::vector<int>(9, 1));
   }
   EXPECT_EQ(platform::CurrentDirectory(), dir.Path());  // the section search left it alone
@@ -355,7 +355,7 @@ TEST_F(SectionFiles, FormatsAreCheckedAgainstTheirSizes) {
 
   std::vector<uint8_t> six = Block(1, 1, 1, 1).MapFileBytes();
   ASSERT_EQ(ParseSectionFile(six.data(), six.size(), image), 1);
-  EXPECT_EQ(image.cells.size(), 4000u);
+  EXPECT_EQ(image.cells.size(), static_cast<size_t>(20 * 20 * forge::kSectionLevels));
   for (int change : {-1, 1}) {
     std::vector<uint8_t> wrong = six;
     wrong.resize(static_cast<size_t>(static_cast<int>(wrong.size()) + change));

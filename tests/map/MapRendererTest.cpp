@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include "MapViewFixtures.h"
 #include "core/Options.h"
@@ -283,6 +284,32 @@ TEST_F(MapRenderer, OcclusionLeavesThePictureAsItIs) {
     EXPECT_EQ(scene.DrawFrame(), plain);
     EXPECT_EQ(g_mapView.drawList.addCalls, firstAdds);
   }
+}
+
+// A map made again under a view that stands where it stood is occluded again: none of the
+// last map's hidden terrain is taken for the new one's, and the new map's hidden terrain is
+// found on its first frame and left out of the next.
+TEST_F(MapRenderer, AMapMadeAgainIsOccludedOnItsFirstFrame) {
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
+  FakeViewHooks hooks;
+  hooks.battle.occlusion = 2;
+  const auto addsOfTwoFrames = [&] {
+    BuildLandscape();
+    g_map.waterLevel = 0;
+    scene.Attach(0);
+    g_mapView.SetCameraCell(12, 12, 2);
+    g_mapView.drawList.addCalls = 0;
+    scene.DrawFrame();
+    const int first = g_mapView.drawList.addCalls;
+    g_mapView.drawList.addCalls = 0;
+    scene.DrawFrame();
+    return std::pair{first, g_mapView.drawList.addCalls};
+  };
+  const auto [firstAdds, nextAdds] = addsOfTwoFrames();
+  ASSERT_LT(nextAdds, firstAdds);
+  MakeMap(48, 44, 8);
+  EXPECT_EQ(addsOfTwoFrames(), std::pair(firstAdds, nextAdds)) << "the new map drawn with the last one's occlusion";
 }
 
 // A creature's sprite in one red: frame 0 standing (16 x 40, its feet at the bottom), frame 1

@@ -1,8 +1,9 @@
 #pragma once
-// The forged map sections: square blocks of 20 x 20 cells and 10 levels, each a section map
+// The forged map sections: square blocks of 20 x 20 cells and 11 levels, each a section map
 // file (format 6) with its placement list, event areas and path nodes beside it, in the
 // section folder. Their edges carry connection ids: 1 for open ground at level 3, 2 where a
-// river crosses the edge's middle.
+// river crosses the edge's middle. Above the grass of the ground level stand seven free
+// levels: the room the tallest totem needs (its seven tiles and one free level more).
 
 #include <array>
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace forge {
 
 inline constexpr int kSectionBlock = 20;  // cells per grid square
-inline constexpr int kSectionLevels = 10;
+inline constexpr int kSectionLevels = 11;
 inline constexpr int kGroundLevel = 3;  // the grass most of the land stands in
 inline constexpr int kEdgeGround = 1;
 inline constexpr int kEdgeRiver = 2;

@@ -1,12 +1,14 @@
 // The spell box's art, at both resolutions ("Interface\SpellBox\<w>x<h>\"): the box itself,
-// Portmanteau.bmp (a leather case opened: three talisman columns of seven sockets on the left,
-// Vrask red, Neutral green and Law blue, a velvet tray of 25 sockets for the known items on
-// the right, and at the top a frame for the pointed item's picture and three wells for its
-// spells); Talisman.spr (a medallion per spell for the column slots: frames 0 and 1 the empty
-// Law and Neutral talismans, 2 + s spell s, 106 the empty Vrask talisman, whose usual number 2
-// is spell 0's); MItems.spr (a picture per magic item 0-20) and SpellBoxButtons.spr (the
-// grimoire and leave buttons). Every socket stands where the
-// spell box screen puts its slot.
+// Portmanteau.bmp (a leather case opened: three bare talisman strips on the left, Vrask red,
+// Neutral green and Law blue, a velvet tray of 25 sockets for the known items on the right,
+// and at the top a frame for the pointed item's picture and three wells for its spells);
+// Talisman.spr (a medallion per spell for the column slots: frames 0 and 1 the empty Law and
+// Neutral talismans, 2 + s spell s, 106 the empty Vrask talisman, whose usual number 2 is spell
+// 0's); MItems.spr (a picture per magic item 0-20) and SpellBoxButtons.spr (the grimoire and
+// leave buttons). Every tray socket stands where the spell box screen puts its slot. A column
+// has as many slots as the wizard has talismans of its alignment, each drawing its empty
+// talisman where it stands: the strip itself shows no place of its own, which the screen would
+// not take.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -50,20 +52,12 @@ Painting BoxPicture(const BoxLayout& b) {
     return Mix(Rgb(70, 40, 22), Rgb(112, 68, 36), grain);
   });
   p.Panel(4, 4, 796, 596, 14, Rgb(0, 0, 0), 0.0f, Rgb(200, 160, 90), 2.0f);
-  // The columns: a coloured strip behind each, the alignment's sign at its top.
-  const char* names[3] = {"Law", "Neutral", "Vrask"};
+  // The columns: a coloured strip behind each, bare (the slots draw their own talismans).
   for (int c = 0; c < 3; ++c) {
     const float left = R(b.columnLeft[c]) - 4, right = R(ColumnRect(b, c, 0).right) + 4;
     const float top = R(ColumnRect(b, c, 6).top) - 4;
     p.Panel(left, top, right, R(b.columnBottom) + 4, 8, Mix(AlignmentColour(c), Rgb(10, 8, 8), 0.55f), 0.9f,
             Rgb(200, 160, 90), 1.5f);
-    for (int i = 0; i < 7; ++i) {
-      const float bottom = R(ColumnRect(b, c, i).bottom), size = R(b.columnWidth);
-      const float cx = R(b.columnLeft[c]) + size / 2, cy = bottom - size / 2;
-      p.Glow(cx, cy, size * 0.40f, size * 0.48f, Mix(AlignmentColour(c), Rgb(10, 8, 8), 0.78f),
-             Mix(AlignmentColour(c), Rgb(0, 0, 0), 0.45f), 0.6f);
-    }
-    (void)names;
   }
   // The tray of known items.
   const float trayLeft = R(b.poolLeft) - 8, trayTop = R(b.poolTop) - 8;
