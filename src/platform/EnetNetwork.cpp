@@ -231,9 +231,9 @@ class EnetEndpoint final : public NetEndpoint {
   NetResult CreatePlayer(std::string_view shortName, NetPlayerId& id) override {
     Lock lock(mutex_);
     if (!InSession()) return kNetErrNoConnection;
-    if ((flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
-        nextLocalPlayer_ > 255 || OwnPlayerCount() >= kMaxPlayersPerMachine)
-      return kNetErrCantCreatePlayer;
+    const bool full = (flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
+                      OwnPlayerCount() >= kMaxPlayersPerMachine;
+    if ((full && !options_.createPlayersBeyondLimits) || nextLocalPlayer_ > 255) return kNetErrCantCreatePlayer;
     id = PlayerIdOf(ownMachine_, nextLocalPlayer_++);
     AddOwnPlayer(id, shortName, false);
     return kNetOk;
@@ -908,9 +908,10 @@ class EnetEndpoint final : public NetEndpoint {
     if (auto known = players_.find(change.id); known != players_.end()) return known->second.machine == machine;
     const bool belongs = change.server ? change.id == kServerPlayerId && machine == hostMachine_
                                        : MachineOfPlayer(change.id) == machine && (change.id & 0xff) != 0;
+    // A machine's players beside its server player: at most kMaxPlayersPerMachine.
     size_t ofMachine = 0;
-    for (const auto& entry : players_) ofMachine += entry.second.machine == machine;
-    if (!belongs || ofMachine > kMaxPlayersPerMachine) return false;
+    for (const auto& entry : players_) ofMachine += entry.second.machine == machine && !entry.second.server;
+    if (!belongs || (!change.server && ofMachine >= kMaxPlayersPerMachine)) return false;
     players_[change.id] = Player{change.name, change.server, machine, {}};
     NetSystemMessage joined;
     joined.kind = NetSystemKind::kCreatePlayer;

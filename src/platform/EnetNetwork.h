@@ -42,6 +42,9 @@ struct EnetOptions {
   EnetImpairment impairment;
   // Tests of hostile machines: Send takes any sender id, as a forged message would carry it.
   bool forgeSenders = false;
+  // Tests of hostile machines: CreatePlayer makes a player however full or closed the session
+  // is, and announces it to the others.
+  bool createPlayersBeyondLimits = false;
   // Tests of hostile machines: may change the bytes of each message this machine sends (cut
   // them short, spoil a record) before the message goes.
   std::function<void(std::vector<uint8_t>& bytes)> alterSent;

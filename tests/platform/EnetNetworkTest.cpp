@@ -120,11 +120,14 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   // A machine that finds the session on the list port and joins it, with no player yet and
-  // frozen: it hears nothing more until the servicer takes it.
-  platform::NetResult JoinUnheard(Machine*& out, double loss = 0) {
+  // frozen: it hears nothing more until the servicer takes it. `beyondLimits`: it makes players
+  // however many it has, as a hostile machine would.
+  platform::NetResult JoinUnheard(Machine*& out, double loss = 0, bool beyondLimits = false) {
     machines_.push_back(std::make_unique<Machine>());
     Machine& machine = *machines_.back();
-    machine.endpoint = platform::CreateEnetEndpoint(LoopbackOptions(listPort_, loss, machines_.size()));
+    platform::EnetOptions options = LoopbackOptions(listPort_, loss, machines_.size());
+    options.createPlayersBeyondLimits = beyondLimits;
+    machine.endpoint = platform::CreateEnetEndpoint(options);
     std::vector<platform::NetSessionDesc> sessions = ListSessions(*machine.endpoint, 1);
     if (sessions.empty()) return platform::kNetErrNoSessions;
     out = &machine;
@@ -134,9 +137,9 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   // A machine that finds the session on the list port and tries to join it.
-  platform::NetResult Join(Machine*& out, const std::string& name, double loss = 0) {
+  platform::NetResult Join(Machine*& out, const std::string& name, double loss = 0, bool beyondLimits = false) {
     Machine* joined = nullptr;
-    platform::NetResult result = JoinUnheard(joined, loss);
+    platform::NetResult result = JoinUnheard(joined, loss, beyondLimits);
     if (result != platform::kNetOk) return result;
     Machine& machine = *joined;
     result = machine.endpoint->CreatePlayer(name, machine.player);
@@ -418,6 +421,27 @@ TEST_F(EnetNetworkTest, APlayerMadeWhileAnotherMachineJoinedReachesIt) {
   Inbox inbox = Collect(*b, [](const Inbox& in) { return !in.messages.empty(); });
   ASSERT_EQ(inbox.messages.size(), 1u);
   EXPECT_EQ(inbox.messages[0], bytes);
+}
+
+// A machine that makes players beyond its share, as a hostile one would, has no more than its
+// share of them on the other machines: four.
+TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
+  Machine& host = Host();
+  Machine* greedy = nullptr;
+  ASSERT_EQ(Join(greedy, "G0", 0, true), platform::kNetOk);
+  for (int i = 1; i <= 4; ++i) {
+    NetPlayerId extra = 0;
+    ASSERT_EQ(greedy->endpoint->CreatePlayer("G" + std::to_string(i), extra), platform::kNetOk);
+  }
+  // Guaranteed messages keep their order: once this one is there, so is every player before it.
+  std::vector<uint8_t> bytes = Pattern(16, 3);
+  ASSERT_EQ(greedy->endpoint->Send(greedy->player, host.player, true, bytes.data(), bytes.size()), platform::kNetOk);
+  ASSERT_EQ(Collect(host, [](const Inbox& in) { return !in.messages.empty(); }).messages.size(), 1u);
+  std::vector<platform::NetPlayerInfo> players;
+  ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
+  const long greedys = std::count_if(players.begin(), players.end(),
+                                     [](const platform::NetPlayerInfo& p) { return p.shortName[0] == 'G'; });
+  EXPECT_EQ(greedys, 4);
 }
 
 TEST_F(EnetNetworkTest, WhenTheHostGoesExactlyOneSurvivorHosts) {
