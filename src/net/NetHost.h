@@ -35,13 +35,20 @@ class CNetHost : public INetReceiver {
   void SetNextFrame(int frame);
   // The battle begins: every client's time to its first frame counts from now.
   void MarkBattleStart();
+  // The battle begins on this machine (MarkBattleStart): unless the start message has closed
+  // the seats already, the battle's players are those here now (by the start message's names,
+  // when it named them), and a player of such a name not heard of yet.
+  void BeginBattle();
+  // From now on only these players are seated, and a player of one of the late names (once
+  // each); a player who comes later, under any name, never holds the battle back.
+  void CloseSeats(const std::vector<platform::NetPlayerId>& players, const std::vector<std::string>& lateNames);
   // Re-reads the players: the server player, and the others into the client slots (slots
   // keep their players; new ones fill the empty slots in order). Answers 1.
   int RefreshClients();
   // Orders the client slots by a list of player names; unmatched players follow.
   void SetClients(const std::vector<std::string>& names);
   // Sends the start message (1633 bytes) to each client, with the client count and each
-  // recipient's index written into it. Answers 1.
+  // recipient's index written into it, and closes the seats to the clients it went to. Answers 1.
   int SendInitialise(uint8_t* message);
   // Joins and sends the host frame message of the frame when every active client's message
   // for it is there; false (nothing changed) when one is missing.
@@ -125,6 +132,8 @@ class CNetHost : public INetReceiver {
   // A frame of the slot's before the one given is missing (a gap its later frames left).
   bool MissesBefore(int slot, int frame);
   bool Excluded(platform::NetPlayerId player) const;
+  // A player may be seated: the seats are open, or it is one of the battle's.
+  bool TakesPart(const platform::NetPlayerInfo& player);
   // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
   bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);
   // The checks of a survivor's run frame (AdoptRunFrame): its parts could have come from the
@@ -142,14 +151,21 @@ class CNetHost : public INetReceiver {
   // Adopts the first run frame offered whose parts are all vouched for.
   void AdoptVouchedOffer();
   void SendRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
+  // The local client holds the departed host's frame of nextHostFrame: it goes out.
+  bool SendHeldRunFrame();
+  // Frames the departed host may have sent are still to go out (TakeOverFromClient).
+  bool TakingOver() const { return nextHostFrame <= takeOverUntil_; }
 
   CNetClient* localClient_ = nullptr;
   int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
   uint32_t heardAt_[kMaxClients] = {};           // when each slot's last frame came (or its wait began)
   bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
+  bool seatsClosed_ = false;                     // the battle's players are known (CloseSeats)
+  std::vector<platform::NetPlayerId> battlePlayers_;
+  std::vector<std::string> lateNames_;
   int waitFrame_ = 0;
-  bool takingOver_ = false;
+  int takeOverUntil_ = -1;  // the last frame a departed host may have sent
   uint32_t takeOverAt_ = 0;
   // The run frames each survivor offered for nextHostFrame (offersFrame_), a few at most.
   std::vector<std::vector<uint8_t>> offers_[kMaxClients];

@@ -257,6 +257,7 @@ struct Road {
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
+  bool lastGuestDropped = true;  // (or only what it spoils is refused, and it plays on with the others)
   int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
@@ -314,7 +315,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   std::string errors;
   // The hostile guest's battle ends where the host (the one that took over, when the first
   // left) drops it: its frames until then are the others', and it is told why.
-  const bool spoiled = spoils;
+  const bool spoiled = spoils && road.lastGuestDropped;
+  const std::string spoilKind = road.lastGuestSpoil.substr(0, road.lastGuestSpoil.find(':'));
   if (spoiled) {
     const Machine& hostile = *machines.back();
     KeepOutputs(hostile, std::to_string(road.guests + 1) + "_spoiled_" + std::to_string(machines.size() - 1));
@@ -348,6 +350,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
                                   (spoiled                       ? "_spoiled_"
+                                   : spoils                      ? "_" + spoilKind + (road.hostFrames ? "_left_" : "_")
                                    : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
                                    : road.cutOffSeconds          ? "_cut_"
@@ -560,6 +563,36 @@ TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
       EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
           << "army " << army << "'s wizard spent mana nobody ordered it to";
   }
+}
+
+// The last of two guests joins after the other and, at frame 100 of the battle, its machine
+// announces one more player, under the host's name (a hostile machine's doing: an honest one
+// makes no player once the battle has begun). The host seats nobody who was not in the
+// battle's start message: nobody waits for the newcomer's frames, and all three play the whole
+// battle alike, the clock ending it after its minute.
+TEST(NetworkRoad, APlayerAnnouncedInTheBattleHoldsNobodyBack) {
+  Road road = Players(2);
+  road.lastGuestSpoil = "player:100:Hostess";
+  road.lastGuestDropped = false;
+  road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;  // well after the last guest's Ready
+  road.endsByTheClock = true;
+  PlayTogether(road);
+}
+
+// The same after the host has left at frame 60 and the first guest has taken over: the newcomer
+// (under the first guest's name) is seated by no new host either, and the three survivors play
+// the whole battle alike.
+TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
+  Road road = Players(3);
+  road.hostFrames = 60;
+  road.lastGuestSpoil = "player:100:Guest0";
+  road.lastGuestDropped = false;
+  road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;
+  road.endsByTheClock = true;
+  road.clockStillSeconds = 2;
+  PlayTogether(road);
 }
 
 // The last of three guests looks for the session later than the others, and arrives about when
