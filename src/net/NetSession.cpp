@@ -42,6 +42,17 @@ std::shared_ptr<platform::NetEndpoint*> AnnounceExtraPlayer(platform::EnetOption
   return endpoint;
 }
 
+// Its frame message stamped with the frame (or a later one) sent, nothing reaches the machine.
+void CutOffFrom(platform::EnetOptions& options, int frame) {
+  auto cut = std::make_shared<std::atomic<bool>>(false);
+  options.impairment.cutOff = cut;
+  options.alterSent = [cut, frame, alter = options.alterSent](std::vector<uint8_t>& bytes) {
+    if (alter) alter(bytes);
+    if (CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginClient) && MessageWord(bytes.data(), 3) >= frame)
+      *cut = true;
+  };
+}
+
 std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   platform::EnetOptions options;
   options.gamePort = static_cast<uint16_t>(g_netGamePort);
@@ -55,6 +66,9 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
     options.impairment.seed = std::random_device{}();
   }
+  // Tests of a machine cut off from the others: VRASK_NET_CUT=<frame> drops every datagram that
+  // arrives once its frame message stamped with that frame (or a later one) is sent.
+  const int cutAt = std::getenv("VRASK_NET_CUT") ? std::atoi(std::getenv("VRASK_NET_CUT")) : -1;
   // Tests of a hostile guest: VRASK_NET_SPOIL=cut:<frame> sends its client frame message stamped
   // with that frame eight bytes short of its length word (on every request to resend it too),
   // bogus:<frame> with a validation record that says otherwise than this machine's,
@@ -78,6 +92,7 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
       announcer = AnnounceExtraPlayer(options, frame, named == std::string::npos ? "" : text.substr(named + 1));
     }
   }
+  if (cutAt >= 0) CutOffFrom(options, cutAt);
   std::unique_ptr<platform::NetEndpoint> endpoint = platform::CreateEnetEndpoint(options);
   if (announcer) *announcer = endpoint.get();
   return endpoint;

@@ -1162,7 +1162,7 @@ class EnetEndpoint final : public NetEndpoint {
 };
 
 int EnetEndpoint::Intercept(ENetHost* host) {
-  if (Chance(impairment().loss)) return 1;
+  if ((impairment().cutOff && *impairment().cutOff) || Chance(impairment().loss)) return 1;
   Heard(host->receivedAddress);
   return 0;
 }

@@ -12,6 +12,7 @@
 // live while the game is busy elsewhere; what arrives waits in the players' inboxes until the
 // game receives it. Connection requests never completed are let go within two seconds.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ struct EnetImpairment {
   double duplicate = 0;  // a message arrives a second time, a little later
   double reorder = 0;    // a message is held back
   uint64_t seed = 1;
+  // While set, every datagram that arrives is dropped: the machine is cut off from the others
+  // (what it sends still leaves, until its links to the silent machines drop).
+  std::shared_ptr<std::atomic<bool>> cutOff;
 };
 
 struct EnetOptions {

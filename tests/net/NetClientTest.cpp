@@ -552,6 +552,36 @@ TEST_F(ClientTest, OnlyTheHostsOwnFrameSetsTheBattleClock) {
   EXPECT_EQ(net.client.commandsRefused, 2);
 }
 
+// Two players besides the host's server: one goes, then the other. When either went because its
+// link fell silent, this machine is cut off once the last has gone, however it went (those cut
+// off from it may have ended their battles and left): its battle ends with the word that the
+// others are lost, never going on as a battle of its own. When both left on purpose it plays on.
+TEST_F(ClientTest, AMachineLeftAloneAfterLosingAPlayerEndsItsBattle) {
+  struct Case {
+    bool firstLost, lastLost;
+  };
+  const platform::NetPlayerId own = net.client.ownPlayer;
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.firstLost) + std::to_string(c.lastLost));
+    net.client.Reset();
+    net.client.ownPlayer = own;
+    StartAt(6);
+    RawPeer first = Stranger("A"), last = Stranger("B");
+    for (auto [peer, lost] :
+         {std::pair<RawPeer*, bool>{&first, c.firstLost}, std::pair<RawPeer*, bool>{&last, c.lastLost}}) {
+      platform::NetSystemMessage gone;
+      gone.kind = platform::NetSystemKind::kDestroyPlayer;
+      gone.player = peer->player;
+      gone.lost = lost;
+      peer->session->Leave();
+      net.client.HandleSystemMessage(gone);
+      EXPECT_EQ(net.client.Failed(), peer == &last && (c.firstLost || c.lastLost));
+    }
+    if (net.client.Failed()) EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
+    net.client.Receive();
+  }
+}
+
 // The host asks for a frame message again when its copy is late; under reordering the request
 // can come after the frame has run here (the message came after all). The answer is this
 // machine's own message of that frame, as the host asked: the frame as it ran here would be no
