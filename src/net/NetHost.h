@@ -77,21 +77,27 @@ class CNetHost : public INetReceiver {
   void Service(int frame);
 
   // Host migration: the local client's sent frames (from its slot's mark on) and the host
-  // frames it has run become this host's, then the frames that are complete go out.
+  // frames it has run become this host's, then the frames that are complete go out. The host
+  // frames the departed host sent this machine that it has not run yet go out first, as they
+  // came: every machine runs a frame that host sent as it sent it.
   void TakeOverFromClient();
-  // While taking over: a survivor that ran frames the departed host sent it and this machine
-  // never had answers the request for its own message of such a frame with the host frame it
-  // ran; that frame goes out as it was run, never rebuilt without the departed machine's
-  // commands. Until this host has joined a frame of its own. Each client frame in it is checked
-  // as a guest's own would be: it names an army, one a frame; only the departed host's is marked
-  // as the host's, and carries no clock the departed host could not have sent; another
-  // survivor's is the one that survivor sent (this machine holds it, or that survivor offered
-  // the same). A host that could name no army checks what it can: unnamed parts only, no more
-  // than the players, its own message as it sent it. A frame that fails is refused, counting against its sender; one
-  // whose parts are not yet vouched for waits for the survivors' own answers.
+  // While taking over (until the frames the departed host may have sent, those up to this
+  // machine's last message to it, have gone out): a survivor that holds a frame the departed
+  // host sent it and this machine never had answers the request for its own message of such a
+  // frame with that host frame; it goes out as it came, never rebuilt without the departed
+  // machine's commands. Each client frame in it is checked as a guest's own would be: it names
+  // an army, one a frame; only the departed host's is marked as the host's, and carries no clock
+  // the departed host could not have sent; another survivor's is the one that survivor sent
+  // (this machine holds it, or that survivor offered the same). A host that could name no army
+  // checks what it can: unnamed parts only, no more than the players, its own message as it
+  // sent it. A frame that fails is refused, counting against its sender; one whose parts are not
+  // yet vouched for waits for the survivors' own answers. One that comes after its frame went
+  // out costs nothing; one for the frame awaited from its sender after the take-over is
+  // unusable, as a malformed frame is.
   void AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
 
-  // Sends the host frames that are complete, from nextHostFrame on.
+  // Sends the host frames that are complete, from nextHostFrame on (while taking over, the
+  // departed host's frames this machine holds as they came).
   void SendReadyFrames();
   // The armies of the client slots from the players' names in client order (the start
   // message's): a new host's, after migration.

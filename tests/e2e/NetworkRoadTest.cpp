@@ -436,6 +436,17 @@ Road Players(int guests, int battleFrames = kWholeBattle) {
   return road;
 }
 
+// The last guest joins after the others (so that, when the host leaves, another takes over) and
+// spoils what it sends so; the whole battle, which the clock ends.
+Road LateSpoiler(int guests, const std::string& spoil) {
+  Road road = Players(guests);
+  road.lastGuestSpoil = spoil;
+  road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;  // well after the last guest's Ready
+  road.endsByTheClock = true;
+  return road;
+}
+
 // The guest stays on its spell box a quarter of a minute after the host has left its own (the
 // host's program waits on the load screen meanwhile): the links between them live on.
 TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
@@ -560,12 +571,8 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
 // the seconds the battle stood still meanwhile, while the forger was refused (about six, its
 // eight refusals at the half-second requests and the offers held between them), are not counted.
 TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
-  Road road = Players(3);
+  Road road = LateSpoiler(3, "forge:40");
   road.hostFrames = 60;
-  road.lastGuestSpoil = "forge:40";
-  road.lastGuestListFrom = 120;
-  road.hostFirstStart = 320;  // well after the last guest's Ready
-  road.endsByTheClock = true;
   road.clockStillSeconds = 6;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
   for (size_t m = 1; m < traces.size(); ++m) {
@@ -587,12 +594,8 @@ TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
 // battle's start message: nobody waits for the newcomer's frames, and all three play the whole
 // battle alike, the clock ending it after its minute.
 TEST(NetworkRoad, APlayerAnnouncedInTheBattleHoldsNobodyBack) {
-  Road road = Players(2);
-  road.lastGuestSpoil = "player:100:Hostess";
+  Road road = LateSpoiler(2, "player:100:Hostess");
   road.lastGuestDropped = false;
-  road.lastGuestListFrom = 120;
-  road.hostFirstStart = 320;  // well after the last guest's Ready
-  road.endsByTheClock = true;
   PlayTogether(road);
 }
 
@@ -600,13 +603,9 @@ TEST(NetworkRoad, APlayerAnnouncedInTheBattleHoldsNobodyBack) {
 // (under the first guest's name) is seated by no new host either, and the three survivors play
 // the whole battle alike.
 TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
-  Road road = Players(3);
-  road.hostFrames = 60;
-  road.lastGuestSpoil = "player:100:Guest0";
+  Road road = LateSpoiler(3, "player:100:Guest0");
   road.lastGuestDropped = false;
-  road.lastGuestListFrom = 120;
-  road.hostFirstStart = 320;
-  road.endsByTheClock = true;
+  road.hostFrames = 60;
   road.clockStillSeconds = 2;
   PlayTogether(road);
 }

@@ -59,6 +59,20 @@ void LoseWhatWaits(RigMachine& machine) {
   }
 }
 
+// The host's machine leaves the battle.
+void HostLeaves(LockstepRig& rig) {
+  rig.At(0).net.session.Release();
+  rig.At(0).ended = true;
+}
+
+// The machines from `first` on are all still in the battle, and end alike.
+void ExpectAlike(LockstepRig& rig, int first) {
+  for (int i = first; i < static_cast<int>(rig.machines.size()); ++i) {
+    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(first).model.FinalWords()) << "machine " << i;
+  }
+}
+
 class LockstepLoss : public ::testing::TestWithParam<LossCase> {};
 
 TEST_P(LockstepLoss, FourMachinesAgreeOnEveryFrame) {
@@ -166,8 +180,7 @@ TEST(Lockstep, AFinishedHostServesUntilTheOthersRanTheLastFrame) {
   EXPECT_GT(rounds, 0) << "the host was not needed";
   EXPECT_LT(rounds, 2000) << "the host was needed for ever";
   EXPECT_EQ(guest.net.frame, kLast);
-  host.net.session.Release();
-  host.ended = true;
+  HostLeaves(rig);
   for (int round = 0; round < 200; ++round) rig.Step(guest, kLast);
   EXPECT_EQ(guest.model.FinalWords(), host.model.FinalWords());
   EXPECT_EQ(boxes.Count(), 0u);
@@ -190,16 +203,12 @@ TEST(Lockstep, ANewHostBringsASurvivorBehindAlong) {
   const int behindAt = behind.net.frame, newHostAt = rig.At(1).net.frame;
   EXPECT_GT(newHostAt, behindAt);
 
-  rig.At(0).net.session.Release();
-  rig.At(0).ended = true;
+  HostLeaves(rig);
   behind.paused = false;
   ASSERT_GE(rig.Run(300, 40000), 0) << "stalled after the host left";
   EXPECT_TRUE(rig.At(1).net.session.isHost);
   EXPECT_EQ(boxes.Count(), 0u);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(1).model.FinalWords()) << "machine " << i;
-  }
+  ExpectAlike(rig, 1);
   EXPECT_GT(rig.At(2).net.client.validationsAgreed, 3 * 250);
 }
 
@@ -221,16 +230,12 @@ TEST(Lockstep, ANewHostBehindTheOthersTakesTheFramesTheyRan) {
   LoseWhatWaits(newHost);
   EXPECT_GE(rig.At(2).net.frame, newHost.net.frame + 3);
 
-  rig.At(0).net.session.Release();
-  rig.At(0).ended = true;
+  HostLeaves(rig);
   newHost.paused = false;
   ASSERT_GE(rig.Run(200, 40000), 0) << "stalled after the host left";
   EXPECT_TRUE(newHost.net.session.isHost);
   EXPECT_EQ(boxes.Count(), 0u);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(2).model.FinalWords()) << "machine " << i;
-  }
+  ExpectAlike(rig, 1);
 }
 
 // The host machine leaves while the survivor that becomes the host has its last host frames
@@ -249,16 +254,12 @@ TEST(Lockstep, ANewHostSendsOnTheFramesItHeldUnrun) {
   EXPECT_GT(rig.At(0).net.frame, 101);
   for (int i = 2; i < 4; ++i) LoseWhatWaits(rig.At(i));
 
-  rig.At(0).net.session.Release();
-  rig.At(0).ended = true;
+  HostLeaves(rig);
   for (int i = 1; i < 4; ++i) rig.At(i).paused = false;
   ASSERT_GE(rig.Run(200, 40000), 0) << "stalled after the host left";
   EXPECT_TRUE(rig.At(1).net.session.isHost);
   EXPECT_EQ(boxes.Count(), 0u);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(1).model.FinalWords()) << "machine " << i;
-  }
+  ExpectAlike(rig, 1);
 }
 
 // A guest's machine announces one more player during the battle (the name of a player there),
@@ -273,8 +274,7 @@ TEST(Lockstep, APlayerAddedDuringTheBattleNeverHoldsItBack) {
     ASSERT_GE(rig.Run(60, 20000), 0);
     const int first = afterTakeOver ? 1 : 0;
     if (afterTakeOver) {
-      rig.At(0).net.session.Release();
-      rig.At(0).ended = true;
+      HostLeaves(rig);
       ASSERT_GE(rig.Run(80, 20000), 0);
     }
     platform::NetPlayerId extra = 0;
@@ -282,10 +282,7 @@ TEST(Lockstep, APlayerAddedDuringTheBattleNeverHoldsItBack) {
     ASSERT_GE(rig.Run(200, 20000), 0) << "stalled";
     EXPECT_EQ(rig.At(first).net.host.SlotOf(extra), -1);
     EXPECT_EQ(boxes.Count(), 0u);
-    for (int i = first; i < 4; ++i) {
-      EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-      EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(first).model.FinalWords()) << "machine " << i;
-    }
+    ExpectAlike(rig, first);
   }
 }
 
