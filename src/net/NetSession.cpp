@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,6 +65,14 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   // arrive (the transport's own fault injection, drawn from a generator of its own).
   if (const char* loss = std::getenv("VRASK_NET_LOSS")) {
     options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
+    options.impairment.seed = std::random_device{}();
+  }
+  // Tests of a slow network: VRASK_NET_DELAY=<ms>[:<jitter ms>] makes every message that arrives
+  // that much later, and up to the jitter more (those not guaranteed overtake one another).
+  if (const char* delay = std::getenv("VRASK_NET_DELAY")) {
+    const char* jitter = std::strchr(delay, ':');
+    options.impairment.delayMs = static_cast<uint32_t>(std::clamp(std::atoi(delay), 0, 5000));
+    options.impairment.jitterMs = jitter ? static_cast<uint32_t>(std::clamp(std::atoi(jitter + 1), 0, 5000)) : 0;
     options.impairment.seed = std::random_device{}();
   }
   // Tests of a machine cut off from the others: VRASK_NET_CUT=<frame> drops every datagram that

@@ -127,6 +127,8 @@ class EnetNetworkTest : public ::testing::Test {
     Machine& machine = *machines_.back();
     platform::EnetOptions options = LoopbackOptions(listPort_, loss, machines_.size());
     options.createPlayersBeyondLimits = beyondLimits;
+    options.impairment.delayMs = joinerDelayMs_;
+    options.impairment.jitterMs = joinerJitterMs_;
     machine.endpoint = platform::CreateEnetEndpoint(options);
     std::vector<platform::NetSessionDesc> sessions = ListSessions(*machine.endpoint, 1);
     if (sessions.empty()) return platform::kNetErrNoSessions;
@@ -165,6 +167,7 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   uint16_t listPort_ = 0;
+  uint32_t joinerDelayMs_ = 0, joinerJitterMs_ = 0;  // what arrives at the machines that join comes late
   std::vector<std::unique_ptr<Machine>> machines_;
   Servicer servicer_;  // declared last: stopped before the machines go
 };
@@ -251,6 +254,41 @@ TEST_F(EnetNetworkTest, GuaranteedMessagesAllArriveInOrderThroughLoss) {
     std::memcpy(expected.data(), &i, 4);
     ASSERT_EQ(inbox.messages[i], expected) << i;
   }
+}
+
+// Every message reaches a slow machine the delay later and up to the jitter more: guaranteed
+// ones still in order, the others all there, some overtaking others.
+TEST_F(EnetNetworkTest, OnASlowNetworkMessagesComeLateGuaranteedOnesInOrder) {
+  Machine& host = Host();
+  joinerDelayMs_ = 100;
+  joinerJitterMs_ = 100;
+  Machine* client = nullptr;
+  ASSERT_EQ(Join(client, "Client"), platform::kNetOk);
+  AwaitPlayers(3);
+  constexpr uint32_t kCount = 40;
+  const uint32_t sent = platform::TickCount();
+  for (uint32_t i = 0; i < 2 * kCount; ++i) {
+    std::vector<uint8_t> bytes = Pattern(40, static_cast<uint8_t>(i));
+    std::memcpy(bytes.data(), &i, 4);
+    ASSERT_EQ(host.endpoint->Send(host.player, client->player, i % 2 == 0, bytes.data(), bytes.size()),
+              platform::kNetOk);
+  }
+  uint32_t firstAt = 0;
+  Inbox inbox = Collect(*client, [&](const Inbox& in) {
+    if (!in.messages.empty() && !firstAt) firstAt = platform::TickCount();
+    return in.messages.size() >= 2 * kCount;
+  });
+  ASSERT_EQ(inbox.messages.size(), 2 * kCount);
+  EXPECT_GE(firstAt - sent, 100u) << "nothing comes before the delay";
+  std::vector<uint32_t> guaranteed, others;
+  for (const std::vector<uint8_t>& message : inbox.messages) {
+    uint32_t number;
+    std::memcpy(&number, message.data(), 4);
+    (number % 2 == 0 ? guaranteed : others).push_back(number);
+  }
+  EXPECT_TRUE(std::is_sorted(guaranteed.begin(), guaranteed.end()));
+  EXPECT_EQ(others.size(), kCount);
+  EXPECT_FALSE(std::is_sorted(others.begin(), others.end())) << "the jitter reorders what is not guaranteed";
 }
 
 TEST_F(EnetNetworkTest, AFullSessionAndAClosedOneRefuseJoiners) {
