@@ -443,10 +443,11 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (session.phase == kNetPhaseBattle && message.player == platform::kNetServerPlayer) NoteHostDeparted();
       if (hostMachine) host_->RefreshClients();
       if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
-      // Cut off: a player's link fell silent (from the start message on), and no other player
-      // is left with this machine, whether the last went silent too or left (the others, cut
-      // off from it in turn, may end their battles and leave): this machine's battle is no
-      // longer the others'. Players who all left on purpose leave the rest to play on.
+      // Cut off: a player's link fell silent (from the start message on: the load screen plays
+      // no battle a lost player leaves alone), and no other player is left with this machine,
+      // whether the last went silent too or left (the others, cut off from it in turn, may end
+      // their battles and leave): this machine's battle is no longer the others'. Players who
+      // all left on purpose leave the rest to play on.
       if (message.lost && (session.phase == kNetPhaseBattle || initialised)) lostSomeone_ = true;
       if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle()) EndLost();
       break;
