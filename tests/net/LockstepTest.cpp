@@ -59,6 +59,13 @@ void LoseWhatWaits(RigMachine& machine) {
   }
 }
 
+// Every machine gives orders on each frame, and all play together to frame 100.
+void PlayBusyTo100(LockstepRig& rig) {
+  for (auto& machine : rig.machines) machine->commandRate = 1.0;
+  rig.Start();
+  ASSERT_GE(rig.Run(100, 20000), 0);
+}
+
 // The host's machine leaves the battle.
 void HostLeaves(LockstepRig& rig) {
   rig.At(0).net.session.Release();
@@ -220,9 +227,7 @@ TEST(Lockstep, ANewHostBringsASurvivorBehindAlong) {
 TEST(Lockstep, ANewHostBehindTheOthersTakesTheFramesTheyRan) {
   testing_support::BoxRecorder boxes;
   LockstepRig rig(4, 2, 17, Lossy(0.0));
-  for (auto& machine : rig.machines) machine->commandRate = 1.0;
-  rig.Start();
-  ASSERT_GE(rig.Run(100, 20000), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayBusyTo100(rig));
 
   RigMachine& newHost = rig.At(1);
   newHost.paused = true;
@@ -245,9 +250,7 @@ TEST(Lockstep, ANewHostBehindTheOthersTakesTheFramesTheyRan) {
 TEST(Lockstep, ANewHostSendsOnTheFramesItHeldUnrun) {
   testing_support::BoxRecorder boxes;
   LockstepRig rig(4, 2, 19, Lossy(0.0));
-  for (auto& machine : rig.machines) machine->commandRate = 1.0;
-  rig.Start();
-  ASSERT_GE(rig.Run(100, 20000), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayBusyTo100(rig));
 
   for (int i = 1; i < 4; ++i) rig.At(i).paused = true;
   rig.Run(110, 300);  // the host goes on as far as their frames reach
