@@ -47,7 +47,7 @@ bool StartNetworkBattle() {
                                  platform::kSessionJoinDisabled | platform::kSessionKeepAlive);
   g_netClient.SendFrame(0);
   g_netSession.phase = kNetPhaseBattle;
-  g_netHost.MarkBattleStart();
+  g_netHost.BeginBattle();
   return g_netHost.WaitForFrame(0, true);
 }
 

@@ -10,6 +10,7 @@
 #include "net/FramePlacement.h"
 #include "net/NetHooks.h"
 #include "net/NetLog.h"
+#include "net/SessionRoll.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -107,6 +108,8 @@ void CNetClient::Reset() {
   lostSomeone_ = false;
   battleOver_ = false;
   heardFromHost_ = false;
+  departedHostUpTo_ = -1;
+  hostGone_ = false;
   validationsAgreed = 0;
   commandsRefused = 0;
   armiesRun = 0;
@@ -358,6 +361,53 @@ void CNetClient::CopyRunFramesTo(CNetMessageQueue& queue) {
   for (int i = 0; CNetMessageQueue::Entry* entry = runFrames_.At(i); ++i) CopyEntry(queue, *entry);
 }
 
+const CNetMessageQueue::Entry* CNetClient::DepartedHostFrame(int frame) {
+  if (frame < 0 || frame > departedHostUpTo_) return nullptr;
+  for (CNetMessageQueue* queue : {&frameQueue, &runFrames_})
+    for (int i = 0; const CNetMessageQueue::Entry* entry = queue->At(i); ++i)
+      if (entry->frame == frame && entry->received) return entry;
+  return nullptr;
+}
+
+int CNetClient::LastFrameSent() {
+  int last = -1;
+  // The newest entry is the message being gathered: not sent, its frame not yet stamped.
+  for (int i = 0; const CNetMessageQueue::Entry* entry = outQueue.At(i); ++i)
+    if (entry != outQueue.Newest()) last = std::max(last, entry->frame);
+  return last;
+}
+
+std::vector<platform::NetPlayerId> CNetClient::PlayersOfTheBattle(std::vector<std::string>& unseen) {
+  unseen.clear();
+  std::vector<platform::NetPlayerInfo> players;
+  if (!session.endpoint || session.endpoint->EnumPlayers(players) != platform::kNetOk) return {};
+  std::vector<SessionPlayer> present;
+  for (const platform::NetPlayerInfo& player : players)
+    if (!player.server) present.push_back({player.id, player.shortName});
+  std::vector<std::string> names;
+  for (const std::string& name : clientNames_)
+    if (!name.empty()) names.push_back(name);
+  if (names.empty()) {
+    std::vector<platform::NetPlayerId> all;
+    for (const SessionPlayer& player : present) all.push_back(player.id);
+    return all;
+  }
+  SessionRoll roll = RollSessionPlayers(names, present);
+  unseen = std::move(roll.missing);
+  return roll.seated;
+}
+
+void CNetClient::NoteHostDeparted() {
+  // Every host frame this machine holds came from the host that left, and so does one that
+  // comes before a new host is known here (a message on its way as its sender went).
+  int held = framesRun - 1;
+  for (int i = 0; const CNetMessageQueue::Entry* entry = frameQueue.At(i); ++i)
+    if (entry->received) held = std::max(held, entry->frame);
+  departedHostUpTo_ = std::max(departedHostUpTo_, held);
+  hostGone_ = true;
+  NetLogLine("host left the battle: frames held from it up to", {departedHostUpTo_});
+}
+
 // --- receiving -----------------------------------------------------------------------------
 
 void CNetClient::Receive() {
@@ -383,21 +433,23 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
   const bool hostMachine = session.isHost && host_;
   switch (message.kind) {
     case platform::NetSystemKind::kCreatePlayer:
+      if (message.player == platform::kNetServerPlayer) hostGone_ = false;
       if (hostMachine) host_->RefreshClients();
       // Receivers keep one list a player: a second copy to one who had it changes nothing.
       if (!ownSpellList_.empty() && session.phase != kNetPhaseBattle && message.player != ownPlayer)
         SendSetup(message.player, ownSpellList_.data(), ownSpellList_.size());
       break;
     case platform::NetSystemKind::kDestroyPlayer:
+      if (session.phase == kNetPhaseBattle && message.player == platform::kNetServerPlayer) NoteHostDeparted();
       if (hostMachine) host_->RefreshClients();
       if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
-      // Cut off from everyone: this machine's battle is no longer the others'. (Players who
-      // left on purpose leave the rest to play on.) One lost between the start message and the
-      // battle counts too: the load screen plays no battle a lost player leaves alone.
-      if ((session.phase == kNetPhaseBattle || initialised) && message.lost) {
-        lostSomeone_ = true;
-        if (session.phase == kNetPhaseBattle && AloneInBattle()) EndLost();
-      }
+      // Cut off: a player's link fell silent (from the start message on: the load screen plays
+      // no battle a lost player leaves alone), and no other player is left with this machine,
+      // whether the last went silent too or left (the others, cut off from it in turn, may end
+      // their battles and leave): this machine's battle is no longer the others'. Players who
+      // all left on purpose leave the rest to play on.
+      if (message.lost && (session.phase == kNetPhaseBattle || initialised)) lostSomeone_ = true;
+      if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle()) EndLost();
       break;
     case platform::NetSystemKind::kHost:
       // A machine that lost every other never hosts a battle of its own.
@@ -431,6 +483,7 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
 
 void CNetClient::BecomeHost() {
   if (!host_) return;
+  hostGone_ = false;
   session.isHost = 1;
   session.CreateHostPlayer();
   host_->RefreshClients();
@@ -506,7 +559,9 @@ void CNetClient::HandleHostFrame(const uint8_t* data, size_t size) {
     NetLogLine("\n[client received host frame message with high frame number:]", {frame, expected});
   FramePlaced placed = PlaceFrame(frameQueue, framesQueued, data, static_cast<int>(size), kHostFrameTexts,
                                   [this](int missing) { RequestResendFromHost(missing); });
-  if (placed != FramePlaced::kQueueFull && placed != FramePlaced::kLateRefused) heardFromHost_ = true;
+  const bool stored = placed != FramePlaced::kQueueFull && placed != FramePlaced::kLateRefused;
+  if (stored && hostGone_) departedHostUpTo_ = std::max(departedHostUpTo_, frame);
+  if (stored) heardFromHost_ = true;
   if (placed == FramePlaced::kInOrder) NetLogLine("\n[frame message received by client (placed in queue):]", {frame});
 }
 
@@ -583,13 +638,14 @@ void CNetClient::HandleSetupMessage(int32_t type, const uint8_t* data, size_t si
 }
 
 void CNetClient::ResendFrame(int frame) {
-  // Asked for the message of a frame this machine has run: only a new host, after the host
-  // that sent that frame left, asks so; the frame as run here goes to it instead.
-  CNetMessageQueue::Entry* ran = frame >= 0 && frame < framesRun ? runFrames_.FindFrame(frame) : nullptr;
-  if (ran && ran->received) {
-    NetLogLine("\n[frame run by client sent to a new host:]", {frame});
-    platform::NetResult result = session.endpoint->Send(ownPlayer, platform::kNetServerPlayer, false, ran->buffer,
-                                                        static_cast<size_t>(ran->used));
+  // Asked for a frame whose host frame came here from a host that has since left: only a new
+  // host asks so, one that never had that frame. It goes out as this machine has it (run or to
+  // run), never rebuilt without the departed host's commands. Any other request is for this
+  // machine's own message, a late one too (its frame may have run here meanwhile).
+  if (const CNetMessageQueue::Entry* held = DepartedHostFrame(frame)) {
+    NetLogLine("\n[frame of a departed host sent by client to the new host:]", {frame});
+    platform::NetResult result = session.endpoint->Send(ownPlayer, platform::kNetServerPlayer, false, held->buffer,
+                                                        static_cast<size_t>(held->used));
     if (result != platform::kNetOk) NetLogAddError("failed to send client frame message", result);
     return;
   }

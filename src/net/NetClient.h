@@ -126,6 +126,14 @@ class CNetClient : public INetReceiver {
 
   // Host migration: the host frames this client ran last (delay + 2) into a host's queue.
   void CopyRunFramesTo(CNetMessageQueue& queue);
+  // A host frame of the frame that a host which has since left sent this machine, run here or
+  // still waiting to run; null when there is none.
+  const CNetMessageQueue::Entry* DepartedHostFrame(int frame);
+  // The last frame of this machine's own frame messages sent (-1: none yet).
+  int LastFrameSent();
+  // The players of the battle here now: those the start message named (the first player of
+  // each name), or every player when it named none; `unseen` gets the names of none here.
+  std::vector<platform::NetPlayerId> PlayersOfTheBattle(std::vector<std::string>& unseen);
 
   uint32_t lastResendTime = 0;
   CNetSession& session;
@@ -160,6 +168,8 @@ class CNetClient : public INetReceiver {
   void HandleSpellList(platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSpellListOf(const std::string& sender, const uint8_t* data, size_t size);
   void BecomeHost();
+  // The host left the battle: the frames held from it are marked as its.
+  void NoteHostDeparted();
   // In the battle, no other player is left in the session.
   bool AloneInBattle();
   // The battle ends with the words that the other players are lost.
@@ -205,6 +215,10 @@ class CNetClient : public INetReceiver {
   bool lostSomeone_ = false;    // a player went because its link fell silent
   bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)
   bool heardFromHost_ = false;  // a host frame has come since the battle began
+  // The frames up to this one held here when their host left the battle came from that host
+  // (-1: no host left): a new host that asks for one never had it.
+  int departedHostUpTo_ = -1;
+  bool hostGone_ = false;  // the host has left and no new one is known yet
   bool wasPlayingBack_ = false;
   bool runningRecord_ = false;  // the frame message run comes from the playback record
   uint8_t receiveBuffer_[kHostFrameBytes] = {};

@@ -67,7 +67,10 @@ void CNetHost::Reset() {
   std::fill(std::begin(clients), std::end(clients), 0);
   clientCount = 0;
   enumCount = 0;
-  takingOver_ = false;
+  takeOverUntil_ = -1;
+  seatsClosed_ = false;
+  battlePlayers_.clear();
+  lateNames_.clear();
   std::fill(std::begin(armies), std::end(armies), -1);
   excluded_.clear();
   SetNextFrame(0);
@@ -116,7 +119,7 @@ int CNetHost::RefreshClients() {
   for (const platform::NetPlayerInfo& player : players) {
     if (player.server)
       hostPlayer = player.id;
-    else if (enumCount < kMaxClients && !Excluded(player.id))
+    else if (enumCount < kMaxClients && !Excluded(player.id) && TakesPart(player))
       enumList[enumCount++] = player.id;
   }
   if (enumCount == 0) return 1;
@@ -136,6 +139,35 @@ int CNetHost::RefreshClients() {
     }
   clientCount = enumCount;
   return 1;
+}
+
+bool CNetHost::TakesPart(const platform::NetPlayerInfo& player) {
+  if (!seatsClosed_ || std::find(battlePlayers_.begin(), battlePlayers_.end(), player.id) != battlePlayers_.end())
+    return true;
+  // A player of the battle this machine had not heard of when the battle began.
+  const auto late = std::find(lateNames_.begin(), lateNames_.end(), player.shortName);
+  if (late != lateNames_.end()) {
+    lateNames_.erase(late);
+    battlePlayers_.push_back(player.id);
+    return true;
+  }
+  NetLogLine("host refused a player who came after the battle's start", {static_cast<int>(player.id)});
+  return false;
+}
+
+void CNetHost::CloseSeats(const std::vector<platform::NetPlayerId>& players,
+                          const std::vector<std::string>& lateNames) {
+  seatsClosed_ = true;
+  battlePlayers_ = players;
+  lateNames_ = lateNames;
+}
+
+void CNetHost::BeginBattle() {
+  MarkBattleStart();
+  if (seatsClosed_ || !localClient_) return;
+  std::vector<std::string> lateNames;
+  const std::vector<platform::NetPlayerId> players = localClient_->PlayersOfTheBattle(lateNames);
+  CloseSeats(players, lateNames);
 }
 
 void CNetHost::SetArmiesByName(const std::string (&names)[kMaxClients]) {
@@ -176,6 +208,9 @@ void CNetHost::SetClients(const std::vector<std::string>& names) {
 
 int CNetHost::SendInitialise(uint8_t* message) {
   NetLogLine("\n[HOST SENT INITIALISATION MESSAGES:]");
+  // The start message goes to the players seated now; they are the battle's, and no player
+  // who comes later is seated in it.
+  seatsClosed_ = false;
   RefreshClients();
   SetMessageWord(message + kInitSetupAt, kSetupClientCount, clientCount);
   SetMessageWord(message + kInitDelayAt, 0, std::clamp(session.messageDelay, 0, kMaxMessageDelay) + 1);
@@ -191,6 +226,10 @@ int CNetHost::SendInitialise(uint8_t* message) {
                                      : platform::kNetErrNoConnection;
     if (result != platform::kNetOk) NetLogAddError("host failed to send setup message", result);
   }
+  std::vector<platform::NetPlayerId> seated;
+  for (platform::NetPlayerId client : clients)
+    if (client) seated.push_back(client);
+  CloseSeats(seated, {});
   return 1;
 }
 
@@ -205,7 +244,6 @@ bool CNetHost::SendFrame(int frame) {
     CNetMessageQueue::Entry* oldest = clientQueues[i].Oldest();
     if (!oldest || !oldest->received || oldest->frame != frame) return false;
   }
-  takingOver_ = false;  // every machine still here sent its message: none ran this frame
   if (frameQueue.Full()) frameQueue.DropOldest();
   CNetMessageQueue::Entry* entry = frameQueue.Push();
   entry->Reset();
@@ -230,7 +268,19 @@ bool CNetHost::SendFrame(int frame) {
 }
 
 void CNetHost::SendReadyFrames() {
-  while (SendFrame(nextHostFrame)) ++nextHostFrame;
+  for (;;) {
+    // While taking over, a frame the departed host sent this machine goes out as it came.
+    if (TakingOver() && SendHeldRunFrame()) continue;
+    if (!SendFrame(nextHostFrame)) return;
+    ++nextHostFrame;
+  }
+}
+
+bool CNetHost::SendHeldRunFrame() {
+  const CNetMessageQueue::Entry* held = localClient_ ? localClient_->DepartedHostFrame(nextHostFrame) : nullptr;
+  if (!held) return false;
+  SendRunFrame(localClient_->ownPlayer, held->buffer, static_cast<size_t>(held->used));
+  return true;
 }
 
 bool CNetHost::SendToAll(const uint8_t* message, size_t size) {
@@ -319,7 +369,7 @@ void CNetHost::HandleMessage(platform::NetPlayerId from, const uint8_t* data, si
       if (ReadResendRequest(data, size, frame)) ResendFrame(from, frame);
       return;
     case MSG_COMPOUND:
-      if (takingOver_ && CheckFrameMessage(data, size, kFrameOriginHost))
+      if (CheckFrameMessage(data, size, kFrameOriginHost))
         AdoptRunFrame(from, data, size);
       else
         HandleClientFrame(slot, from, data, size);
@@ -506,7 +556,9 @@ void CNetHost::RequestLaggingResends(int frame) {
 }
 
 void CNetHost::TakeOverFromClient() {
-  takingOver_ = true;
+  // The departed host sent no frame it lacked this machine's message of: frames up to the last
+  // this machine sent may be out there, run or held by a survivor.
+  takeOverUntil_ = localClient_ ? localClient_->LastFrameSent() : -1;
   takeOverAt_ = platform::TickCount();
   offersFrame_ = -1;
   if (localClient_) localClient_->CopyRunFramesTo(frameQueue);
@@ -532,7 +584,13 @@ void CNetHost::AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, si
     return;
   }
   const int frame = ReadFrameHeader(data).frame;
-  if (frame != nextHostFrame) {
+  if (!TakingOver() || frame != nextHostFrame) {
+    // For the frame awaited from it, once no departed host's frame can be, it is no answer at
+    // all: unusable. Otherwise an answer to a request of the take-over that came late, or early.
+    if (!TakingOver() && ClaimsAwaitedFrame(slot, data, size)) {
+      RefuseClientFrame(slot, from, data, size);
+      return;
+    }
     NetLogLine("run frame from a client not awaited: message ignored", {static_cast<int>(from), frame});
     return;
   }
@@ -556,7 +614,7 @@ void CNetHost::AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, si
 }
 
 void CNetHost::AdoptVouchedOffer() {
-  if (!takingOver_ || offersFrame_ != nextHostFrame) return;
+  if (!TakingOver() || offersFrame_ != nextHostFrame) return;
   bool held = false;
   for (int slot = 0; slot < kMaxClients; ++slot) {
     if (!clients[slot] || offeredBy_[slot] != clients[slot]) continue;
@@ -565,6 +623,10 @@ void CNetHost::AdoptVouchedOffer() {
       if (VouchedRunFrame(slot, offer.data())) {
         const std::vector<uint8_t> chosen = offer;  // the offers are cleared for the next frame
         SendRunFrame(clients[slot], chosen.data(), chosen.size());
+        SendReadyFrames();
+        // The survivors' answers for the next frame are asked for at once, not at the next
+        // half-second round: a take-over may go through several frames so.
+        if (TakingOver()) RequestLaggingResends(nextHostFrame);
         return;
       }
   }
@@ -714,5 +776,4 @@ void CNetHost::SendRunFrame(platform::NetPlayerId from, const uint8_t* data, siz
   platform::NetResult result = session.endpoint->Send(hostPlayer, platform::kNetAllPlayers, false, entry->buffer,
                                                       static_cast<size_t>(entry->used));
   if (result != platform::kNetOk) NetLogAddError("failed to send host frame message", result);
-  SendReadyFrames();
 }

@@ -35,13 +35,20 @@ class CNetHost : public INetReceiver {
   void SetNextFrame(int frame);
   // The battle begins: every client's time to its first frame counts from now.
   void MarkBattleStart();
+  // The battle begins on this machine (MarkBattleStart): unless the start message has closed
+  // the seats already, the battle's players are those here now (by the start message's names,
+  // when it named them), and a player of such a name not heard of yet.
+  void BeginBattle();
+  // From now on only these players are seated, and a player of one of the late names (once
+  // each); a player who comes later, under any name, never holds the battle back.
+  void CloseSeats(const std::vector<platform::NetPlayerId>& players, const std::vector<std::string>& lateNames);
   // Re-reads the players: the server player, and the others into the client slots (slots
   // keep their players; new ones fill the empty slots in order). Answers 1.
   int RefreshClients();
   // Orders the client slots by a list of player names; unmatched players follow.
   void SetClients(const std::vector<std::string>& names);
   // Sends the start message (1633 bytes) to each client, with the client count and each
-  // recipient's index written into it. Answers 1.
+  // recipient's index written into it, and closes the seats to the clients it went to. Answers 1.
   int SendInitialise(uint8_t* message);
   // Joins and sends the host frame message of the frame when every active client's message
   // for it is there; false (nothing changed) when one is missing.
@@ -70,21 +77,27 @@ class CNetHost : public INetReceiver {
   void Service(int frame);
 
   // Host migration: the local client's sent frames (from its slot's mark on) and the host
-  // frames it has run become this host's, then the frames that are complete go out.
+  // frames it has run become this host's, then the frames that are complete go out. The host
+  // frames the departed host sent this machine that it has not run yet go out first, as they
+  // came: every machine runs a frame that host sent as it sent it.
   void TakeOverFromClient();
-  // While taking over: a survivor that ran frames the departed host sent it and this machine
-  // never had answers the request for its own message of such a frame with the host frame it
-  // ran; that frame goes out as it was run, never rebuilt without the departed machine's
-  // commands. Until this host has joined a frame of its own. Each client frame in it is checked
-  // as a guest's own would be: it names an army, one a frame; only the departed host's is marked
-  // as the host's, and carries no clock the departed host could not have sent; another
-  // survivor's is the one that survivor sent (this machine holds it, or that survivor offered
-  // the same). A host that could name no army checks what it can: unnamed parts only, no more
-  // than the players, its own message as it sent it. A frame that fails is refused, counting against its sender; one
-  // whose parts are not yet vouched for waits for the survivors' own answers.
+  // While taking over (until the frames the departed host may have sent, those up to this
+  // machine's last message to it, have gone out): a survivor that holds a frame the departed
+  // host sent it and this machine never had answers the request for its own message of such a
+  // frame with that host frame; it goes out as it came, never rebuilt without the departed
+  // machine's commands. Each client frame in it is checked as a guest's own would be: it names
+  // an army, one a frame; only the departed host's is marked as the host's, and carries no clock
+  // the departed host could not have sent; another survivor's is the one that survivor sent
+  // (this machine holds it, or that survivor offered the same). A host that could name no army
+  // checks what it can: unnamed parts only, no more than the players, its own message as it
+  // sent it. A frame that fails is refused, counting against its sender; one whose parts are not
+  // yet vouched for waits for the survivors' own answers. One that comes after its frame went
+  // out costs nothing; one for the frame awaited from its sender after the take-over is
+  // unusable, as a malformed frame is.
   void AdoptRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
 
-  // Sends the host frames that are complete, from nextHostFrame on.
+  // Sends the host frames that are complete, from nextHostFrame on (while taking over, the
+  // departed host's frames this machine holds as they came).
   void SendReadyFrames();
   // The armies of the client slots from the players' names in client order (the start
   // message's): a new host's, after migration.
@@ -125,6 +138,8 @@ class CNetHost : public INetReceiver {
   // A frame of the slot's before the one given is missing (a gap its later frames left).
   bool MissesBefore(int slot, int frame);
   bool Excluded(platform::NetPlayerId player) const;
+  // A player may be seated: the seats are open, or it is one of the battle's.
+  bool TakesPart(const platform::NetPlayerInfo& player);
   // A frame message (checked or not) for the frame the slot's next one, or a gap, is awaited.
   bool ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size);
   // The checks of a survivor's run frame (AdoptRunFrame): its parts could have come from the
@@ -142,14 +157,21 @@ class CNetHost : public INetReceiver {
   // Adopts the first run frame offered whose parts are all vouched for.
   void AdoptVouchedOffer();
   void SendRunFrame(platform::NetPlayerId from, const uint8_t* data, size_t size);
+  // The local client holds the departed host's frame of nextHostFrame: it goes out.
+  bool SendHeldRunFrame();
+  // Frames the departed host may have sent are still to go out (TakeOverFromClient).
+  bool TakingOver() const { return nextHostFrame <= takeOverUntil_; }
 
   CNetClient* localClient_ = nullptr;
   int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
   uint32_t heardAt_[kMaxClients] = {};           // when each slot's last frame came (or its wait began)
   bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
+  bool seatsClosed_ = false;                     // the battle's players are known (CloseSeats)
+  std::vector<platform::NetPlayerId> battlePlayers_;
+  std::vector<std::string> lateNames_;
   int waitFrame_ = 0;
-  bool takingOver_ = false;
+  int takeOverUntil_ = -1;  // the last frame a departed host may have sent
   uint32_t takeOverAt_ = 0;
   // The run frames each survivor offered for nextHostFrame (offersFrame_), a few at most.
   std::vector<std::vector<uint8_t>> offers_[kMaxClients];

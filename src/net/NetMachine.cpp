@@ -27,7 +27,7 @@ void NetMachine::StartSteps() {
   client.BeginFrameMessage();
   client.SendFrame(0);
   hostWait_ = session.isHost != 0;
-  host.MarkBattleStart();
+  host.BeginBattle();
   if (hostWait_) host.BeginWait(0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +23,37 @@ namespace {
 
 constexpr uint32_t kJoinRetryMs = 20;
 
+// Tests of a hostile guest: once its frame message stamped with the frame (or a later one) is
+// sent, its machine makes one more player of the name, and announces it, closed session or not.
+// The endpoint made with these options is told to the holder answered.
+std::shared_ptr<platform::NetEndpoint*> AnnounceExtraPlayer(platform::EnetOptions& options, int frame,
+                                                            const std::string& name) {
+  auto endpoint = std::make_shared<platform::NetEndpoint*>(nullptr);
+  auto done = std::make_shared<bool>(false);
+  options.createPlayersBeyondLimits = true;
+  options.alterSent = [endpoint, done, frame, name](std::vector<uint8_t>& bytes) {
+    if (*done || !*endpoint || !CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginClient) ||
+        MessageWord(bytes.data(), 3) < frame)
+      return;
+    *done = true;
+    platform::NetPlayerId extra = 0;
+    const platform::NetResult result = (*endpoint)->CreatePlayer(name, extra);
+    if (result != platform::kNetOk) NetLogAddError("could not make the extra player", result);
+  };
+  return endpoint;
+}
+
+// Its frame message stamped with the frame (or a later one) sent, nothing reaches the machine.
+void CutOffFrom(platform::EnetOptions& options, int frame) {
+  auto cut = std::make_shared<std::atomic<bool>>(false);
+  options.impairment.cutOff = cut;
+  options.alterSent = [cut, frame, alter = options.alterSent](std::vector<uint8_t>& bytes) {
+    if (alter) alter(bytes);
+    if (CheckFrameMessage(bytes.data(), bytes.size(), kFrameOriginClient) && MessageWord(bytes.data(), 3) >= frame)
+      *cut = true;
+  };
+}
+
 std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   platform::EnetOptions options;
   options.gamePort = static_cast<uint16_t>(g_netGamePort);
@@ -35,11 +67,24 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     options.impairment.loss = std::clamp(std::atof(loss), 0.0, 0.9);
     options.impairment.seed = std::random_device{}();
   }
+  // Tests of a slow network: VRASK_NET_DELAY=<ms>[:<jitter ms>] makes every message that arrives
+  // that much later, and up to the jitter more (those not guaranteed overtake one another).
+  if (const char* delay = std::getenv("VRASK_NET_DELAY")) {
+    const char* jitter = std::strchr(delay, ':');
+    options.impairment.delayMs = static_cast<uint32_t>(std::clamp(std::atoi(delay), 0, 5000));
+    options.impairment.jitterMs = jitter ? static_cast<uint32_t>(std::clamp(std::atoi(jitter + 1), 0, 5000)) : 0;
+    options.impairment.seed = std::random_device{}();
+  }
+  // Tests of a machine cut off from the others: VRASK_NET_CUT=<frame> drops every datagram that
+  // arrives once its frame message stamped with that frame (or a later one) is sent.
+  const int cutAt = std::getenv("VRASK_NET_CUT") ? std::atoi(std::getenv("VRASK_NET_CUT")) : -1;
   // Tests of a hostile guest: VRASK_NET_SPOIL=cut:<frame> sends its client frame message stamped
   // with that frame eight bytes short of its length word (on every request to resend it too),
-  // bogus:<frame> with a validation record that says otherwise than this machine's, and
+  // bogus:<frame> with a validation record that says otherwise than this machine's,
   // forge:<frame> answers each request of a host that took over, for that frame or a later one,
-  // with a run frame of its own forging (CRunFrameForger).
+  // with a run frame of its own forging (CRunFrameForger), and player:<frame>:<name> announces
+  // one more player of this machine, of that name, in the battle (AnnounceExtraPlayer).
+  std::shared_ptr<platform::NetEndpoint*> announcer;
   if (const char* spoil = std::getenv("VRASK_NET_SPOIL")) {
     const std::string text = spoil;
     const size_t colon = text.find(':');
@@ -51,9 +96,15 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     } else if (frame >= 0 && kind == "forge") {
       auto forger = std::make_shared<CRunFrameForger>(frame);
       options.alterSent = [forger](std::vector<uint8_t>& bytes) { forger->Alter(bytes); };
+    } else if (frame >= 0 && kind == "player") {
+      const size_t named = text.find(':', colon + 1);
+      announcer = AnnounceExtraPlayer(options, frame, named == std::string::npos ? "" : text.substr(named + 1));
     }
   }
-  return platform::CreateEnetEndpoint(options);
+  if (cutAt >= 0) CutOffFrom(options, cutAt);
+  std::unique_ptr<platform::NetEndpoint> endpoint = platform::CreateEnetEndpoint(options);
+  if (announcer) *announcer = endpoint.get();
+  return endpoint;
 }
 
 }  // namespace

@@ -231,9 +231,9 @@ class EnetEndpoint final : public NetEndpoint {
   NetResult CreatePlayer(std::string_view shortName, NetPlayerId& id) override {
     Lock lock(mutex_);
     if (!InSession()) return kNetErrNoConnection;
-    if ((flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
-        nextLocalPlayer_ > 255 || OwnPlayerCount() >= kMaxPlayersPerMachine)
-      return kNetErrCantCreatePlayer;
+    const bool full = (flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
+                      OwnPlayerCount() >= kMaxPlayersPerMachine;
+    if ((full && !options_.createPlayersBeyondLimits) || nextLocalPlayer_ > 255) return kNetErrCantCreatePlayer;
     id = PlayerIdOf(ownMachine_, nextLocalPlayer_++);
     AddOwnPlayer(id, shortName, false);
     return kNetOk;
@@ -908,9 +908,10 @@ class EnetEndpoint final : public NetEndpoint {
     if (auto known = players_.find(change.id); known != players_.end()) return known->second.machine == machine;
     const bool belongs = change.server ? change.id == kServerPlayerId && machine == hostMachine_
                                        : MachineOfPlayer(change.id) == machine && (change.id & 0xff) != 0;
+    // A machine's players beside its server player: at most kMaxPlayersPerMachine.
     size_t ofMachine = 0;
-    for (const auto& entry : players_) ofMachine += entry.second.machine == machine;
-    if (!belongs || ofMachine > kMaxPlayersPerMachine) return false;
+    for (const auto& entry : players_) ofMachine += entry.second.machine == machine && !entry.second.server;
+    if (!belongs || (!change.server && ofMachine >= kMaxPlayersPerMachine)) return false;
     players_[change.id] = Player{change.name, change.server, machine, {}};
     NetSystemMessage joined;
     joined.kind = NetSystemKind::kCreatePlayer;
@@ -968,22 +969,36 @@ class EnetEndpoint final : public NetEndpoint {
     info.from = envelope.from;
     info.size = envelope.size;
     Bytes bytes(envelope.bytes, envelope.bytes + envelope.size);
-    if (!reliableArrival_ && Impair(envelope.to, info, bytes)) return true;
+    if (Impair(envelope.to, info, bytes)) return true;
     DeliverLocally(envelope.from, envelope.to, info, bytes);
     return true;
   }
 
-  // Injected faults of an unreliable message as it arrives: a second copy a moment later, or the
-  // message held back behind later ones. True when the message was held back.
+  // Injected faults of a message as it arrives: each one comes the delay later and up to the
+  // jitter more (a guaranteed one never before the guaranteed one before it, so those keep their
+  // order while the others overtake one another), and one not guaranteed may come a second time
+  // a moment later, or be held back behind later ones. True when the message was held back.
   bool Impair(NetPlayerId to, const NetMessageInfo& info, const Bytes& bytes) {
     const EnetImpairment& faults = options_.impairment;
-    const bool duplicate = Chance(faults.duplicate);
-    const bool hold = !duplicate && Chance(faults.reorder);
-    if (!duplicate && !hold) return false;
-    const uint32_t due = TickCount() + 1 + static_cast<uint32_t>(random_ % kMaxHeldBackMs);
+    const bool duplicate = !reliableArrival_ && Chance(faults.duplicate);
+    const bool hold = !reliableArrival_ && !duplicate && Chance(faults.reorder);
+    uint32_t late = faults.delayMs + (faults.jitterMs ? static_cast<uint32_t>(Draw() % (faults.jitterMs + 1)) : 0);
+    if (hold) late += 1 + static_cast<uint32_t>(random_ % kMaxHeldBackMs);
+    const uint32_t now = TickCount();
+    uint32_t due = now + late;
+    if (reliableArrival_) {
+      if (static_cast<int32_t>(lastReliableDue_ - due) > 0) due = lastReliableDue_;
+      lastReliableDue_ = due;
+    }
+    const bool held = due != now;
+    if (held) HoldBack(due, to, info, bytes);
+    if (duplicate) HoldBack(due + 1 + static_cast<uint32_t>(random_ % kMaxHeldBackMs), to, info, bytes);
+    return held;
+  }
+
+  void HoldBack(uint32_t due, NetPlayerId to, const NetMessageInfo& info, const Bytes& bytes) {
     heldBack_.emplace_back(due, std::make_pair(info, bytes));
     heldBackTo_.push_back(to);
-    return hold;
   }
 
   void ReleaseHeldBack() {
@@ -1147,21 +1162,24 @@ class EnetEndpoint final : public NetEndpoint {
   // Unreliable messages held back or doubled, with the tick they are due (injected faults).
   std::deque<std::pair<uint32_t, std::pair<NetMessageInfo, Bytes>>> heldBack_;
   std::deque<NetPlayerId> heldBackTo_;
+  uint32_t lastReliableDue_ = 0;  // when the last guaranteed message held back is due
 
  public:
-  bool Chance(double p) {
-    if (p <= 0) return false;
+  uint64_t Draw() {
     uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-53 < p;
+    return z ^ (z >> 31);
+  }
+  bool Chance(double p) {
+    if (p <= 0) return false;
+    return static_cast<double>(Draw() >> 11) * 0x1.0p-53 < p;
   }
   const EnetImpairment& impairment() const { return options_.impairment; }
 };
 
 int EnetEndpoint::Intercept(ENetHost* host) {
-  if (Chance(impairment().loss)) return 1;
+  if ((impairment().cutOff && *impairment().cutOff) || Chance(impairment().loss)) return 1;
   Heard(host->receivedAddress);
   return 0;
 }

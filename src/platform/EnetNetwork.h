@@ -12,6 +12,7 @@
 // live while the game is busy elsewhere; what arrives waits in the players' inboxes until the
 // game receives it. Connection requests never completed are let go within two seconds.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,14 +23,19 @@
 namespace platform {
 
 // Faults injected into what arrives, for tests and benches, drawn from the machine's own
-// generator: datagrams lost (guaranteed messages come again, the others are gone), and
-// messages that are not guaranteed doubled or held back behind later ones for a few
+// generator: datagrams lost (guaranteed messages come again, the others are gone), messages
+// late, and messages that are not guaranteed doubled or held back behind later ones for a few
 // milliseconds.
 struct EnetImpairment {
-  double loss = 0;       // a datagram is dropped
-  double duplicate = 0;  // a message arrives a second time, a little later
-  double reorder = 0;    // a message is held back
+  double loss = 0;        // a datagram is dropped
+  double duplicate = 0;   // a message arrives a second time, a little later
+  double reorder = 0;     // a message is held back
+  uint32_t delayMs = 0;   // every message arrives this much later
+  uint32_t jitterMs = 0;  // and up to this much more, drawn for each (guaranteed ones keep their order)
   uint64_t seed = 1;
+  // While set, every datagram that arrives is dropped: the machine is cut off from the others
+  // (what it sends still leaves, until its links to the silent machines drop).
+  std::shared_ptr<std::atomic<bool>> cutOff;
 };
 
 struct EnetOptions {
@@ -42,6 +48,9 @@ struct EnetOptions {
   EnetImpairment impairment;
   // Tests of hostile machines: Send takes any sender id, as a forged message would carry it.
   bool forgeSenders = false;
+  // Tests of hostile machines: CreatePlayer makes a player however full or closed the session
+  // is, and announces it to the others.
+  bool createPlayersBeyondLimits = false;
   // Tests of hostile machines: may change the bytes of each message this machine sends (cut
   // them short, spoil a record) before the message goes.
   std::function<void(std::vector<uint8_t>& bytes)> alterSent;

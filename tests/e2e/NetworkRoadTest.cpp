@@ -63,10 +63,10 @@ struct Machine {
   }
   // Headless, the boxes the program shows go to its error output and answer at once (in a window
   // they would wait for a click no script gives).
-  // `spoil`: the VRASK_NET_SPOIL of a hostile guest (none when empty).
-  std::string Command(const std::string& script, bool headless = false, const std::string& spoil = "") const {
+  // `env`: a variable of the program's own ("VRASK_NET_SPOIL=..." for a hostile guest), or none.
+  std::string Command(const std::string& script, bool headless = false, const std::string& env = "") const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " + (spoil.empty() ? "" : "VRASK_NET_SPOIL=" + spoil + " ") +
+    return "cd '" + dir.Path() + "' && env " + (env.empty() ? "" : env + " ") +
            (headless ? std::string("SDL_VIDEODRIVER=dummy") : e2e::ScriptedRoadVideo()) +
            " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt VRASK_NET_LOSS=" +
            std::to_string(loss) + " timeout 300 '" + VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
@@ -246,6 +246,8 @@ struct Road {
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
+  bool lastGuestDropped = true;  // (or only what it spoils is refused, and it plays on with the others)
+  int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
   int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
@@ -277,19 +279,26 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
            " stay=3000 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
            intruderDir.File("stranger.txt") + "' 2>/dev/null) & ";
 #endif
-  // A hostile guest runs headless: the box telling it that it was dropped answers at once.
-  const bool spoils = !road.lastGuestSpoil.empty();
-  for (size_t m = 0; m < machines.size(); ++m)
-    all += "(" +
-           machines[m]->Command(
-               m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
-               : m == 1
-                   ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
-                   : GuestRoad(road.battleFrames, "", 60, "", false,
-                               m + 1 == machines.size() ? road.lastGuestListFrom : 30),
-               road.cutOffSeconds != 0 || (spoils && m + 1 == machines.size()),
-               spoils && m + 1 == machines.size() ? road.lastGuestSpoil : "") +
-           ") & ";
+  // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
+  // that the others are lost, answers at once. One cut off leaves its battle for the menu.
+  const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0;
+  const std::string lastGuestEnv = spoils ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
+                                   : cut  ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
+                                          : "";
+  for (size_t m = 0; m < machines.size(); ++m) {
+    const bool last = m + 1 == machines.size();
+    const std::string script =
+        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
+        : m == 1 && !last
+            ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
+        : cut && last ? GuestSetUp(false, road.lastGuestListFrom) + SpellBox(60) +
+                            "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
+                      : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
+    all +=
+        "(" +
+        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "") +
+        ") & ";
+  }
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
   BattleWatch watch(machines);
@@ -309,20 +318,28 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   std::vector<std::vector<std::string>> traces;
   std::string errors;
   // The hostile guest's battle ends where the host (the one that took over, when the first
-  // left) drops it: its frames until then are the others', and it is told why.
-  const bool spoiled = spoils;
-  if (spoiled) {
-    const Machine& hostile = *machines.back();
-    KeepOutputs(hostile, std::to_string(road.guests + 1) + "_spoiled_" + std::to_string(machines.size() - 1));
-    const std::string said = ReadText(hostile.dir.File("stderr.txt"));
-    EXPECT_NE(said.find("the host dropped this machine from the battle"), std::string::npos) << said;
-    const std::vector<std::string> trace = e2e::Lines(ReadText(hostile.dir.File("trace.txt")));
+  // left) drops it, and that of a guest cut off where it finds itself alone: its frames until
+  // then are the others', and it is told why. Cut off, it shows no results of a battle of its own.
+  const bool spoiled = spoils && road.lastGuestDropped;
+  const std::string spoilKind = road.lastGuestSpoil.substr(0, road.lastGuestSpoil.find(':'));
+  if (spoiled || cut) {
+    const Machine& early = *machines.back();
+    KeepOutputs(early, std::to_string(road.guests + 1) + (cut ? "_cutoff_" : "_spoiled_") +
+                           std::to_string(machines.size() - 1));
+    const std::string said = ReadText(early.dir.File("stderr.txt"));
+    EXPECT_NE(said.find(cut ? kLostWords : "the host dropped this machine from the battle"), std::string::npos) << said;
+    const std::vector<int> screens = ScreenIds(ReadText(early.dir.File("screens.txt")));
+    if (cut) {
+      EXPECT_TRUE(Passes(screens, 27, 2)) << "it never came back to the quick battle menu";
+      EXPECT_FALSE(Passes(screens, 31)) << "it showed results of a battle of its own";
+    }
+    const std::vector<std::string> trace = e2e::Lines(ReadText(early.dir.File("trace.txt")));
     const std::vector<std::string> host =
         e2e::Lines(ReadText(machines[road.hostFrames ? 1 : 0]->dir.File("trace.txt")));
-    EXPECT_LT(trace.size(), host.size()) << "the hostile guest played on";
+    EXPECT_LT(trace.size(), host.size()) << "the guest played on";
     for (size_t i = 0; i < std::min(trace.size(), host.size()); ++i)
       if (trace[i] != host[i]) {
-        ADD_FAILURE() << "the hostile guest and the host differ at line " << i;
+        ADD_FAILURE() << "the guest and the host differ at line " << i;
         break;
       }
     machines.pop_back();
@@ -347,6 +364,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
     KeepOutputs(*machines[m], std::to_string(road.guests + 1) +
                                   (spoiled                       ? "_spoiled_"
+                                   : cut                         ? "_cutoff_"
+                                   : spoils                      ? "_" + spoilKind + (road.hostFrames ? "_left_" : "_")
                                    : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
                                    : !road.stranger.empty()      ? "_stranger_"
@@ -414,6 +433,17 @@ Road Players(int guests, int battleFrames = kWholeBattle) {
   Road road;
   road.guests = guests;
   road.battleFrames = battleFrames;
+  return road;
+}
+
+// The last guest joins after the others (so that, when the host leaves, another takes over) and
+// spoils what it sends so; the whole battle, which the clock ends.
+Road LateSpoiler(int guests, const std::string& spoil) {
+  Road road = Players(guests);
+  road.lastGuestSpoil = spoil;
+  road.lastGuestListFrom = 120;
+  road.hostFirstStart = 320;  // well after the last guest's Ready
+  road.endsByTheClock = true;
   return road;
 }
 
@@ -541,12 +571,8 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
 // the seconds the battle stood still meanwhile, while the forger was refused (about six, its
 // eight refusals at the half-second requests and the offers held between them), are not counted.
 TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
-  Road road = Players(3);
+  Road road = LateSpoiler(3, "forge:40");
   road.hostFrames = 60;
-  road.lastGuestSpoil = "forge:40";
-  road.lastGuestListFrom = 120;
-  road.hostFirstStart = 320;  // well after the last guest's Ready
-  road.endsByTheClock = true;
   road.clockStillSeconds = 6;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
   for (size_t m = 1; m < traces.size(); ++m) {
@@ -560,6 +586,28 @@ TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
       EXPECT_TRUE(e2e::ManaFalls(trace, "army" + std::to_string(army)).empty())
           << "army " << army << "'s wizard spent mana nobody ordered it to";
   }
+}
+
+// The last of two guests joins after the other and, at frame 100 of the battle, its machine
+// announces one more player, under the host's name (a hostile machine's doing: an honest one
+// makes no player once the battle has begun). The host seats nobody who was not in the
+// battle's start message: nobody waits for the newcomer's frames, and all three play the whole
+// battle alike, the clock ending it after its minute.
+TEST(NetworkRoad, APlayerAnnouncedInTheBattleHoldsNobodyBack) {
+  Road road = LateSpoiler(2, "player:100:Hostess");
+  road.lastGuestDropped = false;
+  PlayTogether(road);
+}
+
+// The same after the host has left at frame 60 and the first guest has taken over: the newcomer
+// (under the first guest's name) is seated by no new host either, and the three survivors play
+// the whole battle alike.
+TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
+  Road road = LateSpoiler(3, "player:100:Guest0");
+  road.lastGuestDropped = false;
+  road.hostFrames = 60;
+  road.clockStillSeconds = 2;
+  PlayTogether(road);
 }
 
 // The last of three guests looks for the session later than the others, and arrives about when
@@ -599,6 +647,17 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
         EXPECT_EQ(Passes(screens, 12), Passes(screens, 7)) << "the last guest stayed on its set-up\n" << errors;
     }
   }
+}
+
+// The last of three guests is cut off from the others at frame 5 of the battle: nothing of
+// theirs reaches it any more. It finds itself alone and ends its battle with the words that the
+// others are lost, back on the quick battle menu with no results; it never plays a battle of its
+// own. The host and the other guests lose it and play the whole battle alike.
+TEST(NetworkRoad, AGuestCutOffAtTheStartEndsItsBattleWithTheWord) {
+  Road road = Players(3);
+  road.lastGuestCutAt = 5;
+  road.endsByTheClock = true;
+  PlayTogether(road);
 }
 
 #ifdef VRASK_NET_PEER

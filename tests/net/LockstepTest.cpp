@@ -50,6 +50,36 @@ RunResult RunBattle(int frames, const LossCase& lossCase, uint64_t seed) {
   return result;
 }
 
+// What waits for the machine's player is lost: it never comes.
+void LoseWhatWaits(RigMachine& machine) {
+  std::vector<uint8_t> buffer(kHostFrameBytes);
+  platform::NetMessageInfo info;
+  while (machine.net.session.endpoint->Receive(machine.net.client.ownPlayer, buffer.data(), buffer.size(), info) ==
+         platform::kNetOk) {
+  }
+}
+
+// Every machine gives orders on each frame, and all play together to frame 100.
+void PlayBusyTo100(LockstepRig& rig) {
+  for (auto& machine : rig.machines) machine->commandRate = 1.0;
+  rig.Start();
+  ASSERT_GE(rig.Run(100, 20000), 0);
+}
+
+// The host's machine leaves the battle.
+void HostLeaves(LockstepRig& rig) {
+  rig.At(0).net.session.Release();
+  rig.At(0).ended = true;
+}
+
+// The machines from `first` on are all still in the battle, and end alike.
+void ExpectAlike(LockstepRig& rig, int first) {
+  for (int i = first; i < static_cast<int>(rig.machines.size()); ++i) {
+    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(first).model.FinalWords()) << "machine " << i;
+  }
+}
+
 class LockstepLoss : public ::testing::TestWithParam<LossCase> {};
 
 TEST_P(LockstepLoss, FourMachinesAgreeOnEveryFrame) {
@@ -144,11 +174,7 @@ TEST(Lockstep, AFinishedHostServesUntilTheOthersRanTheLastFrame) {
   guest.paused = true;
   ASSERT_GE(rig.Run(kLast, 20000), 0);  // the guest's messages reach as far as the host's last frame
   ASSERT_EQ(host.net.frame, kLast);
-  std::vector<uint8_t> buffer(kHostFrameBytes);
-  platform::NetMessageInfo info;
-  while (guest.net.session.endpoint->Receive(guest.net.client.ownPlayer, buffer.data(), buffer.size(), info) ==
-         platform::kNetOk) {
-  }
+  LoseWhatWaits(guest);
   guest.paused = false;
   int rounds = 0;
   {
@@ -161,8 +187,7 @@ TEST(Lockstep, AFinishedHostServesUntilTheOthersRanTheLastFrame) {
   EXPECT_GT(rounds, 0) << "the host was not needed";
   EXPECT_LT(rounds, 2000) << "the host was needed for ever";
   EXPECT_EQ(guest.net.frame, kLast);
-  host.net.session.Release();
-  host.ended = true;
+  HostLeaves(rig);
   for (int round = 0; round < 200; ++round) rig.Step(guest, kLast);
   EXPECT_EQ(guest.model.FinalWords(), host.model.FinalWords());
   EXPECT_EQ(boxes.Count(), 0u);
@@ -181,24 +206,16 @@ TEST(Lockstep, ANewHostBringsASurvivorBehindAlong) {
   RigMachine& behind = rig.At(2);
   behind.paused = true;
   rig.Run(110, 300);  // the others go on as far as its frames reach
-  std::vector<uint8_t> buffer(kHostFrameBytes);
-  platform::NetMessageInfo info;
-  while (behind.net.session.endpoint->Receive(behind.net.client.ownPlayer, buffer.data(), buffer.size(), info) ==
-         platform::kNetOk) {
-  }
+  LoseWhatWaits(behind);
   const int behindAt = behind.net.frame, newHostAt = rig.At(1).net.frame;
   EXPECT_GT(newHostAt, behindAt);
 
-  rig.At(0).net.session.Release();
-  rig.At(0).ended = true;
+  HostLeaves(rig);
   behind.paused = false;
   ASSERT_GE(rig.Run(300, 40000), 0) << "stalled after the host left";
   EXPECT_TRUE(rig.At(1).net.session.isHost);
   EXPECT_EQ(boxes.Count(), 0u);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(1).model.FinalWords()) << "machine " << i;
-  }
+  ExpectAlike(rig, 1);
   EXPECT_GT(rig.At(2).net.client.validationsAgreed, 3 * 250);
 }
 
@@ -210,29 +227,65 @@ TEST(Lockstep, ANewHostBringsASurvivorBehindAlong) {
 TEST(Lockstep, ANewHostBehindTheOthersTakesTheFramesTheyRan) {
   testing_support::BoxRecorder boxes;
   LockstepRig rig(4, 2, 17, Lossy(0.0));
-  for (auto& machine : rig.machines) machine->commandRate = 1.0;
-  rig.Start();
-  ASSERT_GE(rig.Run(100, 20000), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayBusyTo100(rig));
 
   RigMachine& newHost = rig.At(1);
   newHost.paused = true;
   rig.Run(110, 300);  // the others go on as far as its frames reach
-  std::vector<uint8_t> buffer(kHostFrameBytes);
-  platform::NetMessageInfo info;
-  while (newHost.net.session.endpoint->Receive(newHost.net.client.ownPlayer, buffer.data(), buffer.size(), info) ==
-         platform::kNetOk) {
-  }
+  LoseWhatWaits(newHost);
   EXPECT_GE(rig.At(2).net.frame, newHost.net.frame + 3);
 
-  rig.At(0).net.session.Release();
-  rig.At(0).ended = true;
+  HostLeaves(rig);
   newHost.paused = false;
   ASSERT_GE(rig.Run(200, 40000), 0) << "stalled after the host left";
   EXPECT_TRUE(newHost.net.session.isHost);
   EXPECT_EQ(boxes.Count(), 0u);
-  for (int i = 1; i < 4; ++i) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).model.FinalWords(), rig.At(2).model.FinalWords()) << "machine " << i;
+  ExpectAlike(rig, 1);
+}
+
+// The host machine leaves while the survivor that becomes the host has its last host frames
+// waiting unrun (its game was busy), and the others lost them: it sends them on as they came,
+// rather than rebuilding those frames without the departed host's commands while it runs them
+// with them itself, and all three finish alike.
+TEST(Lockstep, ANewHostSendsOnTheFramesItHeldUnrun) {
+  testing_support::BoxRecorder boxes;
+  LockstepRig rig(4, 2, 19, Lossy(0.0));
+  ASSERT_NO_FATAL_FAILURE(PlayBusyTo100(rig));
+
+  for (int i = 1; i < 4; ++i) rig.At(i).paused = true;
+  rig.Run(110, 300);  // the host goes on as far as their frames reach
+  EXPECT_GT(rig.At(0).net.frame, 101);
+  for (int i = 2; i < 4; ++i) LoseWhatWaits(rig.At(i));
+
+  HostLeaves(rig);
+  for (int i = 1; i < 4; ++i) rig.At(i).paused = false;
+  ASSERT_GE(rig.Run(200, 40000), 0) << "stalled after the host left";
+  EXPECT_TRUE(rig.At(1).net.session.isHost);
+  EXPECT_EQ(boxes.Count(), 0u);
+  ExpectAlike(rig, 1);
+}
+
+// A guest's machine announces one more player during the battle (the name of a player there),
+// before the host leaves or after another machine has taken over: no host seats it, nobody
+// waits for its frames, and the others play on alike.
+TEST(Lockstep, APlayerAddedDuringTheBattleNeverHoldsItBack) {
+  for (const bool afterTakeOver : {false, true}) {
+    SCOPED_TRACE(afterTakeOver ? "after a take-over" : "before");
+    testing_support::BoxRecorder boxes;
+    LockstepRig rig(4, 2, 23, Lossy(0.0));
+    rig.Start();
+    ASSERT_GE(rig.Run(60, 20000), 0);
+    const int first = afterTakeOver ? 1 : 0;
+    if (afterTakeOver) {
+      HostLeaves(rig);
+      ASSERT_GE(rig.Run(80, 20000), 0);
+    }
+    platform::NetPlayerId extra = 0;
+    ASSERT_EQ(rig.At(3).net.session.endpoint->CreatePlayer("P2", extra), platform::kNetOk);
+    ASSERT_GE(rig.Run(200, 20000), 0) << "stalled";
+    EXPECT_EQ(rig.At(first).net.host.SlotOf(extra), -1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    ExpectAlike(rig, first);
   }
 }
 

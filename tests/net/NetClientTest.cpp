@@ -23,6 +23,7 @@ class ClientTest : public ::testing::Test {
     auto hostSession = network.Connect();
     ASSERT_EQ(hostSession->CreateSession("client test", 4, platform::kSessionMigrateHost), platform::kNetOk);
     host = std::make_unique<RawPeer>(std::move(hostSession), "", true);
+    JoinBeforeTheClient();
     net.session.Attach(network.Connect(), false);
     net.session.messageDelay = 2;
     net.session.sessionName = "client test";
@@ -45,6 +46,8 @@ class ClientTest : public ::testing::Test {
     session->JoinSession(sessions.at(0).instance);
     return RawPeer(std::move(session), name);
   }
+  // Machines that join the session before this client's.
+  virtual void JoinBeforeTheClient() {}
 
   platform::ManualClock clock{1000};
   platform::LoopbackNetwork network;
@@ -574,6 +577,100 @@ TEST_F(ClientTest, OnlyTheHostsOwnFrameSetsTheBattleClock) {
     EXPECT_EQ(sink.Take(), c.calls) << "case " << frame - 1;
   }
   EXPECT_EQ(net.client.commandsRefused, 2);
+}
+
+// Two players besides the host's server: one goes, then the other. When either went because its
+// link fell silent, this machine is cut off once the last has gone, however it went (those cut
+// off from it may have ended their battles and left): its battle ends with the word that the
+// others are lost, never going on as a battle of its own. When both left on purpose it plays on.
+TEST_F(ClientTest, AMachineLeftAloneAfterLosingAPlayerEndsItsBattle) {
+  struct Case {
+    bool firstLost, lastLost;
+  };
+  const platform::NetPlayerId own = net.client.ownPlayer;
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.firstLost) + std::to_string(c.lastLost));
+    net.client.Reset();
+    net.client.ownPlayer = own;
+    StartAt(6);
+    RawPeer first = Stranger("A"), last = Stranger("B");
+    for (auto [peer, lost] :
+         {std::pair<RawPeer*, bool>{&first, c.firstLost}, std::pair<RawPeer*, bool>{&last, c.lastLost}}) {
+      platform::NetSystemMessage gone;
+      gone.kind = platform::NetSystemKind::kDestroyPlayer;
+      gone.player = peer->player;
+      gone.lost = lost;
+      peer->session->Leave();
+      net.client.HandleSystemMessage(gone);
+      EXPECT_EQ(net.client.Failed(), peer == &last && (c.firstLost || c.lastLost));
+    }
+    if (net.client.Failed()) EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
+    net.client.Receive();
+  }
+}
+
+// The host asks for a frame message again when its copy is late; under reordering the request
+// can come after the frame has run here (the message came after all). The answer is this
+// machine's own message of that frame, as the host asked: the frame as it ran here would be no
+// client's message at all.
+TEST_F(ClientTest, ALateRequestForARunFrameIsAnsweredWithTheOwnMessage) {
+  StartAt(6);
+  net.client.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, 1, 5, 5, 1));
+  net.client.SendFrame(6);
+  const std::vector<Bytes> sent = host->ReceiveAll();
+  ASSERT_EQ(sent.size(), 1u);
+  for (int frame = 6; frame <= 8; ++frame) {
+    host->Send(net.client.ownPlayer, HostFrame(frame, {{}}));
+    EXPECT_TRUE(net.client.RunFrame(frame, true));
+  }
+  uint8_t request[kResendRequestBytes];
+  WriteResendRequest(request, 8);
+  host->Send(net.client.ownPlayer, Bytes(request, request + sizeof request));
+  net.client.Receive();
+  EXPECT_EQ(host->ReceiveAll(), sent);
+}
+
+// The host leaves the battle; the machine that joined first hosts now. It never had the host
+// frames the departed host sent this machine, run here or still waiting to run: asked for one,
+// this machine sends it as it came, so that every machine runs the frame the departed host
+// sent. For a frame beyond them it sends its own message.
+class ClientOfADepartedHostTest : public ClientTest {
+ protected:
+  void JoinBeforeTheClient() override { survivor = std::make_unique<RawPeer>(Stranger("S")); }
+
+  // What this machine answers the new host's request for the frame.
+  Bytes Request(int frame) {
+    uint8_t request[kResendRequestBytes];
+    WriteResendRequest(request, frame);
+    survivor->Send(net.client.ownPlayer, Bytes(request, request + sizeof request));
+    net.client.Receive();
+    std::vector<Bytes> answers = survivor->ReceiveAll();
+    return answers.size() == 1 ? answers[0] : Bytes{};
+  }
+
+  std::unique_ptr<RawPeer> survivor;  // the machine that hosts once the host has left
+};
+
+TEST_F(ClientOfADepartedHostTest, ANewHostGetsTheDepartedHostsFramesAsTheyCame) {
+  StartAt(6);
+  for (int frame = 6; frame <= 8; ++frame) net.client.SendFrame(frame);  // stamped 8, 9 and 10
+  const std::vector<Bytes> own = host->ReceiveAll();
+  ASSERT_EQ(own.size(), 3u);
+  const Bytes ran = HostFrame(6, {{WalkCommand(1)}}), held = HostFrame(8, {{WalkCommand(2)}});
+  host->Send(net.client.ownPlayer, ran);
+  host->Send(net.client.ownPlayer, HostFrame(7, {{}}));
+  host->Send(net.client.ownPlayer, held);
+  EXPECT_TRUE(net.client.RunFrame(6, true));
+  host->session->Leave();
+  net.client.Receive();
+  ASSERT_EQ(survivor->session->CreateServerPlayer(), platform::kNetOk);
+  survivor->player = platform::kNetServerPlayer;
+  survivor->ReceiveAll();
+  EXPECT_EQ(Request(6), ran);
+  EXPECT_EQ(Request(8), held) << "a frame waiting to run";
+  EXPECT_EQ(Request(9), own[1]);
+  EXPECT_EQ(Request(10), own[2]);
+  EXPECT_EQ(net.client.framesRun, 7);
 }
 
 }  // namespace

@@ -244,6 +244,36 @@ TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
   EXPECT_EQ(a.ReceiveAll(), std::vector<Bytes>{expected});
 }
 
+// The start message goes to the players seated then: they are the battle's. A player who comes
+// later, under a seated player's name or any other, is never seated and frames go out without
+// it. A machine that had not heard of one of the battle's players when the battle began (a new
+// host, after a take-over) seats a player of that name when it comes, once.
+TEST_F(HostTest, OnlyTheBattlesPlayersAreSeated) {
+  RawPeer& a = Join("A");
+  RawPeer& b = Join("B");
+  Bytes message(kInitialiseBytes, 0);
+  SetMessageWord(message.data(), 1, MSG_INITIALISE);
+  SetMessageWord(message.data(), 2, kInitialiseBytes);
+  net.host.SendInitialise(message.data());
+  RawPeer& namesake = Join("A");
+  RawPeer& stranger = Join("Z");
+  EXPECT_EQ(net.host.SlotOf(namesake.player), -1);
+  EXPECT_EQ(net.host.SlotOf(stranger.player), -1);
+  net.host.SetNextFrame(5);
+  a.ReceiveAll();
+  a.Send(platform::kNetServerPlayer, ClientFrame(5));
+  b.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.Receive();
+  EXPECT_EQ(a.ReceivedFrames(), std::vector<int>{5});
+
+  net.host.Reset();
+  net.host.CloseSeats({a.player}, {"B"});
+  RawPeer& secondB = Join("B");
+  EXPECT_GE(net.host.SlotOf(a.player), 0);
+  EXPECT_GE(net.host.SlotOf(b.player), 0);
+  for (const RawPeer* never : {&namesake, &stranger, &secondB}) EXPECT_EQ(net.host.SlotOf(never->player), -1);
+}
+
 // The host marks its own machine's client frame among those it joins: the battle clock's
 // counter is taken from that frame alone.
 TEST_F(HostTest, TheHostMarksItsOwnClientsFrame) {

@@ -120,11 +120,16 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   // A machine that finds the session on the list port and joins it, with no player yet and
-  // frozen: it hears nothing more until the servicer takes it.
-  platform::NetResult JoinUnheard(Machine*& out, double loss = 0) {
+  // frozen: it hears nothing more until the servicer takes it. `beyondLimits`: it makes players
+  // however many it has, as a hostile machine would.
+  platform::NetResult JoinUnheard(Machine*& out, double loss = 0, bool beyondLimits = false) {
     machines_.push_back(std::make_unique<Machine>());
     Machine& machine = *machines_.back();
-    machine.endpoint = platform::CreateEnetEndpoint(LoopbackOptions(listPort_, loss, machines_.size()));
+    platform::EnetOptions options = LoopbackOptions(listPort_, loss, machines_.size());
+    options.createPlayersBeyondLimits = beyondLimits;
+    options.impairment.delayMs = joinerDelayMs_;
+    options.impairment.jitterMs = joinerJitterMs_;
+    machine.endpoint = platform::CreateEnetEndpoint(options);
     std::vector<platform::NetSessionDesc> sessions = ListSessions(*machine.endpoint, 1);
     if (sessions.empty()) return platform::kNetErrNoSessions;
     out = &machine;
@@ -134,9 +139,9 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   // A machine that finds the session on the list port and tries to join it.
-  platform::NetResult Join(Machine*& out, const std::string& name, double loss = 0) {
+  platform::NetResult Join(Machine*& out, const std::string& name, double loss = 0, bool beyondLimits = false) {
     Machine* joined = nullptr;
-    platform::NetResult result = JoinUnheard(joined, loss);
+    platform::NetResult result = JoinUnheard(joined, loss, beyondLimits);
     if (result != platform::kNetOk) return result;
     Machine& machine = *joined;
     result = machine.endpoint->CreatePlayer(name, machine.player);
@@ -162,6 +167,7 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   uint16_t listPort_ = 0;
+  uint32_t joinerDelayMs_ = 0, joinerJitterMs_ = 0;  // what arrives at the machines that join comes late
   std::vector<std::unique_ptr<Machine>> machines_;
   Servicer servicer_;  // declared last: stopped before the machines go
 };
@@ -248,6 +254,41 @@ TEST_F(EnetNetworkTest, GuaranteedMessagesAllArriveInOrderThroughLoss) {
     std::memcpy(expected.data(), &i, 4);
     ASSERT_EQ(inbox.messages[i], expected) << i;
   }
+}
+
+// Every message reaches a slow machine the delay later and up to the jitter more: guaranteed
+// ones still in order, the others all there, some overtaking others.
+TEST_F(EnetNetworkTest, OnASlowNetworkMessagesComeLateGuaranteedOnesInOrder) {
+  Machine& host = Host();
+  joinerDelayMs_ = 100;
+  joinerJitterMs_ = 100;
+  Machine* client = nullptr;
+  ASSERT_EQ(Join(client, "Client"), platform::kNetOk);
+  AwaitPlayers(3);
+  constexpr uint32_t kCount = 40;
+  const uint32_t sent = platform::TickCount();
+  for (uint32_t i = 0; i < 2 * kCount; ++i) {
+    std::vector<uint8_t> bytes = Pattern(40, static_cast<uint8_t>(i));
+    std::memcpy(bytes.data(), &i, 4);
+    ASSERT_EQ(host.endpoint->Send(host.player, client->player, i % 2 == 0, bytes.data(), bytes.size()),
+              platform::kNetOk);
+  }
+  uint32_t firstAt = 0;
+  Inbox inbox = Collect(*client, [&](const Inbox& in) {
+    if (!in.messages.empty() && !firstAt) firstAt = platform::TickCount();
+    return in.messages.size() >= 2 * kCount;
+  });
+  ASSERT_EQ(inbox.messages.size(), 2 * kCount);
+  EXPECT_GE(firstAt - sent, 100u) << "nothing comes before the delay";
+  std::vector<uint32_t> guaranteed, others;
+  for (const std::vector<uint8_t>& message : inbox.messages) {
+    uint32_t number;
+    std::memcpy(&number, message.data(), 4);
+    (number % 2 == 0 ? guaranteed : others).push_back(number);
+  }
+  EXPECT_TRUE(std::is_sorted(guaranteed.begin(), guaranteed.end()));
+  EXPECT_EQ(others.size(), kCount);
+  EXPECT_FALSE(std::is_sorted(others.begin(), others.end())) << "the jitter reorders what is not guaranteed";
 }
 
 TEST_F(EnetNetworkTest, AFullSessionAndAClosedOneRefuseJoiners) {
@@ -415,6 +456,27 @@ TEST_F(EnetNetworkTest, APlayerMadeWhileAnotherMachineJoinedReachesIt) {
   Inbox inbox = Collect(*b, [](const Inbox& in) { return !in.messages.empty(); });
   ASSERT_EQ(inbox.messages.size(), 1u);
   EXPECT_EQ(inbox.messages[0], bytes);
+}
+
+// A machine that makes players beyond its share, as a hostile one would, has no more than its
+// share of them on the other machines: four.
+TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
+  Machine& host = Host();
+  Machine* greedy = nullptr;
+  ASSERT_EQ(Join(greedy, "G0", 0, true), platform::kNetOk);
+  for (int i = 1; i <= 4; ++i) {
+    NetPlayerId extra = 0;
+    ASSERT_EQ(greedy->endpoint->CreatePlayer("G" + std::to_string(i), extra), platform::kNetOk);
+  }
+  // Guaranteed messages keep their order: once this one is there, so is every player before it.
+  std::vector<uint8_t> bytes = Pattern(16, 3);
+  ASSERT_EQ(greedy->endpoint->Send(greedy->player, host.player, true, bytes.data(), bytes.size()), platform::kNetOk);
+  ASSERT_EQ(Collect(host, [](const Inbox& in) { return !in.messages.empty(); }).messages.size(), 1u);
+  std::vector<platform::NetPlayerInfo> players;
+  ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
+  const long greedys = std::count_if(players.begin(), players.end(),
+                                     [](const platform::NetPlayerInfo& p) { return p.shortName[0] == 'G'; });
+  EXPECT_EQ(greedys, 4);
 }
 
 TEST_F(EnetNetworkTest, WhenTheHostGoesExactlyOneSurvivorHosts) {
