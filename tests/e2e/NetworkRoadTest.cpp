@@ -289,11 +289,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const bool last = m + 1 == machines.size();
     const std::string script =
         m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
-        : m == 1 && !last
-            ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
         : cut && last ? GuestSetUp(false, road.lastGuestListFrom) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
-                      : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
+        : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
     all +=
         "(" +
         machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "") +
