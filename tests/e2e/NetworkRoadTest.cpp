@@ -288,7 +288,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
-        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
+        m == 0        ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
         : cut && last ? GuestSetUp(false, road.lastGuestListFrom) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
