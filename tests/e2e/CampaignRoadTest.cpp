@@ -169,8 +169,7 @@ TEST_F(CampaignRoad, WinTheFirstRegionThenLoseANeighboursBattleAndWalkBack) {
 
   // Again from the forged data as it was: the first road's battles taught the computer players
   // (their experience is processed, and the realm's next seeds drawn, after each battle).
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(entry.path());
-  std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
+  testing_support::PlaceForgedData(dir_.Path());
   const std::string second = RunRoad(true, "800");
   EXPECT_EQ(SetUpRecords(second), records) << "one seed, one set-up record";
 }

@@ -50,7 +50,7 @@ using testing_support::ReadText;
 // short timed battle; its network loses the share of datagrams given.
 struct Machine {
   Machine(const std::string& player, int listPort, double loss = 0) : loss(loss) {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir.Path(), std::filesystem::copy_options::recursive);
+    testing_support::PlaceForgedData(dir.Path());
     const std::string options = dir.File("cfg/vrask.cfg"), prefs = dir.File("cfg/prefs.cfg"),
                       rules = dir.File("cfg/QuickBattleSetup.cfg");
     platform::WriteProfileString("NETWORK", "ListPort", std::to_string(listPort), options);
