@@ -281,8 +281,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
-    all += "(timeout 200 '" VRASK_NET_PEER "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) +
-           " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+    all += std::string("(timeout 200 '") + VRASK_NET_PEER +
+           "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
+           intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
 #endif
   // A hostile guest runs headless: the box telling it that it was dropped answers at once.
   const bool spoils = !road.lastGuestSpoil.empty();

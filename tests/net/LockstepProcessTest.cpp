@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "peer/PeerRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 

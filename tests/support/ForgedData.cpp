@@ -9,8 +9,6 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-std::string ForgedDataDir() { return VRASK_FORGED_DATA; }
-
 bool MayBeWritten(const fs::path& relative) {
   if (!relative.has_parent_path()) return true;
   const std::string top = relative.begin()->string();

@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-// The folder the build forged the game's data into.
+// The folder the build forged the game's data into (or took from another build).
 std::string ForgedDataDir();
 
 // Whether a test folder holds a copy of its own of this forged file (a path relative to the

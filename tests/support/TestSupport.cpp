@@ -23,7 +23,7 @@ std::string ReadText(const std::string& path) {
 TempDir::TempDir(bool enter) {
   static std::atomic<int> counter{0};
   namespace fs = std::filesystem;
-  fs::path base = fs::path(VRASK_BUILD_DIR) / "test-tmp";
+  fs::path base = fs::path(BuildDir()) / "test-tmp";
   fs::create_directories(base);
   path_ = (base / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++))).string();
   fs::remove_all(path_);

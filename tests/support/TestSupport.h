@@ -11,6 +11,15 @@
 
 namespace testing_support {
 
+// The folders of this build and of its sources, and the cmake program that configured it.
+std::string BuildDir();
+std::string SourceDir();
+std::string CMakeCommand();
+// The programs a test program runs, defined for those that run them (VRASK_PROGRAM and
+// VRASK_NET_PEER call them: cmake/Subsystem.cmake, vrask_path_macro).
+const char* GameProgramPath();
+const char* NetPeerProgramPath();
+
 // The whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);
 
