@@ -1,9 +1,11 @@
 #pragma once
 // The forged data as the tests share it: one folder the forge wrote, which no test writes to,
-// and per test a folder that holds it in a few milliseconds. Each test folder has real folders
-// of its own, its own copy of every file the game or a test may write, and a hard link to the
-// forged file for everything else (pictures, sprites, sounds, music, maps): a run of many tests
-// writes the small files again and again, not the whole data.
+// and per test a folder that holds it at a small part of a whole copy's cost. Each test folder
+// has real folders of its own, its own copy of every file the game or a test may write, and a
+// hard link to the forged file for everything else (pictures, sprites, sounds, music, maps): a
+// run of many tests writes the small files again and again, not the whole data. A test that
+// writes a linked file (or changes its permissions) writes the forged one: the check after the
+// tests (cmake/CheckForgedData.cmake) names it.
 
 #include <filesystem>
 #include <string>
