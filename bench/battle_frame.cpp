@@ -1,8 +1,8 @@
 // Battle frames with drawing skipped (the frame protocol, the creatures' scheduler, the
 // world and the visibility), on the forged moorland with 100 creatures of two armies that
 // close and fight hand to hand, against the map view's draw of one frame alone in the same
-// run. Frames per second are reported as the counter "fps" (the goal is 1000), with the
-// blows struck and the creatures' moves of the run.
+// run (the group "frame"). Frames per second are reported as the counter "fps" (the goal is
+// 1000), with the blows struck and the creatures' moves of the run.
 //
 // The group "ai" runs the same battle with both armies left to the computer players: the frame
 // with both controllers' Update against the frame without them.
@@ -185,7 +185,7 @@ void RunFrames(benchmark::State& state, int activeAI) {
 void BM_Baseline_FrameWithoutAI(benchmark::State& state) { RunFrames(state, 0); }
 void BM_FrameWithAI(benchmark::State& state) { RunFrames(state, 1); }
 
-BENCHMARK(BM_Baseline_MapViewDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_MapViewDraw)->Name("frame/Baseline_MapViewDraw")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_FrameWithoutAI)
     ->Name("ai/Baseline_FrameWithoutAI")
     ->Unit(benchmark::kMicrosecond)
@@ -195,6 +195,7 @@ BENCHMARK(BM_FrameWithAI)->Name("ai/FrameWithAI")->Unit(benchmark::kMicrosecond)
 // out, so that the measure is of a battle and not of the quiet after it.
 // The armies' sizes show how a frame's cost grows with the creatures in it.
 BENCHMARK(BM_BattleFrameWithoutDrawing)
+    ->Name("frame/WithoutDrawing")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1500)
     ->Arg(10)

@@ -4,12 +4,6 @@
 function(vrask_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  if(NOT sources)
-    # A subsystem not built yet: an empty library that passes its dependencies on.
-    add_library(vrask_${name} INTERFACE)
-    target_link_libraries(vrask_${name} INTERFACE ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
-    return()
-  endif()
   add_library(vrask_${name} STATIC ${sources})
   target_include_directories(vrask_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vrask_${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE vrask_warnings)

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Listener : public ISoundListener {
+class Listener : public NeutralSoundListener {
  public:
   void ListenerCell(int, int, int& cellX, int& cellY) override {
     cellX = 17;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Listener listener;
   CSoundManager* const before = g_soundManager;
   g_soundManager = manager;
-  g_soundListener = &listener;
+  g_soundListener.Install(&listener);
   CSoundCues cues;
   cues.LoadTuning();
   fuzz::Expect(cues.maxSoundDistance > 0 && cues.maxPanDistance > 0);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Expect(pan >= -10000 && pan <= 10000);
       }
   }
-  g_soundListener = nullptr;
+  g_soundListener.Install(nullptr);
   g_soundManager = before;
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/MapObject.h"
+#include "creatures/Mapelem.h"
 #include "graphics/BattleFacing.h"
 #include "graphics/Display.h"
 #include "magic/Effect.h"
@@ -300,6 +301,16 @@ bool CBattle::EvaluateVictory() {
     for (const WonItem& item : wonItems)
       if (item.present) GiveWonItem(item.kind, item.values);
   return true;
+}
+
+static_assert(CBattle::kWonItems == kCreatureEvents, "the won items are the wizard's event queue");
+
+void CBattle::KeepWonItems(const CCreatureEvent* events, int count) {
+  wonItemCount = std::clamp(count, 0, kWonItems);
+  for (int i = 0; i < kWonItems; ++i) {
+    const CCreatureEvent& e = events[i];
+    wonItems[i] = WonItem{e.kind, {e.value1, e.value2, e.value3, e.remaining}, e.active != 0 ? 1 : 0};
+  }
 }
 
 void GiveWonItem(int kind, const int32_t values[4]) {

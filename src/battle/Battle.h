@@ -25,6 +25,8 @@
 #include "ui/Button.h"
 #include "ui/Screen.h"
 
+struct CCreatureEvent;
+
 inline constexpr int kBattleScreenId = 2;
 
 // The 24-byte battle set-up record the front end fills before LoadBattle: region, map seed,
@@ -188,7 +190,8 @@ class CBattle : public CScreen {
   // The battle loaded and the screen may be pushed.
   int loadFailed = 0;
 
-  // The victory items the creature code gathered from the map: kind, four values, present.
+  // The victory items: what the player's wizard carried as it left the map (kind, four
+  // values, present), given to its record when the battle is won.
   struct WonItem {
     int32_t kind = 0;
     int32_t values[4] = {};
@@ -197,6 +200,7 @@ class CBattle : public CScreen {
   static constexpr int kWonItems = 20;
   WonItem wonItems[kWonItems];
   int wonItemCount = 0;
+  void KeepWonItems(const CCreatureEvent* events, int count);
 
   // --- art ----------------------------------------------------------------------------------
   CSprite terrainSprite;

@@ -9,8 +9,6 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleTrace.h"
-
-#include "battle/Battle.h"
 #include "battle/Scanner.h"
 #include "battle/ScriptActors.h"
 #include "battle/SelectBar.h"
@@ -175,10 +173,11 @@ class CBattleEffects : public IEffectBattle {
     g_scriptBattleEnd->SetBattleEndMessage(g_scriptBattleEnd->DefeatMessage(index));
     if (g_battle) g_battle->wizardLostByEffect = 1;
   }
-  // A trap took the local player's wizard: the battle counts it lost, and its end countdown
-  // starts on the next frame as for any other lost wizard.
-  void LocalWizardTrapped() override {
-    if (g_battle) g_battle->wizardLostByEffect = 1;
+  // A portal took the local player's wizard away from the field: the wizard went through and
+  // the battle is won; its end countdown starts on the next frame. (Its closing later, as the
+  // end countdown runs, takes nothing back: the victory is the one the end looks at.)
+  void LocalWizardTakenThrough() override {
+    if (g_battle) g_battle->victoryReached = 1;
   }
 };
 

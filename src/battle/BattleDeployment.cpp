@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "battle/Battle.h"
@@ -13,6 +14,7 @@
 #include "core/GameSettings.h"
 #include "core/Options.h"
 #include "core/Random.h"
+#include "creatures/Artifact.h"
 #include "creatures/CreatureType.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
@@ -106,6 +108,7 @@ void CBattleDeployment::DeployObjects(int seed) {
   artifactZones_.clear();
   map_.manaSpriteSites.clear();
   IMapObjects& objects = *g_mapObjectHooks;
+  std::set<int> scrollsLying;  // the scrolls of lore placed, by the number of their text
   for (const auto& entry : map_.deploymentZones.items) {
     if (entry[pw::kKind] != kPlacementArtifact || entry[pw::kType] == kRegionOfPowerObject) continue;
     const int type = entry[pw::kType];
@@ -115,7 +118,10 @@ void CBattleDeployment::DeployObjects(int seed) {
       // Mana sprites appear where artifacts may lie.
       map_.manaSpriteSites.push_back(CManaSite{x, y, level});
     }
-    if (Multiplayer() && type >= 53 && type <= 56) continue;
+    if (Multiplayer() && item_kind::IsScroll(type)) continue;
+    // A scroll of lore lies on the map once: a section placed more than once holds it in one
+    // place alone (the second copy of a text would be the first read again).
+    if (item_kind::IsScroll(type) && scrollsLying.count(entry[pw::kData1])) continue;
     if (CellHasObject(x, y, level)) continue;
     if (CellIsLiquid(x, y, level)) break;
     if (!PassesChance(DeployRandom(), entry[pw::kChance], ObjectAdjustment(type))) {
@@ -127,7 +133,10 @@ void CBattleDeployment::DeployObjects(int seed) {
     objects.Place(object, CWrapCoord::WrapX(x), CWrapCoord::WrapY(y), level);
     objects.SetKind(object, type);
     if (type == 50) BattleSystems().SetObjectData(object, entry[pw::kData1], entry[pw::kData2]);
-    if (type >= 53 && type <= 56) BattleSystems().SetObjectData(object, entry[pw::kData1], 0);
+    if (item_kind::IsScroll(type)) {
+      BattleSystems().SetObjectData(object, entry[pw::kData1], 0);
+      scrollsLying.insert(entry[pw::kData1]);
+    }
     if (type == kArtifactObject) ++g_artifactObjects;
     log.Write("Object Deplaoyed %i Position : %i,%i,%i\n", type, x, y, level);
   }

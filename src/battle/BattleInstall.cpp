@@ -174,8 +174,15 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
     g_aiSideController.BeginWindDown();
   }
   // The script: its characters, their deaths and departures, and its trigger cells.
-  bool ScriptWatchesLastWizard() override { return g_script.HasWizardDeployment(); }
+  // A campaign battle is ended by its region's script and its end countdown (a portal for the
+  // player's wizard, the words, the awards, the end screen), never by the fall of its last
+  // wizard alone: popped at once, a victory would vanish without its end screen and never
+  // reach the realm. Elsewhere a script with a wizard still to bring in keeps the battle going.
+  bool ScriptWatchesLastWizard() override { return g_gameMode == kGameModeCampaign || g_script.HasWizardDeployment(); }
   void OnCreatureRemoved(int creature) override { g_scriptActors.OnCreatureRemoved(creature); }
+  void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {
+    if (g_battle) g_battle->KeepWonItems(events, count);
+  }
   bool IsHeldByScript(int creature) override {
     const ScriptActor* actor = g_scriptActors.FindByCreature(creature);
     return actor && actor->state == kActorAliveInBattle;
@@ -365,6 +372,7 @@ CBattleCreatureHooks g_creatureHooks;
 
 ISpeechBattle* g_speechBattleBefore = nullptr;
 ISpeechCamera* g_speechCameraBefore = nullptr;
+ISoundListener* g_soundListenerBefore = nullptr;
 
 }  // namespace
 
@@ -372,13 +380,16 @@ void InstallBattle() {
   // A second install keeps what stood before the first, so that uninstalling puts that back
   // rather than the battle's own answers.
   if (g_speechBattle.Get() != &g_speech) g_speechBattleBefore = g_speechBattle.Get();
-  if (g_speechCamera != &g_mapView) g_speechCameraBefore = g_speechCamera;
+  if (g_speechCamera.Get() != &g_mapView) g_speechCameraBefore = g_speechCamera.Get();
+  if (g_soundListener.Get() != &g_mapView) g_soundListenerBefore = g_soundListener.Get();
   g_battleFacing.Install(&g_facing);
   g_mapBattleHooks.Install(&g_mapBattle);
   g_mapViewBattleHooks.Install(&g_battleMapView);
   g_netBattleHooks.Install(&g_netBattle);
   g_speechBattle.Install(&g_speech);
-  g_speechCamera = &g_mapView;
+  // The battle's map view is the camera its speeches move and the place its sounds are heard.
+  g_speechCamera.Install(&g_mapView);
+  g_soundListener.Install(&g_mapView);
   g_panelBattle.Install(&g_panels);
   g_battleSystems.Install(&g_creatures);
   g_creatureBattle.Install(&g_creatureHooks);
@@ -402,9 +413,11 @@ void UninstallBattle() {
   g_mapViewBattleHooks.Install(nullptr);
   g_netBattleHooks.Install(nullptr);
   if (g_speechBattle.Get() == &g_speech && g_speechBattleBefore) g_speechBattle.Install(g_speechBattleBefore);
-  if (g_speechCamera == &g_mapView) g_speechCamera = g_speechCameraBefore;
+  if (g_speechCamera.Get() == &g_mapView) g_speechCamera.Install(g_speechCameraBefore);
+  if (g_soundListener.Get() == &g_mapView) g_soundListener.Install(g_soundListenerBefore);
   g_speechBattleBefore = nullptr;
   g_speechCameraBefore = nullptr;
+  g_soundListenerBefore = nullptr;
   g_panelBattle.Install(nullptr);
   g_battleSystems.Install(nullptr);
   // The creatures' calls answer neutrally again: nothing of this battle's state is reached.

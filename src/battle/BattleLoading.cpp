@@ -249,6 +249,7 @@ void CBattle::Initialise() {
   endCountdownRunning = 0;
   endCountdown = 0;
   victoryReached = wizardLostByEffect = criticalActorLost = 0;
+  wonItemCount = 0;  // the player's wizard has carried nothing off this battle's field yet
   endScreenWon = -1;
   endScreenShown = 0;
   g_battleCampaign->SetBattleResult(kBattleResultRunning);

@@ -129,10 +129,9 @@ void RestoreScriptSpeech(CScript& script, const int32_t words[kScriptSpeechWords
   // The glide goes on from where it was, along a line drawn again from there.
   const bool there =
       speech.cameraX == speech.targetX && speech.cameraY == speech.targetY && speech.cameraZ == speech.targetZ;
-  speech.stepsLeft = there || !g_speechCamera
-                         ? 0
-                         : g_speechCamera->StartLine(speech.cameraX, speech.cameraY, speech.cameraZ, speech.targetX,
-                                                     speech.targetY, speech.targetZ);
+  speech.stepsLeft = there ? 0
+                           : g_speechCamera->StartLine(speech.cameraX, speech.cameraY, speech.cameraZ, speech.targetX,
+                                                       speech.targetY, speech.targetZ);
   speech.beenInTargetCell = false;
   speech.ApplyCamera();
   if (!speech.returning && words[kBoxCountdown] == 0) {

@@ -11,8 +11,8 @@ DEFINE_HOOK_SLOT(IPrinterSelection, g_printerSelection, NeutralPrinterSelection)
 int (*g_measureCpuMhz)(bool hasTimeStampCounter) = MeasureCpuMhz;
 
 // The counter's rate over a short sleep against the monotonic clock: a dozen milliseconds give
-// the rate to well under a percent (the clock reads to the microsecond), where a spin of a
-// quarter second used to hold up every start. The computer player's real-time budget reads it.
+// the rate to well under a percent (the clock reads to the microsecond), so the measure costs
+// the start next to nothing. The computer player's real-time budget reads it.
 int MeasureCpuMhz(bool hasTimeStampCounter) {
   if (!hasTimeStampCounter) {
     int mhz = 0;

@@ -24,6 +24,17 @@
 //   // test
 //   class FakeThings : public NeutralThingHooks { int Count() override { return 3; } };
 //   FakeThings fake; HookScope<IThingHooks> scope(g_thingHooks, fake);
+//
+// A slot may also hold an object of a lower subsystem that a higher one chose for it: the battle
+// installs the map view as the speech control's camera and as the sound cues' listener, since
+// its speeches and sounds take place on its map.
+//
+// Beside the slots stands a second, smaller mechanism, Seam (core/Seam.h), for a part of a
+// subsystem that only its own tests replace: the sounds its code plays, the store its computer
+// player learns into, the steps its scheduler runs. The subsystem's own object is there from the
+// start and the program never installs anything, so a seam has no neutral class and no entry in
+// the slot registry; a test puts a stand-in in for a scope with SeamScope. A call that goes up
+// the layers is always a slot, never a seam.
 
 class HookSlotEntry;
 

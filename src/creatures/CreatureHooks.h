@@ -10,6 +10,7 @@
 #include "core/Hooks.h"
 
 class CAnimation;
+struct CCreatureEvent;
 class CSprite;
 
 // An entry of the global animation table: its animation, first sequence, third value (a
@@ -58,6 +59,9 @@ class ICreatureBattle {
   virtual bool ScriptWatchesLastWizard() = 0;
   // The creature's slot left the map.
   virtual void OnCreatureRemoved(int creature) = 0;
+  // The local player's wizard left the map carrying these items (its event queue): what a
+  // victory gives the wizard's record.
+  virtual void LocalWizardLeftWith(const CCreatureEvent* events, int count) = 0;
   // Whether a script actor of kind 1 in state 1 names the creature (it does not react).
   virtual bool IsHeldByScript(int creature) = 0;
   // --- the player slots of armies 0-7 ---
@@ -129,6 +133,7 @@ class NeutralCreatureBattle : public ICreatureBattle {
   const char* PlayerSlotName(int slot) override { return slot == 0 ? "" : "No Player"; }
   bool ScriptWatchesLastWizard() override { return false; }
   void OnCreatureRemoved(int creature) override {}
+  void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {}
   bool IsHeldByScript(int creature) override { return false; }
   void AddKills(int army, int kills) override {}
   void AddDeaths(int army, int deaths) override {}

@@ -305,6 +305,7 @@ void CCreature::Detach() {
     if (IsLocalPlayers()) {
       std::copy(std::begin(events), std::end(events), std::begin(g_lastWizardEvents));
       g_lastWizardEventCount = eventCount;
+      g_creatureBattle->LocalWizardLeftWith(g_lastWizardEvents, g_lastWizardEventCount);
     }
     if (CArmy* own = g_armyTable.GetArmy(army)) own->SetWizardCreature(-1);
     RaiseEndFlagsForLastWizard();

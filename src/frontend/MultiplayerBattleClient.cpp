@@ -13,6 +13,7 @@
 #include "net/NetMachine.h"
 #include "net/NetSession.h"
 #include "net/NetTransport.h"
+#include "platform/Clock.h"
 #include "ui/TextButton.h"
 
 CMultiplayerBattleClientScreen* g_multiplayerClient = nullptr;
@@ -39,7 +40,18 @@ void CMultiplayerBattleClientScreen::OnOwnClick(int type, int index) {
   LockControls();
 }
 
+bool CMultiplayerBattleClientScreen::CutOffBeforeTheStart() const {
+  return transport && transport->IsLobby() && joinState == kJoined && !started && !g_netSession.isHost &&
+         g_netSession.endpoint && g_netSession.endpoint->IsHost();
+}
+
 void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
+  if (own && CutOffBeforeTheStart()) {
+    // Not here, in the middle of the session's receive loop: the session is made anew.
+    NetLogLine("cut off from the host's session before the start: joining it again");
+    joinAgain = true;
+    return;
+  }
   if (own) {
     leave = 1;
     // Sent away before the host gave this player a place: the host turned it away at the door.
@@ -65,6 +77,7 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
   // One join at a time: a host that announces its start again finds this machine joining or
   // joined already.
   if (joinState != kNotJoined) return;
+  hostAddress_ = hostAddress ? hostAddress : "";
   g_netSession.connectionType = kConnectionAddress;
   g_netSession.messageDelay = g_messageDelayFrames_NET;
   if (!g_netSession.CreateInterfaces(0)) {
@@ -82,19 +95,31 @@ void CMultiplayerBattleClientScreen::JoinSession(const char* hostAddress) {
   g_netSession.BeginJoinGame();
   joinState = kJoining;
   joinAttempts = 1;
+  joinBegunAt = platform::TickCount();
   JoinStep();
 }
 
 void CMultiplayerBattleClientScreen::JoinStep() {
   const NetWait step = g_netSession.JoinGameStep();
   if (step == NetWait::kPending) return;
-  // The host was there but the way in failed (a hello lost, the host busy): the others wait
-  // for this player, so it knocks again before it gives up.
-  if (step == NetWait::kFailed && g_netSession.JoinFoundTheSession() && joinAttempts < kJoinAttempts) {
-    ++joinAttempts;
-    NetLogLine("joining the session again, attempt", {joinAttempts});
-    g_netSession.BeginJoinGame();
-    return;
+  if (step == NetWait::kFailed) {
+    // The host was there but the way in failed (a hello lost, the host busy): the others wait
+    // for this player, so it knocks again before it gives up.
+    const bool found = g_netSession.JoinFoundTheSession();
+    if (found && joinAttempts < kJoinAttempts) {
+      ++joinAttempts;
+      NetLogLine("joining the session again, attempt", {joinAttempts});
+      g_netSession.BeginJoinGame();
+      return;
+    }
+    // Not found in one join time: the session may be late to show (this machine held up, the
+    // network slow), and the host waits longer than that for its players (by this machine's
+    // settings: the host's are not known here).
+    if (!found && platform::TickCount() - joinBegunAt < CMultiplayerBattleHostScreen::StartWaitMs()) {
+      NetLogLine("looking for the session again");
+      g_netSession.BeginJoinGame();
+      return;
+    }
   }
   const char* failure = nullptr;
   if (step == NetWait::kFailed)
@@ -117,10 +142,18 @@ void CMultiplayerBattleClientScreen::AfterDraw() {
     g_lobbySession.ShowGivenRecords(*this);
     OnSetSlot(g_lobbySession.GivenPlace());
   }
+  if (joinAgain) {
+    joinAgain = false;
+    const std::string address = hostAddress_;
+    g_netSession.Release();
+    joinState = kNotJoined;
+    JoinSession(address.c_str());
+  }
   if (joinState == kJoining) JoinStep();
 }
 
 void CMultiplayerBattleClientScreen::OnExit() {
   if (joinState == kJoining) g_netSession.CancelJoinGame();
   joinState = kNotJoined;
+  joinAgain = false;
 }

@@ -61,6 +61,7 @@ CSliderBar* CMultiplayerBattleHostScreen::SettingSlider(int n) const {
 
 void CMultiplayerBattleHostScreen::OnExit() {
   for (std::string& name : names) name.clear();
+  std::fill(std::begin(placePlayers_), std::end(placePlayers_), 0);
   ResetPlayerSlots(places_);
 }
 
@@ -157,11 +158,33 @@ void CMultiplayerBattleHostScreen::StartFailed() {
 }
 
 uint32_t CMultiplayerBattleHostScreen::StartWaitMs() {
-  return static_cast<uint32_t>(std::max(g_netJoinTimeOut, 100)) * (CMultiplayerBattleClientScreen::kJoinAttempts + 1);
+  return static_cast<uint32_t>(std::max(g_netJoinTimeOut, 100)) * (CMultiplayerBattleClientScreen::kJoinAttempts + 1) +
+         SettleMs();
+}
+
+uint32_t CMultiplayerBattleHostScreen::SettleMs() {
+  return static_cast<uint32_t>(std::max(g_netKeepAlive, 1000)) + 1000;
+}
+
+bool CMultiplayerBattleHostScreen::Settled(const SessionRoll& roll, uint32_t now) {
+  bool settled = true;
+  for (platform::NetPlayerId player : roll.seated) {
+    // None known (no session to tell who is in it), or the host's own player: never on its way.
+    if (!player || player == g_netClient.ownPlayer) continue;
+    auto seen =
+        std::find_if(cameAt_.begin(), cameAt_.end(), [player](const auto& came) { return came.first == player; });
+    if (seen == cameAt_.end()) seen = cameAt_.insert(cameAt_.end(), {player, now});
+    settled = settled && now - seen->second >= SettleMs();
+  }
+  return settled;
 }
 
 void CMultiplayerBattleHostScreen::CheckStartWait(uint32_t now) {
-  if (!startRequested || startedGame || now - startAskedAt < StartWaitMs()) return;
+  if (!startRequested || startedGame) return;
+  if (now - startAskedAt < StartWaitMs()) {
+    TryStartGame();
+    return;
+  }
   const SessionRoll roll = RollOfSession();
   if (roll.missing.empty()) {
     TryStartGame();
@@ -186,12 +209,25 @@ void CMultiplayerBattleHostScreen::SayToHost(const std::string& line) {
   AddConsoleLine(line.c_str(), kNoticeRed, kNoticeGreen, kNoticeBlue);
 }
 
+std::optional<std::vector<SessionPlayer>> CMultiplayerBattleHostScreen::SessionClients() const {
+  std::vector<platform::NetPlayerInfo> players;
+  if (!g_netSession.endpoint || g_netSession.endpoint->EnumPlayers(players) != platform::kNetOk) return std::nullopt;
+  std::vector<SessionPlayer> clients;
+  for (const platform::NetPlayerInfo& player : players)
+    if (!player.server) clients.push_back({player.id, player.shortName});
+  return clients;
+}
+
 SessionRoll CMultiplayerBattleHostScreen::RollOfSession() const {
   std::vector<std::string> seatedNames;
-  for (const std::string& name : names)
-    if (!name.empty()) seatedNames.push_back(name);
-  std::vector<platform::NetPlayerInfo> players;
-  if (!g_netSession.endpoint || g_netSession.endpoint->EnumPlayers(players) != platform::kNetOk) {
+  std::vector<platform::NetPlayerId> seatedIds;
+  for (int place = 0; place < kPlayerSlotCount; ++place)
+    if (!names[place].empty()) {
+      seatedNames.push_back(names[place]);
+      seatedIds.push_back(placePlayers_[place]);
+    }
+  const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+  if (!clients) {
     // No session to name its players: how many the host counted is all there is to go by.
     SessionRoll roll;
     const size_t present = static_cast<size_t>(std::max(g_netHost.clientCount, 0));
@@ -202,10 +238,19 @@ SessionRoll CMultiplayerBattleHostScreen::RollOfSession() const {
         roll.missing.push_back(seatedNames[i]);
     return roll;
   }
-  std::vector<SessionPlayer> clients;
-  for (const platform::NetPlayerInfo& player : players)
-    if (!player.server) clients.push_back({player.id, player.shortName});
-  return RollSessionPlayers(seatedNames, clients);
+  return RollSessionPlayers(seatedNames, *clients, seatedIds);
+}
+
+platform::NetPlayerId CMultiplayerBattleHostScreen::NewcomerNamed(const std::string& name) const {
+  const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+  if (!clients) return 0;
+  for (const SessionPlayer& player : *clients) {
+    const bool seated =
+        std::find(std::begin(placePlayers_), std::end(placePlayers_), player.id) != std::end(placePlayers_);
+    const bool sentAway = std::find(turnedAway_.begin(), turnedAway_.end(), player.id) != turnedAway_.end();
+    if (player.name == name && !seated && !sentAway) return player.id;
+  }
+  return 0;
 }
 
 void CMultiplayerBattleHostScreen::TurnAway(const std::vector<SessionPlayer>& strangers) {
@@ -268,6 +313,9 @@ void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
     return;
   }
   names[place] = name;
+  // In the session the place is the newcomer's own, not its name's: a stranger turned away
+  // later under the same name takes nothing with it when it goes.
+  if (!(transport && transport->IsLobby())) placePlayers_[place] = NewcomerNamed(name);
   CPlayerSlot& slot = places_[place];
   slot.SetName(name);
   slot.colour = NextFreeLook(places_, kPlayerSlotCount, SlotLook::kColour, -1);
@@ -282,10 +330,23 @@ void CMultiplayerBattleHostScreen::AddPlayer(const char* name, int firstPlace) {
   transport->SendGameSettings(g_gameSettings);
 }
 
+void CMultiplayerBattleHostScreen::RemoveUser(const char* name, uint8_t isOperator, uint8_t own) {
+  const int place = FindPlayer(name);
+  const platform::NetPlayerId seated = place >= 0 ? placePlayers_[place] : 0;
+  if (seated) {
+    const std::optional<std::vector<SessionPlayer>> clients = SessionClients();
+    if (clients && std::any_of(clients->begin(), clients->end(),
+                               [seated](const SessionPlayer& player) { return player.id == seated; }))
+      return;
+  }
+  RemovePlayer(name);
+}
+
 void CMultiplayerBattleHostScreen::RemovePlayer(const char* name) {
   const int place = FindPlayer(name);
   if (place < 0) return;
   names[place].clear();
+  placePlayers_[place] = 0;
   // The host's own record is emptied at once: the place is free for the next newcomer, even
   // before the record comes back.
   g_playerSlots[place] = EmptyPlace();
@@ -400,8 +461,10 @@ bool CMultiplayerBattleHostScreen::StartGame() {
 
 bool CMultiplayerBattleHostScreen::TryStartGame() {
   // The start waits until every seated player is in the session: a game of three or four
-  // starts only when the last of them has arrived.
+  // starts only when the last of them has arrived, and has stayed.
   if (startedGame) return true;
-  if (startGivenUp || !RollOfSession().Complete()) return false;
+  if (startGivenUp) return false;
+  const SessionRoll roll = RollOfSession();
+  if (!roll.Complete() || !Settled(roll, platform::TickCount())) return false;
   return StartGame();
 }

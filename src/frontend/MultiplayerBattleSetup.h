@@ -13,7 +13,9 @@
 // the chat. The host adds thirteen setting sliders, the map and Start buttons and three remove
 // buttons; the guest a Ready button.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,10 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // In the lobby place 0 is kept for this user: the server may tell of a guest quick to join
   // before it names the host itself.
   void AddUser(const char* name, uint8_t isOperator, uint8_t own) override;
-  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override { RemovePlayer(name); }
+  // A player left. In the lobby its name is its own (the chat server keeps names apart); in
+  // the session, a stranger turned away may bear a seated player's name: there the place goes
+  // only when the player seated at it is the one who left.
+  void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
   void OnRequestColour(int place, int steps) override;
   void OnRequestPortrait(int place, int steps) override;
   void OnSetHandicap(int place, int value) override;
@@ -142,8 +147,8 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // session (a second of a seated name, one seated nowhere) is dropped from it, so the battle
   // has one army a player. Refused, with a line naming them, while a seated player is missing.
   bool StartGame() override;
-  // The start goes ahead once every seated player is in the session (unless the host gave up
-  // waiting and has not pressed Start again).
+  // The start goes ahead once every seated player is in the session and has been there for
+  // SettleMs (unless the host gave up waiting and has not pressed Start again).
   bool TryStartGame() override;
   void AfterDraw() override;
 
@@ -159,11 +164,17 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void Start();
   // The session could not be made: Start may be pressed again.
   void StartFailed();
-  // A start that waited kStartWait for a seated player who never came to the session gives up
-  // with a line naming them; the host may remove them and start again.
+  // While a start waits it is tried each frame; one that waited StartWaitMs for a seated player
+  // who never came to the session (or never stayed) gives up with a line naming them; the host
+  // may remove them and start again.
   void CheckStartWait(uint32_t now);
-  // How long a start waits: longer than a guest takes over all its tries to join.
+  // How long a start waits: longer than a guest takes over all its tries to join, and its stay.
   static uint32_t StartWaitMs();
+  // How long a lobby guest is in the session before the start takes it in: a keep-alive time
+  // and a second, so that a machine stopped on its way in (its program held up, its network
+  // cut) has been lost from the session by then and is waited for, not started without. (On
+  // the direct road a guest's Ready, which comes after its join, says it is there.)
+  static uint32_t SettleMs();
   // The seated names and the session's players, matched.
   SessionRoll RollOfSession() const;
 
@@ -187,7 +198,9 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void OnEnter() override {
     startedGame = startRequested = startGivenUp = 0;
     turnedAway_.clear();
+    cameAt_.clear();
     ResetPlayerSlots(places_);
+    std::fill(std::begin(placePlayers_), std::end(placePlayers_), 0);
   }
   void OnExit() override;
 
@@ -197,7 +210,22 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void TurnAway(const std::vector<SessionPlayer>& strangers);
   void SayToHost(const std::string& line);
 
+  // The session's players, the server player left out; none when there is no session to ask.
+  std::optional<std::vector<SessionPlayer>> SessionClients() const;
+  // The player of the session a newcomer of that name is: the first of the name that holds no
+  // place and was not turned away; 0 when there is none (or no session).
+  platform::NetPlayerId NewcomerNamed(const std::string& name) const;
+
+  // Whether every seated player of the roll came to the session SettleMs or more before now
+  // (noting when each was first seen).
+  bool Settled(const SessionRoll& roll, uint32_t now);
+
   std::vector<platform::NetPlayerId> turnedAway_;  // players of the session told to leave it
+  // When each player of the session was first seen by a start waiting for it.
+  std::vector<std::pair<platform::NetPlayerId, uint32_t>> cameAt_;
+  // The session's player seated at each place, as it arrived (0: not known: the lobby seats its
+  // users before there is a session, and a set-up with no session at all).
+  platform::NetPlayerId placePlayers_[kPlayerSlotCount] = {};
   // The places as the host last decided and sent them. The shown places (g_playerSlots) change
   // only when those records come back, a frame or more later: a decision taken meanwhile (a
   // newcomer seated, whose arrival sends every place again) must start from what was decided,
@@ -217,25 +245,39 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   void AfterDraw() override;
   // This player removed: the set-up is left. In the lobby, so is a game whose host (the game
   // channel's operator) left before the start: it cannot start any more, and its channel
-  // should not stay listed for the guests lingering in it.
+  // should not stay listed for the guests lingering in it. A lobby guest cut off from the
+  // host's session before the start (this machine held up until the session lost it) is no
+  // player removed: the host still waits for it, and it joins the session again.
   void RemoveUser(const char* name, uint8_t isOperator, uint8_t own) override;
   // Starts the join of the host's session; it goes on in the frames that follow. A join that
   // found the session but could not get in tries again, kJoinAttempts times in all, before
-  // its failure box.
+  // its failure box; one that did not find it looks again (each look lasts the join time-out)
+  // for as long as the host's start waits for its players (CMultiplayerBattleHostScreen::
+  // StartWaitMs, from the first look): a guest held up on its way still comes in time.
   void JoinSession(const char* hostAddress) override;
 
   static constexpr int kJoinAttempts = 3;
   int joinState = kNotJoined;
   int joinAttempts = 0;
+  bool joinAgain = false;    // cut off from the host's session: the next frame joins it anew
+  uint32_t joinBegunAt = 0;  // when the first look for the session began (the clock's milliseconds)
 
  protected:
   void OnOwnClick(int type, int index) override;
   void LockOwnControls() override;
-  void OnEnter() override { joinState = kNotJoined; }
+  void OnEnter() override {
+    joinState = kNotJoined;
+    joinAgain = false;
+  }
   void OnExit() override;
 
  private:
   void JoinStep();
+  // Joined in the lobby, no start message yet, and the session now holds this machine alone as
+  // its host: the link to the host's machine fell silent (a leave order makes no host).
+  bool CutOffBeforeTheStart() const;
+
+  std::string hostAddress_;  // where the host's session was announced
 };
 
 // The place of the client with this index in the start message: clients are numbered in the

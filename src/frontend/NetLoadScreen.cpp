@@ -17,6 +17,13 @@
 #include "platform/Messages.h"
 #include "ui/Cursor.h"
 
+namespace {
+
+// What the screen says when it leaves because the others are lost, as a battle says it.
+constexpr const char* kOthersLost = "lost the connection to the other players";
+
+}  // namespace
+
 BattleSetupRecord g_pendingNetBattle;
 uint8_t g_netOffer[kMaxWizardSpells] = {};
 CNetLoadScreen* g_netLoadScreen = nullptr;
@@ -110,6 +117,20 @@ int CNetLoadScreen::CountAwaited() const {
   return awaited;
 }
 
+void CNetLoadScreen::LeaveLost() {
+  ShowGeneralError(kOthersLost);
+  popOnUpdate = 1;
+}
+
+bool CNetLoadScreen::LeftAlone() const {
+  if (!g_netClient.LostSomeone()) return false;
+  for (int client = 0; client < g_pendingNetBattle.players && client < kPlayerSlotCount; ++client) {
+    const int place = client == g_pendingNetBattle.localArmy ? -1 : PlaceOfClient(client);
+    if (place >= 0 && g_netSession.FindPlayerByName(g_playerSlots[place].name)) return false;
+  }
+  return g_pendingNetBattle.players >= 2;
+}
+
 void CNetLoadScreen::Update() {
   if (popOnUpdate) {
     popOnUpdate = 0;
@@ -129,10 +150,11 @@ void CNetLoadScreen::Update() {
     // The others' spell boxes close by their timers: lists later than that and a minute more
     // will not come.
     const uint32_t limit = (static_cast<uint32_t>(std::max(g_gameSettings.selectionTime, 0)) + 60) * 1000;
-    if (awaitedSpellLists != 0 && platform::TickCount() - waitingSince_ >= limit) {
-      ShowGeneralError("lost the connection to the other players");
-      popOnUpdate = 1;
-    }
+    if (awaitedSpellLists != 0 && platform::TickCount() - waitingSince_ >= limit) LeaveLost();
+    return;
+  }
+  if (LeftAlone()) {
+    LeaveLost();
     return;
   }
   battleLoaded = 1;

@@ -4,8 +4,11 @@
 // While it waits it keeps the host's and the client's receive loops running. A player who
 // leaves the session meanwhile is no longer waited for; lists that have not come a minute
 // after the others' spell boxes closed never will (the screen says the others are lost and
-// leaves), and Escape gives the battle up. When the battle is popped, the next update pops
-// this screen too.
+// leaves), and Escape gives the battle up. A machine left alone before the battle, one of the
+// others lost on the way (its link fell silent: its machine stopped, its cable pulled), plays
+// no battle against armies nobody leads: it says the others are lost and leaves, as a battle
+// does when its last other machine is lost. (Left alone by players who gave the battle up, it
+// plays on.) When the battle is popped, the next update pops this screen too.
 //
 // The battle it loads is the start message's (g_pendingNetBattle, with g_gameSettings and
 // g_playerSlots as the set-up screen took them from it).
@@ -36,6 +39,8 @@ class CNetLoadScreen : public CScreen {
   void SpellListArrived(const WizardSpells& spells);
   // The lists still awaited from players who are in the session.
   int CountAwaited() const;
+  // No other player of the battle is in the session, and one was lost (not gone on purpose).
+  bool LeftAlone() const;
 
   int popOnUpdate = 0;
   int battleLoaded = 0;
@@ -46,6 +51,8 @@ class CNetLoadScreen : public CScreen {
   class Restorer;
   void LoadPicture();
   void FreeSurface();
+  // The others are lost: said, and the battle given up.
+  void LeaveLost();
 
   CSurface background_;
   Restorer* restorer_ = nullptr;

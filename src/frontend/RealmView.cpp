@@ -11,8 +11,8 @@
 #include "core/Preferences.h"
 #include "core/RealmPath.h"
 #include "creatures/WizardTable.h"
-#include "frontend/Grimoire.h"
 #include "frontend/CharacterScreen.h"
+#include "frontend/Grimoire.h"
 #include "frontend/LoadSaveGame.h"
 #include "frontend/MiniMenu.h"
 #include "frontend/RegionEntry.h"
@@ -34,15 +34,19 @@ namespace {
 
 constexpr int kCursorPointing = 1;
 
-// Whether the left button went down in any event of this frame (a quick click leaves the
-// button up again in the newest one), or is down in the newest.
-bool LeftPressedThisFrame() {
-  for (int i = g_mouseReadIndex; i != g_mouseWriteIndex; i = (i + 1) % kMouseRingSize)
-    if (g_mouseRing[i].left) return true;
-  return LatestMouseEvent().left != 0;
-}
-
 }  // namespace
+
+// Whether the left button went down in an event that came since the last frame (a quick click
+// leaves the button up again in the newest one), or is down in the newest. An event the
+// dispatch left queued is not looked at again: a click's press, seen again once let go, would
+// be a second click (a tutorial box closed with the next one).
+bool CRealmView::LeftPressedThisFrame() {
+  bool pressed = false;
+  for (int i = mouseSeen_ < 0 ? g_mouseReadIndex : mouseSeen_; i != g_mouseWriteIndex; i = (i + 1) % kMouseRingSize)
+    pressed = pressed || g_mouseRing[i].left;
+  mouseSeen_ = g_mouseWriteIndex;
+  return pressed || LatestMouseEvent().left != 0;
+}
 
 CRealmView::CRealmView() { id = 4; }
 
@@ -63,6 +67,7 @@ void CRealmView::Enter() {
     return;
   }
   LoadSpeechBoxConfig();
+  mouseSeen_ = -1;  // the events queued while another screen was on top are this view's now
 }
 
 void CRealmView::Exit() {

@@ -146,6 +146,11 @@ class CRealmView : public CScreen {
   CSprite buttonSprite_;
   int requests_[5] = {};  // by button id
   int tutorialLatch_ = 0;
+  // The mouse ring's write index as this view last looked at the events: each event is looked
+  // at in one frame alone, though the dispatch may leave it queued (an event over no window
+  // object stops it). -1: from the events still queued.
+  int mouseSeen_ = -1;
+  bool LeftPressedThisFrame();
 };
 
 extern CRealmView* g_realmView;

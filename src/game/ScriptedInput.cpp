@@ -10,6 +10,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
+#include "game/ScriptedBattleActions.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
 #include "map/MapCommands.h"
@@ -75,6 +76,22 @@ ScriptKey KeyOf(const std::string& word) {
   return {code, letter ? static_cast<char>(code - 'A' + 'a') : digit ? static_cast<char>(code) : '\0'};
 }
 
+// An army a command names: a number, or `own` (the local player's) or `other` (the first other
+// army with a wizard) where allowed.
+bool ReadArmy(const std::string& word, bool other, int& army) {
+  if (word == "own" && !other) {
+    army = kScriptOwnArmy;
+    return true;
+  }
+  if (word == "other" && other) {
+    army = kScriptOtherArmy;
+    return true;
+  }
+  if (!IsNumber(word) || word.size() > 2 || platform::TextToInt(word) >= kArmyCount) return false;
+  army = platform::TextToInt(word);
+  return true;
+}
+
 // One line's command; false with the reason when it cannot be read.
 bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCommand& command, std::string& why) {
   if (!IsNumber(first) || platform::TextToInt(first) < 1) {
@@ -115,13 +132,29 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       return false;
     }
   } else if (verb == "battle") {
+    if (a == "strike") {
+      command.action = ScriptCommand::kStrikeWizard;
+      if (!ReadArmy(b, true, command.army)) {
+        why = "battle strike needs an army (a number or other)";
+        return false;
+      }
+      return true;
+    }
     if (a != "won" && a != "lost" && a != "slain") {
-      why = "battle needs won, lost or slain";
+      why = "battle needs won, lost, slain or strike";
       return false;
     }
     command.action = a == "won"    ? ScriptCommand::kWinBattle
                      : a == "lost" ? ScriptCommand::kLoseBattle
                                    : ScriptCommand::kSlayWizard;
+  } else if (verb == "attack") {
+    command.action = ScriptCommand::kAttackWizard;
+    if (!ReadArmy(a, false, command.army) || !ReadArmy(b, true, command.target)) {
+      why =
+          "attack needs the army that attacks (a number or own) and the army whose wizard it attacks (a number "
+          "or other)";
+      return false;
+    }
   } else if (verb == "selection") {
     command.kind = ScriptCommand::kSelection;
   } else if (verb == "walk") {
@@ -130,15 +163,16 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
     auto offset = [](const std::string& word) {
       return IsNumber(word.substr(word.size() > 1 && word[0] == '-' ? 1 : 0));
     };
-    const bool named = a == "own" || a == "other";
-    if ((!named && (!IsNumber(a) || platform::TextToInt(a) >= kArmyCount)) || !offset(b) || !offset(c)) {
-      why = "walk needs an army (a number, own or other) and x and y cells";
+    const bool army = ReadArmy(a, false, command.army) || ReadArmy(a, true, command.army);
+    if (army && b == "portal" && c.empty()) {
+      command.action = ScriptCommand::kWalkToPortal;
+      return true;
+    }
+    if (!army || !offset(b) || !offset(c)) {
+      why = "walk needs an army (a number, own or other) and x and y cells, or portal";
       return false;
     }
     command.action = ScriptCommand::kWalkWizard;
-    command.army = a == "own"     ? ScriptCommand::kOwnArmy
-                   : a == "other" ? ScriptCommand::kOtherArmy
-                                  : platform::TextToInt(a);
     command.x = b[0] == '-' ? -platform::TextToInt(b.substr(1)) : platform::TextToInt(b);
     command.y = c[0] == '-' ? -platform::TextToInt(c.substr(1)) : platform::TextToInt(c);
   } else if (verb == "clock") {
@@ -164,25 +198,6 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
   return true;
 }
 
-// What the effects do when a battle is decided: the player's victory or the loss of its
-// wizard; the battle's end countdown takes it from there.
-void EndRunningBattle(bool won) {
-  if (!g_battle || !g_battle->loaded) return;
-  if (won)
-    g_battle->victoryReached = 1;
-  else
-    g_battle->wizardLostByEffect = 1;
-}
-
-// The local player's wizard takes a blow no creature survives, and falls as to any other:
-// its own death decides the battle.
-void SlayLocalWizard() {
-  constexpr int kFellingBlow = 100000;
-  if (!g_battle || !g_battle->loaded) return;
-  CCreature* wizard = g_armyTable.GetWizard(g_localArmy);
-  if (wizard && wizard->IsAlive()) wizard->AdjustHealth(-kFellingBlow, -1, nullptr, 1);
-}
-
 std::unique_ptr<CScriptedInput> g_scriptedInput;
 int g_scriptFrame = 0;
 
@@ -193,6 +208,7 @@ InputScript ParseInputScript(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   int screen = 0, screenTime = 1;
+  bool whileOnTop = false;
   for (int number = 1; std::getline(lines, line); ++number) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
@@ -202,12 +218,13 @@ InputScript ParseInputScript(const std::string& text) {
       words >> script.logFile;
       continue;
     }
-    if (first == "on") {
+    if (first == "on" || first == "while") {
       std::string id, time;
       words >> id >> time;
       if (IsNumber(id) && (time.empty() || (IsNumber(time) && platform::TextToInt(time) >= 1))) {
         screen = platform::TextToInt(id);
         screenTime = time.empty() ? 1 : platform::TextToInt(time);
+        whileOnTop = first == "while" && screen != 0;
       } else {
         script.errors.push_back("line " + std::to_string(number) + ": a screen id (and a count from 1) was expected");
       }
@@ -218,6 +235,7 @@ InputScript ParseInputScript(const std::string& text) {
     if (ParseCommand(words, first, command, why)) {
       command.screen = screen;
       command.screenTime = screenTime;
+      command.whileOnTop = whileOnTop;
       (screen ? script.onScreen : script.commands).push_back(command);
     } else
       script.errors.push_back("line " + std::to_string(number) + ": " + why);
@@ -275,26 +293,16 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
     const auto seen = framesOn_.find({command.screen, command.screenTime});
-    if (onScreenDone_[i] || seen == framesOn_.end() || seen->second + command.frame - 1 > frame) continue;
+    if (onScreenDone_[i] || seen == framesOn_.end()) continue;
+    // A command given while a screen is on top is dropped once that screen has left the top.
+    if (command.whileOnTop && (topScreenId != command.screen || timesOn_[command.screen] != command.screenTime)) {
+      onScreenDone_[i] = true;
+      continue;
+    }
+    if (seen->second + command.frame - 1 > frame) continue;
     onScreenDone_[i] = true;
     Run(command);
   }
-}
-
-// The walk order a player's click would send, for the wizard of any army: it runs as this
-// machine's player's command, on every machine alike.
-void OrderWizardWalk(int army, int dx, int dy) {
-  if (!g_battle || !g_battle->loaded) return;
-  if (army == ScriptCommand::kOwnArmy) army = g_localArmy;
-  if (army == ScriptCommand::kOtherArmy) {
-    army = -1;
-    for (int other = 0; other < kArmyCount && army < 0; ++other)
-      if (other != g_localArmy && g_armyTable.GetWizard(other)) army = other;
-  }
-  const CCreature* wizard = g_armyTable.GetWizard(army);
-  if (!wizard) return;
-  g_netClient.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, wizard->index, CWrapCoord::WrapX(wizard->cellX + dx),
-                                         CWrapCoord::WrapY(wizard->cellY + dy), wizard->level));
 }
 
 namespace {
@@ -303,6 +311,8 @@ namespace {
 // same whatever the frames show; every other command may not.
 bool NeedsPicture(const ScriptCommand& command) {
   if (command.action != ScriptCommand::kNoAction) return false;
+  // Enter answers a speech box, or opens the chat console: nothing of it waits on a picture.
+  if (command.kind == ScriptCommand::kKey && command.key == platform::VK_RETURN) return false;
   return command.kind != ScriptCommand::kClose && command.kind != ScriptCommand::kSeed &&
          command.kind != ScriptCommand::kSelection;
 }
@@ -329,21 +339,8 @@ bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {
 }
 
 void CScriptedInput::Run(const ScriptCommand& command) {
-  if (command.action == ScriptCommand::kWalkWizard) {
-    OrderWizardWalk(command.army, command.x, command.y);
-    return;
-  }
-  if (command.action == ScriptCommand::kSlayWizard) {
-    SlayLocalWizard();
-    return;
-  }
-  if (command.action == ScriptCommand::kSetClock) {
-    // As the battle clock's thread posts it: the counter is the seconds left plus one.
-    if (g_battle && g_battle->loaded) g_netClient.PostCounter(command.seconds + 1);
-    return;
-  }
   if (command.action != ScriptCommand::kNoAction) {
-    EndRunningBattle(command.action == ScriptCommand::kWinBattle);
+    RunAction(command);
     return;
   }
   switch (command.kind) {
@@ -392,6 +389,36 @@ void CScriptedInput::Run(const ScriptCommand& command) {
       break;
     case ScriptCommand::kSelection:
       LogSelection(command.frame);
+      break;
+  }
+}
+
+void CScriptedInput::RunAction(const ScriptCommand& command) {
+  switch (command.action) {
+    case ScriptCommand::kWinBattle:
+    case ScriptCommand::kLoseBattle:
+      EndRunningBattle(command.action == ScriptCommand::kWinBattle);
+      break;
+    case ScriptCommand::kSlayWizard:
+      SlayLocalWizard();
+      break;
+    case ScriptCommand::kStrikeWizard:
+      StrikeArmyWizard(command.army);
+      break;
+    case ScriptCommand::kWalkWizard:
+      OrderWizardWalk(command.army, command.x, command.y);
+      break;
+    case ScriptCommand::kWalkToPortal:
+      OrderWizardToPortal(command.army);
+      break;
+    case ScriptCommand::kAttackWizard:
+      OrderAttackOnWizard(command.army, command.target);
+      break;
+    case ScriptCommand::kSetClock:
+      // As the battle clock's thread posts it: the counter is the seconds left plus one.
+      if (g_battle && g_battle->loaded) g_netClient.PostCounter(command.seconds + 1);
+      break;
+    case ScriptCommand::kNoAction:
       break;
   }
 }

@@ -31,11 +31,26 @@
 //   <frame> battle won      the running battle ends as the player's victory, or
 //   <frame> battle lost     as its defeat, through the battle's own end (its countdown, then
 //                           the end screen of a campaign battle); nothing without a battle
+//   <frame> battle slain    the local player's wizard falls to a blow no creature survives
+//   <frame> battle strike <army>  the wizard of an army (a number, or other: the first other
+//                           army with a wizard) takes such a blow from the local player's army,
+//                           as a creature's blow is dealt; nothing without one
+//   <frame> walk <army> <x> <y>  the wizard of an army (a number, own or other) is ordered to
+//                           walk x, y cells from where it stands, as this machine's player's
+//                           command (a network battle runs it only for the player's own army)
+//   <frame> walk <army> portal  ... to walk onto the open portal nearest to it, as a click on
+//                           the portal orders it; nothing while none is open
+//   <frame> attack <army> <target>  the creatures of an army (a number or own), its wizard
+//                           aside, are ordered to attack the wizard of another (a number or
+//                           other), as a click on it orders the creatures selected
+//   <frame> clock <seconds> the battle clock's seconds left, as this machine's clock sends them
 //   on <screen id> [<n>]    the commands after it count their frames from the frame in which
 //                           that screen first came on top (frame 1: that frame), or came on top
 //                           for the n-th time (a menu returned to after a battle), until the
 //                           next "on"; "on 0" counts from the start again. A road between
 //                           programs whose pace differs waits so for the screens it needs.
+//   while <screen id> [<n>] as "on", and the commands after it are dropped once that screen
+//                           has left the top (a battle's orders end with the battle)
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -57,14 +72,25 @@ struct ScriptCommand {
   // player, as a click would order its own and as a hostile machine would another's, or the
   // local player's wizard felled, or the battle clock's seconds left sent as this machine's
   // clock would send them (the host's alone set every machine's clock).
-  enum Action { kNoAction, kWinBattle, kLoseBattle, kWalkWizard, kSlayWizard, kSetClock };
+  enum Action {
+    kNoAction,
+    kWinBattle,
+    kLoseBattle,
+    kWalkWizard,
+    kSlayWizard,
+    kSetClock,
+    kStrikeWizard,
+    kWalkToPortal,
+    kAttackWizard
+  };
   Action action = kNoAction;
-  static constexpr int kOwnArmy = -1, kOtherArmy = -2;  // the local army; the first other with a wizard
-  int army = 0;
+  int army = 0;     // a number, or kScriptOwnArmy, kScriptOtherArmy (ScriptedBattleActions.h)
+  int target = 0;   // the army whose wizard an attack is ordered on
   int seconds = 0;  // the clock's seconds left
   std::string file;
-  int screen = 0;      // counted from this screen's first frame on top; 0 from the start
-  int screenTime = 1;  // ... or from the frame it came on top for this time
+  int screen = 0;           // counted from this screen's first frame on top; 0 from the start
+  int screenTime = 1;       // ... or from the frame it came on top for this time
+  bool whileOnTop = false;  // dropped once that screen has left the top
 };
 
 struct InputScript {
@@ -95,6 +121,7 @@ class CScriptedInput {
   // frame that brought it has not been noted yet.
   int TimesOnTop(int screen, int topScreenId) const;
   void Run(const ScriptCommand& command);
+  void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);
   InputScript script_;
   size_t next_ = 0;

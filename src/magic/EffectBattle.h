@@ -1,7 +1,7 @@
 #pragma once
-// What the countdown kinds (62 and 65: a trap on a place, counted down to the battle's end)
-// ask of the battle: its scanner, its countdown panel, its end, and what a trap does to the
-// interface and the script's actors. The battle installs its
+// What the countdown kinds (62 and 65: a portal on a place, counted down to the battle's end)
+// ask of the battle: its scanner, its countdown panel, its end, and what it means when the
+// portal takes the local player's wizard through. The battle installs its
 // own answer at start-up; the neutral one does nothing, and tests install fakes.
 
 #include "core/Hooks.h"
@@ -18,8 +18,9 @@ class IEffectBattle {
   virtual void SetCountdown(int value) = 0;
   // The battle ends with a defeat message of the table.
   virtual void EndWithDefeatMessage(int index) = 0;
-  // A trap is about to take the local player's wizard: the battle interface's flag goes up.
-  virtual void LocalWizardTrapped() = 0;
+  // The portal is about to take the local player's wizard away from the field: the wizard has
+  // left the battle it won.
+  virtual void LocalWizardTakenThrough() = 0;
 };
 
 class NeutralEffectBattle : public IEffectBattle {
@@ -29,7 +30,7 @@ class NeutralEffectBattle : public IEffectBattle {
   void StartCountdown(int value) override {}
   void SetCountdown(int value) override {}
   void EndWithDefeatMessage(int index) override {}
-  void LocalWizardTrapped() override {}
+  void LocalWizardTakenThrough() override {}
 };
 
 extern HookSlot<IEffectBattle> g_effectBattle;

@@ -372,7 +372,7 @@ void CEffect::TrapOnCell() {
   }
   if (timer - frame == 35) g_effectSounds->PlayAt(1041, cellX, cellY, nullptr, 0);
   if (timer - frame == 25) {
-    if (c->IsWizard() && c->army == g_localArmy) g_effectBattle->LocalWizardTrapped();
+    if (c->IsWizard() && c->army == g_localArmy) g_effectBattle->LocalWizardTakenThrough();
     c->StartPrintEffect8();
     g_effectScript->MarkGone(c->index);
   }

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-// What a successor carries beyond its cost and node (28 bytes in the original records).
+// What a successor carries beyond its cost and node: in a saved game, these seven words (28 bytes).
 struct CSearchStep {
   int32_t stepKind = 0;
   int32_t facing = 0;       // cell steps: the facing of the step, 0-7

@@ -24,8 +24,8 @@ constexpr int kFirstCellSign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 CMapView::CMapView() { BuildDepthTables(256); }
 
 CMapView::~CMapView() {
-  if (g_soundListener == this) g_soundListener = nullptr;
-  if (g_speechCamera == this) g_speechCamera = nullptr;
+  if (g_soundListener.Get() == this) g_soundListener.Install(nullptr);
+  if (g_speechCamera.Get() == this) g_speechCamera.Install(nullptr);
 }
 
 int CMapView::Attach(CMap* newMap, CSurface* surface, CSprite* terrain, const platform::Rect& viewRect, int isActive) {
@@ -41,8 +41,6 @@ int CMapView::Attach(CMap* newMap, CSurface* surface, CSprite* terrain, const pl
   drawList.SetOcclusionFrames(terrain);
   camLevel = MapLevels() == 0 ? MapLevels() - 1 : 0;
   SetViewRect(viewRect);
-  g_soundListener = this;
-  g_speechCamera = this;
   return 1;
 }
 

@@ -392,10 +392,11 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (hostMachine) host_->RefreshClients();
       if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
       // Cut off from everyone: this machine's battle is no longer the others'. (Players who
-      // left on purpose leave the rest to play on.)
-      if (session.phase == kNetPhaseBattle && message.lost) {
+      // left on purpose leave the rest to play on.) One lost between the start message and the
+      // battle counts too: the load screen plays no battle a lost player leaves alone.
+      if ((session.phase == kNetPhaseBattle || initialised) && message.lost) {
         lostSomeone_ = true;
-        if (AloneInBattle()) EndLost();
+        if (session.phase == kNetPhaseBattle && AloneInBattle()) EndLost();
       }
       break;
     case platform::NetSystemKind::kHost:

@@ -121,6 +121,8 @@ class CNetClient : public INetReceiver {
   // This machine's battle has ended: a player lost from here on (one that quit after its own
   // end, its goodbye lost on the way) ends nothing and is no word to this player.
   void MarkBattleOver() { battleOver_ = true; }
+  // A player went because its link fell silent, since the start message came (or in the battle).
+  bool LostSomeone() const { return lostSomeone_; }
 
   // Host migration: the host frames this client ran last (delay + 2) into a host's queue.
   void CopyRunFramesTo(CNetMessageQueue& queue);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/RendererProbe.h"
 #include "platform/SdlVideo.h"
 
 namespace platform {
@@ -108,9 +109,10 @@ void StretchRect(Surface* dst, const Rect& d, const Rect& clipped, Surface* src,
 }
 
 DisplayRenderer g_wantedRenderer = DisplayRenderer::kAutomatic;
-// Once a GL renderer has shown itself to run on the processor, later displays of the process
-// go straight to the software path instead of making a GL context again.
-bool g_glIsSoftware = false;
+// What the accelerated renderer of this display draws with, asked once a process (the answer
+// holds for every later display, a resolution switch's included).
+bool g_probed = false;
+bool g_acceleratedIsHardware = false;
 
 DisplayRenderer WantedRenderer() {
   if (g_wantedRenderer != DisplayRenderer::kAutomatic) return g_wantedRenderer;
@@ -120,22 +122,18 @@ DisplayRenderer WantedRenderer() {
   return DisplayRenderer::kAutomatic;
 }
 
-// The name the GL implementation behind a renderer gives itself; empty when it is not GL.
-std::string GlRendererName(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return {};
-  // The renderer's context is current on this thread from its creation on.
-  using GetString = const unsigned char* (*)(unsigned);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (!getString) return {};
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const unsigned char* name = getString(kGlRenderer);
-  return name ? reinterpret_cast<const char*>(name) : "";
-}
-
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+// Whether the automatic choice takes the accelerated renderer: only where it runs on a graphics
+// card, as a child process finds out, so that a GL drawing on the processor is never loaded into
+// this one. A driver with no GL at all (the dummy driver) gives SDL's software renderer either
+// way, without asking.
+bool AcceleratedIsWorthIt() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcasecmp(driver, "dummy") == 0) return true;
+  if (!g_probed) {
+    g_acceleratedIsHardware = detail::ProbeAcceleratedRenderer() == detail::AcceleratedRenderer::kHardware;
+    g_probed = true;
+  }
+  return g_acceleratedIsHardware;
 }
 
 // SDL's software renderer on the window's own pixels. SDL would otherwise back those pixels
@@ -145,17 +143,12 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// The accelerated renderer, unless it is wanted not to be or its GL draws on the processor.
+// The accelerated renderer, unless it is wanted not to be or it would draw on the processor.
 SDL_Renderer* CreateWantedRenderer(SDL_Window* window) {
   const DisplayRenderer wanted = WantedRenderer();
-  const bool automatic = wanted == DisplayRenderer::kAutomatic;
-  if (wanted == DisplayRenderer::kSoftware || (automatic && g_glIsSoftware)) return CreateSoftwareRenderer(window);
+  if (wanted == DisplayRenderer::kSoftware || (wanted == DisplayRenderer::kAutomatic && !AcceleratedIsWorthIt()))
+    return CreateSoftwareRenderer(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer && automatic && IsSoftwareRasterizer(GlRendererName(renderer))) {
-    g_glIsSoftware = true;
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-  }
   return renderer ? renderer : CreateSoftwareRenderer(window);
 }
 
@@ -230,7 +223,7 @@ DisplayResult OpenDisplay(WindowHandle window, bool fullScreen, int width, int h
   const bool unseen =
       driver && SDL_strcasecmp(driver, "dummy") == 0 && !SDL_GetHintBoolean("SDL_VIDEO_DUMMY_SAVE_FRAMES", SDL_FALSE);
   const DisplayRenderer kind =
-      DrawsOnTheProcessor(renderer) ? DisplayRenderer::kSoftware : DisplayRenderer::kAccelerated;
+      detail::DrawsOnTheProcessor(renderer) ? DisplayRenderer::kSoftware : DisplayRenderer::kAccelerated;
   g_display = DisplayState{window, renderer, texture, kind, fullScreen, width, height, unseen};
   detail::g_redrawWindow = RedrawWindow;
   detail::g_windowClosing = WindowClosing;
@@ -246,14 +239,6 @@ DisplayResult SetDisplayMode(int width, int height, int bits) {
 void SetDisplayRenderer(DisplayRenderer wanted) { g_wantedRenderer = wanted; }
 
 DisplayRenderer DisplayRendererInUse() { return g_display.renderer ? g_display.kind : DisplayRenderer::kAutomatic; }
-
-bool IsSoftwareRasterizer(const std::string& glRendererName) {
-  std::string name = glRendererName;
-  for (char& c : name) c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
-  for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader"})
-    if (name.find(rasterizer) != std::string::npos) return true;
-  return false;
-}
 
 bool DisplayIsUnseen() { return g_display.window && g_display.unseen; }
 

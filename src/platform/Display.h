@@ -48,11 +48,13 @@ struct DisplayInfo {
 std::vector<DisplayInfo> EnumerateDisplays();
 
 // How the primary surface reaches the window: through the system's accelerated renderer, or
-// drawn by the processor into the window's own pixels. Automatic takes the accelerated one
-// unless its GL turns out to be a rasterizer running on the processor (a virtual display, a
-// remote desktop, many virtual machines), which costs about twice the processor time and three
-// times the memory of the plain software path for the same picture. VRASK_RENDERER=software or
-// VRASK_RENDERER=accelerated in the environment forces one; SetDisplayRenderer overrides both.
+// drawn by the processor into the window's own pixels. Automatic takes the accelerated one only
+// where it runs on a graphics card, as a short-lived child process finds out once a process
+// (RendererProbe.h): a GL that is a rasterizer running on the processor (a virtual display, a
+// remote desktop, many virtual machines) costs about three and a half times the processor time
+// and nearly three times the memory of the plain software path for the same picture, and is
+// never loaded into the game's process. VRASK_RENDERER=software or VRASK_RENDERER=accelerated in
+// the environment forces one; SetDisplayRenderer overrides both.
 enum class DisplayRenderer { kAutomatic, kAccelerated, kSoftware };
 // Takes effect at the next OpenDisplay.
 void SetDisplayRenderer(DisplayRenderer wanted);

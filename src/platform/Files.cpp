@@ -120,24 +120,75 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-}  // namespace
-
-int OpenNoFollow(const std::string& path, int flags, unsigned mode) {
-  flags |= O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
-  // A link at the name is removed, never written through: what it points to keeps its bytes
-  // and its permissions, and the file is made anew in the link's place.
-  if (fd < 0 && errno == ELOOP && (flags & O_CREAT) && IsLink(path) && ::unlink(path.c_str()) == 0)
-    fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+// open(2) of a real path that never waits on what stands there (a pipe without a writer, a
+// device) and keeps only a regular file: a pipe, a device or a folder is closed again at once
+// and refused (errno EISDIR for a folder, EINVAL for the others). `st` tells the file opened.
+int OpenRegular(const std::string& path, int flags, mode_t mode, struct stat& st) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  const bool examined = ::fstat(fd, &st) == 0;
+  if (!examined || !S_ISREG(st.st_mode)) {
+    const int why = !examined ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = why;
+    return -1;
+  }
+  // The file's own reads and writes wait as they always do.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
+
+// Makes the name a file of the game's own: a symbolic link standing there, or a file that has
+// another name as well (a hard link), gives way to a new file, and what stood there keeps its
+// bytes and its permissions under every other name. With `keep` the new file starts with the
+// bytes the name showed (read through a link; nothing where the link leads nowhere), so that a
+// file appended to loses none of what it held; else it starts empty.
+bool MakeFileOfItsOwn(const std::string& real, bool keep) {
+  if (!keep) return ::unlink(real.c_str()) == 0 || errno == ENOENT;
+  std::vector<uint8_t> bytes;
+  struct stat st;
+  const bool leadsNowhere = ::stat(real.c_str(), &st) != 0 && errno == ENOENT;
+  if (!leadsNowhere && !ReadWholeFile(real, bytes)) return false;
+  return WriteWholeFile(real, bytes.data(), bytes.size());
+}
+
+// The descriptor of a writing mode's open (flags of WritingFlags), on a file of the game's own
+// alone (MakeFileOfItsOwn): never written through a link or a second name. -1 on failure.
+int OpenForWriting(const std::string& real, int flags) {
+  const bool truncates = (flags & O_TRUNC) != 0;
+  mode_t created = 0666;
+  for (int attempt = 0;; ++attempt) {
+    struct stat st;
+    // Cut only once it is known to be the game's file alone.
+    const int fd = OpenRegular(real, (flags & ~O_TRUNC) | O_NOFOLLOW, created, st);
+    if (fd >= 0 && st.st_nlink <= 1) {
+      if (!truncates || ::ftruncate(fd, 0) == 0) return fd;
+      ::close(fd);
+      return -1;
+    }
+    if (fd >= 0) {
+      // The file made in place of one with two names has its permissions.
+      created = st.st_mode & 0777;
+      ::close(fd);
+    } else if (errno != ELOOP || !IsLink(real)) {
+      return -1;
+    }
+    if (attempt > 0 || !MakeFileOfItsOwn(real, !truncates)) return -1;
+  }
+}
+
+}  // namespace
 
 FILE* OpenFile(std::string_view path, const char* mode) {
   if (path.empty() || !mode) return nullptr;
   const std::string real = ResolvePath(path);
   const int flags = WritingFlags(mode);
-  if (flags < 0) return std::fopen(real.c_str(), mode);
-  const int fd = OpenNoFollow(real, flags, 0666);
+  struct stat st;
+  const int fd = flags < 0 ? OpenRegular(real, O_RDONLY, 0, st) : OpenForWriting(real, flags);
   if (fd < 0) return nullptr;
   FILE* stream = ::fdopen(fd, mode);
   if (!stream) ::close(fd);
@@ -178,10 +229,14 @@ bool MakeDirectory(std::string_view path) {
 }
 
 bool MakeWritable(std::string_view path) {
-  std::string real = ResolvePath(path);
+  const std::string real = ResolvePath(path);
   // A link is never looked through: the file it points to keeps its permissions.
   struct stat st;
   if (::lstat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_mode & S_IWUSR) return true;
+  // The permissions belong to the bytes, which another name may share: that name keeps its
+  // protection, and this one gets a copy of its own to change.
+  if (st.st_nlink > 1 && !MakeFileOfItsOwn(real, true)) return false;
   return ::fchmodat(AT_FDCWD, real.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
@@ -199,10 +254,11 @@ int64_t FileWriteTime(std::string_view path) {
 
 bool TruncateFile(std::string_view path, int64_t size) {
   if (size < 0) return false;
-  // Never through a link: a file that is no longer the game's is not cut.
-  const int fd = OpenNoFollow(ResolvePath(path), O_WRONLY, 0);
+  // Never through a link nor a second name: a file that is no longer the game's alone is not cut.
+  struct stat st;
+  const int fd = OpenRegular(ResolvePath(path), O_WRONLY | O_NOFOLLOW, 0, st);
   if (fd < 0) return false;
-  const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  const bool cut = st.st_nlink <= 1 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
   return ::close(fd) == 0 && cut;
 }
 

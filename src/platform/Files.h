@@ -16,13 +16,14 @@ namespace platform {
 // do not exist are kept as written, so a file about to be created gets the name asked for.
 std::string ResolvePath(std::string_view path);
 
-// fopen on the resolved path. Null on failure. A mode that writes never follows a symbolic
-// link standing at the name: the link is removed (what it points to keeps its bytes and its
-// permissions) and the file made anew in its place.
+// fopen on the resolved path. Null on failure. Only a regular file is opened, and the open
+// never waits: a pipe, a device or a folder at the name (or where its link leads) is refused at
+// once. A mode that writes never writes through a symbolic link standing at the name, nor into
+// a file that has another name as well (a hard link): either gives way to a new file in its
+// place, which for a mode that keeps the bytes ("a", "r+") starts with what the name held (read
+// through the link), so that a file appended to loses nothing; what stood there keeps its
+// bytes and its permissions under every other name.
 FILE* OpenFile(std::string_view path, const char* mode);
-// open(2) of a real path with O_NOFOLLOW added: with O_CREAT, a symbolic link standing at the
-// name is removed and the file made in its place. The descriptor, or -1.
-int OpenNoFollow(const std::string& path, int flags, unsigned mode);
 
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
@@ -37,13 +38,15 @@ bool EntryExists(std::string_view path);
 // Makes the directory; true when it exists afterwards.
 bool MakeDirectory(std::string_view path);
 // Clears a read-only file's protection; true when the file is writable afterwards. A link at
-// the name is no file: false, and what it points to keeps its permissions.
+// the name is no file: false, and what it points to keeps its permissions. A file that has
+// another name as well gets a copy of its own first, and the other name keeps its protection.
 bool MakeWritable(std::string_view path);
 // Size in bytes, or -1 when the file cannot be examined.
 int64_t FileSize(std::string_view path);
 // The last-write time in nanoseconds since the epoch, or -1 when the file cannot be examined.
 int64_t FileWriteTime(std::string_view path);
-// Cuts a file back to a size (a failed append gives back what it added); never through a link.
+// Cuts a file back to a size (a failed append gives back what it added); never through a link,
+// nor a file that has another name as well.
 bool TruncateFile(std::string_view path, int64_t size);
 // Flushes a stream and has the system put its bytes on the disk.
 bool SyncStream(FILE* stream);

@@ -7,7 +7,7 @@
 #include "sound/SoundManager.h"
 
 CSoundCues g_soundCues;
-ISoundListener* g_soundListener = nullptr;
+DEFINE_HOOK_SLOT(ISoundListener, g_soundListener, NeutralSoundListener);
 
 namespace {
 
@@ -149,14 +149,11 @@ void CSoundCues::ScanCreatureTypes(const int32_t (&stepWeights)[kCreatureTypeCou
 }
 
 void CSoundCues::PositionSound(int x, int y, int32_t& volume, int32_t& pan) {
-  int orientation = 0, width = 0, height = 0, cx = 0, cy = 0;
-  if (g_soundListener) {
-    orientation = g_soundListener->ListenerOrientation() & 3;
-    width = g_soundListener->ListenerMapWidth();
-    height = g_soundListener->ListenerMapHeight();
-    const bool highRes = g_prefs.isHighRes != 0;
-    g_soundListener->ListenerCell(highRes ? 400 : 320, highRes ? 300 : 240, cx, cy);
-  }
+  const int orientation = g_soundListener->ListenerOrientation() & 3;
+  const int width = g_soundListener->ListenerMapWidth(), height = g_soundListener->ListenerMapHeight();
+  const bool highRes = g_prefs.isHighRes != 0;
+  int cx = 0, cy = 0;
+  g_soundListener->ListenerCell(highRes ? 400 : 320, highRes ? 300 : 240, cx, cy);
   static constexpr int kOffsets[4][2] = {{-6, -6}, {6, -6}, {6, 6}, {-6, 6}};
   listenerOffsetX = kOffsets[orientation][0];
   listenerOffsetY = kOffsets[orientation][1];

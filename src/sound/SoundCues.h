@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
+#include "core/Hooks.h"
+
 class CSoundInstance;
 
-// Where the listener is: the battle map view fills this at start-up (the sound subsystem
-// sits below the map).
+// Where the listener is: the battle's map view answers (the sound subsystem sits below the
+// map).
 class ISoundListener {
  public:
   virtual ~ISoundListener() = default;
@@ -22,6 +24,15 @@ class ISoundListener {
   virtual int ListenerOrientation() = 0;
   virtual int ListenerMapWidth() = 0;
   virtual int ListenerMapHeight() = 0;
+};
+
+// No map view: the listener stands at cell (0, 0) of a map without extent, looking the first way.
+class NeutralSoundListener : public ISoundListener {
+ public:
+  void ListenerCell(int screenX, int screenY, int& cellX, int& cellY) override { cellX = cellY = 0; }
+  int ListenerOrientation() override { return 0; }
+  int ListenerMapWidth() override { return 0; }
+  int ListenerMapHeight() override { return 0; }
 };
 
 // The creature a cue is about.
@@ -90,6 +101,6 @@ class CSoundCues {
 };
 
 extern CSoundCues g_soundCues;
-// The battle map view while it is attached; without it sounds are placed relative to cell
-// (0, 0).
-extern ISoundListener* g_soundListener;
+// The battle's map view (the battle installs it); the neutral listener places sounds relative
+// to cell (0, 0).
+extern HookSlot<ISoundListener> g_soundListener;

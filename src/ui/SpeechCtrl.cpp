@@ -6,7 +6,7 @@
 #include "core/Options.h"
 #include "core/Preferences.h"
 
-ISpeechCamera* g_speechCamera = nullptr;
+DEFINE_HOOK_SLOT(ISpeechCamera, g_speechCamera, NeutralSpeechCamera);
 DEFINE_HOOK_SLOT(ISpeechBattle, g_speechBattle, NeutralSpeechBattle);
 CSpeechCtrl g_speechCtrl;
 
@@ -68,7 +68,7 @@ void CSpeechCtrl::StartGlide(int x, int y, int z) {
   targetX = x;
   targetY = y;
   targetZ = z;
-  stepsLeft = g_speechCamera ? g_speechCamera->StartLine(cameraX, cameraY, cameraZ, x, y, z) : 0;
+  stepsLeft = g_speechCamera->StartLine(cameraX, cameraY, cameraZ, x, y, z);
   speed = SpeechStartSpeed(g_prefs.dialogSpeed);
   beenInTargetCell = false;
 }
@@ -93,13 +93,13 @@ void CSpeechCtrl::Say(const SpeechRequest& said, bool hideInterface, bool rememb
   boxCountdown = 2;
 
   int tileX = 0, tileY = 0, level = 0;
-  if (g_speechCamera) g_speechCamera->CameraTile(tileX, tileY, level);
+  g_speechCamera->CameraTile(tileX, tileY, level);
   cameraX = tileX * 32;
   cameraY = tileY * 32;
   cameraZ = level * 16;
   ScreenCentre(anchorX, anchorY);
   const bool speaker = said.x != -1 && said.y != -1 && said.level != -1;
-  if (!speaker || !g_speechCamera) {
+  if (!speaker) {
     targetX = cameraX, targetY = cameraY, targetZ = cameraZ;
     stepsLeft = 0;
   } else {
@@ -173,10 +173,6 @@ void CSpeechCtrl::Tick() {
 }
 
 void CSpeechCtrl::Glide() {
-  if (!g_speechCamera) {
-    cameraX = targetX, cameraY = targetY, cameraZ = targetZ;
-    return;
-  }
   const int spanX = 32 * g_speechCamera->MapWidthTiles(), spanY = 32 * g_speechCamera->MapHeightTiles();
   for (int n = 0; n < speed; ++n) {
     if (stepsLeft <= 0) {
@@ -203,8 +199,7 @@ void CSpeechCtrl::Glide() {
 }
 
 void CSpeechCtrl::AdaptSpeed() {
-  const int spanX = g_speechCamera ? 32 * g_speechCamera->MapWidthTiles() : 0;
-  const int spanY = g_speechCamera ? 32 * g_speechCamera->MapHeightTiles() : 0;
+  const int spanX = 32 * g_speechCamera->MapWidthTiles(), spanY = 32 * g_speechCamera->MapHeightTiles();
   const int dx = WrappedDistance(cameraX, targetX, spanX), dy = WrappedDistance(cameraY, targetY, spanY);
   const int start = SpeechStartSpeed(g_prefs.dialogSpeed), step = SpeechSpeedStep(g_prefs.dialogSpeed);
   if (dx < 8 * speed && dy < 8 * speed)
@@ -250,9 +245,7 @@ void CSpeechCtrl::OnMouse(int flags, CMouseEvent event) {
   }
 }
 
-void CSpeechCtrl::ApplyCamera() {
-  if (g_speechCamera) g_speechCamera->MoveCamera(cameraX, cameraY, cameraZ);
-}
+void CSpeechCtrl::ApplyCamera() { g_speechCamera->MoveCamera(cameraX, cameraY, cameraZ); }
 
 void CSpeechCtrl::Draw(CSurface* target) {
   if (box && box->IsShown()) box->Draw(target);

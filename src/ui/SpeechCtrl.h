@@ -10,8 +10,8 @@
 #include "ui/Flatwin.h"
 #include "ui/SpeechBox.h"
 
-// The battle map's camera as the speech control moves it. The map view fills this (it sits
-// above the screen framework); without it a speech shows its box where the camera is.
+// The battle map's camera as the speech control moves it: the battle's map view answers (it sits
+// above the screen framework).
 class ISpeechCamera {
  public:
   virtual ~ISpeechCamera() = default;
@@ -28,7 +28,22 @@ class ISpeechCamera {
   // The next point of the line (x and y not yet wrapped).
   virtual void StepLine(int& x, int& y, int& z) = 0;
 };
-extern ISpeechCamera* g_speechCamera;
+
+// No map view: a camera that stays at the map's corner, on a map without extent, where every
+// position shows at one screen point and every line has no steps. A speech then shows its box
+// where the camera is.
+class NeutralSpeechCamera : public ISpeechCamera {
+ public:
+  void CameraTile(int& x, int& y, int& level) override { x = y = level = 0; }
+  void MoveCamera(int x, int y, int z) override {}
+  void ProjectToScreen(int x, int y, int z, int& screenX, int& screenY) override { screenX = screenY = 0; }
+  int MapWidthTiles() override { return 0; }
+  int MapHeightTiles() override { return 0; }
+  int StartLine(int x0, int y0, int z0, int x1, int y1, int z1) override { return 0; }
+  void StepLine(int& x, int& y, int& z) override {}
+};
+// The battle's map view (the battle installs it).
+extern HookSlot<ISpeechCamera> g_speechCamera;
 
 // What the speech control asks of the battle.
 class ISpeechBattle {

@@ -38,11 +38,6 @@ class EngageGroup : public GroupDecisionScene {
     Remember(1, 0, *enemyWizard, kTick);
     Remember(1, 1, *enemy, kTick);
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
   void PrepareFor(CAIGroupDecision& d, CAIGroupNode* group) {
     d.side = 1;
     d.Prepare(group, sides, kTick);

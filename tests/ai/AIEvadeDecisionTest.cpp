@@ -20,11 +20,6 @@ class Evade : public GroupDecisionScene {
     GroupDecisionScene::SetUp();
     LayGrid();
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
   // An enemy attacking the creature.
   CCreature& AttackerOf(const CCreature& victim) {
     UseArmy(2);

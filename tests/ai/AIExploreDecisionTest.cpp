@@ -24,25 +24,9 @@ class Explore : public GroupDecisionScene {
     // Short sight unless a test lengthens it: no node of the grid is in view.
     for (int type : {0, kTroop}) g_creatureTypes[type].ViewRange = 0;
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
   // Runs the decision's evaluation to its end: the nodes it scored, in order.
   std::vector<int> ScoredNodes(CAIExploreDecision& d, CAIGroupNode* group) {
-    d.side = 1;
-    d.Prepare(group, sides, kTick);
-    std::vector<int> scored;
-    CAIBudget budget = Budget(10000);
-    float score = 0.0f;
-    while (d.Evaluate(&score, budget, kTick)) scored.push_back(d.workNode);
-    return scored;
-  }
-  // The group runs the decision at unit level, as the controller leaves it after Execute.
-  static void Runs(CAIGroupNode* group, CAIDecision& d) {
-    group->decision = &d;
-    for (CAIGroupNode* leaf : group->children) leaf->creature->aiGroupNode[0] = leaf;
+    return EvaluateToTheEnd(d, group, kTick, [](const CAIExploreDecision& e) { return e.workNode; });
   }
 };
 

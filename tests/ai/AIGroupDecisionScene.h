@@ -8,6 +8,7 @@
 #include "AIField.h"
 #include "HandNetwork.h"
 #include "ai/AIBudget.h"
+#include "ai/AIDecision.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIPlayerMemory.h"
 #include "ai/Brain.h"
@@ -84,6 +85,29 @@ class GroupDecisionScene : public AIGroups {
     CAIBudget budget;
     budget.Start(steps);
     return budget;
+  }
+  // A group of the members that acts as one (kind 0), as the group decisions take it.
+  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
+    CAIGroupNode* group = Group(members);
+    group->kind = 0;
+    return group;
+  }
+  // The group runs the decision at unit level, as the controller leaves it after Execute.
+  static void Runs(CAIGroupNode* group, CAIDecision& d) {
+    group->decision = &d;
+    for (CAIGroupNode* leaf : group->children) leaf->creature->aiGroupNode[0] = leaf;
+  }
+  // Side 1 prepares the decision for the group and evaluates it to its end, the budget never
+  // running out: what `scored` reads of the decision after each candidate scored, in order.
+  template <class Decision, class Scored>
+  std::vector<int> EvaluateToTheEnd(Decision& d, CAIGroupNode* group, int tick, Scored scored) {
+    d.side = 1;
+    d.Prepare(group, sides, tick);
+    std::vector<int> candidates;
+    CAIBudget budget = Budget(10000);
+    float score = 0.0f;
+    while (d.Evaluate(&score, budget, tick)) candidates.push_back(scored(d));
+    return candidates;
   }
 
   CAIPlayerMemory sides[kArmyCount];

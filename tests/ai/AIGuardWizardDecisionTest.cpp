@@ -21,20 +21,11 @@ class GuardWizard : public GroupDecisionScene {
     LayGrid();
     wizard = &WizardOnGrid(1, 2, 2);
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
   bool Prepared(CAIGroupNode* group) {
     CAIGuardWizardDecision d;
     d.side = 1;
     d.Prepare(group, sides, kTick);
     return d.prepared != 0;
-  }
-  static void Runs(CAIGroupNode* group, CAIDecision& d) {
-    group->decision = &d;
-    for (CAIGroupNode* leaf : group->children) leaf->creature->aiGroupNode[0] = leaf;
   }
 
   CCreature* wizard = nullptr;

@@ -31,25 +31,10 @@ class ObjectSeekScene : public GroupDecisionScene {
     object.node = GridNode(i, j);
     return object;
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
-  // The group runs the decision at unit level, as the controller leaves it after Execute.
-  static void Runs(CAIGroupNode* group, CAIDecision& d) {
-    group->decision = &d;
-    for (CAIGroupNode* leaf : group->children) leaf->creature->aiGroupNode[0] = leaf;
-  }
   // Every candidate the decision scores in one evaluation: the carriers' slots.
   std::vector<int> Carriers(CAIGroupDecision& d, CAIGroupNode* group, int tick) {
-    d.side = 1;
-    d.Prepare(group, sides, tick);
-    std::vector<int> carriers;
-    CAIBudget budget = Budget(10000);
-    float score = 0.0f;
-    while (d.Evaluate(&score, budget, tick)) carriers.push_back(d.work.candidate->creature->index);
-    return carriers;
+    return EvaluateToTheEnd(d, group, tick,
+                            [](const CAIGroupDecision& g) { return g.work.candidate->creature->index; });
   }
 };
 

@@ -25,11 +25,6 @@ class Rally : public GroupDecisionScene {
     CCreature& enemy = Place(kTroop, 2, x, y);
     enemy.sightingCounters[1] = kSightingFull;
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
   bool Score(CAIRallyDecision& d, CAIGroupNode* group, int steps = 1000) {
     d.side = 1;
     d.Prepare(group, sides, kTick);

@@ -36,23 +36,9 @@ class RegionOfPower : public GroupDecisionScene {
   static void Region(int n, int i, int j) {
     g_map.regions[n] = CRegionOfPower{2 + 4 * i, 2 + 4 * j, 0, 0, GridNode(i, j)};
   }
-  CAIGroupNode* Acting(const std::vector<CCreature*>& members) {
-    CAIGroupNode* group = Group(members);
-    group->kind = 0;
-    return group;
-  }
+  // Runs the decision's evaluation to its end: the regions it scored, in order.
   std::vector<int> ScoredRegions(CAIRegionDecision& d, CAIGroupNode* group) {
-    d.side = 1;
-    d.Prepare(group, sides, kTick);
-    std::vector<int> regions;
-    CAIBudget budget = Budget(10000);
-    float score = 0.0f;
-    while (d.Evaluate(&score, budget, kTick)) regions.push_back(d.workRegion);
-    return regions;
-  }
-  static void Runs(CAIGroupNode* group, CAIDecision& d) {
-    group->decision = &d;
-    for (CAIGroupNode* leaf : group->children) leaf->creature->aiGroupNode[0] = leaf;
+    return EvaluateToTheEnd(d, group, kTick, [](const CAIRegionDecision& r) { return r.workRegion; });
   }
   // A kept plan for region 0 of the group.
   void Keep(CAIRegionDecision& d, CAIGroupNode* group) {

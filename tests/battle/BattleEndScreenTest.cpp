@@ -153,16 +153,60 @@ class EndScreensLowRes : public EndScreens {
     highRes_ = false;
     EndScreens::SetUp();
   }
+  struct Drawn {
+    std::vector<uint16_t> pixels;  // the back buffer, row by row
+    std::string picture;
+    platform::Rect rects[CBattleEndScreen::kLabels];
+  };
+  // The end screen of the outcome over the facts and the reason, as drawn.
+  Drawn Draw(int won, Awards facts, const char* reason) {
+    HookScope<IBattleEndFacts> scope(g_battleEndFacts, facts);
+    SetBattleEndMessage(reason);
+    CBattleEndScreen& screen = battle_.endScreen;
+    screen.won = won;
+    screen.Enter();
+    screen.Draw();
+    Drawn drawn{graphics_test::Pixels(g_backBuffer), screen.PicturePath(), {}};
+    for (int i = 0; i < CBattleEndScreen::kLabels; ++i) drawn.rects[i] = screen.Label(i).rect;
+    screen.Exit();
+    return drawn;
+  }
+  // The pixels within the rectangle that differ between two drawings.
+  static int Differing(const Drawn& a, const Drawn& b, const platform::Rect& r) {
+    int differing = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(g_backBuffer.width) + static_cast<size_t>(x);
+        differing += a.pixels.at(at) != b.pixels.at(at);
+      }
+    return differing;
+  }
 };
 
+// At 640 x 480 both screens take the low resolution's picture and layout, and their texts stand
+// where that layout puts them: the rows of the first award, and the defeat's reason, show text
+// that the same screen without them lacks, all within the screen.
 TEST_F(EndScreensLowRes, BothScreensAt640x480) {
-  Awards facts = NineAwards();
-  HookScope<IBattleEndFacts> scope(g_battleEndFacts, facts);
-  battle_.endScreen.won = 1;
-  battle_.endScreen.Enter();
-  battle_.endScreen.Draw();
-  SaveScreen("battle_end_victory_640.png", 640, 480);
-  battle_.endScreen.Exit();
+  ASSERT_EQ(g_backBuffer.width, 640);
+  const char* reason = "Edric has been slain, and the battle is lost.";
+  for (int won : {1, 0}) {
+    SCOPED_TRACE(won ? "victory" : "defeat");
+    const Drawn bare = Draw(won, Awards{}, "");
+    const Drawn full = Draw(won, NineAwards(), reason);
+    EXPECT_NE(full.picture.find("640x480"), std::string::npos) << full.picture;
+    for (const platform::Rect& r : full.rects) {
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.right, 640);
+      EXPECT_LE(r.bottom, 480);
+    }
+    EXPECT_GT(Differing(bare, full, full.rects[2]), 20) << "the first award's deed";
+    EXPECT_GT(Differing(bare, full, full.rects[3]), 5) << "the first award's points";
+    if (!won) EXPECT_GT(Differing(bare, full, full.rects[CBattleEndScreen::kReasonLabel]), 20) << "the reason";
+    const std::string path =
+        testing_support::TestOutputDir() + (won ? "/battle_end_victory_640.png" : "/battle_end_defeat_640.png");
+    EXPECT_TRUE(testing_support::WritePng565(path, 640, 480, full.pixels));
+  }
 }
 
 // --- the results screen --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "battle/BattleSystems.h"
 #include "battle/BattleWizards.h"
 #include "battle/NamedList.h"
+#include "battle/Script.h"
 #include "battle/ScriptActors.h"
 #include "core/GameSettings.h"
 #include "core/Main.h"
@@ -24,6 +25,7 @@
 #include "core/Random.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/Mapelem.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
 #include "magic/Effect.h"
@@ -155,7 +157,7 @@ TEST_F(BattleFrame, Every512thTickWritesTheCompleteExperience) {
 
 // A camera on a straight road east: each step one map unit, and the screen shows the map's x
 // as its own, so a speaker far east is a long glide away.
-struct RoadCamera : ISpeechCamera {
+struct RoadCamera : NeutralSpeechCamera {
   void CameraTile(int& x, int& y, int& level) override { x = y = level = 0; }
   void MoveCamera(int, int, int) override {}
   void ProjectToScreen(int x, int, int, int& screenX, int& screenY) override {
@@ -173,8 +175,7 @@ struct RoadCamera : ISpeechCamera {
 // network is the same after one paused frame as after any number of them.
 TEST_F(BattleFrame, ASpeechsPauseFinishesThePathChecksOnItsFirstFrame) {
   RoadCamera road;
-  ISpeechCamera* camera = g_speechCamera;
-  g_speechCamera = &road;
+  HookScope<ISpeechCamera> cameraScope(g_speechCamera, road);
   g_pathNetwork.Clear();  // no nodes: each check is taken and dropped by one update
   for (int i = 0; i < 40; ++i) g_pathNetwork.checks[i] = CPathCheck{900 + i, 0, 1};
   Frames(2);
@@ -189,7 +190,6 @@ TEST_F(BattleFrame, ASpeechsPauseFinishesThePathChecksOnItsFirstFrame) {
   EXPECT_FALSE(g_pathNetwork.HasPendingChecks());
   g_speechCtrl.Clear();
   g_pathNetwork.Clear();
-  g_speechCamera = camera;
 }
 
 TEST_F(BattleFrame, TheFrameCountsOnlyOnceItsMessagesHaveRun) {
@@ -238,23 +238,29 @@ TEST_F(BattleFrame, AFallenCampaignWizardIsSeenToTheEndScreenThoughTheComputersH
   g_aiOnlyEnd = 0;
 }
 
-// The effects tell the battle when a trap takes the local wizard: that is the wizard lost by an
-// effect, and the end countdown starts on the next frame.
-TEST_F(BattleFrame, AWizardTakenByATrapIsLostAndTheEndCountdownStarts) {
+// The effects tell the battle when a portal takes the local wizard away: the wizard went
+// through and the battle is won; the end countdown starts on the next frame and ends on the
+// victory screen.
+TEST_F(BattleFrame, AWizardTakenThroughAPortalWinsAndTheEndCountdownStarts) {
   g_gameMode = kGameModeCampaign;
   battle_.endCountdownEnabled = 1;
   Frames(1);
   EXPECT_EQ(battle_.endCountdownRunning, 0);
-  g_effectBattle->LocalWizardTrapped();
-  EXPECT_EQ(battle_.wizardLostByEffect, 1);
+  g_effectBattle->LocalWizardTakenThrough();
+  EXPECT_EQ(battle_.victoryReached, 1);
+  EXPECT_EQ(battle_.wizardLostByEffect, 0);
   Frames(1);
   EXPECT_EQ(battle_.endCountdownRunning, 1);
   EXPECT_EQ(battle_.endCountdown, CBattle::kEndCountdownFrames - 1);
+  Frames(CBattle::kEndCountdownFrames);
+  EXPECT_EQ(battle_.endScreenShown, 1);
+  EXPECT_EQ(battle_.endScreenWon, 1);
 }
 
 // One answer to the effects' calls: the panels (installed at the program's start, here after the
-// battle) answer a trap on the local wizard and a countdown's defeat as the battle does.
-TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
+// battle) answer a portal taking the local wizard and a countdown's defeat as the battle does.
+// The wizard through before the portal closed has won, whatever the closing says after.
+TEST_F(BattleFrame, WithThePanelsUpAWizardThroughThePortalWinsThoughItClosesAfter) {
   struct Defeats : NeutralScriptBattleEnd {
     std::string DefeatMessage(int n) override { return "defeat " + std::to_string(n); }
   } defeats;
@@ -265,12 +271,15 @@ TEST_F(BattleFrame, WithThePanelsUpATrappedWizardLosesWithTheDefeatMessage) {
   g_gameMode = kGameModeCampaign;
   battle_.endCountdownEnabled = 1;
   Frames(1);
-  g_effectBattle->LocalWizardTrapped();
+  g_effectBattle->LocalWizardTakenThrough();
   g_effectBattle->EndWithDefeatMessage(2);
-  EXPECT_EQ(battle_.wizardLostByEffect, 1);
+  EXPECT_EQ(battle_.victoryReached, 1);
   EXPECT_EQ(defeats.endMessage, "defeat 2");
   Frames(1);
   EXPECT_EQ(battle_.endCountdownRunning, 1);
+  Frames(CBattle::kEndCountdownFrames);
+  EXPECT_EQ(battle_.endScreenShown, 1);
+  EXPECT_EQ(battle_.endScreenWon, 1);
 }
 
 // A countdown that runs out (a portal closing before the wizard went through) loses the
@@ -303,6 +312,37 @@ TEST_F(BattleFrame, ADefeatedPlayerWithAnArmyLeavesWithoutTheEndScreen) {
   EXPECT_FALSE(BattleOnTop());
   EXPECT_EQ(battle_.endScreenShown, 0);
   EXPECT_EQ(systems_.animReleases, 1);  // once, as the battle is left
+}
+
+// One wizard left standing (the player's, the enemy's last one fallen): the battles of the
+// computers alone end once they have finished, but a campaign battle is its region's script's to
+// end (a portal for the player's wizard, the words, the awards) and then its end countdown's:
+// popped at once, a victory would vanish without its end screen and never reach the realm.
+TEST_F(BattleFrame, TheLastWizardStandingEndsNoCampaignBattleButLeavesItToItsScriptAndCountdown) {
+  g_script.Clear();  // no wizard of the script is still to come
+  systems_.aiFinished = true;
+  g_gameMode = kGameModeCampaign;
+  battle_.endCountdownEnabled = 1;
+  RaiseEndFlagsForLastWizard();
+  EXPECT_EQ(g_aiOnlyEnd, 0);
+  Frames(300);
+  ASSERT_TRUE(BattleOnTop()) << "the campaign battle vanished without its end";
+  EXPECT_EQ(battle_.endScreenShown, 0);
+  // The script's portal takes the player's wizard through: the countdown, then the victory.
+  g_effectBattle->LocalWizardTakenThrough();
+  Frames(CBattle::kEndCountdownFrames + 1);
+  EXPECT_EQ(battle_.endScreenShown, 1);
+  EXPECT_EQ(battle_.endScreenWon, 1);
+}
+
+TEST_F(BattleFrame, TheLastWizardStandingEndsAQuickBattleOnceTheComputersHaveFinished) {
+  g_script.Clear();
+  systems_.aiFinished = true;
+  g_gameMode = kGameModeQuickBattle;
+  RaiseEndFlagsForLastWizard();
+  EXPECT_EQ(g_aiOnlyEnd, 1);
+  Frames(1);
+  EXPECT_FALSE(BattleOnTop());
 }
 
 TEST_F(BattleFrame, QuickBattlesHaveNoCountdownAndEndWhenOnlyComputersAreLeft) {
@@ -429,6 +469,23 @@ TEST_F(BattleFrame, SecondsBeyondTheLastStopTheClockAtZero) {
   battle_.clockSeconds = 3;
   Frames(4);
   EXPECT_EQ(g_battleClock, 0);
+}
+
+// What the player's wizard carried as it left the field (through the portal) is the battle's
+// won items: the victory gives them to the wizard's record, a defeat nothing.
+TEST_F(BattleFrame, TheItemsTheWizardCarriedOffTheFieldAreGivenWithTheVictory) {
+  CCreatureEvent carried[kCreatureEvents] = {};
+  carried[0] = CCreatureEvent{53, 7, 0, 0, 1, 1};   // a scroll of lore
+  carried[1] = CCreatureEvent{100, 0, 0, 0, 1, 1};  // a magic item
+  carried[2] = CCreatureEvent{16, 0, 0, 0, 1, 0};   // used up
+  g_creatureBattle->LocalWizardLeftWith(carried, 2);
+  g_gameMode = kGameModeCampaign;
+  battle_.victoryReached = 1;
+  battle_.endRequested = 1;
+  Frames(1);
+  EXPECT_EQ(battle_.endScreenWon, 1);
+  EXPECT_EQ(systems_.queued, (std::vector<std::pair<int, int>>{{53, 7}}));
+  EXPECT_EQ(systems_.magicItems, (std::vector<int>{3}));
 }
 
 TEST(BattleVictory, WonItemsGoToThePlayersWizardByKind) {

@@ -17,8 +17,10 @@
 #include "magic/EffectScript.h"
 #include "magic/EffectSummons.h"
 #include "map/MapHooks.h"
+#include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "net/NetHooks.h"
+#include "sound/SoundCues.h"
 #include "ui/SpeechCtrl.h"
 
 namespace {
@@ -31,26 +33,27 @@ Interface* Neutral(HookSlot<Interface>& slot) {
 }
 
 TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
-  void* const neutral[] = {Neutral(g_creatureBattle), Neutral(g_effectBattle),    Neutral(g_effectScript),
-                           Neutral(g_effectSummons),  Neutral(g_panelBattle),     Neutral(g_battleSystems),
-                           Neutral(g_battleFacing),   Neutral(g_battleSaveParts), Neutral(g_battleEndFacts),
-                           Neutral(g_scriptBattleEnd)};
+  void* const neutral[] = {Neutral(g_creatureBattle),  Neutral(g_effectBattle),    Neutral(g_effectScript),
+                           Neutral(g_effectSummons),   Neutral(g_panelBattle),     Neutral(g_battleSystems),
+                           Neutral(g_battleFacing),    Neutral(g_battleSaveParts), Neutral(g_battleEndFacts),
+                           Neutral(g_scriptBattleEnd), Neutral(g_speechCamera),    Neutral(g_soundListener)};
   ISpeechBattle* const speechBefore = g_speechBattle.Get();
-  ISpeechCamera* const cameraBefore = g_speechCamera;
 
   InstallBattle();
   EXPECT_NE(g_creatureBattle.Get(), neutral[0]);
   EXPECT_NE(g_battleEndFacts.Get(), neutral[8]);
   EXPECT_NE(g_scriptBattleEnd.Get(), neutral[9]);
   EXPECT_NE(g_speechBattle.Get(), speechBefore);
+  EXPECT_EQ(g_speechCamera.Get(), &g_mapView);
+  EXPECT_EQ(g_soundListener.Get(), &g_mapView);
   InstallBattle();  // the next battle's set-up installs again
   BattleState().gameTick = 40;
   BattleState().mouseMode = kMouseModeBand;
   UninstallBattle();
 
-  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),   g_effectScript.Get(), g_effectSummons.Get(),
-                         g_panelBattle.Get(),    g_battleSystems.Get(),  g_battleFacing.Get(), g_battleSaveParts.Get(),
-                         g_battleEndFacts.Get(), g_scriptBattleEnd.Get()};
+  void* const after[] = {g_creatureBattle.Get(), g_effectBattle.Get(),    g_effectScript.Get(), g_effectSummons.Get(),
+                         g_panelBattle.Get(),    g_battleSystems.Get(),   g_battleFacing.Get(), g_battleSaveParts.Get(),
+                         g_battleEndFacts.Get(), g_scriptBattleEnd.Get(), g_speechCamera.Get(), g_soundListener.Get()};
   for (size_t i = 0; i < std::size(neutral); ++i) EXPECT_EQ(after[i], neutral[i]) << "slot " << i;
   EXPECT_EQ(g_creatureBattle->FrameCounter(), 0);
   EXPECT_EQ(g_mapBattleHooks.Get(), DefaultMapHooks().battle);
@@ -58,7 +61,6 @@ TEST(BattleInstall, UninstallPutsTheNeutralAnswersBackEvenAfterASecondInstall) {
   EXPECT_EQ(g_netBattleHooks.Get(), DefaultNetHooks().battle);
   EXPECT_EQ(g_netCommandSink.Get(), DefaultNetHooks().commands);
   EXPECT_EQ(g_speechBattle.Get(), speechBefore);
-  EXPECT_EQ(g_speechCamera, cameraBefore);
   // The next battle's install starts from a fresh shared state, not the last battle's tick.
   InstallBattle();
   EXPECT_EQ(BattleState().gameTick, 0);

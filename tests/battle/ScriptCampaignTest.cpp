@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,11 +31,13 @@
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureType.h"
+#include "creatures/MapObject.h"
 #include "creatures/Mapelem.h"
 #include "forge/ScriptWriter.h"
 #include "forge/SpeechBoxes.h"
 #include "graphics/BattleFacing.h"
 #include "map/Map.h"
+#include "map/MapHooks.h"
 #include "map/MapView.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -222,6 +225,15 @@ class EveryRegionBattle : public RegionBattle, public testing::WithParamInterfac
 TEST_P(EveryRegionBattle, ItsScriptLoadsWithoutAWordFromTheCheckerAndNamesOnlyPlacesOfTheMap) {
   const auto [region, seed] = GetParam();
   Choose(region, seed);
+  // The world objects, as start-up sets them up: the map's objects are placed by their types.
+  ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);
+  InstallMapObjects();
+  struct Objects {
+    ~Objects() {
+      g_mapObjectHooks.Install(nullptr);
+      g_mapObjects.LoadTypes("no objects.cfg");
+    }
+  } objects;
   testing_support::BoxRecorder boxes;
   const int validating = g_validateScripts;
   g_validateScripts = 1;
@@ -255,6 +267,12 @@ TEST_P(EveryRegionBattle, ItsScriptLoadsWithoutAWordFromTheCheckerAndNamesOnlyPl
     EXPECT_GT(cells, 0) << trigger;
     EXPECT_EQ(marked, cells) << trigger;
   }
+  // Each scroll of lore lies on the map once, however often the section that holds it was
+  // placed.
+  std::map<int, int> scrolls;
+  for (const CMapObject& object : g_mapObjects.records)
+    if (object.inUse && object.kind >= 53 && object.kind <= 56) ++scrolls[object.data[0]];
+  for (const auto& [scroll, copies] : scrolls) EXPECT_EQ(copies, 1) << "scroll " << scroll;
   // The player's wizard is the character named like its army; the enemy wizards are still to
   // come.
   const ScriptActor* edric = g_scriptActors.FindByName("Edric");

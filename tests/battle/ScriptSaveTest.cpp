@@ -187,7 +187,7 @@ TEST_F(ScriptSave, ABadScriptStateIsRefusedAndTheTableStaysAsItWas) {
 
 // The speech camera of the tests: straight lines in steps of about 8 map units, and an
 // isometric screen around the camera.
-struct LineCamera : ISpeechCamera {
+struct LineCamera : NeutralSpeechCamera {
   int x = 0, y = 0, z = 0;
   int from[3] = {}, to[3] = {}, steps = 1, step = 0;
   void CameraTile(int& tx, int& ty, int& level) override { tx = x / 32, ty = y / 32, level = z / 16; }
@@ -237,9 +237,8 @@ TEST_F(ScriptSave, ASpeechUnderWayComesBackWordForWord) {
   Load(Event(1, "EventType=DIALOGUE\nSpeakerName=Bran\nSpeech=Over here!"));
   LineCamera camera;
   CountingSpeechBattle battle;
-  ISpeechCamera* cameraBefore = g_speechCamera;
+  HookScope<ISpeechCamera> cameraScope(g_speechCamera, camera);
   ISpeechBattle* battleBefore = g_speechBattle.Get();
-  g_speechCamera = &camera;
   g_speechBattle.Install(&battle);
   EXPECT_EQ(SavedSpeech()[0], kSpeechNone);
 
@@ -312,7 +311,6 @@ TEST_F(ScriptSave, ASpeechUnderWayComesBackWordForWord) {
   EXPECT_FALSE(CheckScriptSpeech(g_script, stray.data()));
 
   g_speechCtrl.Clear();
-  g_speechCamera = cameraBefore;
   g_speechBattle.Install(battleBefore);
 }
 

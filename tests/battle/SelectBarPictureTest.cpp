@@ -1,9 +1,11 @@
 // Pictures of the bottom control block (the select bar with its strip open, the face and its
 // mana bar) at both resolutions, keyed over a battlefield and on the reduced view's border
-// art, written to the test output for a person to look at.
+// art, written to the test output for a person to look at. Each shows the block where it
+// stands: the field through its gaps when keyed, none of it over the border art.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "SelectPanelFixtures.h"
 #include "graphics/Display.h"
@@ -59,10 +61,30 @@ TEST_P(BottomBlockPicture, ShowsTheBlockAsThePlayerSeesIt) {
   g_wizardFacePanel.SetSpellCost(40);
   for (int i = 0; i < 4; ++i) g_selectBar.Draw();
   PaintField();
+  const std::vector<uint16_t> field = graphics_test::Pixels(g_backBuffer);
   g_selectBar.Draw();
   FlushQueuedBlits();
   const std::vector<uint16_t> pixels = graphics_test::Pixels(g_backBuffer);
   const int w = ScreenWidth(), h = ScreenHeight();
+  // The share of the rows from `top` up (from the screen's bottom) where the field still shows.
+  auto fieldShown = [&](int top, int bottom) {
+    size_t same = 0;
+    for (size_t i = static_cast<size_t>((h - top) * w); i < static_cast<size_t>((h - bottom) * w); ++i)
+      same += pixels[i] == field[i];
+    return static_cast<double>(same) / static_cast<double>((top - bottom) * w);
+  };
+  // Nothing of the block above its top; within it, keyed over the field, the field shows between
+  // the buttons and the buttons over the rest; on the reduced view's border art, nothing of it.
+  EXPECT_EQ(fieldShown(180, 150), 1.0);
+  for (const auto& [top, bottom] : {std::pair{130, 70}, std::pair{70, 0}}) {
+    SCOPED_TRACE("the rows " + std::to_string(top) + " to " + std::to_string(bottom) + " from the bottom");
+    if (c.windowSize == 0) {
+      EXPECT_GT(fieldShown(top, bottom), 0.25);
+      EXPECT_LT(fieldShown(top, bottom), 0.75);
+    } else {
+      EXPECT_LT(fieldShown(top, bottom), 0.01);  // a stray pixel of the art may match the field
+    }
+  }
   // The bottom 180 rows: the block and a strip of the field above it.
   const std::vector<uint16_t> bottom(pixels.begin() + static_cast<ptrdiff_t>((h - 180) * w), pixels.end());
   const std::string path = testing_support::TestOutputDir() + "/bottom_block_" + c.name + ".png";

@@ -2,13 +2,12 @@
 // given no orders: their own behaviour brings them together and they fight until one side
 // has no living creature. The battle frame runs as the battle runs it. One seed gives one
 // course, frame by frame (the digest of every creature record and of the battle's generator),
-// in this process and in a second one; another seed gives another course.
+// in this process and in a second one (the test run again); another seed gives another course.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "core/Options.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
+#include "support/SecondProcess.h"
 
 namespace creature_test {
 namespace {
@@ -123,9 +123,19 @@ class BehaviourBattle : public WalkWorld {
     course.survivors[1] = Living(1);
     return course;
   }
+
+  // The second process's part: the digests of seed 2025's course, into the file.
+  void WriteCourse(const char* file) {
+    const Course course = Fight(2025);
+    FILE* out = std::fopen(file, "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(course.digests.data(), sizeof(uint64_t), course.digests.size(), out);
+    std::fclose(out);
+  }
 };
 
 TEST_F(BehaviourBattle, ArmiesLeftToThemselvesFightToTheEndTheSameWayEachTime) {
+  if (const char* file = std::getenv(kDigestFileVariable)) return WriteCourse(file);  // the second process
   // A seed whose battle is fought out: with some seeds the last few creatures end up
   // standing apart in WAIT, none engaging another, until the frame bound.
   const Course first = Fight(2025);
@@ -143,10 +153,7 @@ TEST_F(BehaviourBattle, ArmiesLeftToThemselvesFightToTheEndTheSameWayEachTime) {
   // A second process from the same seed.
   const std::string file = testing::TempDir() + "behaviour-digests.bin";
   std::remove(file.c_str());
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string command = std::string(kDigestFileVariable) + "=" + file + " '" + self +
-                              "' --gtest_filter=BehaviourBattle.WritesItsCourseForAnotherProcess >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(testing_support::RunThisTestInASecondProcess(kDigestFileVariable, file), 0);
   std::vector<uint64_t> other(first.digests.size() + 1);
   FILE* in = std::fopen(file.c_str(), "rb");
   ASSERT_NE(in, nullptr);
@@ -158,17 +165,6 @@ TEST_F(BehaviourBattle, ArmiesLeftToThemselvesFightToTheEndTheSameWayEachTime) {
 
   const Course elsewhere = Fight(2026);
   EXPECT_NE(elsewhere.digests, first.digests);
-}
-
-// Run by the test above in a process of its own.
-TEST_F(BehaviourBattle, WritesItsCourseForAnotherProcess) {
-  const char* file = std::getenv(kDigestFileVariable);
-  if (!file) GTEST_SKIP() << "run by ArmiesLeftToThemselvesFightToTheEndTheSameWayEachTime";
-  const Course course = Fight(2025);
-  FILE* out = std::fopen(file, "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(course.digests.data(), sizeof(uint64_t), course.digests.size(), out);
-  std::fclose(out);
 }
 
 }  // namespace

@@ -354,7 +354,18 @@ int FrameAt(const CAnimation& animation, int sequence, int which) {
   return s.frames[static_cast<size_t>(std::min<int>(which, static_cast<int>(s.frames.size()) - 1))];
 }
 
-// One sheet per type: the normal set's rows, then a few rows of the cut-down set.
+// The pixels of a sheet's cell (column, row), row after row.
+std::vector<uint16_t> CellPixels(testing_support::ContactSheet& sheet, int column, int row, int cellWidth,
+                                 int cellHeight) {
+  std::vector<uint16_t> cell;
+  for (int y = row * cellHeight; y < (row + 1) * cellHeight; ++y)
+    for (int x = column * cellWidth; x < (column + 1) * cellWidth; ++x)
+      cell.push_back(sheet.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(sheet.Width()) + x]);
+  return cell;
+}
+
+// One sheet per type: the normal set's rows, then a few rows of the cut-down set. Each row's
+// sequence is there in all eight facings, and each frame printed shows a figure in its cell.
 void WriteSheet(const Art& normal, const Art& cutDown, const std::string& fileName, const std::vector<SheetRow>& rows,
                 const std::vector<SheetRow>& cutDownRows, bool large) {
   const int cellWidth = large ? 144 : 72, cellHeight = large ? 112 : 64, anchor = large ? 80 : 50;
@@ -364,10 +375,16 @@ void WriteSheet(const Art& normal, const Art& cutDown, const std::string& fileNa
   SetSpriteClipRect(0, 0, sheet.Width(), sheet.Height());
   auto print = [&](const Art& art, const SheetRow& row, int at) {
     for (int facing = 0; facing < 8; ++facing) {
+      SCOPED_TRACE(std::string(row.what) + ", facing " + std::to_string(facing));
       const int frame = FrameAt(art.animation, row.base + facing, row.step);
-      if (frame < 0) continue;
+      ASSERT_GE(frame, 0) << "no such sequence";
+      const std::vector<uint16_t> ground = CellPixels(sheet, facing, at, cellWidth, cellHeight);
       const testing_support::SheetPoint p = sheet.Anchor(facing, at);
       PrintSpriteFrame(art.sprite.GetFrame(frame), p.x, p.y, 0, 0);
+      const std::vector<uint16_t> shown = CellPixels(sheet, facing, at, cellWidth, cellHeight);
+      int figure = 0;
+      for (size_t i = 0; i < shown.size(); ++i) figure += shown[i] != ground[i];
+      EXPECT_GT(figure, 0) << "the frame shows nothing";
     }
   };
   for (size_t r = 0; r < rows.size(); ++r) print(normal, rows[r], static_cast<int>(r));

@@ -28,6 +28,15 @@ struct RecordingBattle : NeutralCreatureBattle {
   void RaiseBattleEndFlags() override { ++endFlagsRaised; }
   bool ScriptWatchesLastWizard() override { return scriptWatches; }
   void OnCreatureRemoved(int creature) override { removed.push_back(creature); }
+  // The kinds of the active items the local wizard left the map with, once for each leaving.
+  std::vector<std::vector<int>> wizardLeftWith;
+  void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {
+    std::vector<int> kinds;
+    for (int i = 0; i < kCreatureEvents; ++i)
+      if (events[i].active) kinds.push_back(events[i].kind);
+    EXPECT_EQ(static_cast<int>(kinds.size()), count);
+    wizardLeftWith.push_back(kinds);
+  }
   void AddSpotIcon(int creature) override { spotAdded.push_back(creature); }
   void RemoveSpotIcon(int creature) override { spotRemoved.push_back(creature); }
 };

@@ -60,13 +60,10 @@ TEST_F(ForgedCreatureArt, EverySetLoadsPassesItsChecksAndKeepsItsPace) {
   for (int set = 0; set < 2; ++set) {
     for (int type = 0; type < kCreatureTypes; ++type) {
       const char* file = g_creatureAnimFiles[set][type];
-      if (*file && platform::FileExists(file)) LoadAndMeasure(type, file);
+      if (*file) LoadAndMeasure(type, file);
     }
-    for (int look = 1; look <= 6; ++look) {
-      if (platform::FileExists(g_wizardAnimFiles[set][look])) LoadAndMeasure(0, g_wizardAnimFiles[set][look]);
-    }
+    for (int look = 1; look <= 6; ++look) LoadAndMeasure(0, g_wizardAnimFiles[set][look]);
   }
-  if (loaded_ == 0) GTEST_SKIP() << "no creature art forged yet";
   EXPECT_EQ(loaded_, 2 * (23 + 1 + 6));
 }
 

@@ -286,6 +286,24 @@ TEST_F(Record, AWizardsDeathWithOneOtherArmyLeftRaisesTheEndFlags) {
   EXPECT_EQ(battle.endFlagsRaised, 1);
 }
 
+// The local player's wizard leaving the map tells the battle what it carried off (a victory
+// gives it to the wizard's record); another army's wizard, or a creature, tells nothing.
+TEST_F(Record, TheLocalWizardLeavingTheMapTellsTheBattleWhatItCarried) {
+  UseArmy(0, true);
+  UseArmy(1);
+  const int own = PlaceWizard(0, 2, 2);
+  const int rival = PlaceWizard(1, 12, 2);
+  const int follower = Place(kSmall, 0, 4, 2);
+  C(own).AddEvent(53, 7, 0, 0, 1, 0);   // a scroll of lore
+  C(own).AddEvent(100, 0, 0, 0, 1, 0);  // a magic item
+  C(rival).AddEvent(16, 0, 0, 0, 1, 0);
+  C(follower).Detach();
+  C(rival).Detach();
+  EXPECT_TRUE(battle.wizardLeftWith.empty());
+  C(own).Detach();
+  EXPECT_EQ(battle.wizardLeftWith, (std::vector<std::vector<int>>{{53, 100}}));
+}
+
 TEST_F(Record, DropTargetForgetsALeavingCreature) {
   const int hunter = Place(kSmall, 0, 1, 1);
   const int prey = Place(kSmall, 1, 3, 1);

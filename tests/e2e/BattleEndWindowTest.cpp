@@ -1,6 +1,6 @@
 // The end screens of a battle in a real window on the virtual X display: the victory screen
-// of a campaign battle with its awards, and the results of a quick battle. The screenshots go
-// to the test output folder.
+// of a campaign battle with its awards, and the results of a quick battle, each text of theirs
+// shown in the window in its colour. The screenshots go to the test output folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,10 +30,30 @@ struct WindowAwards : NeutralBattleEndFacts {
   int Region() override { return 2; }
 };
 
-void Shoot(e2e::MapWindow& scene, const char* name) {
+// The window showing the back buffer, kept under the name; its pixels (empty when it never showed).
+std::vector<uint8_t> Shoot(e2e::MapWindow& scene, const char* name) {
   e2e::Screenshot shot;
-  ASSERT_TRUE(scene.ShowAndShoot(shot)) << "the window never showed " << name;
-  e2e::KeepScreen(shot, name, name);
+  if (!scene.ShowAndShoot(shot)) {
+    ADD_FAILURE() << "the window never showed " << name;
+    return {};
+  }
+  return e2e::KeepScreen(shot, name, name);
+}
+
+// The pixels of the window within the label's rectangle that show the label's colour: its text.
+int TextShown(const std::vector<uint8_t>& screen, const CTextLabel& label) {
+  int shown = 0;
+  for (int y = label.rect.top; y < label.rect.bottom && !screen.empty(); ++y)
+    for (int x = label.rect.left; x < label.rect.right; ++x)
+      shown +=
+          e2e::Near(screen.data() + (static_cast<size_t>(y) * 800 + x) * 3, label.red, label.green, label.blue, 24);
+  return shown;
+}
+
+// A label that holds text shows it in the window, in its colour.
+void ExpectTextShown(const std::vector<uint8_t>& screen, const CTextLabel& label, int number) {
+  if (label.hasText && !label.text.empty())
+    EXPECT_GT(TextShown(screen, label), 5) << "label " << number << ": " << label.text;
 }
 
 TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
@@ -51,7 +71,9 @@ TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
   battle.endScreen.won = 1;
   battle.endScreen.Enter();
   battle.endScreen.Draw();
-  Shoot(scene, "battle-end-victory-screen.png");
+  const std::vector<uint8_t> victory = Shoot(scene, "battle-end-victory-screen.png");
+  for (int i = 0; i < CBattleEndScreen::kLabels; ++i)
+    if (battle.endScreen.LabelShown(i)) ExpectTextShown(victory, battle.endScreen.Label(i), i);
   battle.endScreen.Exit();
 
   ResetPlayerSlots();
@@ -69,7 +91,8 @@ TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
   results.hasArmy = 1;
   results.Load();
   results.Draw();
-  Shoot(scene, "quick-battle-results-screen.png");
+  const std::vector<uint8_t> ranked = Shoot(scene, "quick-battle-results-screen.png");
+  for (int i = 0; i < CQuickBattleEndScreen::kLabels; ++i) ExpectTextShown(ranked, results.Label(i), i);
   results.Unload();
   ResetPlayerSlots();
   g_battle = saved;

@@ -1,11 +1,14 @@
-// The campaign's road in the real program. Led by a script: New Campaign opens the realm
-// view, which opens the first region's entry at once (its guardian waits there); Go On enters
-// the battle, which opens with its script's words in a speech box and which the script decides
-// as won; the end screen's Continue returns to the realm view with the guardian's region taken;
-// the tutorial's boxes are clicked away, a neighbour's region is opened and marched on, the
-// marker walks, the battle there opens with its own script's words and is lost, and the marker
-// walks back. The screens come in order at both resolutions, and one seed gives one set-up
-// record. Then the same in a real window on the virtual X display, worked with xdotool.
+// The campaign's road in the real program, at both resolutions. Led by a script with no display:
+// New Campaign opens the realm view, which opens the first region's entry at once (its guardian
+// waits there); Go On enters the battle, which the player wins with the orders a player gives
+// and nothing else (the speeches answered, the army sent at Ysbail, Edric sent onto the portal
+// that opens once she has fallen, the camera following him); the victory screen shows the
+// battle's awards and their sum; Continue returns to the realm view with the guardian's region
+// taken and its neighbours open; the game is saved and the character screen shows the
+// experience won. A neighbour's region is then opened and marched on, its battle is lost when
+// its portal closes before Edric goes through it, and the marker walks back. The screens come in
+// order, the saved game holds the victory, and a second run from the same data goes the same way.
+// Then the road in a real window on the virtual X display, worked with xdotool.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "CampaignBattleRoad.h"
 #include "ProgramRoad.h"
 #include "XScreen.h"
 #include "forge/BattleEndLayouts.h"
+#include "forge/CampaignMenus.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/MoorlandRealm.h"
-#include "forge/SetupScreenLayouts.h"
-#include "platform/Clock.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -29,22 +32,39 @@ namespace {
 
 #ifdef VRASK_PROGRAM
 
+using e2e::BattlePlay;
+using e2e::kBattle;
+using e2e::kBattleEnd;
+using e2e::kCharacterScreen;
+using e2e::kMainMenu;
+using e2e::kRealmView;
+using e2e::kRegionEntry;
+using e2e::kSaveGame;
 using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
 
 constexpr int kTutorialBoxes = 4;
+constexpr int kEdric = 0;  // the player's wizard, wizard 0 of the realm
+constexpr int kPictureEvery = 50;
 
-// A region's point on the screen: just below its flag.
-std::string RegionPoint(int region, bool highRes) {
-  int x = forge::Moorland().flagPoints[region - 1].x, y = forge::Moorland().flagPoints[region - 1].y + 16;
+// A point at 800 x 600, at the resolution asked for.
+std::string Scaled(int x, int y, bool highRes) {
   if (!highRes) {
     x = x * 640 / 800;
     y = y * 480 / 600;
   }
   return std::to_string(x) + " " + std::to_string(y);
 }
+
+// A region's point on the screen: just below its flag.
+std::string RegionPoint(int region, bool highRes) {
+  return Scaled(forge::Moorland().flagPoints[region - 1].x, forge::Moorland().flagPoints[region - 1].y + 16, highRes);
+}
+
+// The realm view's character button: the third of the four at the top right.
+std::string CharacterButton(bool highRes) { return highRes ? "668 28" : "508 28"; }
 
 // The set-up records the program reported, in order.
 std::vector<std::string> SetUpRecords(const std::string& stderrText) {
@@ -62,88 +82,84 @@ int PixelsLike(const std::vector<uint8_t>& rgb, bool (*test)(const uint8_t*)) {
   return count;
 }
 
-class CampaignRoad : public e2e::ProgramRoad {
- protected:
-  std::string RunRoad(bool highRes, const std::string& tag) {
-    // The script counts frames, so the road is the same at any pace: a quicker one keeps the
-    // test short on a busy machine.
-    SetPreference("IsHighRes", highRes ? "TRUE" : "FALSE");
-    SetPreference("MaxFramesPerSec", "100");
-    const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                              won = forge::BattleEndLayout(true), lost = forge::BattleEndLayout(false);
-    std::ostringstream road;
-    road << "log screens.txt\n1 seed 4242\n3 png " << tag << "_main.png\n"
-         << "4 click " << Point(main, WidgetKind::kTextButton, 1, highRes) << "\n"
-         << "30 png " << tag << "_region1.png\n"
-         << "31 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n"  // Go On
-         << "60 png " << tag << "_battle.png\n"
-         << "61 battle won\n"
-         << "200 png " << tag << "_won.png\n"
-         << "201 click " << Point(won, WidgetKind::kTextButton, 1, highRes) << "\n"  // Continue
-         << "240 png " << tag << "_tutorial.png\n";
-    int frame = 241;
-    for (int box = 0; box < kTutorialBoxes; ++box, frame += 5)
-      road << frame << " click " << RegionPoint(5, highRes) << "\n";
-    road << frame << " move " << RegionPoint(2, highRes) << "\n"
-         << frame + 10 << " png " << tag << "_hover.png\n"
-         << frame + 11 << " click " << RegionPoint(2, highRes) << "\n"
-         << frame + 40 << " png " << tag << "_region2.png\n"
-         << frame + 41 << " click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n"
-         << frame + 65 << " png " << tag << "_walk.png\n"
-         << frame + 160 << " png " << tag << "_battle2.png\n"
-         << frame + 161 << " battle lost\n"
-         << frame + 300 << " png " << tag << "_lost.png\n"
-         << frame + 301 << " click " << Point(lost, WidgetKind::kTextButton, 1, highRes) << "\n"
-         << frame + 330 << " png " << tag << "_back.png\n"
-         << frame + 420 << " png " << tag << "_home.png\n"
-         << frame + 430 << " close\n";
-    std::ofstream(dir_.File("road.txt")) << road.str();
-    std::filesystem::remove(dir_.File("screens.txt"));
-    const int status =
-        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
-    return ReadText(dir_.File("stderr.txt"));
-  }
+bool RoadDot(const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] < 40; }
+bool LitBorder(const uint8_t* p) { return p[0] > 235 && p[1] > 200 && p[1] < 240 && p[2] > 100 && p[2] < 150; }
+bool Parchment(const uint8_t* p) {
+  return p[0] > 220 && p[1] > 195 && p[1] < 230 && p[2] > 150 && p[2] < 195 && p[0] > p[2] + 40;
+}
 
-  std::vector<uint8_t> Frame(const std::string& name, int width, int height) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    EXPECT_TRUE(testing_support::ReadStoredPng(dir_.File(name), w, h, rgb)) << name;
-    EXPECT_EQ(w, width) << name;
-    EXPECT_EQ(h, height) << name;
-    KeepPicture(name, "campaign_road_" + name);
-    return rgb;
+class CampaignRoad : public e2e::CampaignBattleRoad {
+ protected:
+  // The road's script; with pictures, the frames it saves are named after the tag (without,
+  // the battles are not drawn).
+  static std::string Road(bool highRes, const std::string& tag, bool pictures) {
+    auto png = [&](int frame, const std::string& name) {
+      return pictures ? std::to_string(frame) + " png " + tag + "_" + name + "\n" : std::string();
+    };
+    const forge::ScreenLayout region = forge::RegionEntryLayout();
+    std::ostringstream road;
+    road << "log screens.txt\n1 seed 4242\n"
+         << png(3, "main.png") << "4 click " << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes)
+         << "\non " << kRegionEntry << "\n"
+         << png(15, "region1.png") << "16 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n";
+    // The first battle, the player's orders alone: the wizard selected and followed, the army
+    // sent at Ysbail once she stands, Edric onto the portal once it opens.
+    BattlePlay first;
+    first.attack = true;
+    first.toPortal = true;
+    if (pictures) first.pictures = tag + "_battle";
+    road << e2e::CampaignBattleOrders(first) << png(9, "battle.png") << "12 key w\n13 key t\n"
+         << e2e::AtTheBattleEnd(tag + "_won.png", 1, highRes);
+    // The realm: the tutorial's boxes clicked away, a neighbour's border lit, the game saved.
+    road << "on " << kRealmView << " 3\n" << png(10, "tutorial.png");
+    for (int box = 0; box < kTutorialBoxes; ++box) road << 11 + 5 * box << " click " << RegionPoint(5, highRes) << "\n";
+    road << "31 move " << RegionPoint(2, highRes) << "\n"
+         << png(41, "hover.png") << e2e::SaveFromTheRealm(3, 50, "won", highRes);
+    // The character screen, with the experience won; Cancel.
+    road << "10 click " << CharacterButton(highRes) << "\non " << kCharacterScreen << "\n"
+         << png(15, "character.png") << "20 click "
+         << Point(forge::CharacterScreenLayout(), WidgetKind::kTextButton, 2, highRes) << "\n";
+    // The neighbour's region opened and marched on; its battle lost as its portal closes.
+    road << "on " << kRealmView << " 5\n10 click " << RegionPoint(2, highRes) << "\non " << kRegionEntry << " 2\n"
+         << png(15, "region2.png") << "16 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n"
+         << "on " << kRealmView << " 6\n"
+         << png(25, "walk.png");
+    BattlePlay second;
+    second.strike = true;
+    road << e2e::CampaignBattleOrders(second, 2) << png(9, "battle2.png")
+         << e2e::AtTheBattleEnd(tag + "_lost.png", 2, highRes);
+    road << "on " << kRealmView << " 7\n" << png(30, "back.png") << png(120, "home.png") << "130 close\n";
+    return road.str();
   }
 
   void CheckRoad(const std::string& tag, int width, int height) {
-    const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
-    // Main menu; the realm view, which at once opens region 1's entry (21); Go On: the view for
-    // the frame that enters the battle (2); the victory screen (6), the battle for the frame it
-    // leaves, the view; the neighbour's entry, the view, that battle, the defeat screen, the
-    // battle, the view again.
-    const std::vector<int> expected = {3, 4, 21, 4, 2, 6, 2, 4, 21, 4, 2, 6, 2, 4};
-    ASSERT_GE(ids.size(), expected.size()) << ReadText(dir_.File("screens.txt"));
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + static_cast<long>(expected.size())), expected)
-        << ReadText(dir_.File("screens.txt"));
+    // Main menu; the realm view, which at once opens region 1's entry; Go On: the view for the
+    // frame that enters the battle; the victory screen, the battle for the frame it leaves, the
+    // view; the save screen and the view; the character screen and the view; the neighbour's
+    // entry, the view, that battle, the defeat screen, the battle, the view again.
+    const std::vector<int> expected = {kMainMenu,        kRealmView, kRegionEntry, kRealmView, kBattle,
+                                       kBattleEnd,       kBattle,    kRealmView,   kSaveGame,  kRealmView,
+                                       kCharacterScreen, kRealmView, kRegionEntry, kRealmView, kBattle,
+                                       kBattleEnd,       kBattle,    kRealmView};
+    ASSERT_EQ(Screens(), expected) << ScreenLog();
+    const int battleFrames = FrameOn(kBattleEnd) - FrameOn(kBattle);
+    std::printf("region 1 won by the player's orders: the battle ran %d frames\n", battleFrames);
 
-    // The map, with the player's region taken (blue flag) and the dots of its roads (yellow).
-    auto yellow = [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] < 40; };
-    auto gold = [](const uint8_t* p) { return p[0] > 235 && p[1] > 200 && p[1] < 240 && p[2] > 100 && p[2] < 150; };
-    const std::vector<uint8_t> tutorial = Frame(tag + "_tutorial.png", width, height);
-    EXPECT_GT(PixelsLike(tutorial, yellow), 20) << "no road dots";
-    const std::vector<uint8_t> hover = Frame(tag + "_hover.png", width, height);
-    EXPECT_GT(PixelsLike(hover, gold), 200) << "no lit border";
-    const std::vector<uint8_t> walk = Frame(tag + "_walk.png", width, height);
-    EXPECT_GT(PixelsLike(walk, yellow), 20) << "the roads of the region walked from";
-    // Each battle opens with its region's script: the parchment of a speech box over the map.
-    auto parchment = [](const uint8_t* p) {
-      return p[0] > 220 && p[1] > 195 && p[1] < 230 && p[2] > 150 && p[2] < 195 && p[0] > p[2] + 40;
-    };
-    for (const char* battle : {"_battle.png", "_battle2.png"}) {
-      const std::vector<uint8_t> frame = Frame(tag + battle, width, height);
-      EXPECT_GT(PixelsLike(frame, parchment), width * height / 20) << battle << ": no speech box";
-      // The block of the select bar and the wizard's face at the bottom right: between its
-      // buttons, its gauges and the portrait the map shows through, as in every battle.
+    const std::string keep = "campaign_road_" + tag + "_";
+    EXPECT_TRUE(e2e::IsVictoryPicture(Picture(tag + "_won.png", keep + "won.png", width, height), width));
+    EXPECT_FALSE(e2e::IsVictoryPicture(Picture(tag + "_lost.png", keep + "lost.png", width, height), width));
+    // The battle's pictures, to the one before its end screen: Ysbail's fall, the portal and
+    // Edric going through it.
+    for (int frame = kPictureEvery; frame < battleFrames; frame += kPictureEvery)
+      Picture(tag + "_battle_" + std::to_string(frame) + ".png", keep + "battle_" + std::to_string(frame) + ".png",
+              width, height);
+
+    // Each battle opens with its region's script: the parchment of a speech box over the map,
+    // and the block of the select bar and the wizard's face at the bottom right, between whose
+    // buttons, gauges and portrait the map shows through, as in every battle.
+    for (const char* battle : {"battle.png", "battle2.png"}) {
+      const std::vector<uint8_t> frame = Picture(tag + "_" + battle, keep + battle, width, height);
+      EXPECT_GT(PixelsLike(frame, Parchment), width * height / 20) << battle << ": no speech box";
       const int left = width - 204, top = height - 140;
       int black = 0;
       for (int y = top; y < height; ++y)
@@ -153,96 +169,125 @@ class CampaignRoad : public e2e::ProgramRoad {
         }
       EXPECT_LT(black, 204 * 140 / 10) << battle << ": a black box behind the select bar and the face";
     }
-    for (const char* step : {"main", "region1", "won", "region2", "lost", "back", "home"})
-      Frame(tag + "_" + step + ".png", width, height);
+    // The map, with the player's region taken (blue flag) and the dots of its roads (yellow);
+    // the border of the neighbour the victory opened lights up under the pointer.
+    EXPECT_GT(PixelsLike(Picture(tag + "_tutorial.png", keep + "tutorial.png", width, height), RoadDot), 20)
+        << "no road dots";
+    EXPECT_GT(PixelsLike(Picture(tag + "_hover.png", keep + "hover.png", width, height), LitBorder), 200)
+        << "no lit border: region 2 is not open";
+    EXPECT_GT(PixelsLike(Picture(tag + "_walk.png", keep + "walk.png", width, height), RoadDot), 20)
+        << "the roads of the region walked from";
+    for (const char* step : {"main", "region1", "character", "region2", "back", "home"})
+      Picture(tag + "_" + step + ".png", keep + step + ".png", width, height);
+
+    // The victory reached the realm: region 1 is the player's and complete, its awards are the
+    // wizard's experience (the character screen's), one victory more toward its rank.
+    e2e::SavedCampaign saved;
+    ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+    EXPECT_EQ(saved.realm.OwnerOf(1), kEdric);
+    EXPECT_NE(saved.realm.OwnerOf(2), kEdric);
+    EXPECT_TRUE(saved.RegionCompleted(1));
+    const CWizard* edric = saved.Wizard("Edric");
+    ASSERT_NE(edric, nullptr);
+    EXPECT_GT(edric->experience, 0);
+    EXPECT_EQ(edric->rankCounter, 1);
   }
 };
 
-TEST_F(CampaignRoad, WinTheFirstRegionThenLoseANeighboursBattleAndWalkBack) {
-  const std::string first = RunRoad(true, "800");
+TEST_F(CampaignRoad, TheFirstRegionWonByThePlayersOrdersThenANeighboursBattleLostWalksTheWizardBack) {
+  const std::string first = Run(Road(true, "800", true));
   CheckRoad("800", 800, 600);
   const std::vector<std::string> records = SetUpRecords(first);
   ASSERT_EQ(records.size(), 2u) << first;
   EXPECT_NE(records[0].find("region 1 "), std::string::npos);
   EXPECT_NE(records[1].find("region 2 "), std::string::npos);
   EXPECT_NE(records[0].find("players 1 local army 0"), std::string::npos);
+  const std::vector<int> screens = Screens();
 
-  // Again from the forged data as it was: the first road's battles taught the computer players
-  // (their experience is processed, and the realm's next seeds drawn, after each battle).
+  // Again from the forged data as it was, with no pictures (the battles not drawn): the first
+  // road's battles taught the computer players (their experience is processed, and the realm's
+  // next seeds drawn, after each battle). One seed, one road: the same set-up records and the
+  // same screens, the first battle won and the second lost again.
   testing_support::PlaceForgedData(dir_.Path());
-  const std::string second = RunRoad(true, "800");
+  const std::string second = Run(Road(true, "800", false));
   EXPECT_EQ(SetUpRecords(second), records) << "one seed, one set-up record";
+  EXPECT_EQ(Screens(), screens);
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+  EXPECT_EQ(saved.realm.OwnerOf(1), kEdric);
 }
 
 TEST_F(CampaignRoad, AtTheLowResolutionToo) {
-  RunRoad(false, "640");
+  Run(Road(false, "640", true), 240, true);
   CheckRoad("640", 640, 480);
 }
 
-// The road in a real window on the virtual X display. The battle is decided by a script that
-// declares it won every few frames (nothing happens while no battle runs).
+// The road in a real window on the virtual X display: the menus, the end screen and the realm
+// view are worked with xdotool, each clicked once it has settled (faded in and drawn), and the
+// realm view's steps wait for what they change to show. The battle is played by the player's
+// orders of the script, as on the road above.
 class CampaignWindow : public e2e::ProgramWindow {
  protected:
   void StartAt(bool highRes) {
     highRes_ = highRes;
     if (!highRes) UseLowResolution();
-    std::ofstream script(dir_.File("win.txt"));
-    script << "log screens.txt\n1 seed 4242\n";
-    for (int frame = 50; frame < 6000; frame += 40) script << frame << " battle won\n";
-    script.close();
-    // The program inherits the test's environment.
-    setenv("VRASK_SCRIPT", "win.txt", 1);
-    Start("/win", 240);
-  }
-  void TearDown() override {
-    unsetenv("VRASK_SCRIPT");
-    ProgramWindow::TearDown();
+    SetPreference("MaxFramesPerSec", "100");
+    BattlePlay play;
+    play.attack = true;
+    play.toPortal = true;
+    std::ofstream(dir_.File("win.txt")) << "log screens.txt\n1 seed 4242\n" << e2e::CampaignBattleOrders(play);
+    Start("/win", 240, "VRASK_SCRIPT=win.txt");
   }
   int Width() const { return highRes_ ? 800 : 640; }
   int Height() const { return highRes_ ? 600 : 480; }
-  bool Client(std::vector<uint8_t>& client) {
-    e2e::Screenshot shot;
-    if (!e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) return false;
-    client = ProgramWindow::Client(shot, Width(), Height());
-    return !client.empty();
-  }
-  // Waits (at most 90 s: a battle's end takes its countdown, slow in a busy checked build) until
-  // the screen log's newest screen is the one asked for, then saves what the window shows.
-  bool WaitForScreen(int id, const std::string& name) {
-    for (int attempt = 0; attempt < 450; ++attempt) {
-      const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
-      if (!ids.empty() && ids.back() == id) {
-        platform::SleepMs(800);
-        std::vector<uint8_t> now;
-        if (!Client(now)) return false;
-        testing_support::WritePng(
-            testing_support::TestOutputDir() + "/campaign_window_" + std::to_string(Width()) + "_" + name, Width(),
-            Height(), now);
-        return true;
-      }
-      platform::SleepMs(200);
-    }
-    return false;
-  }
-  void ClickAt(const std::string& point) {
-    platform::SleepMs(600);
-    e2e::XdoTool(display_, "mousemove --window " + window_ + " " + point + " click 1");
+  void Keep(const std::string& name, const std::vector<uint8_t>& client) {
+    testing_support::WritePng(
+        testing_support::TestOutputDir() + "/campaign_window_" + std::to_string(Width()) + "_" + name, Width(),
+        Height(), client);
   }
   // The newest screen in the screen log, -1 before any.
   int TopScreen() {
     const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
     return ids.empty() ? -1 : ids.back();
   }
-  // Clicks a point of the screen on top, `from`, until another screen comes on top, then waits
-  // for the one asked for. A click made while a loaded machine still settles the screen can be
-  // lost; clicking again on the same screen is what a player would do.
-  bool ClickOn(int from, const std::string& point, int id, const std::string& name) {
-    for (int click = 0; click < 3; ++click) {
-      ClickAt(point);
-      for (int wait = 0; wait < 75 && TopScreen() == from; ++wait) platform::SleepMs(200);
-      if (TopScreen() != from) return WaitForScreen(id, name);
+  // Waits (at most 2 minutes: a battle's end takes its countdown, slow in a busy checked build)
+  // until the screen log's newest screen is the one asked for and the window has settled on it;
+  // keeps what the window shows.
+  bool WaitForScreen(int id, const std::string& name) {
+    for (int attempt = 0; attempt < 1200 && TopScreen() != id; ++attempt) platform::SleepMs(100);
+    std::vector<uint8_t> client;
+    if (TopScreen() != id || !SettledClient(Width(), Height(), client)) return false;
+    Keep(name, client);
+    last_ = client;
+    return true;
+  }
+  // Waits until the window shows something else than it did (the realm view's step done);
+  // keeps it.
+  bool WaitForChange(const std::string& name) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      std::vector<uint8_t> client;
+      if (SettledClient(Width(), Height(), client, 10) && e2e::PictureDifference(client, last_) > 1.0) {
+        Keep(name, client);
+        last_ = client;
+        return true;
+      }
     }
     return false;
+  }
+  // Waits until enough of the window's pixels pass the test; keeps it.
+  bool WaitForPixels(bool (*test)(const uint8_t*), int count, const std::string& name) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
+      std::vector<uint8_t> client;
+      if (SettledClient(Width(), Height(), client, 10) && PixelsLike(client, test) > count) {
+        Keep(name, client);
+        last_ = client;
+        return true;
+      }
+    }
+    return false;
+  }
+  void ClickAt(const std::string& point) {
+    e2e::XdoTool(display_, "mousemove --window " + window_ + " " + point + " click 1");
   }
   // What to read when a step fails: the screens the program went through and its messages.
   std::string Story() {
@@ -250,33 +295,37 @@ class CampaignWindow : public e2e::ProgramWindow {
   }
   void Road() {
     ASSERT_TRUE(FindWindow(100)) << ReadText(dir_.File("stderr.txt"));
-    ASSERT_TRUE(WaitForScreen(3, "main.png")) << Story();
-    ASSERT_TRUE(ClickOn(3, Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes_), 21, "region1.png"))
-        << "region 1's entry\n"
-        << Story();
-    ASSERT_TRUE(ClickOn(21, Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes_), 2, "battle.png"))
-        << "the battle\n"
-        << Story();
-    ASSERT_TRUE(WaitForScreen(6, "won.png")) << "the battle won: the victory screen\n" << Story();
-    ASSERT_TRUE(
-        ClickOn(6, Point(forge::BattleEndLayout(true), WidgetKind::kTextButton, 1, highRes_), 4, "tutorial.png"))
-        << "back on the realm view\n"
-        << Story();
-    for (int box = 0; box < kTutorialBoxes; ++box) {
+    ASSERT_TRUE(WaitForScreen(kMainMenu, "main.png")) << Story();
+    ClickAt(Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes_));
+    ASSERT_TRUE(WaitForScreen(kRegionEntry, "region1.png")) << "region 1's entry\n" << Story();
+    ClickAt(Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes_));
+    ASSERT_TRUE(WaitForScreen(kBattleEnd, "won.png")) << "the battle won: the victory screen\n" << Story();
+    EXPECT_TRUE(e2e::IsVictoryPicture(last_, Width())) << "not the victory screen";
+    ClickAt(Point(forge::BattleEndLayout(true), WidgetKind::kTextButton, 1, highRes_));
+    ASSERT_TRUE(WaitForScreen(kRealmView, "realm.png")) << "back on the realm view\n" << Story();
+    // The tutorial's boxes, each clicked away once it shows, until none is left.
+    const int box = Width() * Height() / 20;
+    ASSERT_TRUE(WaitForPixels(Parchment, box, "tutorial.png")) << "the tutorial's first box\n" << Story();
+    int boxes = 0;
+    while (PixelsLike(last_, Parchment) > box && boxes < kTutorialBoxes) {
       ClickAt(RegionPoint(5, highRes_));
-      platform::SleepMs(300);
+      ++boxes;
+      ASSERT_TRUE(WaitForChange("tutorial" + std::to_string(boxes) + ".png")) << "tutorial box " << boxes;
     }
+    EXPECT_EQ(boxes, kTutorialBoxes);
+    EXPECT_LE(PixelsLike(last_, Parchment), box) << "a tutorial box is left";
     e2e::XdoTool(display_, "mousemove --window " + window_ + " " + RegionPoint(2, highRes_));
-    ASSERT_TRUE(WaitForScreen(4, "hover.png")) << "the neighbour's border lit\n" << Story();
-    ASSERT_TRUE(ClickOn(4, RegionPoint(2, highRes_), 21, "region2.png")) << "the neighbour's entry\n" << Story();
-    ASSERT_TRUE(ClickOn(21, Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes_), 4, "walk.png"))
-        << "the marker walks\n"
-        << Story();
+    ASSERT_TRUE(WaitForPixels(LitBorder, 200, "hover.png")) << "the neighbour's border lit\n" << Story();
+    ClickAt(RegionPoint(2, highRes_));
+    ASSERT_TRUE(WaitForScreen(kRegionEntry, "region2.png")) << "the neighbour's entry\n" << Story();
+    ClickAt(Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes_));
+    ASSERT_TRUE(WaitForScreen(kRealmView, "walk.png")) << "the marker walks\n" << Story();
     const std::vector<std::string> records = SetUpRecords(ReadText(dir_.File("stderr.txt")));
     ASSERT_GE(records.size(), 1u);
     EXPECT_NE(records[0].find("region 1 "), std::string::npos);
   }
   bool highRes_ = true;
+  std::vector<uint8_t> last_;
 };
 
 TEST_F(CampaignWindow, WinTheFirstRegionAndMarchOnANeighbour) {

@@ -61,7 +61,7 @@ std::string Road(bool highRes, const std::string& tag) {
        << "60 png " << tag << "_region.png\n"
        << "61 key ESCAPE\n"
        << "90 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n"  // Go On
-       << "121 battle won\n"
+       << "121 battle won\n"  // decided: the road's subject is the grimoire after the battle
        << "260 click " << Point(won, WidgetKind::kTextButton, 1, highRes) << "\n";  // Continue
   int frame = 300;
   for (int box = 0; box < kTutorialBoxes; ++box, frame += 5)

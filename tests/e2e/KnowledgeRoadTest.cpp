@@ -5,8 +5,10 @@
 // byte, and a second copy fought with the same seeds ends with the same bytes. Battles long
 // enough for the computer players' decisions to end write that experience themselves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +180,47 @@ TEST(KnowledgeRoad, ALinkAtALearningStoreFileLeavesWhatItLeadsToAlone) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked.File(name)))) << name;
     EXPECT_EQ(Bytes(linked.File(name)), Bytes(plain.File(name))) << name;
   }
+}
+
+// The experience file kept as a link elsewhere, or with a second name there (a hard link), as a
+// battle begins with no more records than the file keeps: the battle's records are added to
+// all the file held, in a file of its own in the link's place, so that the store loses nothing it
+// learnt and the next processing learns from every record; what the link led to, and the second
+// name, keep their bytes.
+TEST(KnowledgeRoad, AnExperienceFileUnderALinkKeepsEveryLearntRecord) {
+  constexpr int kFrames = 530;  // past the first flush of the buffer, at frame 512
+  DataCopy plain, linked, twoNames;
+  for (const DataCopy* copy : {&plain, &linked, &twoNames}) {
+    ASSERT_NO_FATAL_FAILURE(copy->Unpaced());
+    copy->AddExperience(1);
+  }
+  const std::vector<uint8_t> learnt = Bytes(plain.File("AI/EXPERIEN.DAT"));
+  testing_support::TempDir outside;
+  e2e::PlantedLinks links(linked.Path(), outside.Path() + "/linked"), names(twoNames.Path(), outside.Path() + "/two");
+  ASSERT_NO_FATAL_FAILURE(links.Plant({"AI/EXPERIEN.DAT"}));
+  ASSERT_NO_FATAL_FAILURE(names.PlantSecondNames({"AI/EXPERIEN.DAT"}));
+  ASSERT_EQ(names.Count(), 1u);
+  for (const DataCopy* copy : {&plain, &linked, &twoNames}) {
+    const int status = copy->Fight(300, kFrames);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(copy->File("stderr.txt"));
+  }
+  const std::vector<uint8_t> stored = Bytes(plain.File("AI/EXPERIEN.DAT"));
+  ASSERT_GT(stored.size(), learnt.size()) << "the battle wrote no experience";
+  ASSERT_TRUE(std::equal(learnt.begin(), learnt.end(), stored.begin()));
+  for (const DataCopy* copy : {&linked, &twoNames}) {
+    SCOPED_TRACE(copy == &linked ? "a link" : "a second name");
+    struct stat st;
+    ASSERT_EQ(::lstat(copy->File("AI/EXPERIEN.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    // The store's size before the battle and after, its records those of the battle without a link.
+    EXPECT_EQ(platform::FileSize(copy->File("AI/EXPERIEN.DAT")), static_cast<int64_t>(stored.size()))
+        << learnt.size() << " bytes before the battle";
+    EXPECT_TRUE(Bytes(copy->File("AI/EXPERIEN.DAT")) == stored);
+    EXPECT_TRUE(Bytes(copy->File("AI/BRAIN.DAT")) == Bytes(plain.File("AI/BRAIN.DAT")));
+  }
+  links.ExpectUntouched();
+  names.ExpectUntouched();
 }
 
 #endif

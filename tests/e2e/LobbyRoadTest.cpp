@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -113,7 +115,8 @@ std::string StartClicks(int from, int to) {
   return road.str();
 }
 
-std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
+std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900),
+                     const std::string& afterTheStart = AfterTheStart("host")) {
   const forge::ScreenLayout chat = forge::LobbyChatLayout();
   std::ostringstream road;
   road << IntoTheLobby("host") << "70 png host_chat.png\n";
@@ -121,7 +124,7 @@ std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
   for (char c : std::string("duel")) road << frame++ << " key " << c << "\n";
   road << "90 click " << Point(chat, WidgetKind::kTextButton, 12, true) << "\n"
        << "on " << kHostSetup << "\n30 png host_setup.png\n"
-       << onTheSetUp << AfterTheStart("host");
+       << onTheSetUp << afterTheStart;
   return road.str();
 }
 
@@ -129,7 +132,7 @@ std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900)) {
 // frames until the game is there and joined; Ready on the set-up screen, asked for until the
 // host has given the place.
 // `firstLook`: the chat frame of the first Refresh.
-std::string GuestRoad(const std::string& tag, int firstLook = 100) {
+std::string GuestRoad(const std::string& tag, int firstLook = 100, const std::string& afterTheStart = "") {
   const forge::ScreenLayout chat = forge::LobbyChatLayout(), ready = forge::MultiplayerJoinLayout();
   const forge::LayoutPoint list = forge::WidgetCentre(chat, WidgetKind::kListBox, 1, true);
   std::ostringstream road;
@@ -140,7 +143,7 @@ std::string GuestRoad(const std::string& tag, int firstLook = 100) {
   road << "on " << kGuestSetup << "\n30 png " << tag << "_setup.png\n";
   for (int at = 60; at <= 400; at += 40)
     road << at << " click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n";
-  road << AfterTheStart(tag);
+  road << (afterTheStart.empty() ? AfterTheStart(tag) : afterTheStart);
   return road.str();
 }
 
@@ -376,6 +379,98 @@ TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithout
     EXPECT_GT(NoticeRedInConsole(machines[0]->dir.File(picture)), 200)
         << picture << ": the host was never told who held the start back";
   ExpectTheSameBattlePlayed(machines, server);
+}
+
+// Stops a machine's program for the seconds given once `due` says so of it (looked at every
+// 20 ms), as a machine held up would be: its process hears nothing and says nothing. Answers
+// whether it was stopped.
+bool StopWhen(const Machine& machine, int seconds, const std::function<bool(pid_t)>& due) {
+  const uint32_t start = platform::TickCount();
+  pid_t pid = 0;
+  while (platform::TickCount() - start < 200000) {
+    if (!pid) pid = e2e::ProgramIn(machine.dir.Path());
+    if (pid && due(pid)) {
+      kill(pid, SIGSTOP);
+      platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
+      kill(pid, SIGCONT);
+      return true;
+    }
+    platform::SleepMs(20);
+  }
+  return false;
+}
+
+// Just after the program came into a battle's session: its first UDP socket, and a moment for
+// the join to end. (Stopped a little sooner, in the middle of its join, it is held up on its way
+// in all the same.)
+bool JustJoined(pid_t pid) {
+  if (e2e::UdpSocketsOf(pid) == 0) return false;
+  platform::SleepMs(200);
+  return true;
+}
+
+// The guest's program stops for eight seconds just after it came into the battle's session: the
+// host loses it (a machine silent for the keep-alive time is gone from the session). The host's
+// start goes ahead only once every seated player has been in the session that long and a second
+// more, so it is still waiting; the guest, cut off before the start, comes in again, and the
+// two play the battle alike. (Before, the host started as the guest came and played the minute
+// alone, its results listing only itself.)
+TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, 1);
+  bool stopped = false;
+  std::thread stopper([&] { stopped = StopWhen(*machines[1], 8, JustJoined); });
+  RunAll(machines, HostRoad());
+  stopper.join();
+  EXPECT_TRUE(stopped) << "the guest never came into the session";
+  ExpectTheSameBattlePlayed(machines, server);
+}
+
+// The guest's program stops for eight seconds on its spell box, after the start: the host loses
+// it before the battle, and plays no battle against its army, which nobody would lead (before,
+// it played the minute alone, its results listing only itself): it says the others are lost and
+// is back on the chat screen. The guest, which hears of its loss only later, ends whatever it
+// began with the same words; neither has results. (Headless: their boxes answer at once.)
+TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
+  if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
+  testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
+  ASSERT_TRUE(server.Running()) << server.Log();
+  const auto machines = HostAndGuests(server, 1);
+  const auto backOnTheChat = [](const std::string& tag) {
+    return "on " + std::to_string(kSpellBox) + "\n60 click 754 51\non " + std::to_string(kLobbyScreen) + " 2\n20 png " +
+           tag + "_back.png\n30 close\n";
+  };
+  const Machine& guest = *machines[1];
+  bool stopped = false;
+  std::thread stopper([&] {
+    stopped = StopWhen(
+        guest, 8, [&guest](pid_t) { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), kSpellBox); });
+  });
+  const std::string headless = "SDL_VIDEODRIVER=dummy";
+  std::system(("(" + machines[0]->Command(HostRoad(StartClicks(300, 900), backOnTheChat("host")), headless) + ") & (" +
+               guest.Command(GuestRoad("guest0", 100, backOnTheChat("guest0")), headless) + ") & wait")
+                  .c_str());
+  stopper.join();
+  EXPECT_TRUE(stopped) << "the guest never came to its spell box";
+  std::string errors;
+  for (size_t m = 0; m < machines.size(); ++m) {
+    KeepPictures(*machines[m], m == 0 ? "spellbox_stop_host" : "spellbox_stop_guest0");
+    errors += ReadText(machines[m]->dir.File("stderr.txt"));
+  }
+  for (size_t m = 0; m < machines.size(); ++m) {
+    SCOPED_TRACE(m == 0 ? "the host" : "the guest");
+    const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
+    EXPECT_TRUE(!screens.empty() && screens.back() == kLobbyScreen) << ::testing::PrintToString(screens);
+    EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("lost the connection to the other players"),
+              std::string::npos)
+        << errors;
+  }
+  EXPECT_FALSE(Passes(ScreenIds(ReadText(machines[0]->dir.File("screens.txt"))), kBattle))
+      << "the host played a battle\n"
+      << errors;
+  EXPECT_EQ(errors.find("battle results"), std::string::npos) << errors;
 }
 
 // The host's game port is held by another program: Start cannot open the battle's session, and

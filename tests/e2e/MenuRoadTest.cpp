@@ -104,8 +104,7 @@ class MenuWindow : public e2e::ProgramWindow {
   // Screenshots until the screen shows the title (or another test passes), at most a minute.
   // When it never does, the last screenshot is kept beside where the picture would have gone,
   // and the failure says where the window was and what the program said.
-  testing::AssertionResult ShotUntil(const std::string& name,
-                                     const std::function<bool(const e2e::Screenshot&)>& test) {
+  testing::AssertionResult ShotUntil(const std::string& name, const std::function<bool(const e2e::Screenshot&)>& test) {
     const std::string path = testing_support::TestOutputDir() + "/" + name;
     for (int attempt = 0; attempt < kPatientTries / 2; ++attempt) {
       platform::SleepMs(200);
@@ -154,6 +153,26 @@ TEST_F(MenuWindow, AtTheLowResolutionTheMenuShowsItsOwnPicture) {
   ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(ShotUntil("menu_window_640.png", [&](const e2e::Screenshot& s) { return MainMenuShown(s, 640, 480); }));
   Click(forge::MainMenuLayout(), 6, false);
+  EXPECT_EQ(WaitForExit(), 0) << ReadText(dir_.File("stderr.txt"));
+}
+
+// A virtual display has no graphics card: the display takes the software path, and the GL
+// libraries that tell it so (a rasterizer and its compiler, tens of megabytes, which stay mapped
+// once loaded) are loaded by a child process of its own, never into the program's.
+TEST_F(MenuWindow, OnAVirtualDisplayTheMenuRunsWithoutTheGlLibraries) {
+  Start();
+  ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
+  ASSERT_TRUE(ShotUntil("menu_window_no_gl.png", [&](const e2e::Screenshot& s) { return MainMenuShown(s, 800, 600); }));
+  // The program is the one child of its time limit (the process started).
+  const std::string children =
+      ReadText("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+  const int program = std::atoi(children.c_str());
+  ASSERT_GT(program, 0) << children;
+  const std::string maps = ReadText("/proc/" + std::to_string(program) + "/maps");
+  ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "not the program's maps:\n" << maps;
+  for (const char* library : {"libGL", "libEGL", "_dri.so", "libgallium", "libLLVM", "swrast"})
+    EXPECT_TRUE(maps.find(library) == std::string::npos) << library << " is mapped in the program";
+  Click(forge::MainMenuLayout(), 6, true);
   EXPECT_EQ(WaitForExit(), 0) << ReadText(dir_.File("stderr.txt"));
 }
 

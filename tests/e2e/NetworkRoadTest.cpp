@@ -178,18 +178,6 @@ void KeepOutputs(const Machine& machine, const std::string& tag) {
                                  std::filesystem::copy_options::overwrite_existing);
 }
 
-// The program of a machine, found by the folder it runs in.
-pid_t ProgramIn(const std::string& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (error || cwd != std::filesystem::path(dir)) continue;
-    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
-    if (!error && exe.filename() == "vrask") return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
-  }
-  return 0;
-}
-
 // Stops the program of a machine for the seconds given once its battle has run a while, as a
 // cable pulled and put back would (its process hears nothing, says nothing).
 void CutOffInBattle(const Machine& machine, int seconds) {
@@ -201,7 +189,7 @@ void CutOffInBattle(const Machine& machine, int seconds) {
       break;
     platform::SleepMs(50);
   }
-  const pid_t pid = ProgramIn(machine.dir.Path());
+  const pid_t pid = e2e::ProgramIn(machine.dir.Path());
   ASSERT_GT(pid, 0) << "the program to cut off is not running";
   kill(pid, SIGSTOP);
   platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
@@ -250,6 +238,7 @@ struct Road {
   int battleFrames = 0;          // 0: the whole battle
   int hostFrames = 0;            // the host leaves after these (0: with the others)
   bool intruder = false;         // the hostile peer program joins the set-up
+  std::string stranger;          // the peer program joins the set-up under this name for 3 s
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
@@ -284,6 +273,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     all += std::string("(timeout 200 '") + VRASK_NET_PEER +
            "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
            intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+  if (!road.stranger.empty())
+    all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
+           " stay=3000 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
+           intruderDir.File("stranger.txt") + "' 2>/dev/null) & ";
 #endif
   // A hostile guest runs headless: the box telling it that it was dropped answers at once.
   const bool spoils = !road.lastGuestSpoil.empty();
@@ -308,6 +301,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
 #ifdef VRASK_NET_PEER
   if (road.intruder) {
     EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
+  }
+  if (!road.stranger.empty()) {
+    EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")), "code 0\ngiven no place, told to leave\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
@@ -341,9 +337,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
       EXPECT_TRUE(Passes(screens, 31)) << "never saw the results";
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
     }
-    // The intruder was seated once, and left no trace on the battle: three armies, alike.
-    if (road.intruder) {
-      EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies 3 players 3"), std::string::npos);
+    // The intruder was seated once, and left no trace on the battle: three armies, alike. A
+    // stranger was seated nowhere: an army for each machine of the road.
+    if (road.intruder || !road.stranger.empty()) {
+      const std::string armies = std::to_string(road.guests + 1 + (road.intruder ? 1 : 0));
+      EXPECT_NE(ReadText(machines[m]->dir.File("stderr.txt")).find("armies " + armies + " players " + armies),
+                std::string::npos);
     }
     traces.push_back(e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))));
     errors += ReadText(machines[m]->dir.File("stderr.txt"));
@@ -351,6 +350,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                   (spoiled                       ? "_spoiled_"
                                    : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
+                                   : !road.stranger.empty()      ? "_stranger_"
                                    : road.cutOffSeconds          ? "_cut_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
@@ -609,6 +609,15 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
 TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
   Road road = Players(1, 150);
   road.intruder = true;
+  PlayTogether(road);
+}
+
+// A stranger joins the set-up under the host's own name, is turned away at the door and leaves
+// three seconds later: the host keeps its place (a departure frees the place of the player who
+// left, never another's of its name), and the battle starts with the host and its guest, alike.
+TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
+  Road road = Players(1, 150);
+  road.stranger = "Hostess";
   PlayTogether(road);
 }
 #endif

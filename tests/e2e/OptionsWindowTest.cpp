@@ -38,20 +38,55 @@ class OptionsWindow : public e2e::ProgramWindow {
     unsetenv("VRASK_SCRIPT");
     ProgramWindow::TearDown();
   }
-  // Waits until the newest screen in the log is the one asked for, a moment more for its fade,
-  // and keeps what the window shows.
+  // Waits until the newest screen in the log is the one asked for and the window shows it
+  // settled (the screen before it faded out, it drawn), and keeps what the window shows.
   bool WaitForScreen(int id, int count, const std::string& name, int width, int height) {
     for (int attempt = 0; attempt < kPatientTries; ++attempt) {
       const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
       if (static_cast<int>(ids.size()) >= count && ids.back() == id) {
-        platform::SleepMs(800);
-        e2e::Screenshot shot;
-        if (!e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) return false;
-        const std::vector<uint8_t> client = Client(shot, width, height);
-        if (!client.empty())
-          testing_support::WritePng(testing_support::TestOutputDir() + "/" + name, width, height, client);
-        return !client.empty();
+        if (!Settled(width, height)) return false;
+        testing_support::WritePng(testing_support::TestOutputDir() + "/" + name, width, height, shown_);
+        return true;
       }
+      platform::SleepMs(100);
+    }
+    return false;
+  }
+  // The window's client area as it shows now (empty when it cannot be taken).
+  std::vector<uint8_t> Shown(int width, int height) {
+    e2e::Screenshot shot;
+    if (!e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) return {};
+    return Client(shot, width, height);
+  }
+  // Screenshots until two in a row, a few frames apart, show the client area alike; keeps the
+  // last in shown_.
+  bool Settled(int width, int height) {
+    std::vector<uint8_t> before;
+    for (int attempt = 0; attempt < kPatientTries; ++attempt) {
+      shown_ = Shown(width, height);
+      if (!shown_.empty() && shown_ == before) return true;
+      before = shown_;
+      platform::SleepMs(100);
+    }
+    return false;
+  }
+  // Screenshots until the radio button shows itself chosen: its dot, at its rectangle's left,
+  // turns from grey to red once the button has taken the click.
+  bool WaitUntilChosen(const forge::ScreenLayout& layout, int number, bool highRes) {
+    const int width = highRes ? 800 : 640, height = highRes ? 600 : 480;
+    const forge::LayoutRect radio = forge::WidgetRect(layout, WidgetKind::kRadioButton, number, highRes);
+    auto redInTheDot = [&](const std::vector<uint8_t>& client) {
+      int red = 0;
+      for (int y = radio.top; y < radio.bottom; ++y)
+        for (int x = radio.left; x < radio.left + 16; ++x) {
+          const uint8_t* p = client.data() + (static_cast<size_t>(y) * width + x) * 3;
+          red += p[0] > p[1] + 60 && p[0] > p[2] + 60;
+        }
+      return red;
+    };
+    for (int attempt = 0; attempt < kPatientTries; ++attempt) {
+      const std::vector<uint8_t> now = Shown(width, height);
+      if (!now.empty() && redInTheDot(now) >= 4) return true;
       platform::SleepMs(100);
     }
     return false;
@@ -67,6 +102,8 @@ class OptionsWindow : public e2e::ProgramWindow {
   void Click(const forge::ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
     ClickAt(forge::WidgetCentre(layout, kind, number, highRes));
   }
+
+  std::vector<uint8_t> shown_;  // the client area as the last settled screen showed it
 };
 
 TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
@@ -77,7 +114,7 @@ TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
   Click(main, WidgetKind::kTextButton, 5, true);
   ASSERT_TRUE(WaitForScreen(10, 2, "options_window_800.png", 800, 600)) << ReadText(dir_.File("screens.txt"));
   Click(options, WidgetKind::kRadioButton, 2, true);
-  platform::SleepMs(300);
+  ASSERT_TRUE(WaitUntilChosen(options, 2, true)) << "640 x 480 never shown chosen";
   Click(options, WidgetKind::kTextButton, 1, true);
   ASSERT_TRUE(WaitForScreen(3, 3, "options_window_main_640.png", 640, 480)) << ReadText(dir_.File("screens.txt"));
   int width = 0, height = 0;
@@ -87,7 +124,7 @@ TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
   Click(main, WidgetKind::kTextButton, 5, false);
   ASSERT_TRUE(WaitForScreen(10, 4, "options_window_640.png", 640, 480)) << ReadText(dir_.File("screens.txt"));
   Click(options, WidgetKind::kRadioButton, 1, false);
-  platform::SleepMs(300);
+  ASSERT_TRUE(WaitUntilChosen(options, 1, false)) << "800 x 600 never shown chosen";
   Click(options, WidgetKind::kTextButton, 1, false);
   ASSERT_TRUE(WaitForScreen(3, 5, "options_window_main_back.png", 800, 600)) << ReadText(dir_.File("screens.txt"));
   ClientSize(width, height);

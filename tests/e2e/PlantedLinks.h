@@ -1,8 +1,10 @@
 #pragma once
 // Symbolic links planted at the names a run of the program writes, each pointing outside the
 // data folder: a name that held a file points to a read-only copy of it (so the run reads what
-// it would have read), a new name to nothing. After the run every copy must keep its bytes and
-// its permissions and no missing target may have come to be: no write went through a link.
+// it would have read), a new name to nothing. Or second names (hard links) outside the data
+// folder for the files standing at those names. After the run every copy and every second name
+// must keep its bytes and its permissions and no missing target may have come to be: no write
+// went through a link.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,7 +67,20 @@ class PlantedLinks {
       }
       std::filesystem::create_directories(at.parent_path());
       ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << name;
-      links_.push_back({name, target, held, held ? testing_support::ReadText(target) : ""});
+      links_.push_back({name, target, held, held ? testing_support::ReadText(target) : "", 0444});
+    }
+  }
+  // A second name outside for the file standing at each name; a name that holds no file is
+  // passed over.
+  void PlantSecondNames(const std::set<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::filesystem::path at = std::filesystem::path(data_) / name;
+      if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(at))) continue;
+      const std::string target = outside_ + "/" + std::to_string(links_.size());
+      ASSERT_EQ(::link(at.c_str(), target.c_str()), 0) << name;
+      struct stat st;
+      ASSERT_EQ(::stat(target.c_str(), &st), 0) << target;
+      links_.push_back({name, target, true, testing_support::ReadText(target), st.st_mode & 07777});
     }
   }
   void ExpectUntouched() const {
@@ -77,7 +92,7 @@ class PlantedLinks {
         continue;
       }
       ASSERT_TRUE(exists) << link.name;
-      EXPECT_EQ(st.st_mode & 07777, 0444u) << link.name;
+      EXPECT_EQ(st.st_mode & 07777, link.mode) << link.name;
       EXPECT_EQ(testing_support::ReadText(link.target), link.bytes) << link.name;
     }
   }
@@ -88,6 +103,7 @@ class PlantedLinks {
     std::string name, target;
     bool held;          // a copy of the file that stood at the name, not nothing
     std::string bytes;  // what the copy holds
+    mode_t mode;        // and its permissions
   };
   std::string data_, outside_;
   std::vector<Link> links_;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,44 @@ inline int FreeUdpPort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   close(fd);
   return ntohs(address.sin_port);
+}
+
+// The program running in a folder (a copy of the data), found by its working folder; 0 for none.
+inline pid_t ProgramIn(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+    if (error || cwd != std::filesystem::path(dir)) continue;
+    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+    if (!error && exe.filename() == "vrask") return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// How many UDP sockets a process holds: a program opens its first when it creates or joins a
+// battle's session.
+inline int UdpSocketsOf(pid_t pid) {
+  std::vector<std::string> udp;
+  for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      // The inode is the tenth field.
+      std::istringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+        if (i == 9) udp.push_back("socket:[" + field + "]");
+      }
+    }
+  }
+  int held = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    held += !error && std::find(udp.begin(), udp.end(), target) != udp.end();
+  }
+  return held;
 }
 
 // The lines of a text, as a trace file holds them.
@@ -248,6 +287,25 @@ class ProgramWindow : public ProgramRoad {
         client.insert(client.end(), shot.At(geometry.x + x, geometry.y + y),
                       shot.At(geometry.x + x, geometry.y + y) + 3);
     return client;
+  }
+  // The window's client area once it has settled: two screenshots a moment apart that agree, of
+  // a picture that is not blank (a screen fading in or out, or not yet drawn, is neither). A
+  // screen that has settled takes the pointer. False after the tries (of 200 ms each).
+  bool SettledClient(int width, int height, std::vector<uint8_t>& client, int tries = 150) {
+    std::vector<uint8_t> before;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+      if (attempt > 0) platform::SleepMs(200);
+      Screenshot shot;
+      if (!TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) continue;
+      std::vector<uint8_t> now = Client(shot, width, height);
+      if (now.empty()) continue;
+      const bool settled = !before.empty() && PictureDifference(now, before) < 1.0 && PictureSpread(now) >= 2000.0;
+      before = std::move(now);
+      if (!settled) continue;
+      client = before;
+      return true;
+    }
+    return false;
   }
   // A left click at a point of the window's client area.
   void ClickAt(const forge::LayoutPoint& at) {

@@ -147,18 +147,14 @@ TEST_F(Program, ADirectBattleThatCannotLoadEndsItWithAFailure) {
   EXPECT_NE(run.errors.find("[GENERAL ERROR] failed to load or initialise map."), std::string::npos) << run.errors;
 }
 
-// The processor time of a process so far, in seconds (user and system).
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(in, line);
-  // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long ticks[2] = {0, 0};
-  for (int i = 1; i <= 13 && fields >> field; ++i)
-    if (i >= 12) ticks[i - 12] = std::stoull(field);
-  return static_cast<double>(ticks[0] + ticks[1]) / static_cast<double>(sysconf(_SC_CLK_TCK));
+// How many times the main thread of a process has given up the processor to wait (its
+// voluntary context switches); -1 when it cannot be read. A process that has ended and not yet
+// been waited for still answers.
+long VoluntarySwitches(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
 }
 
 // The creature types load as the root screen is entered: without either of their files the
@@ -177,10 +173,13 @@ TEST_F(Program, AMissingCreatureFileEndsItWithAnError) {
   }
 }
 
-// An idle main menu waits for each frame asleep: well under half a core, where a loop that
-// spun would take all of one. (A check of what the program takes, not of its speed: the
-// checked build takes some 5-11 % here, up to a fifth of a core on a machine busy with tests.)
-TEST_F(Program, AnIdleGameLeavesTheProcessorFree) {
+// An idle main menu waits for each frame asleep: over the 200 frames from the main menu to the
+// close, its main thread gives up the processor at least once in every other frame, where a
+// loop that spun until each frame's deadline would give it up hardly at all. (A count of the
+// waits, not of time: the frames are counted by the program's own script.)
+TEST_F(Program, AnIdleGameSleepsThroughTheFramesItWaitsFor) {
+  constexpr int kMainMenu = 3, kFrames = 200;
+  std::ofstream(dir_.File("road.txt")) << "log screens.txt\non " << kMainMenu << "\n" << kFrames << " close\n";
   const std::string errors = dir_.File("stderr.txt");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -188,24 +187,29 @@ TEST_F(Program, AnIdleGameLeavesTheProcessorFree) {
     if (chdir(dir_.Path().c_str()) != 0 || !std::freopen(errors.c_str(), "w", stderr)) _exit(127);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("VRASK_CLOSE_AFTER_FRAMES", "1200", 1);  // ends by itself after a minute at most
+    setenv("VRASK_SCRIPT", "road.txt", 1);
+    setenv("VRASK_CLOSE_AFTER_FRAMES", "2400", 1);  // ends by itself, whatever the script does
     execl(VRASK_PROGRAM, VRASK_PROGRAM, "/win", static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::seconds(5));  // past the start, even when checked
-  const auto start = std::chrono::steady_clock::now();
-  const double before = ProcessorSeconds(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const double used = ProcessorSeconds(pid) - before;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  int status = 0;
-  const bool running = waitpid(pid, &status, WNOHANG) == 0;
-  if (running) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  // The main menu is up: the count from here on.
+  long atMenu = -1;
+  for (int tries = 0; tries < 2400 && atMenu < 0; ++tries) {
+    std::istringstream log(testing_support::ReadText(dir_.File("screens.txt")));
+    for (int frame = 0, id = 0; log >> frame >> id;)
+      if (id == kMainMenu) atMenu = VoluntarySwitches(pid);
+    if (atMenu < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_TRUE(running) << "the program ended early";
-  EXPECT_LT(used / wall, 0.5) << used << " s of processor time in " << wall << " s";
+  // The program's end, the process still there to be read.
+  siginfo_t ended{};
+  const bool waited = atMenu >= 0 && waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) == 0;
+  const long atClose = waited ? VoluntarySwitches(pid) : -1;
+  if (!waited) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_GE(atMenu, 0) << "the main menu never came: " << testing_support::ReadText(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::ReadText(errors);
+  EXPECT_GE(atClose - atMenu, kFrames / 2) << atMenu << " waits at the main menu, " << atClose << " at the close";
 }
 
 TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {

@@ -40,26 +40,6 @@ using forge::WidgetKind;
 
 using testing_support::ReadText;
 
-// The spread of a picture's brightness: a blank (or faded out) frame has next to none.
-double Spread(const std::vector<uint8_t>& rgb) {
-  double sum = 0, squares = 0;
-  const size_t pixels = rgb.size() / 3;
-  for (size_t i = 0; i < pixels; ++i) {
-    const double v = rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2];
-    sum += v;
-    squares += v * v;
-  }
-  const double mean = sum / pixels;
-  return squares / pixels - mean * mean;
-}
-
-// The mean difference of two pictures of one size, per channel.
-double Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  double total = 0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) total += std::abs(static_cast<int>(a[i]) - b[i]);
-  return total / static_cast<double>(a.size());
-}
-
 class QuickBattleRoad : public e2e::ProgramRoad {
  protected:
   // Runs the road at a resolution; answers the program's stderr.
@@ -107,9 +87,9 @@ class QuickBattleRoad : public e2e::ProgramRoad {
       ASSERT_TRUE(testing_support::ReadStoredPng(dir_.File(name), w, h, rgb)) << name;
       EXPECT_EQ(w, width) << name;
       EXPECT_EQ(h, height) << name;
-      EXPECT_GT(Spread(rgb), 2000.0) << name << " is blank";
+      EXPECT_GT(e2e::PictureSpread(rgb), 2000.0) << name << " is blank";
       if (!last.empty()) {
-        EXPECT_GT(Difference(rgb, last), 8.0) << name << " is like the frame before";
+        EXPECT_GT(e2e::PictureDifference(rgb, last), 8.0) << name << " is like the frame before";
       }
       last = rgb;
       if (std::string(step) == "battle") {
@@ -137,7 +117,7 @@ class QuickBattleRoad : public e2e::ProgramRoad {
         // The drag changed the box, no more than that.
         std::vector<uint8_t> dragged;
         ASSERT_TRUE(testing_support::ReadStoredPng(dir_.File(tag + "_dragged.png"), w, h, dragged));
-        const double changed = Difference(dragged, rgb);
+        const double changed = e2e::PictureDifference(dragged, rgb);
         EXPECT_GT(changed, 0.05) << "the drag left no trace";
         EXPECT_LT(changed, 8.0) << "the dragged frame is no longer the spell box";
         KeepPicture(tag + "_dragged.png", "quick_battle_road_" + tag + "_dragged.png");
@@ -393,9 +373,10 @@ class QuickBattleWindow : public e2e::ProgramWindow {
       platform::SleepMs(200);
       std::vector<uint8_t> now;
       if (!Client(now)) continue;
-      const bool settled = !before.empty() && Difference(now, before) < 1.0;
+      const bool settled = !before.empty() && e2e::PictureDifference(now, before) < 1.0;
       before = now;
-      if (!settled || Spread(now) < 2000.0 || (!last_.empty() && Difference(now, last_) < 8.0)) continue;
+      if (!settled || e2e::PictureSpread(now) < 2000.0 || (!last_.empty() && e2e::PictureDifference(now, last_) < 8.0))
+        continue;
       last_ = now;
       testing_support::WritePng(testing_support::TestOutputDir() + "/quick_battle_window_" + name, 800, 600, now);
       return true;
@@ -420,10 +401,21 @@ TEST_F(QuickBattleWindow, FromTheMainMenuThroughTheSpellBoxIntoTheBattleAndBack)
   ASSERT_TRUE(NextScreen("setup.png"));
   Click(forge::SinglePlayerBattleLayout(), WidgetKind::kTextButton, 2);
   ASSERT_TRUE(NextScreen("spellbox.png"));
-  // An item dragged from the pool into the Law column, then Begin Battle.
+  // An item dragged from the pool into the Law column, then Begin Battle once the window shows
+  // the item gone from its slot (the row of pixels across the slot's middle changed).
   Xdo("mousemove --window " + window_ + " 338 136 mousedown 1 mousemove --window " + window_ +
       " 290 300 mousemove --window " + window_ + " 235 549 mouseup 1");
-  platform::SleepMs(400);
+  auto acrossTheSlot = [](const std::vector<uint8_t>& client) {
+    const auto row = client.begin() + (136 * 800 + 322) * 3;
+    return std::vector<uint8_t>(row, row + 32 * 3);
+  };
+  bool gone = false;
+  for (int attempt = 0; attempt < 75 && !gone; ++attempt) {
+    std::vector<uint8_t> now;
+    gone = Client(now) && acrossTheSlot(now) != acrossTheSlot(last_);
+    if (!gone) platform::SleepMs(200);
+  }
+  ASSERT_TRUE(gone) << "the item never left the pool";
   ClickAt({754, 51});
   ASSERT_TRUE(NextScreen("region.png"));
   Click(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1);

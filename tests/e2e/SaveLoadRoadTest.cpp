@@ -4,6 +4,7 @@
 // loaded by another run goes on as the battle never saved. And the battle options switch the
 // running program to 640 x 480 and back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -47,11 +48,17 @@ bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence)
   return next == sequence.size();
 }
 
+// The battles of these roads are decided by the script ("battle won", "battle lost"): their
+// subject is the saved game and what follows a battle, not the fight, which the campaign's own
+// roads take by play.
 class SaveLoadRoad : public e2e::ProgramRoad {
  protected:
   void Run(const std::string& road, const std::string& environment = "") {
     SetPreference("IsHighRes", "TRUE");
     SetPreference("MaxFramesPerSec", "100");
+    RunWithTheSettingsAsTheyAre(road, environment);
+  }
+  void RunWithTheSettingsAsTheyAre(const std::string& road, const std::string& environment = "") {
     std::ofstream(dir_.File("road.txt")) << road;
     const int status = std::system(
         Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240)
@@ -171,7 +178,8 @@ TEST_F(SaveLoadRoad, ALinkAtANameTheGameWritesLeavesWhatItLeadsToAlone) {
   EXPECT_NE(ReadText(dir_.File("screens.txt")), "");
 }
 
-TEST_F(SaveLoadRoad, TheOptionsSwitchTheRunningProgramTo640x480AndBack) {
+// The main menu's options switched to 640 x 480 and back; pictures of the way.
+std::string SwitchTo640x480AndBack() {
   const forge::ScreenLayout main = forge::MainMenuLayout(), options = forge::BattleOptionsLayout();
   std::ostringstream road;
   road << "log screens.txt\n"
@@ -186,7 +194,11 @@ TEST_F(SaveLoadRoad, TheOptionsSwitchTheRunningProgramTo640x480AndBack) {
        << "85 click " << Point(options, WidgetKind::kTextButton, 1, false) << "\n"
        << "110 png main_800.png\n"
        << "111 close\n";
-  Run(road.str());
+  return road.str();
+}
+
+TEST_F(SaveLoadRoad, TheOptionsSwitchTheRunningProgramTo640x480AndBack) {
+  Run(SwitchTo640x480AndBack());
   const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
   EXPECT_TRUE(HoldsInOrder(ids, {3, 10, 3, 10, 3})) << ReadText(dir_.File("screens.txt"));
   Frame("options_800.png", 800, 600);
@@ -194,6 +206,73 @@ TEST_F(SaveLoadRoad, TheOptionsSwitchTheRunningProgramTo640x480AndBack) {
   Frame("options_640.png", 640, 480);
   Frame("main_800.png", 800, 600);
   EXPECT_NE(ReadText(dir_.File("cfg/prefs.cfg")).find("IsHighRes=TRUE"), std::string::npos);
+}
+
+// Every name the program writes on the campaign's road and on the options' round trip, its file
+// given a second name outside the data folder (a hard link), the settings file read-only as a
+// player may have left it: the road goes as before, every second name keeps its bytes and its
+// permissions, and each name has a file of its own (the settings made writable, as ever). The
+// saved game is left out: a game of its name would make the save ask before overwriting it.
+TEST_F(SaveLoadRoad, ASecondNameOfAFileTheGameWritesKeepsItsBytesAndPermissions) {
+  SetPreference("IsHighRes", "TRUE");
+  SetPreference("MaxFramesPerSec", "100");
+  const auto before = e2e::StampFiles(dir_.Path());
+  RunWithTheSettingsAsTheyAre(SaveAndLoadACampaign());
+  RunWithTheSettingsAsTheyAre(SwitchTo640x480AndBack());
+  std::set<std::string> names = e2e::WrittenNames(before, e2e::StampFiles(dir_.Path()));
+  for (const char* name : {"deploy.plc", "Map Genration.log", "cfg/prefs.cfg", "Save/castle.sav", "screens.txt"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  for (const char* name : {"road.txt", "stderr.txt", "Save/castle.sav"}) names.erase(name);
+  std::filesystem::remove(dir_.File("Save/castle.sav"));
+  ASSERT_EQ(::chmod(dir_.File("cfg/prefs.cfg").c_str(), 0444), 0);
+  testing_support::TempDir outside;
+  e2e::PlantedLinks secondNames(dir_.Path(), outside.Path() + "/names");
+  ASSERT_NO_FATAL_FAILURE(secondNames.PlantSecondNames(names));
+  RunWithTheSettingsAsTheyAre(SaveAndLoadACampaign());
+  RunWithTheSettingsAsTheyAre(SwitchTo640x480AndBack());
+  secondNames.ExpectUntouched();
+  EXPECT_GE(secondNames.Count(), 4u);
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("Save/castle.sav")));
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::lstat(dir_.File(name).c_str(), &st) != 0) continue;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_nlink, 1u) << name;
+  }
+  struct stat prefs;
+  ASSERT_EQ(::stat(dir_.File("cfg/prefs.cfg").c_str(), &prefs), 0);
+  EXPECT_EQ(prefs.st_mode & 07777, 0600u);  // readable by its owner alone, as the settings are written
+  EXPECT_NE(ReadText(dir_.File("cfg/prefs.cfg")).find("IsHighRes=TRUE"), std::string::npos);
+}
+
+// A named pipe at a saved game's name, which the list of saved games leaves out: a player who
+// types its name and presses Load is told at once that the game could not be loaded, as for a
+// name of no game (its open never waits for a writer); the pipe stays as it was.
+TEST_F(SaveLoadRoad, APipeAtASavedGamesNameIsRefusedAtOnce) {
+  const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout();
+  auto typeAndLoad = [&](const std::string& shot) {
+    std::ostringstream road;
+    road << "log screens.txt\n4 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
+         << "30 click " << Point(load, WidgetKind::kEditBox, 1, true) << "\n";
+    int frame = 32;
+    for (char c : std::string("pipe")) road << frame++ << " key " << c << "\n";
+    road << "40 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"  // Load
+         << "70 png " << shot << "\n71 close\n";
+    Run(road.str());
+    // The load screen (15) stays: no realm view, no battle.
+    const std::string log = ReadText(dir_.File("screens.txt"));
+    for (int id : ScreenIds(log)) EXPECT_TRUE(id != 2 && id != 4) << log;
+    return Frame(shot, 800, 600);
+  };
+  std::filesystem::create_directories(dir_.File("Save"));
+  ASSERT_EQ(::mkfifo(dir_.File("Save/pipe.sav").c_str(), 0644), 0);
+  const std::vector<uint8_t> pipe = typeAndLoad("pipe_refused.png");
+  struct stat st;
+  ASSERT_EQ(::lstat(dir_.File("Save/pipe.sav").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  // The same with no game of that name at all.
+  std::filesystem::remove(dir_.File("Save/pipe.sav"));
+  EXPECT_TRUE(pipe == typeAndLoad("nothing_refused.png")) << "the pipe was not refused as a name of no game";
 }
 
 // Under a running campaign battle: Escape opens the mini menu, its Options switch to 640 x 480,

@@ -39,6 +39,28 @@ inline bool Near(const unsigned char* pixel, int r, int g, int b, int tolerance 
 
 inline int Brightness(const unsigned char* pixel) { return pixel[0] + pixel[1] + pixel[2]; }
 
+// The spread of a picture's brightness (rgb triples): a blank (or faded out) frame has next to
+// none.
+inline double PictureSpread(const std::vector<unsigned char>& rgb) {
+  double sum = 0, squares = 0;
+  const size_t pixels = rgb.size() / 3;
+  if (pixels == 0) return 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    const double v = rgb[3 * i] + rgb[3 * i + 1] + rgb[3 * i + 2];
+    sum += v;
+    squares += v * v;
+  }
+  const double mean = sum / pixels;
+  return squares / pixels - mean * mean;
+}
+
+// The mean difference of two pictures of one size, per channel.
+inline double PictureDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  double total = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) total += std::abs(static_cast<int>(a[i]) - b[i]);
+  return a.empty() ? 0 : total / static_cast<double>(a.size());
+}
+
 // Runs xdotool on the display; false when it fails or is not installed.
 inline bool XdoTool(const std::string& display, const std::string& arguments) {
   const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";

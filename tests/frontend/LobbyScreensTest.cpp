@@ -374,7 +374,7 @@ class LobbyGames : public LobbyScreens {
 }  // namespace
 
 // Create Game asks the server and goes on drawing, with a line that says so, until the game is
-// there (it used to hold the screen for the seconds the server took); Escape gives a wait up,
+// there (the screen is never held for the seconds the server takes); Escape gives a wait up,
 // and the game joined behind the give-up is left again.
 TEST_F(LobbyGames, CreatingAGameKeepsTheChatScreenRunningAndEscapeGivesItUp) {
   Type("duel");

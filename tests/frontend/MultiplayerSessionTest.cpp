@@ -24,6 +24,7 @@
 #include "net/NetMessages.h"
 #include "platform/Clock.h"
 #include "platform/LoopbackNetwork.h"
+#include "support/TestSupport.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
 #include "ui/RadioButton.h"
@@ -242,8 +243,7 @@ TEST_F(MultiplayerSession, TheGameListSaysWhenTheSearchCannotBeSent) {
 
 // The lobby guest's join of the host's session goes on frame by frame (the chat is served in
 // every frame, so its login stays): while the session is not there yet the screen runs on; it
-// joins once the session is there; a second announcement of the start changes nothing; and a
-// join that finds nothing within the join time-out says so and may begin again.
+// joins once the session is there; a second announcement of the start changes nothing.
 TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementAndOnlyOnce) {
   OpenLobbyGuestScreen("duel");
 
@@ -264,17 +264,91 @@ TEST_F(MultiplayerSession, ALobbyGuestJoinsInTheFramesThatFollowTheAnnouncementA
   Frames(2);
   ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
   EXPECT_EQ(players.size(), 1u) << "the second announcement joined again";
-
-  // Back on the chat the session goes; a game whose session never shows gives up in time.
   PopScreen();
-  EXPECT_FALSE(g_netSession.IsOpen());
-  g_lobbySession.currentChannel.name = "brawl";
-  Open(g_multiplayerClient);
-  g_multiplayerClient->JoinSession("127.0.0.1");
-  clock_.Advance(3000);
-  Frames(1);
+  EXPECT_FALSE(g_netSession.IsOpen()) << "back on the chat the session goes";
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
+// A lobby guest held up on its way (its machine stopped, its network slow) finds the host's
+// session later than one join time: it looks again for as long as the host's start waits for
+// its players, and joins when the session shows within that time (before, it gave up after one
+// join time while the host waited four). A session that never shows is given up when the
+// host's wait is over, not before, and a later announcement begins afresh.
+TEST_F(MultiplayerSession, ALobbyGuestLooksForTheSessionAsLongAsTheHostWaitsForIt) {
+  OpenLobbyGuestScreen("duel");
+  const uint32_t joinTime = static_cast<uint32_t>(g_netJoinTimeOut);
+  const uint32_t hostWaits = CMultiplayerBattleHostScreen::StartWaitMs();
+  ASSERT_GE(hostWaits, 4 * joinTime);
+  // Looks for the session for `lasting` ms at most: how long it looked.
+  auto look = [this](uint32_t lasting) {
+    g_multiplayerClient->JoinSession("127.0.0.1");
+    const uint32_t begun = platform::TickCount();
+    while (g_multiplayerClient->joinState == CMultiplayerBattleClientScreen::kJoining &&
+           platform::TickCount() - begun < lasting) {
+      clock_.Advance(250);
+      Frames(1);
+    }
+    return platform::TickCount() - begun;
+  };
+
+  const uint32_t looked = look(hostWaits + 2 * joinTime);
   EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kNotJoined);
+  EXPECT_GE(looked, hostWaits) << "gave up while the host still waited";
+  EXPECT_LT(looked, hostWaits + joinTime);
   EXPECT_FALSE(g_netSession.IsOpen()) << "a later announcement begins afresh";
+
+  // The session shows three join times after the guest began to look: it joins.
+  look(3 * joinTime);
+  ASSERT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoining);
+  OtherMachine host(network_, "", "duel");
+  Frames(2);
+  EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+  g_lobbySession.currentChannel = platform::IrcChannel{};
+  g_multiplayerClient->transport = nullptr;
+}
+
+// A lobby guest joined, no start message yet, is cut off from the host's machine (its link fell
+// silent while this machine was held up: the session now holds it alone, as its host): the
+// host still waits for it, so it joins the session again and stays on its set-up screen (before,
+// it left the game for the chat, and the host started without it). Told to leave, it leaves.
+TEST_F(MultiplayerSession, ALobbyGuestCutOffBeforeTheStartJoinsAgain) {
+  for (const bool cutOff : {true, false}) {
+    SCOPED_TRACE(cutOff ? "cut off" : "told to leave");
+    OpenLobbyGuestScreen("duel");
+    g_lobbySession.handler = g_multiplayerClient;
+    g_lobbyTransport = &g_lobbySession;
+    auto host = std::make_unique<OtherMachine>(network_, "", "duel");
+    platform::NetPlayerId server = 0;
+    ASSERT_EQ(host->endpoint->CreateServerPlayer(), platform::kNetOk);
+    g_multiplayerClient->JoinSession("127.0.0.1");
+    Frames(2);
+    ASSERT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+    if (cutOff) {
+      host.reset();
+      host =
+          std::make_unique<OtherMachine>(network_, "", "duel");  // the host's session, as this machine finds it again
+    } else {
+      const NetBytes order = MakeLeaveOrder();
+      server = platform::kNetServerPlayer;
+      ASSERT_EQ(host->endpoint->Send(server, platform::kNetAllPlayers, true, order.data(), order.size()),
+                platform::kNetOk);
+    }
+    Frames(4);
+    if (cutOff) {
+      EXPECT_EQ(g_currentScreen, g_multiplayerClient);
+      EXPECT_EQ(g_multiplayerClient->joinState, CMultiplayerBattleClientScreen::kJoined);
+      std::vector<platform::NetPlayerInfo> players;
+      ASSERT_EQ(host->endpoint->EnumPlayers(players), platform::kNetOk);
+      EXPECT_EQ(players.size(), 1u) << "not in the host's session again";
+    } else {
+      EXPECT_NE(g_currentScreen, g_multiplayerClient) << "stayed though told to leave";
+    }
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+  }
+  g_lobbyTransport = nullptr;
+  g_lobbySession.handler = nullptr;
   g_lobbySession.currentChannel = platform::IrcChannel{};
   g_multiplayerClient->transport = nullptr;
 }
@@ -446,6 +520,40 @@ TEST_F(NetLoad, APlayerWhoLeavesIsNoLongerAwaited) {
   EXPECT_EQ(battle_.records.size(), 1u);
 }
 
+// The only other player leaves the session before the battle loads: one that gave the battle
+// up on purpose (Escape on its load screen) leaves this machine to play on; one lost on the way
+// (its link fell silent: its machine stopped) leaves no battle to play (before, this machine
+// played the minute alone against an army nobody led): it says the others are lost and leaves,
+// as a battle does when its last other machine is lost.
+TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "left");
+    testing_support::BoxRecorder boxes;
+    battle_.records.clear();
+    HostHere();
+    g_netClient.initialised = 1;  // as the start message left it
+    auto other = std::make_unique<OtherMachine>(network_, "Other");
+    g_playerSlots[0].SetName("Me");
+    g_playerSlots[1].SetName("Other");
+    Start(2);
+    Frames(1);
+    platform::NetSystemMessage gone;
+    gone.kind = platform::NetSystemKind::kDestroyPlayer;
+    gone.player = other->player;
+    gone.shortName = "Other";
+    gone.lost = lost;
+    other.reset();
+    g_netClient.HandleSystemMessage(gone);
+    clock_.Advance(100);
+    Frames(3);
+    EXPECT_EQ(battle_.records.size(), lost ? 0u : 1u);
+    const bool said = boxes.Count() == 1 && boxes.Boxes()[0].text == "lost the connection to the other players";
+    EXPECT_EQ(said, lost);
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+  }
+}
+
 namespace {
 
 // Sends a message from another machine's player.
@@ -521,6 +629,29 @@ std::vector<int32_t> TypesReceived(OtherMachine& machine) {
   return types;
 }
 
+// What a start message tells its receiver: the armies, the players and its own index.
+struct StartTold {
+  int32_t armies, players, ownIndex;
+  bool operator==(const StartTold&) const = default;
+};
+
+// Ann (seated at place 1) declares herself ready and the host presses Start: the start messages
+// her machine received.
+std::vector<StartTold> StartWithAnnReady(OtherMachine& ann) {
+  g_multiplayerHost->OnReady(1);
+  for (int frame = 0; frame < 2; ++frame) g_currentScreen->Update();
+  g_multiplayerHost->Start();
+  std::vector<StartTold> told;
+  uint8_t buffer[kInitialiseBytes];
+  platform::NetMessageInfo info;
+  while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
+    InitialiseView view;
+    if (!info.system && info.size == kInitialiseBytes && ReadInitialise(buffer, info.size, CNetSetupRecords(), view))
+      told.push_back({view.setup[3], view.setup[kSetupClientCount], view.setup[kSetupOwnIndex]});
+  }
+  return told;
+}
+
 }  // namespace
 
 // Two guests of one name come to the host's session: the second is turned away at the door
@@ -543,25 +674,9 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
   EXPECT_EQ(std::find(twinHeard.begin(), twinHeard.end(), MSG_INIT_SET_SLOT), twinHeard.end());
   TypesReceived(ann);
 
-  g_multiplayerHost->OnReady(1);
-  Frames(2);
-  g_multiplayerHost->Start();
-  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
   // The start message: as many players as armies, and Ann's index among them.
-  uint8_t buffer[kInitialiseBytes];
-  platform::NetMessageInfo info;
-  bool started = false;
-  while (ann.endpoint->Receive(ann.player, buffer, sizeof buffer, info) == platform::kNetOk) {
-    if (info.system || info.size != kInitialiseBytes || CheckMessageHeader(buffer, info.size) != MSG_INITIALISE)
-      continue;
-    InitialiseView view;
-    ASSERT_TRUE(ReadInitialise(buffer, info.size, CNetSetupRecords(), view));
-    EXPECT_EQ(view.setup[3], 2) << "armies";
-    EXPECT_EQ(view.setup[kSetupClientCount], 2) << "players";
-    EXPECT_EQ(view.setup[kSetupOwnIndex], 1);
-    started = true;
-  }
-  EXPECT_TRUE(started);
+  EXPECT_EQ(StartWithAnnReady(ann), (std::vector<StartTold>{{2, 2, 1}}));
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
   const std::vector<int32_t> twinLater = TypesReceived(twin);
   EXPECT_EQ(std::find(twinLater.begin(), twinLater.end(), MSG_INITIALISE), twinLater.end());
   g_netCommandPort.handler = nullptr;
@@ -588,6 +703,113 @@ TEST_F(MultiplayerSession, AGuestReadyAsAnotherArrivesStaysReadyAndTheStartGoesO
   Frames(3);
   g_multiplayerHost->Start();
   EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// A stranger turned away at the door bears the name of a seated player, the host's own or a
+// guest's, and leaves: the place stays its player's (before, the place went with the stranger:
+// the host's own emptied under it and the guests started a battle without it), and the start
+// goes to both seated players.
+TEST_F(MultiplayerSession, AStrangerOfASeatedNameLeavesThePlaceToItsPlayer) {
+  for (const char* name : {"Me", "Ann"}) {
+    SCOPED_TRACE(name);
+    HostSetUpHere();
+    OtherMachine ann(network_, "Ann");
+    Frames(3);
+    ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+    auto stranger = std::make_unique<OtherMachine>(network_, name);
+    Frames(3);
+    EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList()).find(std::string(name) + " cannot take part"),
+              std::string::npos);
+    stranger.reset();
+    clock_.Advance(100);
+    Frames(3);
+    EXPECT_EQ(g_multiplayerHost->FindPlayer("Me"), 0);
+    EXPECT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+    EXPECT_STREQ(g_playerSlots[0].name, "Me");
+    EXPECT_STREQ(g_playerSlots[1].name, "Ann");
+    TypesReceived(ann);
+
+    EXPECT_EQ(StartWithAnnReady(ann), (std::vector<StartTold>{{2, 2, 1}}));
+    EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+    while (g_screenCount > 0) PopScreen();
+    g_netSession.Release();
+    g_netSession.phase = kNetPhaseNone;
+  }
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// A lobby start that waits for its players takes each in once it has been in the session for
+// the settling time (a machine stopped on its way in is lost from the session by then, and
+// waited for, not started without: before, the start went ahead the moment the guest came); a
+// player who came again is waited for anew.
+TEST_F(MultiplayerSession, ALobbyStartTakesAPlayerInOnceItHasStayedInTheSession) {
+  HostHere();
+  g_netSession.phase = kNetPhaseSetup;
+  g_lobbySession.hostFlag = 1;
+  g_lobbySession.handler = g_multiplayerHost;
+  g_lobbyTransport = &g_lobbySession;
+  g_multiplayerHost->transport = &g_lobbySession;
+  g_multiplayerHost->cameFrom = kScreenLobby;
+  Open(g_multiplayerHost);
+  Frames(1);
+  g_multiplayerHost->AddUser("Me", 1, 1);
+  g_multiplayerHost->AddUser("Ann", 0, 0);
+  g_multiplayerHost->OnReady(1);
+  Frames(1);
+  g_multiplayerHost->Start();
+  ASSERT_EQ(g_multiplayerHost->startRequested, 1);
+  auto ann = std::make_unique<OtherMachine>(network_, "Ann");
+  Frames(2);
+  const uint32_t settle = CMultiplayerBattleHostScreen::SettleMs();
+  clock_.Advance(settle - 1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0) << "started before the guest had stayed";
+  ann.reset();
+  OtherMachine again(network_, "Ann");
+  Frames(2);
+  clock_.Advance(1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0) << "the one who came again was taken for the one who left";
+  clock_.Advance(settle - 2);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 0);
+  clock_.Advance(1);
+  Frames(1);
+  EXPECT_EQ(g_multiplayerHost->startedGame, 1);
+  while (g_screenCount > 0) PopScreen();
+  g_lobbyTransport = nullptr;
+  g_lobbySession.handler = nullptr;
+  g_lobbySession.hostFlag = 0;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// A seated guest leaves while a namesake turned away at the door is still in the session: her
+// own departure frees her place, and the next of her name to come takes it, not the namesake.
+TEST_F(MultiplayerSession, ASeatedGuestsDepartureFreesHerPlaceThoughANamesakeLingers) {
+  HostSetUpHere();
+  auto ann = std::make_unique<OtherMachine>(network_, "Ann");
+  Frames(3);
+  OtherMachine lingering(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  ann.reset();
+  clock_.Advance(100);
+  Frames(3);
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Ann"), -1);
+  EXPECT_TRUE(g_playerSlots[1].IsEmpty());
+  EXPECT_EQ(g_multiplayerHost->FindPlayer("Me"), 0);
+
+  OtherMachine again(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  const SessionRoll roll = g_multiplayerHost->RollOfSession();
+  ASSERT_EQ(roll.seated.size(), 2u);
+  EXPECT_EQ(roll.seated[1], again.player);
+  ASSERT_EQ(roll.strangers.size(), 1u);
+  EXPECT_EQ(roll.strangers[0].id, lingering.player);
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }

@@ -16,8 +16,8 @@
 #include "forge/Pictures.h"
 #include "frontend/FrontEndBattle.h"
 #include "frontend/RealmView.h"
-#include "map/Map.h"
 #include "frontend/RegionEntry.h"
+#include "map/Map.h"
 
 namespace {
 
@@ -404,8 +404,19 @@ TEST_F(RealmViewScreen, TheTutorialShowsItsBoxesAndEndsAtTheFirstIncompleteOne) 
   // The click closed the first box, and the second came up.
   EXPECT_EQ(g_realmTutorialStep, 1);
   EXPECT_TRUE(g_realmView->tutorialBox);
+  // A hand's click: the button held over a frame, let go in the next. It closes one box, not
+  // the next one too as the button is seen held once more.
+  QueueMouseEvent(0, 400, 300);
+  QueueMouseEvent(platform::MK_LBUTTON, 400, 300);
+  Frames(1);
+  EXPECT_EQ(g_realmTutorialStep, 1);
+  QueueMouseEvent(0, 400, 300);
+  Frames(3);
+  EXPECT_EQ(g_realmTutorialStep, 2);
+  EXPECT_TRUE(g_realmView->tutorialBox);
   // A first dialogue without its speech ends the tutorial.
   std::ofstream("Interface/RealmViewer/tutorial.cfg") << "[DIALOG_0]\nName=Edric\n";
+  g_realmView->tutorialBox.reset();
   g_realmTutorialStep = 0;
   Frames(2);
   EXPECT_EQ(g_realmTutorialStep, -1);

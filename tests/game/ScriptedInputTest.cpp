@@ -6,6 +6,7 @@
 
 #include "battle/Battle.h"
 #include "core/Random.h"
+#include "game/ScriptedBattleActions.h"
 #include "game/ScriptedInput.h"
 #include "graphics/GraphicsFixtures.h"
 #include "platform/Files.h"
@@ -77,6 +78,28 @@ TEST(ScriptedInput, ASeedCommandSeedsTheFrontEndsGenerator) {
   EXPECT_EQ(g_random.Next(), expected.Next());
 }
 
+namespace {
+
+// A frame of a run: the screen on top, and the seed a command of the script set in it (0: none
+// ran). The script's seed commands show which of its commands ran when.
+struct SeedFrame {
+  int frame, screen;
+  uint32_t seeded;
+};
+
+void ExpectSeedsSet(const InputScript& script, const std::vector<SeedFrame>& frames) {
+  CScriptedInput input;
+  input.Use(script);
+  for (const SeedFrame& f : frames) {
+    g_random.Seed(1);
+    input.Frame(f.frame, f.screen);
+    CRandom expected(f.seeded ? f.seeded : 1);
+    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << f.frame;
+  }
+}
+
+}  // namespace
+
 // Commands after "on <id>" count from the frame in which that screen first came on top, each
 // block from its own screen, or after "on <id> <n>" from the n-th time it came on top; "on 0"
 // counts from the start again.
@@ -89,19 +112,74 @@ TEST(ScriptedInput, CommandsOnAScreenWaitForItsFirstFrame) {
   EXPECT_EQ(script.onScreen[2].screenTime, 3);
   EXPECT_EQ(script.errors, (std::vector<std::string>{"line 7: a screen id (and a count from 1) was expected",
                                                      "line 10: a screen id (and a count from 1) was expected"}));
-  struct Case {
-    int frame, screen;
-    uint32_t seeded;  // the seed a command set in the frame; 0: none ran
-  };
   // Screen 3 comes on top in frames 1, 4 and 11.
-  const Case cases[] = {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}};
-  CScriptedInput input;
-  input.Use(script);
+  ExpectSeedsSet(script,
+                 {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}});
+}
+
+// Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
+// left the top: a battle's orders end with the battle, whenever it ends.
+TEST(ScriptedInput, CommandsWhileAScreenIsOnTopEndWithIt) {
+  const InputScript script = ParseInputScript("while 2\n2 seed 7\n4 seed 8\non 6\n2 seed 9\nwhile 0\n9 seed 5\n");
+  ASSERT_EQ(script.onScreen.size(), 3u);
+  EXPECT_TRUE(script.onScreen[0].whileOnTop);
+  EXPECT_FALSE(script.onScreen[2].whileOnTop);
+  ASSERT_EQ(script.commands.size(), 1u);
+  EXPECT_FALSE(script.commands[0].whileOnTop);  // "while 0" counts from the start, as "on 0"
+  // The battle (2) comes on top in frame 1 and leaves for its end screen (6) in frame 3: its
+  // second command, due in frame 4, never runs, though the battle comes back.
+  ExpectSeedsSet(script, {{1, 2, 0}, {2, 2, 7}, {3, 6, 0}, {4, 6, 9}, {5, 2, 0}, {9, 2, 5}});
+}
+
+// The player's orders and a test's strike read an army as a number, "own" or "other" where
+// each makes sense: the orders of another army are not the player's to give, and a strike
+// falls on another army's wizard.
+TEST(ScriptedInput, ReadsTheOrdersAndTheStrikeWithTheArmiesTheyName) {
+  const InputScript script = ParseInputScript(
+      "1 walk own portal\n2 walk 3 portal\n3 attack own other\n4 attack 1 2\n5 battle strike other\n"
+      "6 battle strike 2\n7 walk own 2 -3\n8 attack other own\n9 battle strike own\n10 walk own portal 2\n"
+      "11 attack own\n12 battle strike\n13 attack own 8\n");
+  ASSERT_EQ(script.commands.size(), 7u);
+  const ScriptCommand& c = script.commands[0];
+  EXPECT_EQ(c.action, ScriptCommand::kWalkToPortal);
+  EXPECT_EQ(c.army, kScriptOwnArmy);
+  EXPECT_EQ(script.commands[1].army, 3);
+  EXPECT_EQ(script.commands[2].action, ScriptCommand::kAttackWizard);
+  EXPECT_EQ(script.commands[2].army, kScriptOwnArmy);
+  EXPECT_EQ(script.commands[2].target, kScriptOtherArmy);
+  EXPECT_EQ(script.commands[3].army, 1);
+  EXPECT_EQ(script.commands[3].target, 2);
+  EXPECT_EQ(script.commands[4].action, ScriptCommand::kStrikeWizard);
+  EXPECT_EQ(script.commands[4].army, kScriptOtherArmy);
+  EXPECT_EQ(script.commands[5].army, 2);
+  EXPECT_EQ(script.commands[6].action, ScriptCommand::kWalkWizard);
+  EXPECT_EQ(script.commands[6].y, -3);
+  const std::string attack =
+      "attack needs the army that attacks (a number or own) and the army whose wizard it attacks (a number or other)";
+  const std::string strike = "battle strike needs an army (a number or other)";
+  const std::string walk = "walk needs an army (a number, own or other) and x and y cells, or portal";
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 8: " + attack, "line 9: " + strike, "line 10: " + walk,
+                                      "line 11: " + attack, "line 12: " + strike, "line 13: " + attack}));
+}
+
+// The battle is drawn while a command to come needs its picture: not for Enter (a speech box
+// answered), nor for a command that waits for a screen still to come (that screen draws its
+// own frames), nor for the player's orders.
+TEST(ScriptedInput, OnlyCommandsThatHangOnThePictureHaveTheBattleDrawn) {
+  struct Case {
+    const char* script;
+    bool needs;
+  };
+  const Case cases[] = {{"9 key RETURN\n", false},      {"9 key W\n", true},
+                        {"9 walk own portal\n", false}, {"9 attack own other\n", false},
+                        {"9 png a.png\n", true},        {"on 6\n1 png a.png\n", false},
+                        {"on 3\n9 click 1 1\n", true},  {"while 3\n9 key RETURN\n", false}};
   for (const Case& c : cases) {
-    g_random.Seed(1);
-    input.Frame(c.frame, c.screen);
-    CRandom expected(c.seeded ? c.seeded : 1);
-    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << c.frame;
+    CScriptedInput input;
+    input.Use(ParseInputScript(c.script));
+    input.Frame(1, 3);  // screen 3 on top; 6 never came
+    EXPECT_EQ(input.NeedsPictureAhead(3), c.needs) << c.script;
   }
 }
 
@@ -150,7 +228,7 @@ TEST(ScriptedInput, ABattleCommandDecidesTheRunningBattle) {
   ASSERT_EQ(script.commands.size(), 2u);
   EXPECT_EQ(script.commands[0].action, ScriptCommand::kWinBattle);
   EXPECT_EQ(script.commands[1].action, ScriptCommand::kLoseBattle);
-  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won, lost or slain"}));
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 3: battle needs won, lost, slain or strike"}));
   EXPECT_EQ(ParseInputScript("4 battle slain\n").commands.at(0).action, ScriptCommand::kSlayWizard);
   ConstructBattle();
   for (bool loaded : {false, true}) {

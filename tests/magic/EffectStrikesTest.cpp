@@ -218,8 +218,8 @@ TEST_F(EffectStrikesTest, BoltJitterNeverTouchesTheBattleGenerator) {
 }
 
 struct TrapBattle : NeutralEffectBattle {
-  int wizardTrapped = 0;
-  void LocalWizardTrapped() override { ++wizardTrapped; }
+  int wizardsTakenThrough = 0;
+  void LocalWizardTakenThrough() override { ++wizardsTakenThrough; }
 };
 
 // The script hears of the creature the trap took away.
@@ -250,6 +250,28 @@ TEST_F(EffectStrikesTest, ATrapTakesTheCreatureThatWalksOntoItAndRingsItIn) {
   trap.state[s::kCounter2] = 25;    // 25 frames ahead: it is taken away
   trap.TrapOnCell();
   EXPECT_EQ(script.gone, std::vector<int>{victim});
+  EXPECT_EQ(battle.wizardsTakenThrough, 0);  // a creature, not the local player's wizard
+}
+
+// The portal's trap taking a wizard away tells the battle when it is the local player's (army
+// 0): that wizard has left the field through it, the victory of a campaign battle.
+TEST_F(EffectStrikesTest, ATrapTellsTheBattleWhenItTakesTheLocalPlayersWizard) {
+  for (const int army : {1, 0}) {
+    TrapBattle battle;
+    HookScope<IEffectBattle> scope(g_effectBattle, battle);
+    const int wizard = PlaceWizard(army, 15, 15, 0);
+    CEffect& trap = Carrier(15 * 32 + 16, 15 * 32 + 16, 0, 33);
+    C(wizard).orderState.goalX = 15;
+    C(wizard).orderState.goalY = 15;
+    C(wizard).orderState.goalLevel = 0;
+    trap.TrapOnCell();
+    ASSERT_EQ(C(wizard).order, ORDER_TRAPPED) << "army " << army;
+    trap.state[s::kCounter2] = 25;  // 25 frames ahead: it is taken away
+    trap.TrapOnCell();
+    EXPECT_EQ(battle.wizardsTakenThrough, army == 0 ? 1 : 0) << "army " << army;
+    trap.Deactivate();
+    C(wizard).Detach();
+  }
 }
 
 TEST_F(EffectStrikesTest, ATrapRingsItsCellWithFourCornersOfEqualLooks) {

@@ -14,6 +14,7 @@
 #include "map/PathNetwork.h"
 #include "map/RegionSettings.h"
 #include "platform/Files.h"
+#include "support/SecondProcess.h"
 #include "support/TestSupport.h"
 
 using namespace map_test;
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kRealm = "realms\\moorland\\moorland.cfg";
 constexpr int kRegions = 5;
+// Set in the second process of the cross-process test: where it writes its map's bytes.
+constexpr const char* kMapBytesVariable = "VRASK_MAP_BYTES_OUT";
 
 // The map's saved block: every byte of what was built.
 std::vector<uint8_t> MapBytes() {
@@ -127,21 +130,16 @@ TEST_F(MapBuild, AMapBuiltAfterAnotherKeepsNothingOfIt) {
   EXPECT_EQ(g_map.fullRefresh, 1);
 }
 
-// Builds a map and writes its bytes where the parent process asks (see the next test).
-TEST_F(MapBuild, ChildProcessWritesItsMap) {
-  const char* out = std::getenv("VRASK_MAP_BYTES_OUT");
-  if (!out) GTEST_SKIP() << "run by the cross-process test";
-  ASSERT_EQ(g_map.Build(kRealm, 2, 5), 1);
-  std::vector<uint8_t> bytes = MapBytes();
-  ASSERT_TRUE(platform::WriteWholeFile(out, bytes.data(), bytes.size()));
-}
-
 TEST_F(MapBuild, TheSameSeedGivesTheSameMapInAnotherProcess) {
+  if (const char* out = std::getenv(kMapBytesVariable)) {  // the second process: its map's bytes
+    ASSERT_EQ(g_map.Build(kRealm, 2, 5), 1);
+    const std::vector<uint8_t> bytes = MapBytes();
+    ASSERT_TRUE(platform::WriteWholeFile(out, bytes.data(), bytes.size()));
+    return;
+  }
   TempDir dir;
-  std::string out = dir.File("map.bin");
-  std::string command = "VRASK_MAP_BYTES_OUT=" + out + " /proc/" + std::to_string(getpid()) +
-                        "/exe --gtest_filter=MapBuild.ChildProcessWritesItsMap > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string out = dir.File("map.bin");
+  ASSERT_EQ(testing_support::RunThisTestInASecondProcess(kMapBytesVariable, out), 0);
   std::vector<uint8_t> theirs;
   ASSERT_TRUE(platform::ReadWholeFile(out, theirs));
   ASSERT_EQ(g_map.Build(kRealm, 2, 5), 1);

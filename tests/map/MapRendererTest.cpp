@@ -285,13 +285,9 @@ TEST_F(MapRenderer, OcclusionLeavesThePictureAsItIs) {
   }
 }
 
-// A creature on a cell is drawn over the terrain and found under the pointer, by its pixels
-// or, near it, by distance.
-TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
-  FillLevel(0, t::kGrass);
-  LightWholeMap(0);
-  ViewScene scene;
-  ASSERT_TRUE(scene.ready);
+// A creature's sprite in one red: frame 0 standing (16 x 40, its feet at the bottom), frame 1
+// lying (30 x 10).
+bool LoadRedCreature(CSprite& sprite) {
   forge::PaletteBuilder palette;
   const int red = palette.AddRamp(220, 30, 30, 8);
   forge::SpriteFileWriter file;
@@ -299,8 +295,21 @@ TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
   forge::Canvas body(16, 40);
   body.Fill(red + 5);
   file.AddFrame(forge::EncodeFrame(body, 8, 38, 0));
+  forge::Canvas lying(30, 10);
+  lying.Fill(red + 2);
+  file.AddFrame(forge::EncodeFrame(lying, 15, 8, 0));
+  return sprite.LoadImage(file.Bytes(), 16, "creature");
+}
+
+// A creature on a cell is drawn over the terrain and found under the pointer, by its pixels
+// or, near it, by distance.
+TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
+  FillLevel(0, t::kGrass);
+  LightWholeMap(0);
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
   CSprite sprite;
-  ASSERT_TRUE(sprite.LoadImage(file.Bytes(), 16, "creature"));
+  ASSERT_TRUE(LoadRedCreature(sprite));
 
   FakeViewHooks hooks;
   CreatureDrawInfo& info = hooks.creatures.draw[7];
@@ -340,18 +349,8 @@ TEST_F(MapRenderer, BodiesInACellAreDrawnBehindTheCreatureStandingThere) {
   LightWholeMap(0);
   ViewScene scene;
   ASSERT_TRUE(scene.ready);
-  forge::PaletteBuilder palette;
-  const int red = palette.AddRamp(220, 30, 30, 8);
-  forge::SpriteFileWriter file;
-  file.AddPalette(palette.Bytes());
-  forge::Canvas body(16, 40);
-  body.Fill(red + 5);
-  file.AddFrame(forge::EncodeFrame(body, 8, 38, 0));
-  forge::Canvas lying(30, 10);
-  lying.Fill(red + 2);
-  file.AddFrame(forge::EncodeFrame(lying, 15, 8, 0));
   CSprite sprite;
-  ASSERT_TRUE(sprite.LoadImage(file.Bytes(), 16, "creature"));
+  ASSERT_TRUE(LoadRedCreature(sprite));
 
   FakeViewHooks hooks;
   for (int c : {7, 8, 9}) {

@@ -39,6 +39,7 @@ class MapViewSounds : public MapTest {
     g_mapView.soundCreatureCount = 0;
   }
   std::unique_ptr<CSoundManager> manager;
+  HookScope<ISoundListener> listener_{g_soundListener, g_mapView};  // as the battle installs it
 };
 
 TEST_F(MapViewSounds, LoopsFollowWhatTheViewShows) {

@@ -70,6 +70,7 @@ class SpeechCtrlTest : public MapTest {
   NeutralSpeechBattle neutral_;
   Callback callback;
   testing_support::ForgedDataCopy data_;
+  HookScope<ISpeechCamera> camera_{g_speechCamera, g_mapView};  // the camera the speeches move
 };
 
 // A campaign's realm view lets the layouts go when it is suspended under the battle it has

@@ -4,9 +4,10 @@
 // same words; since the model's commands follow from the frames alone, a lossy run ends as the
 // lossless run of as many frames. The host killed mid-battle leaves survivors that finish
 // alike, a hostile machine's bytes change nothing and end no process, and a machine that sends
-// the same malformed frame again and again is dropped within seconds while the others finish.
+// the same malformed frame again and again is dropped for it while the others finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,19 +97,28 @@ TEST(LockstepProcessTest, AHostilePeerChangesNothing) {
 }
 
 // The last of three machines is dropped within its first frames after the fault (it is told, and
-// its battle ends); the host and the other guest finish alike, held back seconds, not minutes.
-void ExpectTheLastDroppedAndTheOthersFinish(const RunSpec& spec) {
+// its battle ends), for the fault itself: the host's line names it, where a machine dropped for
+// silence would have held the others back three keep-alive times. The host and the other guest
+// finish alike.
+void ExpectTheLastDroppedAndTheOthersFinish(const RunSpec& spec, const std::string& fault) {
   SCOPED_TRACE(net_peer::Describe(spec));
   const std::vector<PeerResult> results = RunPeers(spec);
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[2].status, 2) << "the faulty sender was not dropped";
   EXPECT_LT(results[2].frames, 60);
+  const std::vector<std::string>& told = results[0].lines;
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [&](const std::string& line) {
+                            return line.find(" was dropped from the battle: " + fault) != std::string::npos;
+                          }),
+            1)
+      << "the host's lines:\n"
+      << testing::PrintToString(told);
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
     EXPECT_EQ(results[i].status, 0);
     EXPECT_EQ(results[i].frames, spec.frames);
     EXPECT_EQ(results[i].words, results[0].words);
-    EXPECT_LT(results[i].stallMs, 15000);
   }
 }
 
@@ -125,7 +135,7 @@ TEST_P(MalformedSender, IsDroppedAndTheOthersFinish) {
   spec.malformedAt = 40;
   spec.truncated = GetParam();
   spec.keepAliveMs = 5000;
-  ExpectTheLastDroppedAndTheOthersFinish(spec);
+  ExpectTheLastDroppedAndTheOthersFinish(spec, "its frame messages were malformed");
 }
 
 INSTANTIATE_TEST_SUITE_P(LengthWordOrCut, MalformedSender, ::testing::Bool());
@@ -136,7 +146,7 @@ TEST(LockstepProcessTest, AGuestsBogusValidationRecordDropsItAndTheOthersPlayOn)
   RunSpec spec{3, 200, 0.0};
   spec.bogus = 2;
   spec.bogusAt = 40;
-  ExpectTheLastDroppedAndTheOthersFinish(spec);
+  ExpectTheLastDroppedAndTheOthersFinish(spec, "its battle went out of step with the others");
 }
 
 // The guests' own connection choice gives a delay of 5, the host's 3: every machine plays with

@@ -199,6 +199,33 @@ TEST_F(ClientTest, APlayerLostAfterThisMachinesBattleEndedIsNoWord) {
   }
 }
 
+// A player lost after the start message and before the battle is remembered (the load screen
+// plays no battle it leaves this machine alone in) and ends nothing yet; one lost before the
+// start message was no player of a battle, and one who left on purpose is no loss.
+TEST_F(ClientTest, APlayerLostBeforeTheBattleIsRememberedFromTheStartMessageOn) {
+  struct Case {
+    bool started, lost, remembered;
+  };
+  const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+  const platform::NetPlayerId own = net.client.ownPlayer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.started ? "started" : "not started") + (c.lost ? ", lost" : ", left"));
+    net.client.Reset();
+    net.client.ownPlayer = own;
+    net.session.phase = kNetPhaseSetup;
+    net.client.initialised = c.started ? 1 : 0;
+    platform::NetSystemMessage gone;
+    gone.kind = platform::NetSystemKind::kDestroyPlayer;
+    gone.player = own + 1;
+    gone.lost = c.lost;
+    const size_t boxesBefore = boxes.Count();
+    net.client.HandleSystemMessage(gone);
+    EXPECT_EQ(net.client.LostSomeone(), c.remembered);
+    EXPECT_FALSE(net.client.Failed());
+    EXPECT_EQ(boxes.Count(), boxesBefore);
+  }
+}
+
 TEST_F(ClientTest, PlaybackBehindTheBattleEndsItWithItsBox) {
   testing_support::TempDir dir(true);
   CRecordLog log;

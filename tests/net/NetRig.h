@@ -88,6 +88,7 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   bool skipped = false;
   int endedAtFrame = -1;
   std::string endReason;
+  std::vector<std::string> networkLines;  // what the battle was told to show of the network
   int commandsRun = 0;
   int armies = 0;  // when not 0, creature c belongs to army c % armies (else to none)
 
@@ -108,6 +109,7 @@ struct BattleModel : NeutralNetCommandSink, NeutralNetBattle {
   int BattleClock() override { return timer; }
   void Pause(int word) override { Order(25, word, 0); }
   void EndBattle(const char* reason) override;
+  void ShowNetworkLine(const char* line) override { networkLines.emplace_back(line); }
 
   // The frame's own work after the commands.
   void Work();

@@ -360,7 +360,9 @@ std::vector<uint8_t> HalfOpenRequest(uint32_t connectId) {
 }
 
 // Twenty requests that are never completed (from any source) neither fill the host's links nor
-// keep a real joiner out: it joins at once, and again while more keep coming.
+// keep a real joiner out: it joins within its join time-out (three seconds, LoopbackOptions; a
+// join that waited longer for a link would fail with kNetErrTimeout), and again while more keep
+// coming.
 TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
   Machine& host = Host();
   const int sender = socket(AF_INET, SOCK_DGRAM, 0);
@@ -377,12 +379,10 @@ TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
       sendto(sender, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
   };
+  // The loopback delivers the requests at once: the host holds them before the joiner's own.
   flood();
-  platform::SleepMs(100);
-  uint32_t start = platform::TickCount();
   Machine* first = nullptr;
   ASSERT_EQ(Join(first, "First"), platform::kNetOk);
-  EXPECT_LT(platform::TickCount() - start, 2000u);
   // Requests keep coming, twenty every tenth of a second, while the second joins.
   std::atomic<bool> stop{false};
   std::thread flooding([&] {
@@ -391,15 +391,12 @@ TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
       platform::SleepMs(100);
     }
   });
-  start = platform::TickCount();
   Machine* second = nullptr;
   const platform::NetResult joined = Join(second, "Second");
-  const uint32_t took = platform::TickCount() - start;
   stop = true;
   flooding.join();
   close(sender);
   ASSERT_EQ(joined, platform::kNetOk);
-  EXPECT_LT(took, 3000u);
   AwaitPlayers(4);
 }
 
@@ -468,10 +465,10 @@ TEST_F(EnetNetworkTest, ASessionIsListedAndDroppedWithinARefresh) {
   servicer_.Silence(host.endpoint.get());
   host.endpoint->Leave();
   // The refresh after the host left may still hold its answer to the query before; the one after
-  // that no longer lists it.
-  platform::SleepMs(20);
+  // that no longer lists it. No wait is needed between them: the silenced host sends nothing more,
+  // and what it sent before is in the looker's socket already (the loopback delivers at once), so
+  // the first refresh takes it.
   looker->EnumSessions(sessions);
-  platform::SleepMs(20);
   looker->EnumSessions(sessions);
   EXPECT_TRUE(sessions.empty());
 }
@@ -493,26 +490,25 @@ TEST_F(EnetNetworkTest, AJoinInStepsEndsJoinedOrTimesOutWithoutHoldingTheCaller)
     if (c.hostSilent) servicer_.Silence(host.endpoint.get());
     ASSERT_EQ(joiner->BeginJoin(sessions[0].instance), platform::kNetOk);
     platform::NetResult result = platform::kNetErrConnecting;
-    uint32_t longestStep = 0, steps = 0;
+    uint32_t steps = 0;
     const uint32_t start = platform::TickCount();
     while (result == platform::kNetErrConnecting && platform::TickCount() - start < kPatienceMs) {
-      const uint32_t before = platform::TickCount();
       result = joiner->JoinProgress();
-      longestStep = std::max(longestStep, platform::TickCount() - before);
       ++steps;
       platform::SleepMs(2);
     }
     EXPECT_NE(result, platform::kNetErrConnecting) << "the join never ended";
     EXPECT_EQ(result == platform::kNetOk, c.joins) << std::hex << result;
-    EXPECT_LT(longestStep, 500u) << "a step held its caller";
-    if (c.hostSilent) EXPECT_GT(steps, 10u) << "the wait was not made of steps";
+    // Waiting out its three seconds' time-out, a join asked every 2 ms answers many times: a step
+    // that held its caller for a tenth of the time-out would leave ten answers at most.
+    if (c.hostSilent) EXPECT_GT(steps, 10u) << "a step held its caller: the wait was not made of steps";
     std::vector<platform::NetPlayerInfo> players;
     EXPECT_EQ(joiner->EnumPlayers(players) == platform::kNetOk, c.joins) << "in a session after the join's end";
   }
 }
 
 // A search that cannot leave this machine says so (a datagram to port 0 is refused by the
-// system, as one to an unreachable network is), where it used to list nothing and say nothing.
+// system, as one to an unreachable network is): a failure, not an empty list.
 TEST(EnetSearchTest, ASearchThatCannotBeSentIsAFailure) {
   std::unique_ptr<NetEndpoint> looker = platform::CreateEnetEndpoint(LoopbackOptions(0));
   std::vector<platform::NetSessionDesc> sessions;

@@ -125,6 +125,16 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// A write of "new" through the platform's open in a mode.
+std::function<bool(const std::string&)> WritesNew(const char* mode) {
+  return [mode](const std::string& path) {
+    FILE* file = platform::OpenFile(path, mode);
+    if (!file) return false;
+    std::fputs("new", file);
+    return std::fclose(file) == 0;
+  };
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -192,27 +202,21 @@ TEST(Files, APlantedLinkLeavesTheFileItNamesUntouched) {
 
 // Every way the game writes a file, with a link planted at the name it writes that points
 // outside (to a read-only file, or to nothing): the link is never written through, and what
-// it points to keeps its bytes and its permissions. The file is written in the link's place.
+// it points to keeps its bytes and its permissions. The file is written in the link's place;
+// one appended to starts with what the link led to, so that nothing it held is lost.
 TEST(Files, NoWriteFollowsALinkAtItsName) {
   TempDir dir(true);
   const std::string outside = dir.File("outside/victim.txt");
   struct Way {
     const char* name;
     std::function<bool(const std::string&)> write;
-  };
-  auto open = [](const char* mode) {
-    return [mode](const std::string& path) {
-      FILE* file = platform::OpenFile(path, mode);
-      if (!file) return false;
-      std::fputs("new", file);
-      return std::fclose(file) == 0;
-    };
+    bool appends = false;  // the new file starts with what the link led to
   };
   const Way ways[] = {
-      {"a fresh text file", open("w")},
-      {"a fresh binary file", open("wb")},
-      {"a log appended to", open("a")},
-      {"a record appended to", open("ab+")},
+      {"a fresh text file", WritesNew("w")},
+      {"a fresh binary file", WritesNew("wb")},
+      {"a log appended to", WritesNew("a"), true},
+      {"a record appended to", WritesNew("ab+"), true},
       {"a whole file", [](const std::string& path) { return platform::WriteWholeFile(path, "new", 3); }},
       {"a replacement",
        [](const std::string& path) {
@@ -234,7 +238,7 @@ TEST(Files, NoWriteFollowsALinkAtItsName) {
       ASSERT_EQ(::symlink(outside.c_str(), dir.File("AI/GAME.DAT").c_str()), 0);
       EXPECT_TRUE(way.write("AI\\game.dat"));
       EXPECT_FALSE(IsLink(dir.File("AI/GAME.DAT")));
-      EXPECT_EQ(Contents("AI/GAME.DAT"), "new");
+      EXPECT_EQ(Contents("AI/GAME.DAT"), way.appends && !dangling ? "the victim's ownnew" : "new");
       if (dangling) {
         EXPECT_FALSE(platform::EntryExists(outside));
       } else {
@@ -254,6 +258,102 @@ TEST(Files, NoWriteFollowsALinkAtItsName) {
   ASSERT_EQ(::chmod(dir.File("AI/OWN.DAT").c_str(), 0444), 0);
   EXPECT_TRUE(platform::MakeWritable("AI\\OWN.DAT"));
   EXPECT_EQ(ModeOf(dir.File("AI/OWN.DAT")), 0644u);
+}
+
+// Every way the game writes a file, at a name whose file has a second name outside (a hard
+// link): the other name keeps its bytes and its permissions, and the name gets a file of its
+// own (with the permissions it had), holding what the write left; a cut is refused.
+TEST(Files, NoWriteGoesThroughASecondName) {
+  TempDir dir(true);
+  const std::string outside = dir.File("outside/victim.txt");
+  struct Way {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+    const char* left;  // what the name holds afterwards
+    mode_t mode;       // of both names before, and of the name afterwards
+  };
+  const Way ways[] = {
+      {"a fresh text file", WritesNew("w"), "new", 0640},
+      {"a fresh binary file", WritesNew("wb"), "new", 0600},
+      {"a log appended to", WritesNew("a"), "oldnew", 0640},
+      {"a record appended to", WritesNew("ab+"), "oldnew", 0600},
+      {"a whole file", [](const std::string& path) { return platform::WriteWholeFile(path, "new", 3); }, "new", 0640},
+      {"a read-only file made writable", [](const std::string& path) { return platform::MakeWritable(path); }, "old",
+       0444},
+      {"a failed append given back", [](const std::string& path) { return !platform::TruncateFile(path, 1); }, "old",
+       0644},
+  };
+  ASSERT_TRUE(platform::MakeDirectory("outside"));
+  ASSERT_TRUE(platform::MakeDirectory("AI"));
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ::unlink(outside.c_str());
+    ::unlink(dir.File("AI/GAME.DAT").c_str());
+    dir.Write("AI/GAME.DAT", "old");
+    ASSERT_EQ(::chmod(dir.File("AI/GAME.DAT").c_str(), way.mode), 0);
+    ASSERT_EQ(::link(dir.File("AI/GAME.DAT").c_str(), outside.c_str()), 0);
+    EXPECT_TRUE(way.write("AI\\game.dat"));
+    EXPECT_EQ(Contents(outside), "old");
+    EXPECT_EQ(ModeOf(outside), way.mode);
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.File("AI/GAME.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Contents("AI/GAME.DAT"), way.left);
+    EXPECT_EQ(st.st_mode & 07777, way.mode == 0444 ? 0644u : way.mode);
+  }
+}
+
+// A pipe, a device or a folder at a name the game opens, or where a link there leads: every
+// read is refused at once (a pipe with no writer would hold an open for ever, a device would
+// never end), and so is every write that would reach it; a link is replaced by a file only by
+// a write that keeps nothing of what it led to.
+TEST(Files, NothingButARegularFileIsOpened) {
+  TempDir dir(true);
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  ASSERT_TRUE(platform::MakeDirectory("folder"));
+  struct Thing {
+    const char* name;
+    const char* target;  // where a link leads; null: no link, the thing itself
+    mode_t kind;
+  };
+  const Thing things[] = {
+      {"a pipe", nullptr, S_IFIFO},
+      {"a folder", nullptr, S_IFDIR},
+      {"a link to a pipe", "pipe", S_IFLNK},
+      {"a link to a folder", "folder", S_IFLNK},
+      {"a link to a device", "/dev/zero", S_IFLNK},
+  };
+  for (const Thing& thing : things) {
+    SCOPED_TRACE(thing.name);
+    const std::string at = dir.File("Save/game.sav");
+    std::filesystem::remove_all(dir.File("Save"));
+    ASSERT_TRUE(platform::MakeDirectory("Save"));
+    if (thing.kind == S_IFIFO) ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+    if (thing.kind == S_IFDIR) ASSERT_TRUE(platform::MakeDirectory(at));
+    if (thing.kind == S_IFLNK) {
+      const std::string target = thing.target[0] == '/' ? thing.target : dir.File(thing.target);
+      ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0);
+    }
+    for (const char* mode : {"r", "rb", "a", "ab+", "r+b"}) {
+      FILE* file = platform::OpenFile("Save\\game.sav", mode);
+      EXPECT_EQ(file, nullptr) << mode;
+      if (file) std::fclose(file);
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(platform::ReadWholeFile("Save\\game.sav", bytes));
+    EXPECT_FALSE(platform::TruncateFile("Save\\game.sav", 0));
+    EXPECT_FALSE(platform::MakeWritable("Save\\game.sav"));
+    struct stat st;
+    ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, thing.kind);
+    // A fresh file takes a link's place; a pipe or a folder standing there stays.
+    FILE* fresh = platform::OpenFile("Save\\game.sav", "wb");
+    EXPECT_EQ(fresh != nullptr, thing.kind == S_IFLNK);
+    if (fresh) std::fclose(fresh);
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.File("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A settings file kept as a link elsewhere (a chain of them too) is written where the links

@@ -16,7 +16,7 @@
 namespace {
 
 // A listener looking at a fixed cell of a 256 x 200 map.
-struct FixedListener : ISoundListener {
+struct FixedListener : NeutralSoundListener {
   int cellX = 10, cellY = 10, orientation = 0;
   void ListenerCell(int, int, int& x, int& y) override {
     x = cellX;
@@ -43,11 +43,11 @@ class SoundCuesTest : public ::testing::Test {
     manager_ = std::make_unique<CSoundManager>();
     ASSERT_EQ(manager_->Init(nullptr, nullptr, "Sounds"), 0);
     ASSERT_EQ(manager_->LoadLevelSounds(1), 0);
-    g_soundListener = &listener_;
+    g_soundListener.Install(&listener_);
     cues_.localPlayer = 0;
   }
   void TearDown() override {
-    g_soundListener = nullptr;
+    g_soundListener.Install(nullptr);
     manager_.reset();
     platform::SetManualAudioOutput(false);
   }

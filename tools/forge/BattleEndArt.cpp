@@ -9,33 +9,12 @@
 #include "forge/BattleEndLayouts.h"
 #include "forge/Forge.h"
 #include "forge/IniText.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 
 namespace forge {
 
 namespace {
-
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-const Colour kCream = Rgb(244, 232, 200);
-const Colour kGold = Rgb(250, 214, 120);
-const Colour kInk = Rgb(38, 20, 6);
-
-Widget& AddLabel(ScreenLayout& layout, int number, LayoutRect rect, const std::string& text, const char* flags,
-                 Colour colour, const char* font = "") {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.font = font;
-  label.colours = {{static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b)}};
-  return label;
-}
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* text) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.font = "LARGE";
-  button.text = text;
-  return button;
-}
 
 // --- the victory and defeat screens -------------------------------------------------------------
 
@@ -76,16 +55,16 @@ Painting BattleEndPicture(bool victory) {
 ScreenLayout BattleEndLayout(bool victory) {
   ScreenLayout layout("BattleEnd", victory ? "Battle End - Victory" : "Battle End - Defeat");
   const int left = kPanelLeft + 28, split = 500, right = kPanelRight - 28;
-  AddLabel(layout, 1, {left, kRowTop - 30, split, kRowTop - 6}, "Deeds of the battle", "LEFT", kGold);
-  AddLabel(layout, 2, {split, kRowTop - 30, right, kRowTop - 6}, "Experience", "RIGHT", kGold);
+  AddLabel(layout, 1, {left, kRowTop - 30, split, kRowTop - 6}, "Deeds of the battle", "LEFT", kGoldText);
+  AddLabel(layout, 2, {split, kRowTop - 30, right, kRowTop - 6}, "Experience", "RIGHT", kGoldText);
   for (int row = 0; row < 7; ++row) {
     const int top = kRowTop + kRowPitch * row;
     AddLabel(layout, 3 + 2 * row, {left, top, split, top + kRowPitch - 4}, "", "LEFT", kCream);
     AddLabel(layout, 4 + 2 * row, {split, top, right - 52, top + kRowPitch - 4}, "", "RIGHT", kCream);
   }
   AddLabel(layout, 17, {left, kTotalTop, split, kTotalTop + 28}, victory ? "Experience gained" : "No experience gained",
-           "LEFT", kGold);
-  AddLabel(layout, 18, {split, kTotalTop, right - 58, kTotalTop + 28}, "", "RIGHT", kGold);
+           "LEFT", kGoldText);
+  AddLabel(layout, 18, {split, kTotalTop, right - 58, kTotalTop + 28}, "", "RIGHT", kGoldText);
   AddLabel(layout, 19, {right - 50, kTotalTop, right + 8, kTotalTop + 28}, "", "LEFT", Rgb(200, 190, 170));
   AddLabel(layout, 20, {left, kTotalTop + 36, right, kTotalTop + 100}, "", "CENTRE", Rgb(255, 180, 150));
   AddButton(layout, 1, {320, 540, 480, 580}, "Continue");
@@ -126,7 +105,7 @@ ScreenLayout QuickBattleEndLayout() {
   AddLabel(layout, 1, {80, 86, 720, 106}, "Ranked by score: handicap adds to it", "CENTRE", Rgb(200, 190, 170), "TINY");
   const char* heads[5] = {"Player", "Kills", "Deaths", "Handicap", "Score"};
   for (int c = 0; c < 5; ++c)
-    AddLabel(layout, 2 + c, {kColumns[c], 122, kColumns[c + 1], 146}, heads[c], c == 0 ? "LEFT" : "CENTRE", kGold);
+    AddLabel(layout, 2 + c, {kColumns[c], 122, kColumns[c + 1], 146}, heads[c], c == 0 ? "LEFT" : "CENTRE", kGoldText);
   for (int row = 0; row < 4; ++row) {
     const int top = kResultsRowTop + kResultsRowPitch * row;
     for (int c = 0; c < 5; ++c)

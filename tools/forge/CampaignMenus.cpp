@@ -8,35 +8,13 @@
 
 #include "forge/Forge.h"
 #include "forge/InkPlates.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 
 namespace forge {
 
 namespace {
-
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-const Colour kGoldTop = Rgb(255, 240, 170);
-const Colour kGoldBottom = Rgb(214, 150, 40);
-const Colour kInk = Rgb(38, 20, 6);
-const Colour kParchment = Rgb(236, 222, 184);
-const Colour kPlaqueRim = Rgb(120, 84, 36);
-const std::array<int, 3> kLabelColour = {246, 230, 190};
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* caption) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.font = "LARGE";
-  button.text = caption;
-  return button;
-}
-
-Widget& AddLabel(ScreenLayout& layout, int number, LayoutRect rect, const char* text, const char* flags = "LEFT") {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.colours = {kLabelColour};
-  return label;
-}
 
 // A night sky over hills: the common ground of the campaign's menus.
 Painting MenuGround(uint32_t seed, const char* title) {
@@ -74,14 +52,15 @@ ScreenLayout BattleOptionsLayout() {
   AddButton(layout, 2, {410, 530, 570, 568}, "Cancel");
   // The group headings, then the radio captions' row labels and the two sliders' labels.
   const char* headings[] = {"Resolution", "Animations", "Dialogue Speed", "Frame Rate", "Battle View"};
-  for (int i = 0; i < 5; ++i) AddLabel(layout, i + 1, {80, 120 + 56 * i, 270, 146 + 56 * i}, headings[i]);
-  AddLabel(layout, 6, {80, 410, 270, 436}, "Music Volume");
-  AddLabel(layout, 7, {80, 460, 270, 486}, "Effects Volume");
-  AddLabel(layout, 8, {120, 84, 680, 106}, "Choices take effect when accepted", "CENTRE");
+  for (int i = 0; i < 5; ++i)
+    AddLabel(layout, i + 1, {80, 120 + 56 * i, 270, 146 + 56 * i}, headings[i], "LEFT", kLabelCream);
+  AddLabel(layout, 6, {80, 410, 270, 436}, "Music Volume", "LEFT", kLabelCream);
+  AddLabel(layout, 7, {80, 460, 270, 486}, "Effects Volume", "LEFT", kLabelCream);
+  AddLabel(layout, 8, {120, 84, 680, 106}, "Choices take effect when accepted", "CENTRE", kLabelCream);
   // What each slider plays; the game says here when no device plays it.
-  AddLabel(layout, 9, {550, 410, 738, 436}, "(music player)");
-  AddLabel(layout, 10, {550, 460, 738, 486}, "(sounds)");
-  AddLabel(layout, 11, {120, 500, 680, 522}, "Escape leaves without changes", "CENTRE");
+  AddLabel(layout, 9, {550, 410, 738, 436}, "(music player)", "LEFT", kLabelCream);
+  AddLabel(layout, 10, {550, 460, 738, 486}, "(sounds)", "LEFT", kLabelCream);
+  AddLabel(layout, 11, {120, 500, 680, 522}, "Escape leaves without changes", "CENTRE", kLabelCream);
   Widget& music = layout.Add(WidgetKind::kSliderBar, 1, {290, 412, 540, 436});
   music.minValue = 0, music.maxValue = 15, music.step = 1;
   Widget& effects = layout.Add(WidgetKind::kSliderBar, 2, {290, 462, 540, 486});
@@ -110,8 +89,8 @@ ScreenLayout SavedGameLayout(const char* folder, const char* title, const char* 
   AddButton(layout, 2, {410, 520, 570, 558}, "Cancel");
   layout.Add(WidgetKind::kEditBox, 1, {200, 120, 600, 150}).text = "";
   layout.Add(WidgetKind::kListBox, 1, {200, 176, 600, 460}).font = "LARGE";
-  AddLabel(layout, 1, {120, 280, 680, 320}, busy, "CENTRE").font = "LARGE";
-  AddLabel(layout, 2, {120, 474, 680, 500}, "Choose a game, or type a name", "CENTRE");
+  AddLabel(layout, 1, {120, 280, 680, 320}, busy, "CENTRE", kLabelCream).font = "LARGE";
+  AddLabel(layout, 2, {120, 474, 680, 500}, "Choose a game, or type a name", "CENTRE", kLabelCream);
   return layout;
 }
 

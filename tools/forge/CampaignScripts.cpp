@@ -3,14 +3,18 @@
 // map holds at a fixed square, and each keeps to its own campaign flags (region r from 6 r on;
 // region 1 from 1), since the flags and the named characters last the whole campaign: a
 // captain who lives on, a shepherd who walks with Edric, a wizard who slips away through a
-// portal are met again in later regions.
+// portal are met again in later regions. Every region's battle ends alike: once its enemy
+// wizards are beaten, a portal opens beside Edric and the herald tells him to go through it;
+// through it before it closes, the battle is won, and closed before, lost (as it is when Edric
+// falls, or a character the battle cannot lose). An enemy's own way out never closes: its
+// closing would lose the battle for Edric.
 //
 // Region 1 is the castle on the moor: Edric comes up the moor road to the castle of the enemy
 // wizard Ysbail, who is brought in with her guards once the opening words are spoken, while
 // Captain Bran joins Edric (his fall loses the battle). The east wall falls after a while,
 // lightning strikes those who walk the moor road, the wandering folk at the standing stones
-// turn to Edric's side, Ysbail is sent to meet him, and when she is dead a portal opens by the
-// castle for Edric to leave through; a scroll of lore lies beside him from the start. Flags
+// turn to Edric's side, Ysbail is sent to meet him, and when she is dead a portal opens beside
+// Edric for him to leave through; a scroll of lore lies beside him from the start. Flags
 // chain the opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3,
 // and the chain ends with flag 5.
 #include "forge/Forge.h"
@@ -50,6 +54,8 @@ constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, k
 constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kScrollOfLore = 53, kFirstMagicItem = 97;
 constexpr int kBridgeDeck = 8;
 constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
+// A portal that never closes (an enemy's way out: its closing would end the battle as lost).
+constexpr int kNoCountdown = -1;
 
 constexpr const char* kWizardFace = "Wizard portrait";
 constexpr const char* kEdricFace = "Edric portrait";  // the young Edric of the battle's face panel
@@ -178,6 +184,53 @@ ScriptEventKeys Command(int section, const char* character, int rating = 90) {
   return e;
 }
 
+// Marks of the story's course: an event that does nothing but retire once a wizard is dead in
+// the battle, or has left it through a portal of its own, or once either of two marks is made.
+ScriptEventKeys Fallen(int section, const char* wizard) {
+  return When(ScriptEventKeys(section, kNull), wizard, kDeadInBattle);
+}
+ScriptEventKeys Departed(int section, const char* wizard) {
+  return When(ScriptEventKeys(section, kNull), wizard, kExitedFromBattle);
+}
+ScriptEventKeys EitherOf(int section, int first, int second) {
+  ScriptEventKeys e(section, kNull);
+  e.Int("Complete1", first).Int("Complete2", second);
+  return e;
+}
+
+// Edric's way out of the battle, the battle's end: a portal that opens beside him, wherever he
+// stands, so that he can always reach it. Through it before its countdown runs out, the battle
+// is won; closed before, it is lost.
+constexpr int kEdricsPortalRange = 4;
+constexpr int kEdricsPortalCountdown = 600;
+ScriptEventKeys PortalForEdric(int section, int countdown = kEdricsPortalCountdown) {
+  ScriptEventKeys e(section, kPortal);
+  e.Keyword("PortalPosition", k::kPortalPosition, kPortalAtCharacter)
+      .Text("PortalCharacter", "Edric")
+      .Int("RangeFromCharacter", kEdricsPortalRange)
+      .Int("PortalCountDown", countdown)
+      .Int("Sound", kRiseSound);
+  return e;
+}
+
+// The herald's words once the portal is open.
+ScriptEventKeys HeraldAtThePortal(int section, int portal, const char* text) {
+  ScriptEventKeys e = Said(section, "", kHeroFace, text);
+  e.Int("Complete1", portal).Text("SpeakerName", "Herald").Flag("Disembodied");
+  return e;
+}
+
+// The region's end once every mark of `beaten` is made (the region's enemy wizards beaten):
+// Edric's portal and the herald's words, in the two sections from `section` on.
+void WayOutOnceBeaten(std::vector<ScriptEventKeys>& s, int section, const std::vector<int>& beaten, const char* words) {
+  ScriptEventKeys portal = PortalForEdric(section);
+  const char* const keys[] = {"Complete1", "Complete2", "Complete3", "Complete4", "Complete5"};
+  for (size_t i = 0; i < beaten.size(); ++i) portal.Int(keys[i], beaten[i]);
+  if (beaten.size() > 1) portal.Flag("AllComplete");
+  s.push_back(portal);
+  s.push_back(HeraldAtThePortal(section + 1, section, words));
+}
+
 }  // namespace
 
 std::vector<ScriptEventKeys> MoorlandCastleScript() {
@@ -299,20 +352,12 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Int("SpellToCast", kLightning)
                   .Keyword("SpellTarget", k::kSpellTarget, 1)
                   .Text("TargetCharacter", "Edric"));
-  // 17-19: her death opens a portal at the stone for Edric, and is worth experience.
-  s.push_back(ScriptEventKeys(17, kPortal)
-                  .Text("DependentCharacter", "Ysbail")
-                  .Keyword("DependentCharacterStatus", k::kCharacterStatus, 2)
-                  .Keyword("PortalPosition", k::kPortalPosition, 1)
-                  .Text("PortalLocation", "Portal Stone")
-                  .Int("PortalCountDown", 900)
-                  .Int("Sound", 813));
-  s.push_back(Speech(18, "", "A portal opens by the standing stone. Go through it, Edric, before it closes!")
-                  .Int("Complete1", 17)
-                  .Text("SpeakerName", "Herald")
-                  .Text("Portrait", "Hero portrait")
-                  .Text("SpeechLocation", "Portal Stone")
-                  .Flag("Illuminate"));
+  // 17-19: her death opens a portal beside Edric, his way home with the victory, and is worth
+  // experience.
+  s.push_back(When(PortalForEdric(17, 900), "Ysbail", kDeadInBattle));
+  s.push_back(HeraldAtThePortal(18, 17,
+                                "Ysbail is fallen! A portal opens beside you. Go through it, Edric, before it "
+                                "closes!"));
   s.push_back(ScriptEventKeys(19, kExperience)
                   .Text("DependentCharacter", "Ysbail")
                   .Keyword("DependentCharacterStatus", k::kCharacterStatus, 2)
@@ -398,7 +443,7 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   s.push_back(When(ScriptEventKeys(15, kPortal), "Cadoc", kDeadInBattle)
                   .Keyword("PortalPosition", k::kPortalPosition, kPortalAtCharacter)
                   .Text("PortalCharacter", "Cadoc")
-                  .Int("PortalCountDown", 60)
+                  .Int("PortalCountDown", kNoCountdown)
                   .Int("Sound", kRiseSound));
   s.push_back(
       Said(16, "Cadoc", kWizardFace, "You have my hill, Edric, but not my head. Look for me where the ground is soft.")
@@ -411,6 +456,14 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   s.push_back(
       When(ExperienceOf(Award(19, 150, "Breccan of the fells is slain."), "Breccan"), "Breccan", kDeadInBattle));
   s.push_back(WhenEdricIn(ExperienceOf(Award(20, 100, "You stand on Cadoc's hill."), "Edric"), "Keep Hall"));
+  // 21-26: Cadoc gone through his portal (or fallen where none could open) and Breccan fallen:
+  // Edric's way out.
+  s.push_back(Departed(21, "Cadoc"));
+  s.push_back(Fallen(22, "Cadoc"));
+  s.push_back(EitherOf(23, 21, 22));
+  s.push_back(Fallen(24, "Breccan"));
+  WayOutOnceBeaten(s, 25, {23, 24},
+                   "The hill is ours, and its keep. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
 
@@ -479,6 +532,11 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                         "The moor is quiet again. Tread softly at the barrows, wizard: the old kings sleep lightly."),
                    "Morvane", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(18, kFlag), "Morvane", kDeadInBattle).Int("SetFlag", 20));
+  // 19-21: Edric's way out once Morvane is fallen.
+  s.push_back(Fallen(19, "Morvane"));
+  WayOutOnceBeaten(s, 20, {19},
+                   "The great moor is free of Morvane. A portal opens beside you, Edric: go through it before it "
+                   "closes!");
   return s;
 }
 
@@ -537,7 +595,7 @@ std::vector<ScriptEventKeys> BarrowsScript() {
                   .Int("Complete1", 12)
                   .Keyword("PortalPosition", k::kPortalPosition, kPortalAtLocation)
                   .Text("PortalLocation", "Grave Watch")
-                  .Int("PortalCountDown", 400)
+                  .Int("PortalCountDown", kNoCountdown)
                   .Int("Sound", kRiseSound));
   s.push_back(Command(14, "Gwyndor", 100)
                   .Int("Complete1", 13)
@@ -552,6 +610,13 @@ std::vector<ScriptEventKeys> BarrowsScript() {
   s.push_back(When(ScriptEventKeys(17, kFlag), "Gwyndor", kExitedFromBattle).Int("SetFlag", 26));
   // 18: Edric on the mound of the old kings.
   s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where old kings lie."), "Edric"), "Barrow Mound"));
+  // 19-24: Morvane fallen and Gwyndor fallen or gone: Edric's way out.
+  s.push_back(Fallen(19, "Morvane"));
+  s.push_back(Fallen(20, "Gwyndor"));
+  s.push_back(Departed(21, "Gwyndor"));
+  s.push_back(EitherOf(22, 20, 21));
+  WayOutOnceBeaten(s, 23, {19, 22},
+                   "The barrows are quiet again. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
 
@@ -628,6 +693,11 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
   s.push_back(When(ExperienceAt(Award(15, 250, "Tarran's road south is closed."), "Fell Ford"), "Tarran", kDeadInBattle)
                   .Int("ItemGained", kFirstMagicItem + 3));
   s.push_back(When(ScriptEventKeys(16, kFlag), "Tarran", kDeadInBattle).Int("SetFlag", 32));
+  // 17-19: Edric's way out once Tarran is fallen.
+  s.push_back(Fallen(17, "Tarran"));
+  WayOutOnceBeaten(s, 18, {17},
+                   "The ford is ours, and Tarran's road closed. A portal opens beside you, Edric: go through it "
+                   "before it closes!");
   return s;
 }
 
@@ -688,6 +758,11 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
   s.push_back(
       When(ExperienceAt(Award(16, 300, "Gwyndor drowned in his marsh."), "Sallow Pool"), "Gwyndor", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(17, kFlag), "Cadoc", kDeadInBattle).Int("SetFlag", 38));
+  // 18-21: Edric's way out once both wizards are fallen.
+  s.push_back(Fallen(18, "Gwyndor"));
+  s.push_back(Fallen(19, "Cadoc"));
+  WayOutOnceBeaten(s, 20, {18, 19},
+                   "Sallow Marsh is ours. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
 
@@ -765,6 +840,10 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Flag("HeraldWait"));
   s.push_back(When(ScriptEventKeys(14, kFlag), "Gwyndor", kDeadInBattle).Int("SetFlag", 44));
   s.push_back(WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag."), "Edric"), "Crag Top"));
+  // 16-18: Edric's way out once Gwyndor is fallen.
+  s.push_back(Fallen(16, "Gwyndor"));
+  WayOutOnceBeaten(s, 17, {16},
+                   "The moorland is yours, my lord. A portal opens beside you: go through it before it closes!");
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include "forge/Canvas.h"
 #include "forge/Forge.h"
 #include "forge/InterfaceArt.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 #include "forge/SpriteWriter.h"
@@ -19,20 +20,10 @@ namespace forge {
 
 namespace {
 
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
 constexpr int kRowTop = 132, kRowPitch = 56;
-const std::array<int, 3> kLabelColour = {246, 230, 190};
 const char* const kNames[6] = {"Mana", "Health", "Control", "Law", "Neutral", "Vrask"};
 const char* const kCostTokens[6] = {"VAR_MANACOST", "VAR_HEALTHCOST",  "VAR_CONTROLCOST",
                                     "VAR_LAWCOST",  "VAR_NEUTRALCOST", "VAR_VRASKCOST"};
-
-Widget& Label(ScreenLayout& layout, int number, LayoutRect rect, const char* text, const char* flags) {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.colours = {kLabelColour};
-  return label;
-}
 
 }  // namespace
 
@@ -40,20 +31,18 @@ ScreenLayout CharacterScreenLayout() {
   ScreenLayout layout("CharacterScreen", "Character Screen");
   const char* captions[2] = {"Accept", "Cancel"};
   for (int i = 0; i < 2; ++i) {
-    Widget& button = layout.Add(WidgetKind::kTextButton, i + 1, {470 + 160 * i, 530, 610 + 160 * i, 568});
-    button.font = "LARGE";
-    button.text = captions[i];
+    AddButton(layout, i + 1, {470 + 160 * i, 530, 610 + 160 * i, 568}, captions[i]);
   }
-  Label(layout, 1, {440, 90, 600, 112}, "Experience", "LEFT");
-  Label(layout, 2, {600, 90, 784, 112}, "VAR_EXPERIENCE", "RIGHT");
+  AddLabel(layout, 1, {440, 90, 600, 112}, "Experience", "LEFT", kLabelCream);
+  AddLabel(layout, 2, {600, 90, 784, 112}, "VAR_EXPERIENCE", "RIGHT", kLabelCream);
   for (int a = 0; a < 6; ++a) {
     const int top = kRowTop + kRowPitch * a;
-    Label(layout, 3 + 2 * a, {440, top, 540, top + 24}, kNames[a], "LEFT");
-    Label(layout, 4 + 2 * a, {724, top, 784, top + 24}, kCostTokens[a], "RIGHT");
+    AddLabel(layout, 3 + 2 * a, {440, top, 540, top + 24}, kNames[a], "LEFT", kLabelCream);
+    AddLabel(layout, 4 + 2 * a, {724, top, 784, top + 24}, kCostTokens[a], "RIGHT", kLabelCream);
   }
-  Label(layout, 15, {690, 112, 784, 130}, "Cost", "RIGHT");
-  Label(layout, 16, {20, 430, 420, 500}, "Spend experience between battles: each step costs more than the last",
-        "CENTRE");
+  AddLabel(layout, 15, {690, 112, 784, 130}, "Cost", "RIGHT", kLabelCream);
+  AddLabel(layout, 16, {20, 430, 420, 500}, "Spend experience between battles: each step costs more than the last",
+           "CENTRE", kLabelCream);
   const int maxima[3][2] = {{0, 250}, {0, 400}, {0, 60}};
   const std::array<int, 3> ramps[3][2] = {
       {{{30, 40, 140}}, {{90, 160, 255}}}, {{{140, 20, 20}}, {{250, 90, 70}}}, {{{30, 110, 30}}, {{140, 230, 110}}}};

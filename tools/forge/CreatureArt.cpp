@@ -47,7 +47,8 @@ CreatureArtFile MakeFile(const std::string& name, int type) {
   file.traits.canFly = row.CanFly;
   file.traits.groundShift = CycleShift(row.GroundSpeed);
   file.traits.flyShift = CycleShift(row.FlyingSpeed);
-  // Wizards get a casting gesture in the long-range block, though no spell of theirs plays it yet.
+  // Wizards have no missile, but their sets hold a long-range block as a thrower's do: a
+  // casting gesture, which no order of theirs plays.
   file.traits.ranged = HasRangedAttack(type) || type == 0;
   file.traits.tempo = file.look.tempo;
   return file;

@@ -18,6 +18,8 @@ ScreenLayout MapSelectionLayout();
 struct LayoutPoint {
   int x = 0, y = 0;
 };
+// Where a widget of the layout stands at the resolution (all 0 when the layout has none such).
+LayoutRect WidgetRect(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes);
 LayoutPoint WidgetCentre(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes);
 
 }  // namespace forge

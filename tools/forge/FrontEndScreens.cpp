@@ -8,26 +8,12 @@
 
 #include "forge/Forge.h"
 #include "forge/FrontEndLayouts.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 
 namespace forge {
 
 namespace {
-
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-
-const Colour kGoldTop = Rgb(255, 240, 170);
-const Colour kGoldBottom = Rgb(214, 150, 40);
-const Colour kInk = Rgb(38, 20, 6);
-const Colour kParchment = Rgb(236, 222, 184);
-const Colour kPlaqueRim = Rgb(120, 84, 36);
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* caption) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.font = "LARGE";
-  button.text = caption;
-  return button;
-}
 
 // A light plaque under every text button of the layout.
 void PaintButtonPlaques(Painting& painting, const ScreenLayout& layout) {
@@ -223,13 +209,16 @@ ScreenLayout MapSelectionLayout() {
   return layout;
 }
 
-LayoutPoint WidgetCentre(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
+LayoutRect WidgetRect(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
   for (const Widget& w : layout.Widgets())
-    if (w.kind == kind && w.number == number) {
-      const LayoutRect r = highRes ? w.rect800 : (w.rect640 ? *w.rect640 : ScaledTo640(w.rect800));
-      return LayoutPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-  return LayoutPoint{};
+    if (w.kind == kind && w.number == number)
+      return highRes ? w.rect800 : (w.rect640 ? *w.rect640 : ScaledTo640(w.rect800));
+  return LayoutRect{};
+}
+
+LayoutPoint WidgetCentre(const ScreenLayout& layout, WidgetKind kind, int number, bool highRes) {
+  const LayoutRect r = WidgetRect(layout, kind, number, highRes);
+  return LayoutPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 namespace {

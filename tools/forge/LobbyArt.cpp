@@ -5,6 +5,7 @@
 
 #include "forge/Forge.h"
 #include "forge/InkPlates.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/LobbyLayouts.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
@@ -13,11 +14,7 @@ namespace forge {
 
 namespace {
 
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
 constexpr const char* kHintFont = "DejaVuSerif.ttf";
-const Colour kCream = Rgb(244, 232, 200);
-const Colour kGoldText = Rgb(250, 214, 120);
-const Colour kInk = Rgb(38, 20, 6);
 const Colour kGlass = Rgb(12, 10, 24);
 const Colour kRim = Rgb(196, 150, 60);
 
@@ -31,21 +28,6 @@ constexpr int kButtonHeight = 30;
 LayoutRect ButtonAt(int row, int column) {
   const int left = 20 + column * 154;
   return {left, kButtonRowTop[row], left + 142, kButtonRowTop[row] + kButtonHeight};
-}
-
-Widget& AddLabel(ScreenLayout& layout, int number, LayoutRect rect, const std::string& text, const char* flags,
-                 Colour colour) {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.colours = {{static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b)}};
-  return label;
-}
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* caption) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.text = caption;
-  return button;
 }
 
 Painting LobbySky(const char* title, uint32_t seed) {
@@ -94,19 +76,19 @@ ScreenLayout LobbyLoginLayout() {
 ScreenLayout LobbyChatLayout() {
   ScreenLayout layout("LobbyChat", "Lobby Chat");
   layout.Global("BackgroundFile", "Lobby Chat");
-  AddButton(layout, 1, {kConsoleRight - 90, 478, kConsoleRight, 510}, "Act");
-  AddButton(layout, 2, ButtonAt(1, 4), "Leave Lobby");
-  AddButton(layout, 3, ButtonAt(0, 0), "Join Channel");
-  AddButton(layout, 4, ButtonAt(0, 1), "Exit Channel");
-  AddButton(layout, 5, ButtonAt(0, 2), "Refresh");
-  AddButton(layout, 6, ButtonAt(1, 0), "Ignore");
-  AddButton(layout, 7, ButtonAt(1, 1), "Ban");
-  AddButton(layout, 8, ButtonAt(1, 2), "Kick");
-  AddButton(layout, 9, ButtonAt(1, 3), "Away");
+  AddButton(layout, 1, {kConsoleRight - 90, 478, kConsoleRight, 510}, "Act", kBodyFont);
+  AddButton(layout, 2, ButtonAt(1, 4), "Leave Lobby", kBodyFont);
+  AddButton(layout, 3, ButtonAt(0, 0), "Join Channel", kBodyFont);
+  AddButton(layout, 4, ButtonAt(0, 1), "Exit Channel", kBodyFont);
+  AddButton(layout, 5, ButtonAt(0, 2), "Refresh", kBodyFont);
+  AddButton(layout, 6, ButtonAt(1, 0), "Ignore", kBodyFont);
+  AddButton(layout, 7, ButtonAt(1, 1), "Ban", kBodyFont);
+  AddButton(layout, 8, ButtonAt(1, 2), "Kick", kBodyFont);
+  AddButton(layout, 9, ButtonAt(1, 3), "Away", kBodyFont);
   // Two buttons the screen reads but gives nothing to do: it takes them off at load.
-  AddButton(layout, 10, {0, 0, 1, 1}, "");
-  AddButton(layout, 11, {0, 0, 1, 1}, "");
-  AddButton(layout, 12, ButtonAt(0, 4), "Create Game");
+  AddButton(layout, 10, {0, 0, 1, 1}, "", kBodyFont);
+  AddButton(layout, 11, {0, 0, 1, 1}, "", kBodyFont);
+  AddButton(layout, 12, ButtonAt(0, 4), "Create Game", kBodyFont);
   // The radio buttons' plates line up with the lists below them.
   layout.Add(WidgetKind::kRadioButton, 1, {kListLeft + kRadioDotInset, 64, kListRight, 90}).text = "Chat channels";
   layout.Add(WidgetKind::kRadioButton, 2, {kListLeft + kRadioDotInset, 96, kListRight, 122}).text = "Games";

@@ -346,15 +346,14 @@ SectionCanvas Hut() {
 SectionCanvas Cliff() {
   SectionCanvas c(1, 1);
   c.GroundAll(kGroundLevel, t::kGrass);
-  // The top three levels above the grass: a place of power's entry node is found for a
-  // creature four levels tall, and on a top one level higher, under the map's ceiling, none
-  // was, so no computer side ever chose to take the crag's place or went up to whoever held
-  // it.
+  // The top three levels above the grass: a place of power's entry node is found there for a
+  // creature four levels tall. One level higher, under the map's ceiling, none would be, and no
+  // computer side would take the crag's place or go up to whoever held it.
   Hill(c, 5, 5, 14, 14, kGroundLevel + 3);
   // A stair up the west side, one level a step, its last step level with the top. It climbs
   // along a row of the path nodes' grid (y 7), so that the network's link tests walk it: off
-  // the grid no test found the way up, the crag top was an island of the network, and a
-  // wizard set down on its place of power never took a group decision.
+  // the grid no test would find the way up, the crag top would be an island of the network,
+  // and a wizard set down on its place of power would never take a group decision.
   for (int step = 0; step < 3; ++step)
     for (int y = 7; y <= 8; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
   c.placements = {Item(10, 10, 6, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 
@@ -29,16 +30,8 @@ ScreenLayout MiniMenuLayout() {
   ScreenLayout layout("MiniMenu", "Mini Menu");
   layout.Global("BackgroundFile", "Mini Menu");
   const char* captions[] = {"Load Game", "Save Game", "Options", "Quit", "Resume"};
-  for (int i = 0; i < 5; ++i) {
-    Widget& button = layout.Add(WidgetKind::kTextButton, i + 1, {135, 170 + 54 * i, 365, 210 + 54 * i});
-    button.font = "LARGE";
-    button.text = captions[i];
-  }
-  for (int i = 0; i < 3; ++i) {
-    Widget& button = layout.Add(WidgetKind::kTextButton, i + 6, {135, 224 + 54 * i, 365, 264 + 54 * i});
-    button.font = "LARGE";
-    button.text = captions[i + 2];
-  }
+  for (int i = 0; i < 5; ++i) AddButton(layout, i + 1, {135, 170 + 54 * i, 365, 210 + 54 * i}, captions[i]);
+  for (int i = 0; i < 3; ++i) AddButton(layout, i + 6, {135, 224 + 54 * i, 365, 264 + 54 * i}, captions[i + 2]);
   return layout;
 }
 

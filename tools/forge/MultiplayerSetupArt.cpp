@@ -6,6 +6,7 @@
 
 #include "forge/Forge.h"
 #include "forge/InkPlates.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
@@ -13,11 +14,6 @@
 namespace forge {
 
 namespace {
-
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-const Colour kCream = Rgb(244, 232, 200);
-const Colour kGoldText = Rgb(250, 214, 120);
-const Colour kInk = Rgb(38, 20, 6);
 
 // The players' rows: portrait and colour buttons as large as the shared button sprite's frames
 // (the single-player set-up's), the name above the handicap.
@@ -28,23 +24,6 @@ LayoutRect PortraitRect(int row) { return {30, kRowTop[row], 94, kRowTop[row] + 
 LayoutRect ColourRect(int row) { return {105, kRowTop[row] + 18, 145, kRowTop[row] + 46}; }
 LayoutRect RemoveRect(int row) { return {355, kRowTop[row], 380, kRowTop[row] + 25}; }
 LayoutRect HandicapRect(int row) { return {160, kRowTop[row] + 36, 300, kRowTop[row] + 60}; }
-
-Widget& AddLabel(ScreenLayout& layout, int number, LayoutRect rect, const std::string& text, const char* flags,
-                 Colour colour, const char* font = "") {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.font = font;
-  label.colours = {{static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b)}};
-  return label;
-}
-
-Widget& AddButton(ScreenLayout& layout, int number, LayoutRect rect, const char* caption) {
-  Widget& button = layout.Add(WidgetKind::kTextButton, number, rect);
-  button.font = "LARGE";
-  button.text = caption;
-  return button;
-}
 
 void AddConnectionChoice(ScreenLayout& layout, int top) {
   const char* connections[3] = {"Local network", "Internet", "Direct"};

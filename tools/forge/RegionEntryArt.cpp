@@ -11,6 +11,7 @@
 
 #include "forge/Forge.h"
 #include "forge/InkPlates.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 #include "forge/Pictures.h"
 #include "forge/SetupScreenLayouts.h"
@@ -76,12 +77,8 @@ Painting RegionPicture(const RegionLook& look, uint32_t seed) {
 
 ScreenLayout RegionEntryLayout() {
   ScreenLayout layout("RegionEntry", "Region Entry");
-  Widget& goOn = layout.Add(WidgetKind::kTextButton, 1, {590, 540, 780, 580});
-  goOn.font = "LARGE";
-  goOn.text = "Go On";
-  Widget& back = layout.Add(WidgetKind::kTextButton, 2, {20, 540, 210, 580});
-  back.font = "LARGE";
-  back.text = "Back";
+  AddButton(layout, 1, {590, 540, 780, 580}, "Go On");
+  AddButton(layout, 2, {20, 540, 210, 580}, "Back");
   // The grimoire, the spell box and the character screen, each its own picture on the shared
   // button sprite, centred between Back and Go On; at 640 x 480 the buttons keep their size.
   for (int b = 0; b < 3; ++b) {

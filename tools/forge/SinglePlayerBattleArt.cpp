@@ -11,6 +11,7 @@
 #include "forge/Forge.h"
 #include "forge/IconArt.h"
 #include "forge/IniText.h"
+#include "forge/LayoutWidgets.h"
 #include "forge/Painting.h"
 #include "forge/RasterScaling.h"
 #include "forge/SetupScreenLayouts.h"
@@ -23,11 +24,6 @@ using namespace icon;
 
 namespace {
 
-constexpr const char* kTitleFont = "DejaVuSerif-Bold.ttf";
-const Colour kCream = Rgb(244, 232, 200);
-const Colour kGoldText = Rgb(250, 214, 120);
-const Colour kInk = Rgb(38, 20, 6);
-
 // Where the players' rows stand: row 0 (the player) and rows 1-3 (the opponents).
 constexpr int kRowTop[4] = {90, 195, 275, 355};
 constexpr int kSliderTop = 95, kSliderPitch = 34;
@@ -35,16 +31,6 @@ constexpr int kSliderTop = 95, kSliderPitch = 34;
 LayoutRect PortraitRect(int row) { return {30, kRowTop[row], 94, kRowTop[row] + 64}; }
 LayoutRect ColourRect(int row) { return {105, kRowTop[row] + 18, 145, kRowTop[row] + 46}; }
 LayoutRect RemoveRect(int row) { return {355, kRowTop[row], 380, kRowTop[row] + 25}; }
-
-Widget& AddLabel(ScreenLayout& layout, int number, LayoutRect rect, const std::string& text, const char* flags,
-                 Colour colour, const char* font = "") {
-  Widget& label = layout.Add(WidgetKind::kText, number, rect);
-  label.text = text;
-  label.textFlags = flags;
-  label.font = font;
-  label.colours = {{static_cast<int>(colour.r), static_cast<int>(colour.g), static_cast<int>(colour.b)}};
-  return label;
-}
 
 LayoutRect RectAt(const LayoutRect& r800, bool highRes) { return highRes ? r800 : ScaledTo640(r800); }
 
@@ -174,11 +160,7 @@ ScreenLayout SinglePlayerBattleLayout() {
 
   const char* buttons[3] = {"Back", "Start", "Choose Map"};
   const LayoutRect buttonRects[3] = {{420, 548, 590, 588}, {610, 548, 780, 588}, {170, 500, 380, 536}};
-  for (int b = 0; b < 3; ++b) {
-    Widget& button = layout.Add(WidgetKind::kTextButton, b + 1, buttonRects[b]);
-    button.font = "LARGE";
-    button.text = buttons[b];
-  }
+  for (int b = 0; b < 3; ++b) AddButton(layout, b + 1, buttonRects[b], buttons[b]);
   layout.Add(WidgetKind::kStandardButton, 1, PortraitRect(0)).spriteIndexes = {27, 29, 28};
   layout.Add(WidgetKind::kStandardButton, 2, ColourRect(0)).spriteIndexes = {0, 2, 1};
   layout.Add(WidgetKind::kStandardButton, 3, RemoveRect(2)).spriteIndexes = {24, 26, 25};

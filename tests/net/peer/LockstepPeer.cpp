@@ -9,6 +9,7 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
+//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
 // host end itself abruptly at that frame, as a crash would; hostile=1 makes a machine send
@@ -30,6 +31,9 @@
 // before it sends its spell list; its file says "left at the start" then. Exit codes: 0 done,
 // 2 the battle ended (the machines disagreed, or this one was dropped or lost the others), 3
 // out of time, 4 could not start.
+// stranger=<name> makes a guest that joins the first session listed under that name, stays the
+// milliseconds given and leaves (the host turns a second player of a seated name away at the
+// door); its file says whether the host gave it a place and whether it was told to leave.
 #include <signal.h>
 #include <unistd.h>
 
@@ -39,6 +43,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +77,8 @@ struct Settings {
   int forgeAfter = -1;
   bool hostile = false;
   bool intruder = false;
+  std::string stranger;
+  uint32_t stayMs = 3000;
   uint32_t keepAliveMs = 2000;
   uint32_t budgetMs = 120000;
   std::string out;
@@ -101,6 +108,8 @@ Settings ReadSettings(int argc, char** argv) {
   settings.forgeAfter = static_cast<int>(number("forge-after", -1));
   settings.hostile = number("hostile", 0) != 0;
   settings.intruder = number("intruder", 0) != 0;
+  settings.stranger = values["stranger"];
+  settings.stayMs = static_cast<uint32_t>(number("stay", 3000));
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
@@ -113,6 +122,7 @@ class Peer {
 
   int Run() {
     if (settings_.intruder) return Intrude();
+    if (!settings_.stranger.empty()) return VisitAsStranger();
     g_networkLogging = true;  // the last of the protocol's events go beside the results
     NetHooksScope hooks(rig_.hooks);
     platform::SetMessageBoxHandler([](const platform::MessageBoxCall& call) {
@@ -162,31 +172,63 @@ class Peer {
       if (from != platform::kNetServerPlayer) return;
       if (type == MSG_INIT_SET_SLOT && ReadSlotMessage(data, size, slot)) place = slot;
       if (type == MSG_INITIALISE) started = true;
+      if (type == MSG_LEAVE_CHANNEL) toldToLeave = true;
     }
     void HandleSystemMessage(const platform::NetSystemMessage&) override {}
     int place = -1;
     bool started = false;
+    bool toldToLeave = false;
   };
+
+  // A second player of a name: it listens for the stay's time, then leaves the session.
+  int VisitAsStranger() {
+    g_networkLogging = true;
+    NetHooksScope hooks(rig_.hooks);
+    if (const std::optional<JoinFailure> failure = JoinFirstListed(settings_.stranger.c_str()))
+      return IntruderFinish(failure->code, failure->what);
+    SetupListener listener;
+    uint8_t buffer[kHostFrameBytes];
+    const uint32_t joined = platform::TickCount();
+    while (platform::TickCount() - joined < settings_.stayMs) {
+      rig_.net.session.ReceiveFor(rig_.net.client.ownPlayer, buffer, sizeof buffer, "stranger receive", listener);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string what = std::string(listener.place >= 0 ? "given a place" : "given no place") +
+                             (listener.toldToLeave ? ", told to leave" : ", never told to leave");
+    return IntruderFinish(0, what.c_str());
+  }
+
+  struct JoinFailure {
+    int code;  // 3: out of time, 4: could not join
+    const char* what;
+  };
+  // Joins the first session listed with a player of that name; what went wrong, if anything.
+  std::optional<JoinFailure> JoinFirstListed(const char* playerName) {
+    const platform::EnetOptions options = Options();
+    g_netEndpointFactory = [options] { return platform::CreateEnetEndpoint(options); };
+    CNetSession& session = rig_.net.session;
+    if (!session.CreateInterfaces(0)) return JoinFailure{4, "no network"};
+    session.connectionType = kConnectionAddress;
+    session.SetHostAddress("127.0.0.1");
+    if (!session.Connect()) return JoinFailure{4, "no connection"};
+    while (session.sessionName.empty()) {
+      if (OutOfTime()) return JoinFailure{3, "no session listed"};
+      session.StartSessionList([&](const std::string& name) { session.sessionName = name; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!session.JoinGame()) return JoinFailure{4, "could not join"};
+    rig_.net.Reset();
+    if (!rig_.net.client.CreatePlayer(playerName)) return JoinFailure{4, "no player"};
+    session.phase = kNetPhaseDirectSetup;
+    return std::nullopt;
+  }
 
   int Intrude() {
     g_networkLogging = true;
     NetHooksScope hooks(rig_.hooks);
-    const platform::EnetOptions options = Options();
-    g_netEndpointFactory = [options] { return platform::CreateEnetEndpoint(options); };
+    if (const std::optional<JoinFailure> failure = JoinFirstListed("Intruder"))
+      return IntruderFinish(failure->code, failure->what);
     CNetSession& session = rig_.net.session;
-    if (!session.CreateInterfaces(0)) return IntruderFinish(4, "no network");
-    session.connectionType = kConnectionAddress;
-    session.SetHostAddress("127.0.0.1");
-    if (!session.Connect()) return IntruderFinish(4, "no connection");
-    while (session.sessionName.empty()) {
-      if (OutOfTime()) return IntruderFinish(3, "no session listed");
-      session.StartSessionList([&](const std::string& name) { session.sessionName = name; });
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!session.JoinGame()) return IntruderFinish(4, "could not join");
-    rig_.net.Reset();
-    if (!rig_.net.client.CreatePlayer("Intruder")) return IntruderFinish(4, "no player");
-    session.phase = kNetPhaseDirectSetup;
     SetupListener listener;
     uint8_t buffer[kHostFrameBytes];
     int rounds = 0;
@@ -441,6 +483,7 @@ class Peer {
     out << "battle-ms " << (frameTimes_.empty() ? 0 : frameTimes_.back() - battleStart_) << "\n";
     out << "latency-ms " << latency << "\n";
     out << "stall-ms " << stall << "\n";
+    for (const std::string& line : rig_.model.networkLines) out << "line " << line << "\n";
     out << "words";
     for (uint32_t word : rig_.model.FinalWords()) out << " " << word;
     out << "\n";

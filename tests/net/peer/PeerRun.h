@@ -26,6 +26,7 @@ struct PeerResult {
   int frames = 0;
   int agreed = 0;
   double battleMs = 0, latencyMs = 0, stallMs = 0;
+  std::vector<std::string> lines;  // what its battle showed of the network, in order
   std::vector<uint32_t> words;
 };
 
@@ -173,6 +174,7 @@ class PeerRun {
       if (key == "battle-ms") in >> result.battleMs;
       if (key == "latency-ms") in >> result.latencyMs;
       if (key == "stall-ms") in >> result.stallMs;
+      if (key == "line") std::getline(in >> std::ws, result.lines.emplace_back());
       if (key == "words") {
         uint32_t word;
         while (in >> word) result.words.push_back(word);

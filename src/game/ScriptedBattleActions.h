@@ -1,0 +1,25 @@
+#pragma once
+// What a script (VRASK_SCRIPT) does to the running battle besides pointing and pressing keys:
+// orders of the player's (walks, attacks) sent as this machine's player's commands, as a click
+// on the map sends them; and a test's own actions on the battle (deciding it, felling a
+// wizard). Each does nothing without a loaded battle, or without the creatures it names.
+
+// The armies a script names besides a number.
+inline constexpr int kScriptOwnArmy = -1;    // the local player's
+inline constexpr int kScriptOtherArmy = -2;  // the first other army with a wizard on the map
+
+// The battle ends as the player's victory or as its defeat, through its own end countdown.
+void EndRunningBattle(bool won);
+// The local player's wizard takes a blow no creature survives.
+void SlayLocalWizard();
+// The wizard of an army takes a blow no creature survives, dealt by the local player's army
+// as a creature's blow is dealt (what shields the wizard from blows shields it from this).
+void StrikeArmyWizard(int army);
+// An army's wizard is ordered to walk that many cells from where it stands.
+void OrderWizardWalk(int army, int dx, int dy);
+// An army's wizard is ordered to walk onto the open portal nearest to it, as a click on the
+// portal orders it; nothing while no portal is open.
+void OrderWizardToPortal(int army);
+// An army's creatures, its wizard aside, are ordered to attack the wizard of another army, as
+// a click on that wizard orders the creatures selected.
+void OrderAttackOnWizard(int army, int target);

@@ -1,0 +1,205 @@
+#pragma once
+// The campaign's battles in the real program, played by a script as a player plays them: New
+// Campaign, the region's entry (the holder of the region waits where the player's wizard
+// stands), Go On, and in the battle the player's own orders, given every few frames in reaction
+// to what is there (each does nothing while there is nothing to do): Enter answers a speech
+// box, the army is sent at the enemy wizard standing, Edric walks onto an open portal. The
+// battle ends by its region's own ending, on its end screen; what follows it is read from the
+// pictures the program saves, its screen log and the game it saves afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRoad.h"
+#include "creatures/Wizard.h"
+#include "creatures/WizardTable.h"
+#include "forge/BattleEndLayouts.h"
+#include "forge/CampaignMenus.h"
+#include "forge/FrontEndLayouts.h"
+#include "frontend/RealmState.h"
+#include "support/Png.h"
+#include "support/TestSupport.h"
+
+#ifdef VRASK_PROGRAM
+
+namespace e2e {
+
+// The screens a campaign road meets, by their ids.
+inline constexpr int kMainMenu = 3, kRealmView = 4, kRegionEntry = 21, kBattle = 2, kBattleEnd = 6, kSaveGame = 16,
+                     kCharacterScreen = 23;
+
+// What the player does in a campaign battle, every few frames while it runs.
+struct BattlePlay {
+  bool attack = false;    // the army sent at the first enemy wizard standing (the player's order)
+  bool strike = false;    // the first enemy wizard standing felled by a blow as a creature's
+  bool toPortal = false;  // Edric sent onto the open portal nearest him
+  std::string pictures;   // with a name, a picture of the battle every so many frames,
+  int pictureEvery = 50;  // "<name>_<frame>.png"
+  int frames = 6000;      // how long the orders go on, at most (the battle ends before)
+};
+
+// A game saved by the road: the parts of it a campaign road reads.
+struct SavedCampaign {
+  CWizardTable wizards;
+  CRealmState realm;
+  std::string bytes;
+  const CWizard* Wizard(const char* name) const {
+    for (const CWizard& wizard : wizards.records)
+      if (wizard.inUse && std::string(wizard.name) == name) return &wizard;
+    return nullptr;
+  }
+  // Whether the script's campaign state marks the Moorland's region complete (byte r of the 44
+  // region bytes that end the script's part, before the battle flag of a game saved without a
+  // battle).
+  bool RegionCompleted(int region) const {
+    return bytes.size() > 48 && bytes[bytes.size() - 48 + static_cast<size_t>(region)] != 0;
+  }
+};
+
+// From the main menu into the battle of the region where the player's wizard stands: New
+// Campaign, then Go On in the region's entry.
+inline std::string ToTheCampaignBattle(bool highRes = true) {
+  using forge::WidgetKind;
+  return "log screens.txt\n1 seed 4242\n4 click " +
+         Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes) + "\non 21\n5 click " +
+         Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
+}
+
+// The battle screen comes on top twice a battle: as it starts, and for the frame in which it
+// leaves after its end screen.
+inline int BattleArrival(int battle) { return 2 * battle - 1; }
+
+// The player's orders while the road's n-th battle runs, counted from its first frame: the
+// commands that follow them still count from it, and end with the battle too.
+inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) {
+  std::ostringstream s;
+  s << "while " << kBattle << " " << BattleArrival(battle) << "\n";
+  for (int frame = 10; frame < play.frames; frame += 10) s << frame << " key RETURN\n";
+  for (int frame = 25; frame < play.frames; frame += 50) {
+    if (play.attack) s << frame << " attack own other\n";
+    if (play.strike) s << frame << " battle strike other\n";
+  }
+  if (play.toPortal)
+    for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
+  if (!play.pictures.empty())
+    for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
+      s << frame << " png " << play.pictures << "_" << frame << ".png\n";
+  return s.str();
+}
+
+// On the n-th end screen: its picture, then Continue.
+inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bool highRes = true) {
+  return "on " + std::to_string(kBattleEnd) + " " + std::to_string(battle) + "\n10 png " + picture + "\n20 click " +
+         Point(forge::BattleEndLayout(true), forge::WidgetKind::kTextButton, 1, highRes) + "\n";
+}
+
+// Saves the game from the realm view come on top for the n-th time, at a frame of it, as "name"
+// (F2, the name typed in the save screen's box, Enter); the commands that follow count from the
+// realm view back on top.
+inline std::string SaveFromTheRealm(int realmTime, int frame, const std::string& name, bool highRes = true) {
+  std::ostringstream s;
+  s << "on " << kRealmView << " " << realmTime << "\n"
+    << frame << " key F2\non " << kSaveGame << "\n10 click "
+    << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = 15;
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << typed << " key RETURN\non " << kRealmView << " " << realmTime + 1 << "\n";
+  return s.str();
+}
+
+// Whether an end screen's picture is the victory's: its sky glows in the evening light where
+// the defeat's is red with the dusk.
+inline bool IsVictoryPicture(const std::vector<uint8_t>& rgb, int width) {
+  long red = 0, green = 0;
+  int count = 0;
+  for (int y = 250; y < 300; ++y)
+    for (int x = 20; x < 150; ++x) {
+      const size_t at = 3 * (static_cast<size_t>(y) * width + x);
+      if (at + 2 >= rgb.size()) continue;
+      red += rgb[at];
+      green += rgb[at + 1];
+      ++count;
+    }
+  return count > 0 && red / count > 150 && green / count > 100;
+}
+
+class CampaignBattleRoad : public ProgramRoad {
+ protected:
+  // The player's wizard starts the campaign standing in the region, with the region's holder:
+  // the realm view opens the region's entry at once, as it does region 1's.
+  void StandIn(int region) {
+    const std::string path = dir_.File("realms/moorland/realmview.cfg");
+    std::string text = testing_support::ReadText(path);
+    const std::string section = "[WIZARD_00]";
+    const size_t at = text.find(section);
+    ASSERT_NE(at, std::string::npos) << text;
+    for (const char* key : {"wizardLocation=", "wizardMovement_oldRegion="}) {
+      const size_t keyAt = text.find(key, at);
+      ASSERT_NE(keyAt, std::string::npos) << key;
+      const size_t valueAt = keyAt + std::string(key).size(), end = text.find('\n', valueAt);
+      text.replace(valueAt, end - valueAt, std::to_string(region));
+    }
+    std::ofstream(path) << text;
+  }
+
+  // Runs the program on the road's script with no display; its stderr.
+  std::string Run(const std::string& script, int seconds = 240, bool lowRes = false) {
+    SetPreference("IsHighRes", lowRes ? "FALSE" : "TRUE");
+    // The script counts frames, so the road is the same at any pace: the quickest keeps the
+    // test short.
+    SetPreference("MaxFramesPerSec", "200");
+    std::ofstream(dir_.File("road.txt")) << script;
+    std::filesystem::remove(dir_.File("screens.txt"));
+    const int status = std::system(
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", seconds).c_str());
+    const std::string errors = testing_support::ReadText(dir_.File("stderr.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
+    return errors;
+  }
+
+  std::vector<int> Screens() const { return ScreenIds(testing_support::ReadText(dir_.File("screens.txt"))); }
+  std::string ScreenLog() const { return "screens:\n" + testing_support::ReadText(dir_.File("screens.txt")); }
+
+  // The frame of the screen log in which a screen came on top for the n-th time; -1 when it did
+  // not.
+  int FrameOn(int screen, int time = 1) const {
+    std::istringstream lines(testing_support::ReadText(dir_.File("screens.txt")));
+    int frame = 0, id = 0, seen = 0;
+    while (lines >> frame >> id)
+      if (id == screen && ++seen == time) return frame;
+    return -1;
+  }
+
+  // A picture the program saved, kept in the test output folder for a person to look at.
+  std::vector<uint8_t> Picture(const std::string& name, const std::string& keepAs, int width = 800, int height = 600) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    EXPECT_TRUE(testing_support::ReadStoredPng(dir_.File(name), w, h, rgb)) << name;
+    EXPECT_EQ(w, width) << name;
+    EXPECT_EQ(h, height) << name;
+    if (w > 0) KeepPicture(name, keepAs);
+    return rgb;
+  }
+
+  // The game the road saved as "name": its wizard table and realm record, read as the game
+  // reads them.
+  void ReadSaved(const std::string& name, SavedCampaign& saved) {
+    saved.bytes = testing_support::ReadText(dir_.File("Save/" + name + ".sav"));
+    constexpr long kWizardTableAt = 12 + 512;  // after the header and the realm's paths
+    FILE* file = fmemopen(saved.bytes.data(), saved.bytes.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fseek(file, kWizardTableAt, SEEK_SET), 0);
+    EXPECT_GT(saved.wizards.Load(file), 0) << name;
+    EXPECT_GT(saved.realm.ReadSave(file), 0) << name;
+    std::fclose(file);
+  }
+};
+
+}  // namespace e2e
+
+#endif

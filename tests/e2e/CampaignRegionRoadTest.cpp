@@ -1,0 +1,104 @@
+// The battles of the Moorland's regions after the first, each won and lost by its own ending, in
+// the real program with no display. The player's wizard starts the campaign where the region's
+// holder waits (the realm's start file changed for the road alone), so that the region's entry
+// opens at once and Go On fights its battle. In the battle the script answers the speeches and
+// fells each enemy wizard as it stands with a blow as a creature's (the road's subject is the
+// region's ending, not the fight); the portal that opens beside Edric then ends the battle:
+// walked onto by Edric's own order, it wins it, left alone until it closes, it loses it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "CampaignBattleRoad.h"
+#include "battle/Script.h"
+#include "forge/MoorlandRealm.h"
+#include "forge/ScriptWriter.h"
+
+namespace {
+
+#ifdef VRASK_PROGRAM
+
+using e2e::BattlePlay;
+using e2e::kBattle;
+using e2e::kBattleEnd;
+using e2e::kMainMenu;
+using e2e::kRealmView;
+using e2e::kRegionEntry;
+using e2e::kSaveGame;
+
+constexpr int kEdric = 0;  // the player's wizard, wizard 0 of the realm
+
+// The experience points the region's script awards in all, as its end screen gives them.
+int AwardsOf(int region) {
+  std::string path = testing_support::ForgedDataDir() + "/" + forge::CampaignScriptPath(region);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  CScript script;
+  LoadScriptEventsFrom(script, path);
+  return script.GetTotalExperience();
+}
+
+class CampaignRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {
+ protected:
+  // The battle's length in frames, from its first frame to its end screen's, for the report.
+  void ReportBattleFrames(const char* how) {
+    const int start = FrameOn(kBattle), end = FrameOn(kBattleEnd);
+    std::printf("region %d %s: the battle ran %d frames\n", GetParam(), how, end - start);
+  }
+};
+
+TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
+  const int region = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StandIn(region));
+  BattlePlay play;
+  play.strike = true;
+  play.toPortal = true;
+  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
+  const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
+                                     kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
+  ASSERT_EQ(Screens(), expected) << ScreenLog();
+  ReportBattleFrames("won");
+  const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
+  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
+
+  // The victory reached the realm: the region is the player's and complete, and its awards are
+  // the wizard's experience to spend, one victory more toward its rank.
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+  EXPECT_EQ(saved.realm.OwnerOf(region), kEdric);
+  EXPECT_TRUE(saved.RegionCompleted(region));
+  const CWizard* edric = saved.Wizard("Edric");
+  ASSERT_NE(edric, nullptr);
+  EXPECT_GT(edric->experience, 0);
+  EXPECT_LE(edric->experience, AwardsOf(region));
+  EXPECT_EQ(edric->rankCounter, 1);
+}
+
+TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
+  const int region = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StandIn(region));
+  BattlePlay play;
+  play.strike = true;
+  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+      "on 4 3\n30 close\n");
+  std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
+                               kBattle,   kBattleEnd, kBattle,      kRealmView};
+  // The region's holder still waits where the player's wizard stands: its entry opens again.
+  // (The last region's is the realm's end, where the view waits for the next realm.)
+  if (region != forge::kMoorlandLastRegion) expected.push_back(kRegionEntry);
+  ASSERT_EQ(Screens(), expected) << ScreenLog();
+  ReportBattleFrames("lost");
+  const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
+  EXPECT_FALSE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the defeat screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
+
+#endif
+
+}  // namespace
