@@ -11,6 +11,7 @@
 #include <string>
 
 #include "peer/PeerRun.h"
+#include "support/BenchPaths.h"
 #include "support/RatioMain.h"
 
 namespace {

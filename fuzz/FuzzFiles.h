@@ -17,6 +17,10 @@
 
 namespace fuzz {
 
+// The forged data folder, for the targets whose build defines it (VRASK_FORGED_DATA calls it:
+// cmake/Subsystem.cmake, vrask_path_macro).
+const char* ForgedDataPath();
+
 struct ProgramEnded {
   int code;
 };

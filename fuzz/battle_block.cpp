@@ -33,7 +33,7 @@ std::vector<uint8_t> SaveBlock(CBattle& battle) {
 CBattle& SmallBattle() {
   static CBattle* battle = [] {
     fuzz::Folder("battle_block");
-    chdir(VRASK_DATA_DIR);
+    chdir(VRASK_FORGED_DATA);
     auto* made = new CBattle;
     std::snprintf(made->mapPath, sizeof made->mapPath, "%s", "maps\\moorland");
     made->LoadTerrain();

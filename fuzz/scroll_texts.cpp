@@ -19,7 +19,7 @@ std::vector<uint16_t> g_pixels(kWidth* kHeight);
 const CFont& ForgedFont() {
   static const CFont* font = [] {
     auto* loaded = new CFont;
-    fuzz::Expect(loaded->Load(VRASK_FORGED_DATA "/sprites/NormSm.sft", 2));
+    fuzz::Expect(loaded->Load((std::string(VRASK_FORGED_DATA) + "/sprites/NormSm.sft").c_str(), 2));
     loaded->spacing = 2;
     return loaded;
   }();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // No device: what is played is mixed by no one, and every input starts and stops quickly.
   platform::SetManualAudioOutput(true);
   std::vector<uint8_t> forged;
-  if (!platform::ReadWholeFile(VRASK_FORGED_DATA "/Sounds/Sounds.ini", forged)) return 0;
+  if (!platform::ReadWholeFile(std::string(VRASK_FORGED_DATA) + "/Sounds/Sounds.ini", forged)) return 0;
   fuzz::SeedEmptyCorpus(*argc, *argv, [&](const std::string& folder) { fuzz::WriteSeed(folder + "/forged", forged); });
   return 0;
 }

@@ -12,8 +12,16 @@ configure() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
 }
 
-# phase <text>: announces a step of a script in one line, with the time, so that a slow
-# step of a long run shows in its log.
+# phase <text>: announces a step of a script in one line, with the time and the processor
+# seconds the script and the programs it ran have used so far, so that a slow step of a long
+# run shows in its log, and what it cost beside the other work of the machine.
 phase() {
-  printf '== %s %s\n' "$(date -u +%H:%M:%S)" "$*"
+  printf '== %s %s (%s processor seconds so far)\n' "$(date -u +%H:%M:%S)" "$*" "$(processor_seconds)"
+}
+
+# The user and system time of the script's shell and of every program it has waited for.
+processor_seconds() {
+  local stat
+  read -r -a stat <"/proc/$$/stat"
+  echo $(((stat[13] + stat[14] + stat[15] + stat[16]) / $(getconf CLK_TCK)))
 }

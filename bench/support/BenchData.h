@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Options.h"
+#include "support/BenchPaths.h"
 
 // Copies the forged data next to it (once per process), enters the copy and removes it
 // when the process ends.

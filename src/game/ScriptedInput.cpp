@@ -319,15 +319,21 @@ bool NeedsPicture(const ScriptCommand& command) {
 
 }  // namespace
 
-bool CScriptedInput::NeedsPictureAhead() const {
+int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
+  const auto noted = timesOn_.find(screen);
+  const int times = noted == timesOn_.end() ? 0 : noted->second;
+  return times + (screen == topScreenId && topScreenId != lastScreen_ ? 1 : 0);
+}
+
+bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {
   for (size_t i = next_; i < script_.commands.size(); ++i)
     if (NeedsPicture(script_.commands[i])) return true;
-  // A command that waits for a screen still to come needs none of the frames before it: that
-  // screen draws its own first frame (only the battle leaves frames undrawn).
+  // A command that waits for a screen to come on top runs on that screen's frames, which it
+  // draws itself: the battle's frames before it may go undrawn.
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
-    const bool screenCame = framesOn_.count({command.screen, command.screenTime}) != 0;
-    if (!onScreenDone_[i] && screenCame && NeedsPicture(command)) return true;
+    if (!onScreenDone_[i] && NeedsPicture(command) && TimesOnTop(command.screen, topScreenId) >= command.screenTime)
+      return true;
   }
   return false;
 }
@@ -454,7 +460,9 @@ bool StartScriptedInput() {
   return true;
 }
 
-bool ScriptedInputNeedsPicture() { return g_scriptedInput && g_scriptedInput->NeedsPictureAhead(); }
+bool ScriptedInputNeedsPicture() {
+  return g_scriptedInput && g_scriptedInput->NeedsPictureAhead(g_currentScreen ? g_currentScreen->id : 0);
+}
 
 bool ScriptedInputRunning() { return g_scriptedInput != nullptr; }
 

@@ -112,10 +112,14 @@ class CScriptedInput {
   void Use(InputScript script);
   // The work of one frame, after it was shown.
   void Frame(int frame, int topScreenId);
-  // Whether a command still to come needs the frames drawn (see ScriptedInputNeedsPicture).
-  bool NeedsPictureAhead() const;
+  // Whether a command still to come needs the frames drawn (see ScriptedInputNeedsPicture),
+  // with this screen on top.
+  bool NeedsPictureAhead(int topScreenId) const;
 
  private:
+  // How often the screen has come on top, this time included when it is on top now and the
+  // frame that brought it has not been noted yet.
+  int TimesOnTop(int screen, int topScreenId) const;
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);
@@ -136,7 +140,8 @@ bool StartScriptedInput();
 void ScriptedInputFrame();
 // Whether a command of the script still to come needs the frames drawn: a picture of one, or
 // input whose effect may hang on what a frame shows (what lies under the pointer, where the
-// camera looks). False without a script.
+// camera looks), once nothing but frames stands before it (a command waiting for a screen that
+// has not come on top needs none). False without a script.
 bool ScriptedInputNeedsPicture();
 // Whether a script leads this run. No one is at its keyboard, so its window stays active when
 // the focus goes elsewhere: several scripted programs on one display each run their frames.

@@ -84,9 +84,7 @@ int TraceLines(const std::string& trace) {
 
 class BattleRecord : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
-  }
+  void SetUp() override { testing_support::PlaceForgedData(dir_.Path()); }
   // A headless run of the direct battle with a script and a trace; the program's exit status.
   // With a file for it, the calls that name files go there (strace).
   int Run(const std::string& arguments, const std::string& script, const std::string& trace,

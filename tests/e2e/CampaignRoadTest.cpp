@@ -208,8 +208,7 @@ TEST_F(CampaignRoad, TheFirstRegionWonByThePlayersOrdersThenANeighboursBattleLos
   // road's battles taught the computer players (their experience is processed, and the realm's
   // next seeds drawn, after each battle). One seed, one road: the same set-up records and the
   // same screens, the first battle won and the second lost again.
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(entry.path());
-  std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
+  testing_support::PlaceForgedData(dir_.Path());
   const std::string second = Run(Road(true, "800", false));
   EXPECT_EQ(SetUpRecords(second), records) << "one seed, one set-up record";
   EXPECT_EQ(Screens(), screens);

@@ -50,9 +50,7 @@ int ScannerGrass(const e2e::Screenshot& shot) {
 
 class DirectBattle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
-  }
+  void SetUp() override { testing_support::PlaceForgedData(dir_.Path()); }
   std::string Program(const std::string& environment, const std::string& arguments, const std::string& errors) const {
     return "cd '" + dir_.Path() + "' && exec env " + environment + " timeout 120 '" + VRASK_PROGRAM + "' " + arguments +
            " 2>'" + dir_.File(errors) + "' >/dev/null";

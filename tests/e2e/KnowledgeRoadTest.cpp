@@ -38,9 +38,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 // A copy of the forged data in which the program fights its battles.
 class DataCopy {
  public:
-  DataCopy() {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
-  }
+  DataCopy() { testing_support::PlaceForgedData(dir_.Path()); }
   // The battles run as fast as the machine goes (they count frames, not time).
   void Unpaced() const {
     std::string prefs = ReadText(File("cfg/prefs.cfg"));

@@ -55,7 +55,7 @@ constexpr int kLobbyScreen = 25, kHostSetup = 13, kGuestSetup = 12, kSpellBox = 
 // is the forged one (magic items and talismans in play, so every machine passes the spell box).
 struct Machine {
   Machine(const std::string& login, const testing_support::IrcServer& server, int listPort) {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir.Path(), std::filesystem::copy_options::recursive);
+    testing_support::PlaceForgedData(dir.Path());
     const std::string options = dir.File("cfg/vrask.cfg"), prefs = dir.File("cfg/prefs.cfg"),
                       rules = dir.File("cfg/QuickBattleSetup.cfg");
     platform::WriteProfileString("NETWORK", "LobbyServer", "127.0.0.1", options);

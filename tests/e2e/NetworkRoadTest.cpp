@@ -50,7 +50,7 @@ using testing_support::ReadText;
 // short timed battle; its network loses the share of datagrams given.
 struct Machine {
   Machine(const std::string& player, int listPort, double loss = 0) : loss(loss) {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir.Path(), std::filesystem::copy_options::recursive);
+    testing_support::PlaceForgedData(dir.Path());
     const std::string options = dir.File("cfg/vrask.cfg"), prefs = dir.File("cfg/prefs.cfg"),
                       rules = dir.File("cfg/QuickBattleSetup.cfg");
     platform::WriteProfileString("NETWORK", "ListPort", std::to_string(listPort), options);
@@ -272,10 +272,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
-    all += "(timeout 200 '" VRASK_NET_PEER "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) +
-           " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+    all += std::string("(timeout 200 '") + VRASK_NET_PEER +
+           "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
+           intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
   if (!road.stranger.empty())
-    all += "(timeout 200 '" VRASK_NET_PEER "' stranger=" + road.stranger +
+    all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
            " stay=3000 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
            intruderDir.File("stranger.txt") + "' 2>/dev/null) & ";
 #endif

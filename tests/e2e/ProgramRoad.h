@@ -167,12 +167,10 @@ inline std::string PathWithoutDialogHelpers(const testing_support::TempDir& dir)
   return "PATH=" + dir.File("bin");
 }
 
-// A fresh copy of the forged data for each test, where the program runs.
+// A fresh folder of the forged data for each test (PlaceForgedData), where the program runs.
 class ProgramRoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
-  }
+  void SetUp() override { testing_support::PlaceForgedData(dir_.Path()); }
   // Sets one key of the forged preferences (cfg\prefs.cfg); every other setting stays as the
   // forge wrote it. A file written anew would fall back on the program's defaults for the rest:
   // opaque panels among them, whose empty parts hide the map behind black boxes.

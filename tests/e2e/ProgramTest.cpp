@@ -29,7 +29,7 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    fs::copy(testing_support::ForgedDataDir(), dir_.Path(), fs::copy_options::recursive);
+    testing_support::PlaceForgedData(dir_.Path());
   }
   // Starts the program in the data copy; the window is closed as by the user once `frames`
   // frames have been shown.

@@ -67,11 +67,7 @@ class SaveLoadRoad : public e2e::ProgramRoad {
   }
   // The data folder as forged again: what a run wrote (the saved games, the traces) is gone, so
   // that each run starts alike.
-  void FreshData() {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
-      std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(testing_support::ForgedDataDir(), dir_.Path(), std::filesystem::copy_options::recursive);
-  }
+  void FreshData() { testing_support::PlaceForgedData(dir_.Path()); }
   // The computer players switched off in the options file: a loaded battle starts its
   // controllers afresh (their groups and decisions are not part of a saved game), so with them
   // on a loaded battle parts from the one never saved at their first decision.

@@ -69,6 +69,7 @@ class FrontEnd : public ::testing::Test {
   void OpenDisplay(bool highRes) {
     ResetMouseInput();
     display_ = std::make_unique<graphics_test::OpenDisplay>(true, highRes);
+    ASSERT_TRUE(display_->Opened());
     LoadSharedFontsAndButtons();
     g_appActive = 1;
   }

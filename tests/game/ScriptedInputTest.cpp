@@ -179,7 +179,47 @@ TEST(ScriptedInput, OnlyCommandsThatHangOnThePictureHaveTheBattleDrawn) {
     CScriptedInput input;
     input.Use(ParseInputScript(c.script));
     input.Frame(1, 3);  // screen 3 on top; 6 never came
-    EXPECT_EQ(input.NeedsPictureAhead(), c.needs) << c.script;
+    EXPECT_EQ(input.NeedsPictureAhead(3), c.needs) << c.script;
+  }
+}
+
+// The battle's frames go undrawn while no command still to come needs a picture. A command
+// of the script's own frames may need the frames up to it; one that waits for a screen runs on
+// that screen's frames, so it needs the picture only once the screen has come on top the time
+// it waits for (noted, or on top now in a frame not noted yet).
+TEST(ScriptedInput, ACommandWaitingForAScreenNeedsThePictureOnlyOnceItHasCome) {
+  struct Step {
+    int frame, screen;
+    bool needed;  // asked with the screen on top, before the frame's end notes it
+  };
+  const struct {
+    const char* script;
+    std::vector<Step> steps;
+  } cases[] = {
+      // Screen 2 (the battle) comes on top in frames 2 and 6, screen 31 over it in frame 4.
+      {"4 seed 9\non 31\n1 png results.png\non 2 2\n3 png back.png\n",
+       {{1, 3, false},
+        {2, 2, false},
+        {3, 2, false},
+        {4, 31, true},
+        {5, 31, false},
+        {6, 2, true},
+        {7, 2, true},
+        {8, 2, true},
+        {9, 2, false}}},
+      {"10 move 1 1\non 31\n1 png results.png\n", {{1, 3, true}, {2, 2, true}, {10, 2, true}, {11, 2, false}}},
+  };
+  testing_support::TempDir dir(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    CScriptedInput input;
+    input.Use(ParseInputScript(c.script));
+    testing::internal::CaptureStderr();  // no frame to save: "cannot save"
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(input.NeedsPictureAhead(step.screen), step.needed) << "frame " << step.frame;
+      input.Frame(step.frame, step.screen);
+    }
+    testing::internal::GetCapturedStderr();
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(Startup, WithoutTheOptionsFileItWarnsAndKeepsTheDefaults) {
   platform::RemoveFile("cfg/vrask.cfg");
   BoxRecorder boxes;
   g_appActive = 1;
-  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 7);
+  ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 7);
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, "NO CONFIGURATION FILE");
   EXPECT_EQ(boxes.Boxes()[0].text,
@@ -144,7 +144,7 @@ TEST_F(Startup, WithoutTheDecisionDataItStartsWithZeroTablesAndNoBox) {
   ClearAIDecisionData();
   BoxRecorder boxes;
   g_appActive = 1;
-  EXPECT_EQ(WinMain(nullptr, nullptr, "/win", 1), 7);
+  ASSERT_EQ(WinMain(nullptr, nullptr, "/win", 1), 7);
   EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(g_calls.front(), "root");
   for (int id = 0; id < kAIMeasureCount; ++id) {

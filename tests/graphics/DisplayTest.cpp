@@ -21,7 +21,7 @@ class DisplayModes : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(DisplayModes, OpensWithPrimaryAndBackBufferOfTheScreenSize) {
   const ModeCase& c = GetParam();
   OpenDisplay display(c.windowed, c.highRes, c.margin);
-  ASSERT_NE(display.window, nullptr);
+  ASSERT_TRUE(display.Opened());
   EXPECT_TRUE(platform::IsDisplayOpen());
   EXPECT_EQ(g_fullScreen, c.windowed ? 0 : 1);
   EXPECT_EQ(g_paletteMode, 0);
@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(WindowedAndFullScreen, DisplayModes,
 
 TEST(Display, ShutdownReleasesEverySurfaceAndASecondCallDoesNothing) {
   OpenDisplay display(true, false);
+  ASSERT_TRUE(display.Opened());
   CSurface extra;
   graphics_test::MakeSurface(extra, 8, 8);
   EXPECT_EQ(g_liveSurfaceCount, 3);
@@ -60,6 +61,7 @@ TEST(Display, ShutdownReleasesEverySurfaceAndASecondCallDoesNothing) {
 
 TEST(Display, ThePrimaryIsShownInTheWindowWhenItChanged) {
   OpenDisplay display(true, false);
+  ASSERT_TRUE(display.Opened());
   int before = platform::PresentedFrameCount();
   g_primary.Fill(0xF800);
   PresentDisplay();

@@ -42,6 +42,13 @@ class OpenDisplay {
     g_prefs.isHighRes = 0;
     g_useMallocedBackBuffer = 0;
   }
+  // For a fixture's ASSERT_TRUE: whether the window opened. With no display and no video driver
+  // named (ctest names the dummy one) none does, and a test has nothing to draw on.
+  ::testing::AssertionResult Opened() const {
+    if (window) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no window: with no display, run with SDL_VIDEODRIVER=dummy "
+                                            "SDL_AUDIODRIVER=dummy, as ctest does";
+  }
   platform::WindowHandle window = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "graphics/Surface.h"
 #include "platform/Files.h"
 #include "platform/Pixels.h"
+#include "support/TestSupport.h"
 
 using graphics_test::MakeSurface;
 using graphics_test::PixelAt;
@@ -20,7 +21,7 @@ using graphics_test::PixelAt;
 namespace {
 
 std::string Fixture(const std::string& name) {
-  return std::string(VRASK_SOURCE_DIR) + "/tests/fixtures/pictures/" + name;
+  return testing_support::SourceDir() + "/tests/fixtures/pictures/" + name;
 }
 
 struct Reference {

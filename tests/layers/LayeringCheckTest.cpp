@@ -46,7 +46,7 @@ class LayeringCheck : public ::testing::Test {
   CheckRun Check() {
     const std::string output = tree_.File("report.txt");
     const std::string command =
-        std::string("'") + VRASK_SOURCE_DIR + "/scripts/check-layers' '" + tree_.Path() + "' >'" + output + "' 2>&1";
+        "'" + testing_support::SourceDir() + "/scripts/check-layers' '" + tree_.Path() + "' >'" + output + "' 2>&1";
     const int status = std::system(command.c_str());
     CheckRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

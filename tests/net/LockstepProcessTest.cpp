@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "peer/PeerRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/Jpeg.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 std::string Fixture(const std::string& name) {
-  return std::string(VRASK_SOURCE_DIR) + "/tests/fixtures/pictures/" + name;
+  return testing_support::SourceDir() + "/tests/fixtures/pictures/" + name;
 }
 
 // A field of /proc/self/status in kB, or -1.

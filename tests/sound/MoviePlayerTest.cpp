@@ -183,6 +183,7 @@ TEST_F(MoviePlayerTest, TheSoundTrackPlaysWithTheFrames) {
 
 TEST_F(MoviePlayerTest, FramesGoOntoThePrimarySurfaceAndAreShown) {
   graphics_test::OpenDisplay display(true, false);
+  ASSERT_TRUE(display.Opened());
   ASSERT_TRUE(g_primary.IsCreated());
   const int shownBefore = platform::PresentedFrameCount();
   SurfaceMovieTarget primary(&g_primary);

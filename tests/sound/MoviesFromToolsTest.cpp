@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VRASK_SOURCE_DIR) + "/tests/fixtures/movie/" + name; }
+std::string Fixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/movie/" + name; }
 
 TEST(MoviesFromTools, AnUnplayableSoundStreamFirstLeavesASilentMovie) {
   std::vector<uint8_t> image, frames;

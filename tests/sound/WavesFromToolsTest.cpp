@@ -10,10 +10,11 @@
 #include "platform/AudioMixer.h"
 #include "platform/Files.h"
 #include "sound/WaveFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VRASK_SOURCE_DIR) + "/tests/fixtures/sound/" + name; }
+std::string Fixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/sound/" + name; }
 
 TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
   struct Case {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "support/TestSupport.h"
+
 namespace testing_support {
 
 namespace {
@@ -55,7 +57,7 @@ bool ReadStoredPng(const std::string& path, int& width, int& height, std::vector
 }
 
 std::string TestOutputDir() {
-  const std::string dir = std::string(VRASK_BUILD_DIR) + "/test-output";
+  const std::string dir = BuildDir() + "/test-output";
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -14,8 +14,6 @@
 
 namespace testing_support {
 
-std::string ForgedDataDir() { return VRASK_FORGED_DATA; }
-
 std::string ReadText(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::ReadWholeFile(path, bytes)) return {};
@@ -25,7 +23,7 @@ std::string ReadText(const std::string& path) {
 TempDir::TempDir(bool enter) {
   static std::atomic<int> counter{0};
   namespace fs = std::filesystem;
-  fs::path base = fs::path(VRASK_BUILD_DIR) / "test-tmp";
+  fs::path base = fs::path(BuildDir()) / "test-tmp";
   fs::create_directories(base);
   path_ = (base / ("t" + std::to_string(::getpid()) + "_" + std::to_string(counter++))).string();
   fs::remove_all(path_);
@@ -49,6 +47,8 @@ std::string TempDir::File(const std::string& name) const { return path_ + "/" + 
 
 void TempDir::Write(const std::string& name, const std::string& contents) const {
   std::filesystem::create_directories(std::filesystem::path(File(name)).parent_path());
+  std::error_code absent;
+  std::filesystem::remove(File(name), absent);
   std::ofstream(File(name), std::ios::binary) << contents;
 }
 
@@ -56,11 +56,7 @@ void TempDir::Write(const std::string& name, const std::vector<unsigned char>& c
   Write(name, std::string(contents.begin(), contents.end()));
 }
 
-ForgedDataCopy::ForgedDataCopy() {
-  namespace fs = std::filesystem;
-  fs::copy(ForgedDataDir(), dir_.Path(), fs::copy_options::recursive);
-  platform::FlushProfileCache();
-}
+ForgedDataCopy::ForgedDataCopy() { PlaceForgedData(dir_.Path()); }
 
 BoxRecorder::BoxRecorder() {
   platform::SetMessageBoxHandler([this](const platform::MessageBoxCall& call) {

@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "support/ForgedData.h"
 
 namespace testing_support {
 
-// The folder the build forged the game's data into.
-std::string ForgedDataDir();
+// The folders of this build and of its sources, and the cmake program that configured it.
+std::string BuildDir();
+std::string SourceDir();
+std::string CMakeCommand();
+// The programs a test program runs, defined for those that run them (VRASK_PROGRAM and
+// VRASK_NET_PEER call them: cmake/Subsystem.cmake, vrask_path_macro).
+const char* GameProgramPath();
+const char* NetPeerProgramPath();
 
 // The whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);
@@ -27,6 +34,7 @@ class TempDir {
   const std::string& Path() const { return path_; }
   // path + "/" + name
   std::string File(const std::string& name) const;
+  // A new file at the name, in place of what stood there (never written through a link).
   void Write(const std::string& name, const std::string& contents) const;
   void Write(const std::string& name, const std::vector<unsigned char>& contents) const;
 
@@ -35,8 +43,8 @@ class TempDir {
   std::string previousDir_;
 };
 
-// A fresh folder holding a copy of the forged data, entered as the current directory for
-// the scope. Code run with the data as its working directory may write there (the map
+// A fresh folder holding the forged data (PlaceForgedData), entered as the current directory
+// for the scope. Code run with the data as its working directory may write there (the map
 // generator's logs, layout files written back): the shared forged folder must stay as the
 // forge left it, since every test and tool reads it.
 class ForgedDataCopy {

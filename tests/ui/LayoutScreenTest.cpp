@@ -155,6 +155,7 @@ TEST_F(LayoutScreens, EveryWidgetMakesItsControlWithTheRectangleOfTheResolution)
       FreeSharedButtons();
       display_.reset();  // the old display closes before the new one opens
       display_ = std::make_unique<graphics_test::OpenDisplay>(true, false);
+      ASSERT_TRUE(display_->Opened());
       LoadSharedFontsAndButtons();
     }
     ClickLog screen;

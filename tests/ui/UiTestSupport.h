@@ -85,6 +85,7 @@ class UiScreen : public ::testing::Test {
   void SetUp() override {
     ResetMouseInput();
     display_ = std::make_unique<graphics_test::OpenDisplay>(true, true);
+    ASSERT_TRUE(display_->Opened());
     LoadSharedFontsAndButtons();
     g_appActive = 1;
     g_skipCountdown = 0;
