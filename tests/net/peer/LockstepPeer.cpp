@@ -309,7 +309,9 @@ class Peer {
     options.bindAddress = "127.0.0.1";
     options.searchAddress = "127.0.0.1";
     options.listPort = static_cast<uint16_t>(settings_.listPort);
-    options.joinTimeoutMs = 5000;
+    // A join through a fifth of its datagrams lost, on a machine busy with the other peers and
+    // tests, can take longer than a player's join time-out: the run is about the battle after it.
+    options.joinTimeoutMs = 20000;
     options.keepAliveMs = settings_.keepAliveMs;
     options.impairment.loss = settings_.loss;
     options.impairment.duplicate = settings_.loss / 4;
