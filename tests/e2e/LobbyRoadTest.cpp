@@ -413,8 +413,7 @@ bool JustJoined(pid_t pid) {
 // host loses it (a machine silent for the keep-alive time is gone from the session). The host's
 // start goes ahead only once every seated player has been in the session that long and a second
 // more, so it is still waiting; the guest, cut off before the start, comes in again, and the
-// two play the battle alike. (Before, the host started as the guest came and played the minute
-// alone, its results listing only itself.)
+// two play the battle alike, neither alone.
 TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost) {
   if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
