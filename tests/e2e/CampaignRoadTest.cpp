@@ -294,7 +294,7 @@ class CampaignWindow : public e2e::ProgramWindow {
     return "screens:\n" + ReadText(dir_.File("screens.txt")) + "stderr:\n" + ReadText(dir_.File("stderr.txt"));
   }
   void Road() {
-    ASSERT_TRUE(FindWindow(100)) << ReadText(dir_.File("stderr.txt"));
+    ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
     ASSERT_TRUE(WaitForScreen(kMainMenu, "main.png")) << Story();
     ClickAt(Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes_));
     ASSERT_TRUE(WaitForScreen(kRegionEntry, "region1.png")) << "region 1's entry\n" << Story();

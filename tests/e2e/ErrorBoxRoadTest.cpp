@@ -35,7 +35,7 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
   std::filesystem::remove(dir_.File("cfg/objects.cfg"));
   testing_support::TempDir tools;
   Start("/win", 120, e2e::PathWithoutDialogHelpers(tools));
-  ASSERT_TRUE(FindWindow(300)) << ReadText(dir_.File("stderr.txt"));
+  ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(WaitForText(dir_.File("stderr.txt"),
                           "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program", 300))
       << ReadText(dir_.File("stderr.txt"));

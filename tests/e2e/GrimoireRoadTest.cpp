@@ -134,7 +134,7 @@ TEST_F(GrimoireWindow, TheRealmViewsButtonOpensTheBookInAWindow) {
   std::ofstream(dir_.File("road.txt")) << Road(true, "window");
   setenv("VRASK_SCRIPT", "road.txt", 1);
   Start("/win", 240);
-  ASSERT_TRUE(FindWindow(300)) << ReadText(dir_.File("stderr.txt"));
+  ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;

@@ -94,11 +94,7 @@ TEST_F(MenuRoad, AScriptedRunGoesToTheQuickBattleMenuAndBackAndQuits) {
 // The real program in a window on the virtual X display, worked with xdotool.
 class MenuWindow : public e2e::ProgramWindow {
  protected:
-  // Tries of 100 ms each before a wait gives up: a checked build on a busy two-core machine can
-  // take many seconds to map its window, and every wait ends as soon as it sees what it waits for.
-  static constexpr int kPatientTries = 600;
-
-  bool FindWindow() { return ProgramWindow::FindWindow(kPatientTries); }
+  // Every wait ends as soon as it sees what it waits for.
   int WaitForExit() { return ProgramWindow::WaitForExit(kPatientTries); }
 
   // Screenshots until the screen shows the title (or another test passes), at most a minute.

@@ -27,8 +27,6 @@ using testing_support::ReadText;
 
 class OptionsWindow : public e2e::ProgramWindow {
  protected:
-  static constexpr int kPatientTries = 600;  // of 100 ms: a checked build on a busy machine is slow
-
   void StartLogged() {
     std::ofstream(dir_.File("log.txt")) << "log screens.txt\n";
     setenv("VRASK_SCRIPT", "log.txt", 1);
@@ -109,7 +107,7 @@ class OptionsWindow : public e2e::ProgramWindow {
 TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), options = forge::BattleOptionsLayout();
   StartLogged();
-  ASSERT_TRUE(FindWindow(kPatientTries)) << ReadText(dir_.File("stderr.txt"));
+  ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(WaitForScreen(3, 1, "options_window_main_800.png", 800, 600)) << ReadText(dir_.File("screens.txt"));
   Click(main, WidgetKind::kTextButton, 5, true);
   ASSERT_TRUE(WaitForScreen(10, 2, "options_window_800.png", 800, 600)) << ReadText(dir_.File("screens.txt"));

@@ -204,6 +204,10 @@ class ProgramRoad : public ::testing::Test {
 // The program in a window on the virtual X display; the test skips itself without one.
 class ProgramWindow : public ProgramRoad {
  protected:
+  // Tries of 100 ms: a checked build starting on a busy machine (its renderer asked in a child
+  // process first) can take many seconds to show its window.
+  static constexpr int kPatientTries = 600;
+
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
@@ -237,7 +241,7 @@ class ProgramWindow : public ProgramRoad {
   }
   // The game window's id, once it is mapped (tries of 100 ms each). Of several windows with the
   // game's title the newest is taken: it is this test's program's.
-  bool FindWindow(int tries) {
+  bool FindWindow(int tries = kPatientTries) {
     for (int attempt = 0; attempt < tries && window_.empty(); ++attempt) {
       std::istringstream ids(XdoToolOutput(display_, "search --onlyvisible --name 'Realms of Vrask'"));
       for (std::string id; ids >> id;) window_ = id;

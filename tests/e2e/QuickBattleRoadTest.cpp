@@ -355,7 +355,6 @@ TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResu
 // The road in a real window on the virtual X display.
 class QuickBattleWindow : public e2e::ProgramWindow {
  protected:
-  bool FindWindow() { return ProgramWindow::FindWindow(100); }
   // The window's client area (800 x 600) in a screenshot of the display.
   bool Client(std::vector<uint8_t>& client) {
     e2e::Screenshot shot;
