@@ -119,7 +119,7 @@ class CampaignRoad : public e2e::CampaignBattleRoad {
     road << "10 click " << CharacterButton(highRes) << "\non " << kCharacterScreen << "\n"
          << png(15, "character.png") << "20 click "
          << Point(forge::CharacterScreenLayout(), WidgetKind::kTextButton, 2, highRes) << "\n";
-    // The neighbour's region opened and marched on; its battle lost as its portal closes.
+    // The neighbour's region opened and marched on; its battle ends in defeat as its portal closes.
     road << "on " << kRealmView << " 5\n10 click " << RegionPoint(2, highRes) << "\non " << kRegionEntry << " 2\n"
          << png(15, "region2.png") << "16 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n"
          << "on " << kRealmView << " 6\n"
@@ -207,7 +207,7 @@ TEST_F(CampaignRoad, TheFirstRegionWonByThePlayersOrdersThenANeighboursBattleLos
   // Again from the forged data as it was, with no pictures (the battles not drawn): the first
   // road's battles taught the computer players (their experience is processed, and the realm's
   // next seeds drawn, after each battle). One seed, one road: the same set-up records and the
-  // same screens, the first battle won and the second lost again.
+  // same screens, the first battle a victory and the second a defeat again.
   testing_support::PlaceForgedData(dir_.Path());
   const std::string second = Run(Road(true, "800", false));
   EXPECT_EQ(SetUpRecords(second), records) << "one seed, one set-up record";
@@ -299,7 +299,7 @@ class CampaignWindow : public e2e::ProgramWindow {
     ClickAt(Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes_));
     ASSERT_TRUE(WaitForScreen(kRegionEntry, "region1.png")) << "region 1's entry\n" << Story();
     ClickAt(Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes_));
-    ASSERT_TRUE(WaitForScreen(kBattleEnd, "won.png")) << "the battle won: the victory screen\n" << Story();
+    ASSERT_TRUE(WaitForScreen(kBattleEnd, "won.png")) << "no victory screen after the battle\n" << Story();
     EXPECT_TRUE(e2e::IsVictoryPicture(last_, Width())) << "not the victory screen";
     ClickAt(Point(forge::BattleEndLayout(true), WidgetKind::kTextButton, 1, highRes_));
     ASSERT_TRUE(WaitForScreen(kRealmView, "realm.png")) << "back on the realm view\n" << Story();
