@@ -27,8 +27,6 @@ thread_local bool t_creatingDefaultPool = false;
 // the prompt answers its default button, Retry, and nobody is there to free memory.
 constexpr int kMaxRetries = 8;
 
-bool IsPool(const Pool* pool) { return pool && pool->signature == kPoolSignature; }
-
 enum class Step { kDone, kCompact, kOutOfMemory, kFailed };
 
 struct AllocRequest {

@@ -310,8 +310,6 @@ int CheckLocked(const Pool& pool) {
   return CheckSmallFreeLists(pool, smallFree);
 }
 
-bool IsPool(const Pool* pool) { return pool && pool->signature == kPoolSignature; }
-
 }  // namespace
 
 int PoolWalk(Pool* pool, PoolHeapEntry* entry) {

@@ -155,6 +155,9 @@ struct Pool {
 
 namespace pool_internal {
 
+// A pointer that really is a pool: not null, and carrying the pool signature.
+inline bool IsPool(const Pool* pool) { return pool && pool->signature == kPoolSignature; }
+
 // Errors met while the lock was held; reported once it is let go.
 struct PendingErrors {
   int count = 0;

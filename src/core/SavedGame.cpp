@@ -20,7 +20,7 @@ constexpr int kFixedBytes = kHeaderBytes + kRealmBytes + 4;  // with the battle 
 constexpr int kSettingsBytes = 16;
 constexpr int kBattleStartBytes = 24;
 constexpr int kDifficultyLevels = 4;
-constexpr uint8_t kTag[4] = {'S', 'A', 'V', 0};
+constexpr uint8_t kSaveTag[4] = {'S', 'A', 'V', 0};
 
 std::string SavePath(const char* name) { return std::string("Save\\") + name + ".sav"; }
 
@@ -30,7 +30,7 @@ constexpr size_t kMaxGameNameLength = 200;
 
 bool WriteHeader(FILE* file, uint32_t total) {
   uint8_t header[kHeaderBytes];
-  std::memcpy(header, kTag, 4);
+  std::memcpy(header, kSaveTag, 4);
   bytes::StoreU32(header + 4, kSavedGameVersion);
   bytes::StoreU32(header + 8, total);
   return bytes::WriteBlock(file, header, sizeof header);
@@ -223,7 +223,7 @@ int ReadSavedGame(FILE* file) {
   uint8_t header[kHeaderBytes];
   if (!bytes::ReadBlock(file, header, sizeof header)) return 0;
   // Nothing changes before the tag and the version are known good.
-  if (std::memcmp(header, kTag, 4) != 0 || bytes::LoadU32(header + 4) != kSavedGameVersion) return 0;
+  if (std::memcmp(header, kSaveTag, 4) != 0 || bytes::LoadU32(header + 4) != kSavedGameVersion) return 0;
   uint8_t realm[kRealmBytes];
   if (!bytes::ReadBlock(file, realm, sizeof realm)) return 0;
   char realmFile[sizeof g_realmFile], realmName[sizeof g_realmName], folder[sizeof g_realmName];

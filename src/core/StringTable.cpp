@@ -11,7 +11,7 @@
 #include "platform/Profile.h"
 
 namespace {
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kTableHeaderSize = 16;
 constexpr int kSlotSize = 256;
 
 // Header: "STR\0", total size, 1, number of offsets (texts + 1).
@@ -45,12 +45,12 @@ int CStringTable::Load(const char* fileName) {
   }
 
   const size_t count = found.size();
-  const size_t total = kHeaderSize + 4 * (count + 1) + textBytes;
+  const size_t total = kTableHeaderSize + 4 * (count + 1) + textBytes;
   uint8_t* memory = static_cast<uint8_t*>(std::calloc(1, total));
   if (!memory) return 0;
   block = memory;
-  offsets = reinterpret_cast<int*>(memory + kHeaderSize);
-  texts = reinterpret_cast<char*>(memory + kHeaderSize + 4 * (count + 1));
+  offsets = reinterpret_cast<int*>(memory + kTableHeaderSize);
+  texts = reinterpret_cast<char*>(memory + kTableHeaderSize + 4 * (count + 1));
   int end = 0;
   offsets[0] = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -69,8 +69,8 @@ int CStringTable::Allocate(int count) {
   uint8_t* memory = static_cast<uint8_t*>(std::calloc(1, total));
   if (!memory) return 0;
   block = memory;
-  offsets = reinterpret_cast<int*>(memory + kHeaderSize);
-  texts = reinterpret_cast<char*>(memory + kHeaderSize + 4 * (static_cast<size_t>(count) + 1));
+  offsets = reinterpret_cast<int*>(memory + kTableHeaderSize);
+  texts = reinterpret_cast<char*>(memory + kTableHeaderSize + 4 * (static_cast<size_t>(count) + 1));
   for (int i = 0; i <= count; ++i) offsets[i] = i * kSlotSize;
   WriteHeader(memory, static_cast<uint32_t>(total), static_cast<uint32_t>(count + 1));
   return 1;

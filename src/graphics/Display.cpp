@@ -151,8 +151,9 @@ bool ReadPixelFormatMasks(CSurface* primary) {
   return ((red | green | blue) & 0x8000) == 0;
 }
 
-int ScreenWidth() { return g_prefs.isHighRes ? 800 : 640; }
-int ScreenHeight() { return g_prefs.isHighRes ? 600 : 480; }
+bool HighRes() { return g_prefs.isHighRes != 0; }
+int ScreenWidth() { return HighRes() ? 800 : 640; }
+int ScreenHeight() { return HighRes() ? 600 : 480; }
 
 int InitDisplay(platform::WindowHandle window) {
   if (g_windowed)

@@ -63,6 +63,8 @@ bool ReadPixelFormatMasks(CSurface* primary);
 // The start-up of the display: opens it by g_windowed and the resolution preference, creates
 // the primary surface and the back buffer, and notes the pixel format. Always 1.
 int InitDisplay(platform::WindowHandle window);
+// The high-resolution preference: the screen is 800 x 600 rather than 640 x 480.
+bool HighRes();
 // The screen size in use: 800 x 600 with the high-resolution preference, else 640 x 480.
 int ScreenWidth();
 int ScreenHeight();

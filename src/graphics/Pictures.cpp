@@ -33,7 +33,7 @@ int ColourEntries(int bitsPerPixel) { return bitsPerPixel <= 8 ? 1 << bitsPerPix
 
 size_t RowBytes(int width, int bitsPerPixel) { return ((static_cast<size_t>(width) * bitsPerPixel + 31) / 32) * 4; }
 
-int32_t LoadI32(const uint8_t* p) { return static_cast<int32_t>(bytes::LoadU32(p)); }
+using bytes::LoadI32;
 
 // The red, green and blue masks of a 16- or 32-bit picture without masks of its own.
 void DefaultMasks(int depth, uint32_t masks[3]) {

@@ -31,10 +31,7 @@ int HeightDepth(int z) { return z >= 0 && z < 500 ? g_heightDepth[z] : (82 * z) 
 
 namespace {
 
-// Hidden-terrain marks the occlusion pass keeps in the cells.
-constexpr uint16_t kBlockHidden = 0x0040;       // state word
-constexpr uint16_t kFirstSideHidden = 0x0004;   // shape word
-constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
+using namespace hidden_bits;
 
 // The opaque pixels of a frame, row by row (the rows were checked when the file loaded).
 std::vector<uint8_t> OpaquePixels(CSpriteFrame frame) {

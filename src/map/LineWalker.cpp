@@ -10,9 +10,6 @@ namespace {
 constexpr int kSightPerTile = 8;  // sight grain: a quarter of a map unit
 constexpr int kSightPerLevel = 4;
 constexpr int kEffectObscuresFire = 10;
-constexpr int kMaxChainLength = 0x10000;
-
-int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
 // The cell at a position whose x and y are inside the map; null above the top of the map.
 CMapCell* CellOrNull(int x, int y, int level) { return level < g_map.levels ? &g_map.CellAt(x, y, level) : nullptr; }

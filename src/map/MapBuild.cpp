@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kHeaderBytes = 76;
 constexpr int kOldHeaderBytes = 64;  // formats 4 and 5 keep their cells from here
 constexpr int64_t kMaxSectionCells = int64_t{CMap::kMaxWidth} * CMap::kMaxHeight * CMap::kMaxLevels;
 
@@ -88,7 +87,7 @@ int ShownType(const CMapCell& cell) {
 }  // namespace
 
 int ParseSectionFile(const uint8_t* data, size_t size, CSectionImage& image) {
-  if (size < kHeaderBytes) return 0;
+  if (size < kSectionHeaderBytes) return 0;
   bytes::Reader in(data, size);
   for (int32_t& word : image.header) word = in.I32();
   const int32_t format = image.header[0], width = image.header[1], height = image.header[2], levels = image.header[3];
@@ -103,9 +102,9 @@ int ParseSectionFile(const uint8_t* data, size_t size, CSectionImage& image) {
   const int64_t count = int64_t{width} * height * levels;
   if (count > kMaxSectionCells) return 0;
   size_t recordBytes = format == 4 ? 16 : 12;
-  size_t start = format == 6 ? kHeaderBytes : kOldHeaderBytes;
+  size_t start = format == 6 ? kSectionHeaderBytes : kOldHeaderBytes;
   if (format == 6) {
-    if (static_cast<uint64_t>(size) != kHeaderBytes + static_cast<uint64_t>(count) * 12) return 0;
+    if (static_cast<uint64_t>(size) != kSectionHeaderBytes + static_cast<uint64_t>(count) * 12) return 0;
   } else if ((static_cast<uint64_t>(size) - kOldHeaderBytes) / recordBytes != static_cast<uint64_t>(count)) {
     return 0;
   }

@@ -8,7 +8,6 @@
 namespace {
 
 // Links of a chain are followed at most this often, so a broken chain cannot loop.
-constexpr int kMaxChainLength = 0x10000;
 
 void StoreType(CMapCell& cell, int type) {
   if (TerrainOf(cell.terrain).IsLiquid()) cell.state &= static_cast<uint16_t>(~state_bits::kLiquid);

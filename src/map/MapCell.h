@@ -48,6 +48,16 @@ inline constexpr uint16_t kSealed = 0x4000;        // enclosed under a roof; no 
 inline constexpr uint16_t ClassDiffers(int cls) { return static_cast<uint16_t>(kClassDiffers0 << (cls & 3)); }
 }  // namespace state_bits
 
+// Hidden-terrain marks the occlusion pass keeps in the cells.
+namespace hidden_bits {
+inline constexpr uint16_t kBlockHidden = 0x0040;       // state word
+inline constexpr uint16_t kFirstSideHidden = 0x0004;   // shape word
+inline constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
+}  // namespace hidden_bits
+
+// A chain of links from a cell longer than this is broken: its walk stops there.
+inline constexpr int kMaxChainLength = 0x10000;
+
 struct CMapCell {
   uint16_t terrain = 0;         // terrain type, 0 empty
   uint16_t effect = kNoLink;    // first effect of the cell's chain

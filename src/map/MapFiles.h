@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The header of a section map file: its 19 32-bit words.
+inline constexpr int kSectionHeaderBytes = 76;
+
 // Reads a whole binary data file (a game path) through the data-file service; false when
 // it does not open or cannot be read whole.
 bool ReadMapDataFile(const char* path, std::vector<uint8_t>& out);

@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kListDelimiters = "()[]{},;_";
 constexpr const char* kOffsetDelimiters = "()[]{},;";
 constexpr const char* kMissing = "\x01missing";
-constexpr int kHeaderBytes = 76;
 // Outer connection ids of a section lie in [0, kMaxEdgeId]: the internal ids are numbered
 // from the largest of them upward, four counters each advanced by 4 for every join of every
 // entry, and they must never reach the end of the int range.
@@ -244,7 +243,7 @@ SectionHeader ReadSectionHeader(const std::string& path) {
     platform::ShowMessageBox(path, "Could not open file.", ErrorBox());
     platform::ExitProcess(1);
   }
-  uint8_t bytes[kHeaderBytes];
+  uint8_t bytes[kSectionHeaderBytes];
   if (!file.Read(bytes, sizeof bytes)) {
     platform::ShowMessageBox(path, "Could read in file.", ErrorBox());
     platform::ExitProcess(1);

@@ -13,6 +13,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/Surface.h"
 #include "graphics/TunedPrinters.h"
+#include "map/MapCell.h"
 #include "map/MapHooks.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
@@ -22,9 +23,8 @@
 
 namespace {
 
-constexpr uint16_t kBlockHidden = 0x0040;       // state word
-constexpr uint16_t kFirstSideHidden = 0x0004;   // shape word
-constexpr uint16_t kSecondSideHidden = 0x8000;  // shape word
+using namespace hidden_bits;
+
 constexpr int kMaxChain = 4096;                 // a longer chain in a cell is a broken link
 
 // What the pixel pass of the occlusion found hidden in a cell.

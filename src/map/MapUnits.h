@@ -25,6 +25,9 @@ inline int WrapInto(int64_t v, int m) {
   int64_t r = v % m;
   return static_cast<int>(r < 0 ? r + m : r);
 }
+// v / d rounded down (toward minus infinity) for d > 0.
+inline int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
 // The short way from a to v round a circle of m: in -(m - m/2) + 1 .. m/2.
 inline int WrappedDelta(int64_t v, int64_t a, int m) {
   const int64_t difference = v - a;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kCreatureTypes = 28;
 constexpr int kSpecialType = 22;
-constexpr int kPairRange = 8;
 constexpr int kLoadBudgetFirst = 125, kLoadBudgetOther = 62;
 constexpr int kStepBudgetPassed = 125, kStepBudgetFirst = 41, kStepBudgetOther = 31;
 constexpr int kWalkTestsPerUnit = 26;

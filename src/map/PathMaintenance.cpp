@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kUpdateBudget = 10;
-constexpr int kPairRange = 8;
 constexpr int kNearWindow = 9;
 
 int Next(int index) { return index + 1 >= CPathNetwork::kChecks ? 0 : index + 1; }

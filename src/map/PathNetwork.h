@@ -122,6 +122,8 @@ class CPathNetwork {
   static constexpr int kChecks = 1000;
   static constexpr int kRouteLength = 50;
   static constexpr int kTestHeights = 6;
+  // Nodes at most this pairing distance apart are tested for a link.
+  static constexpr int kPairRange = 8;
   static constexpr int kNodeFileRecordBytes = 494;
   static constexpr int kSaveFixedBytes = 22608;
 

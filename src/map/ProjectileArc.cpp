@@ -14,14 +14,12 @@
 
 namespace {
 
-constexpr int kMargin = 4;  // the projectile's own size above an obstacle
+constexpr int kArcMargin = 4;  // the projectile's own size above an obstacle
 constexpr int kCoarseGrain = 32;
 constexpr int kFineGrain = 4;
 // How far under the straight line an obstacle must lie to be passed over by every arc a launch
 // can reach (a safe margin over the rounding of the arcs' heights).
 constexpr int kUnderLine = 2;
-
-int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
 // Below every height: nothing to block.
 constexpr int kNothing = INT_MIN / 2;
@@ -302,7 +300,7 @@ class ArcPlanner {
 
   // Blocks the arcs that meet heights zb..zt of the column being marked.
   void Block(int zb, int zt) {
-    zt += kMargin;
+    zt += kArcMargin;
     // An obstacle well under the straight line from start to target meets only arcs that sag
     // below that line: their apexes lie under the middle of the line, and no launch reaches
     // those. (Most of what a flight passes over is such ground.)
@@ -341,14 +339,14 @@ class ArcPlanner {
   // not matter: each adds heights to those blocked.
   void MarkColumn(int vx, int vy) {
     for (int n = 0; n < creatureCount_; ++n) MarkCreature(n, vx, vy);
-    if (tileTop_ + kMargin + kUnderLine <= chordLow_) return;
+    if (tileTop_ + kArcMargin + kUnderLine <= chordLow_) return;
     // Water and terrain of a level that lies wholly under the line by the margin of Block
     // block no arc a launch can reach; nor does any level below such a level.
     if (solidCount_ < 0) ListSolidLevels();
     for (int n = 0; n < solidCount_; ++n) {
       const SolidLevel& solid = solidLevels_[n];
       if (solid.own || solid.top == kNothing) continue;
-      if (solid.top + kMargin + kUnderLine <= chordLow_) break;
+      if (solid.top + kArcMargin + kUnderLine <= chordLow_) break;
       const int floor = kUnitsPerLevel * solid.level;
       if (solid.water) Block(floor, floor + kUnitsPerLevel - 1);
       if (!solid.terrain) continue;
@@ -467,7 +465,7 @@ class ArcPlanner {
   bool TileLiesUnderFlight(int mapX, int mapY, double entry, double exit) {
     if (mapX != columnTileX_ || mapY != columnTileY_) ScanTile(mapX, mapY);
     if (creatureCount_ > 0) return false;
-    return tileTop_ + kMargin + kUnderLine <= std::min(ChordNear(entry), ChordNear(exit));
+    return tileTop_ + kArcMargin + kUnderLine <= std::min(ChordNear(entry), ChordNear(exit));
   }
 
   bool MayHoldBlockingCreature(const CMapCell& cell) const {

@@ -77,8 +77,6 @@ void SplitPieces(CRandom& random, std::vector<Piece>& pieces, int jitter) {
   }
 }
 
-int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-
 // Points of saved segments lie within this many map units of the origin: far more than the
 // largest map spans.
 constexpr int32_t kMaxUnits = 1 << 20;

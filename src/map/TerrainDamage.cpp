@@ -16,7 +16,6 @@ namespace {
 constexpr int kEffectFire = 14;  // holds the terrain of its cell
 constexpr int kEffectAffectsTile = 33;
 constexpr int kMaxLeftoverPasses = 32;  // a chain of destruction types ends
-constexpr int kMaxChainLength = 0x10000;
 
 struct Position {
   int x, y, level;

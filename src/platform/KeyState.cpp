@@ -11,8 +11,8 @@
 namespace platform {
 namespace {
 
-std::mutex g_sourceMutex;
-std::function<bool(int)> g_source;
+std::mutex g_keySourceMutex;
+std::function<bool(int)> g_keySource;
 
 // Keys held by their messages, by game key code.
 std::array<std::atomic<bool>, 256> g_heldByMessages{};
@@ -53,8 +53,8 @@ bool ButtonOrModifierDown(int key, bool& known) {
 
 bool IsKeyDownNow(int key) {
   {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    if (g_source) return g_source(key);
+    std::lock_guard<std::mutex> lock(g_keySourceMutex);
+    if (g_keySource) return g_keySource(key);
   }
   // Without a window there is no keyboard to read.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
@@ -75,8 +75,8 @@ void ReleaseKeysHeldByMessages() {
 }
 
 void SetKeyStateSource(std::function<bool(int key)> source) {
-  std::lock_guard<std::mutex> lock(g_sourceMutex);
-  g_source = std::move(source);
+  std::lock_guard<std::mutex> lock(g_keySourceMutex);
+  g_keySource = std::move(source);
 }
 
 }  // namespace platform

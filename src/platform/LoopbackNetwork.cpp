@@ -23,7 +23,7 @@ struct Packet {
   std::vector<uint8_t> data;
 };
 
-struct Player {
+struct LoopbackPlayer {
   NetPlayerId id = 0;
   std::string name;
   bool server = false;
@@ -38,7 +38,7 @@ struct Session {
   uint32_t flags = 0;
   std::vector<int> machines;  // in the order they joined
   int hostMachine = 0;
-  std::map<NetPlayerId, Player> players;  // by id: the order they were created
+  std::map<NetPlayerId, LoopbackPlayer> players;  // by id: the order they were created
 };
 
 // Where a message in flight waits: its due time on the medium's clock, then its sequence.
@@ -99,14 +99,14 @@ struct LoopbackNetwork::Medium {
     return session == sessions.end() ? nullptr : &session->second;
   }
 
-  Player* OwnPlayer(Session& session, int machine, NetPlayerId id) {
+  LoopbackPlayer* OwnPlayer(Session& session, int machine, NetPlayerId id) {
     auto it = session.players.find(id);
     return it != session.players.end() && it->second.machine == machine ? &it->second : nullptr;
   }
 
   // Hands a message to one player: at once on its own machine, through the conditions
   // between machines.
-  void Post(Session& session, int fromMachine, Player& to, Packet packet, bool guaranteed) {
+  void Post(Session& session, int fromMachine, LoopbackPlayer& to, Packet packet, bool guaranteed) {
     packet.to = to.id;
     if (to.machine == fromMachine) {
       to.inbox.push_back(std::move(packet));
@@ -144,8 +144,8 @@ struct LoopbackNetwork::Medium {
   }
 
   // Every player but the sender when to is kNetAllPlayers, else the one player.
-  std::vector<Player*> Recipients(Session& session, NetPlayerId from, NetPlayerId to) {
-    std::vector<Player*> out;
+  std::vector<LoopbackPlayer*> Recipients(Session& session, NetPlayerId from, NetPlayerId to) {
+    std::vector<LoopbackPlayer*> out;
     if (to == kNetAllPlayers) {
       for (auto& [id, player] : session.players)
         if (id != from) out.push_back(&player);
@@ -394,7 +394,7 @@ class LoopbackSession final : public NetEndpoint {
     Session* session = medium_->SessionOf(machine_);
     if (!session) return kNetErrNoConnection;
     medium_->Deliver();
-    Player* player = medium_->OwnPlayer(*session, machine_, playerId);
+    LoopbackPlayer* player = medium_->OwnPlayer(*session, machine_, playerId);
     if (!player) return kNetErrInvalidPlayer;
     count = static_cast<int>(player->inbox.size());
     return kNetOk;
@@ -406,7 +406,7 @@ class LoopbackSession final : public NetEndpoint {
     Session* session = medium_->SessionOf(machine_);
     if (!session) return kNetErrNoConnection;
     medium_->Deliver();
-    Player* player = medium_->OwnPlayer(*session, machine_, to);
+    LoopbackPlayer* player = medium_->OwnPlayer(*session, machine_, to);
     if (!player) return kNetErrInvalidPlayer;
     if (player->inbox.empty()) return kNetErrNoMessages;
     Packet packet = std::move(player->inbox.front());
@@ -433,7 +433,7 @@ class LoopbackSession final : public NetEndpoint {
   }
 
   void AddPlayer(Session& session, NetPlayerId id, std::string_view name, bool server) {
-    Player player;
+    LoopbackPlayer player;
     player.id = id;
     player.name = std::string(name);
     player.server = server;
@@ -451,7 +451,7 @@ class LoopbackSession final : public NetEndpoint {
     Session* session = medium_->SessionOf(machine_);
     if (!session) return kNetErrNoConnection;
     if (!medium_->OwnPlayer(*session, machine_, from)) return kNetErrInvalidPlayer;
-    std::vector<Player*> recipients = medium_->Recipients(*session, from, to);
+    std::vector<LoopbackPlayer*> recipients = medium_->Recipients(*session, from, to);
     if (recipients.empty()) return kNetErrInvalidPlayer;
     for (size_t i = 0; i < recipients.size(); ++i)
       medium_->Post(*session, machine_, *recipients[i], i + 1 < recipients.size() ? packet : std::move(packet),

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/Preferences.h"
 #include "core/Random.h"
+#include "graphics/Display.h"
 #include "sound/SoundManager.h"
 
 namespace {
-
-int ScreenWidth() { return g_prefs.isHighRes ? 800 : 640; }
-int ScreenHeight() { return g_prefs.isHighRes ? 600 : 480; }
 
 // One step of a slide from where the panel is (the same rule for stepping and counting).
 void Advance(int32_t mode, int32_t& x, int32_t& y, int32_t targetX, int32_t targetY, int32_t& step) {

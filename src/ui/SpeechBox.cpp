@@ -8,6 +8,7 @@
 #include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
+#include "graphics/Display.h"
 #include "graphics/Font.h"
 #include "graphics/PrintTarget.h"
 #include "platform/MessageBox.h"
@@ -49,10 +50,6 @@ void ReportMissingOnce(const std::string& path) {
 }
 
 int Scaled(int v) { return static_cast<int>(v * 0.8); }
-
-bool HighRes() { return g_prefs.isHighRes != 0; }
-int ScreenWidth() { return HighRes() ? 800 : 640; }
-int ScreenHeight() { return HighRes() ? 600 : 480; }
 
 // The print target and clip rectangle, put back as they were when the scope ends.
 struct SavedPrintTarget {

@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/Preferences.h"
+#include "graphics/Display.h"
 
 DEFINE_HOOK_SLOT(ISpeechCamera, g_speechCamera, NeutralSpeechCamera);
 DEFINE_HOOK_SLOT(ISpeechBattle, g_speechBattle, NeutralSpeechBattle);
@@ -12,7 +13,6 @@ CSpeechCtrl g_speechCtrl;
 
 namespace {
 
-bool HighRes() { return g_prefs.isHighRes != 0; }
 int Level(int dialogSpeed) { return std::clamp(dialogSpeed, 0, 2); }
 
 // The screen point a speaker is brought to: the middle, or higher up over a reduced view.
