@@ -6,13 +6,15 @@
 #include "core/Bytes.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
+#include "creatures/WizardTable.h"
 
 namespace {
 
-constexpr int kWizardRecords = 80;
+using namespace creature_common;
+
 constexpr size_t kRecordBytes = 328;  // after the in-use word
 
-bool IsFlag(int32_t v) { return v == 0 || v == 1; }
 bool AreFlags(const uint8_t (&bytes)[kArmyCount]) {
   for (uint8_t b : bytes)
     if (b > 1) return false;

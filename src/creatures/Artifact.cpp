@@ -7,6 +7,7 @@
 #include "creatures/Armies.h"
 #include "creatures/ArtifactEffectBlock.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/MapObject.h"
@@ -17,18 +18,18 @@
 
 namespace {
 
+using namespace creature_common;
+
 constexpr int kManaSpriteSound = 1025;
 constexpr int kManaSpriteTakenAnim = 37;
 constexpr int kMessageOffset = 90;
 constexpr int kNoKeyMessage = 4;
-constexpr int kEatEffect = 38;
 constexpr int kSendToWizardEffect = 39;
 constexpr int kItemTakenEffect = 88;
 constexpr int kChestEmpty = -1;
 constexpr int kUnlocked = -1;
 constexpr int kObjectEvent = 6;
 // A chain never holds more objects than the pool.
-constexpr int kChainLimit = kMapObjectCapacity;
 
 // The four cells beside a chest where its terrain stands: north, west, south, east.
 constexpr int kChestSides[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
@@ -172,7 +173,7 @@ CMapObject* ObjectOfKindAt(int x, int y, int z, int kind) {
   const CMapCell* cell = g_map.CellAtWrapped(x, y, z);
   if (!cell) return nullptr;
   int link = cell->object;
-  for (int n = 0; link != kNoLink && n < kChainLimit; ++n) {
+  for (int n = 0; link != kNoLink && n < kMapObjectChainLimit; ++n) {
     CMapObject* object = g_mapObjects.InUse(link);
     if (!object) return nullptr;
     if (object->kind == kind) return object;

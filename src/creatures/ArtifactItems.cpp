@@ -11,6 +11,7 @@
 #include "creatures/ArtifactEffectBlock.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/MapObject.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using namespace creature_common;
+
 constexpr int kCarriedEffect = 28;
 constexpr int kCarriedEffectOnObject = 29;
 constexpr int kStrikeEffect = 11;
@@ -30,7 +33,6 @@ constexpr int kSummonEffect = 41;
 constexpr int kMissileEffect = 57;
 constexpr int kWallEffect = 56;
 constexpr int kRisingEffect = 40;
-constexpr int kEatEffect = 38;
 constexpr int kSkeletonType = 11;
 constexpr int kBombSpell = 38;
 constexpr int kWallSpell = 35;
@@ -38,7 +40,6 @@ constexpr int kWallGlowEntry = 31;
 constexpr int kCountdownWord = 12;  // of an effect's state
 constexpr int kItemLightningSpell = 71;
 constexpr int kItemCastMode = 2;
-constexpr int kBaneOverlay = 47;
 constexpr int kMaxListed = 8;
 constexpr int kUseEvent = 7;
 

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "creatures/AttachedObject.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -18,11 +19,10 @@ namespace anim = creature_anim;
 
 namespace {
 
+using namespace creature_common;
+
 constexpr int kNoBase = -1;
 constexpr int kIdleBlocks = 6;
-constexpr int kWaitOverlay = 36;
-constexpr int kStrikeOverlay = 35;
-constexpr int kFlightOverlay = 22;
 
 // Hand-to-hand bases of a large attacker by the opponent's place: row 2 - dx, column dy + 2;
 // -1 takes the first attack block.
@@ -37,7 +37,6 @@ constexpr int kLargeVsLarge[5][5] = {
 constexpr int kLargeRing[12][2] = {{0, -1}, {1, -1}, {2, 0},   {2, 1},  {1, 2}, {0, 2},
                                    {-1, 1}, {-1, 0}, {-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
 constexpr int kRingLevels[3] = {0, 1, -1};
-constexpr int kBreakableObject = 26;
 
 // The sound of a blow's event 4 by attacker type, 0 none.
 int BlowSound(int type) {

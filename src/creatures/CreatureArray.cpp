@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 
 CCreatureArray g_creatureArray(kCreatureCapacity);
@@ -14,7 +15,8 @@ int FilterIsAlive(const void* record) { return static_cast<const CCreature*>(rec
 int FilterIsWizard(const void* record) { return static_cast<const CCreature*>(record)->IsWizard() ? 1 : 0; }
 
 namespace {
-constexpr int kArmyWipeDamage = 100000;
+
+using namespace creature_common;
 }  // namespace
 
 CCreatureArray::CCreatureArray(int newCapacity) : records(static_cast<size_t>(std::max(newCapacity, 0))) {

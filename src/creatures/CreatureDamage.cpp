@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
+using namespace creature_common;
+
 constexpr int kIronSkin = 74;
-constexpr int kFadingEffect = 8;
 // The second print-effect timer: item kind 21 sets it, with print effect 16.
 constexpr int kInvulnerabilityTimer = 1;
 constexpr int kInvisibleEffect = 3;

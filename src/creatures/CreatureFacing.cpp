@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/Mapelem.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 
 namespace {
+
+using namespace creature_common;
 
 constexpr int kDirectionOfSigns[3][3] = {
     // dx -1, 0, +1 for dy -1
@@ -20,7 +23,6 @@ constexpr int kDirectionOfSigns[3][3] = {
     {5, 4, 3},
 };
 
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The direction of a cell offset: the diagonal of the signs, unless the offset lies nearer a
 // straight direction (3 x the smaller part below 2 x the larger); -1 for no offset.
@@ -34,7 +36,7 @@ int DirectionTowards(int dx, int dy) {
 }
 
 // A difference moved by the map's extent toward 0 when it is more than half of it.
-int ShortWay(int d, int extent) {
+int ShortWayOnMap(int d, int extent) {
   if (extent <= 0) return d;
   if (std::abs(d) > extent / 2) d += d > 0 ? -extent : extent;
   return d;
@@ -64,8 +66,8 @@ void CCreature::UpdateViewFacing() {
 }
 
 void CCreature::FaceCell(int x, int y) {
-  const int dx = ShortWay(x - cellX, g_map.width);
-  const int dy = ShortWay(y - cellY, g_map.height);
+  const int dx = ShortWayOnMap(x - cellX, g_map.width);
+  const int dy = ShortWayOnMap(y - cellY, g_map.height);
   const int direction = DirectionTowards(dx, dy);
   if (direction >= 0) SetFacing(direction);
 }

@@ -9,7 +9,9 @@
 #include "core/TraceLog.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 #include "map/Map.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr int kArmyWipeDamage = 100000;
+using namespace creature_common;
+
 
 // Mana is held in 8.8 fixed point between 0 and the maximum x 256; sums and the ceiling stop
 // at the ends of the int range, whatever a file or a spell made of the maximum.
@@ -30,13 +33,6 @@ constexpr int kPestInterval = 50;
 
 // A type's Health, at least 1 where it divides or bounds (a type read without the key has 0).
 int TypeHealth(const CCreature& creature) { return creature.type ? std::max(creature.type->Health, 1) : 1; }
-
-// One game-logic roll 0..n-1 from the battle's generator, traced when asked.
-int BattleRoll(int n, int line) {
-  const int roll = static_cast<int>((g_battleRandom.Next() & 0x7FFFFFFF) % static_cast<uint32_t>(n));
-  if (g_netRandomLog) g_traceLog.Record("Mapelem", line);
-  return roll;
-}
 
 // Cells around a 1 x 1 and a 2 x 2 footprint on the same level.
 constexpr int kPestRingSmall[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr int kRisingAnim = 96;
+using namespace creature_common;
+
 constexpr int kRaisedEffect = 3;
-constexpr int kArrivingEffect = 5;
 
 // The skeleton, the zombie and the ghost keep their own looks and animation when raised.
 bool KeepsOwnLooks(int type) { return type == 11 || type == 13 || type == 14; }

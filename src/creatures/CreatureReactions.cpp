@@ -8,6 +8,7 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/CreatureReach.h"
@@ -40,7 +41,8 @@ int RelativeAttackDirection(int dx, int dy, int facing) { return ((AttackSector(
 
 namespace {
 
-constexpr int kKilledByLanding = 15;  // a landing takes its whole health
+using namespace creature_common;
+
 constexpr int kPushNoChance = 50;     // r mod 100 at most this: no push
 constexpr int kOwnerEffect = 11;
 constexpr int kSlowColour = 1;
@@ -235,8 +237,7 @@ namespace {
 
 constexpr int kTeleportEffect = 9;
 constexpr int kArrivalEffect = 10;
-constexpr int kFadingEffect = 8;
-constexpr int kArrivingEffect = 5, kArrivingEffectType13 = 14;  // the sheens a creature arrives with
+constexpr int kArrivingEffectType13 = 14;  // with kArrivingEffect, the sheens a creature arrives with
 constexpr int kOwnIllusion = 7, kOwnIllusionWatery = 12, kShimmeringType = 13;
 constexpr int kLandingDamage = 20;
 

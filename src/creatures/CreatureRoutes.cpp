@@ -9,6 +9,7 @@
 
 #include "core/Options.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "map/CellRouteSearch.h"
 #include "map/LineStepper.h"
 #include "map/Map.h"
@@ -18,6 +19,8 @@
 #include "map/TerrainType.h"
 
 namespace {
+
+using namespace creature_common;
 
 using namespace route_step;
 namespace rq = route_request;
@@ -31,7 +34,6 @@ constexpr int kRouteNodes = 50;
 // While a search plans with the avoid flag, its steps are tested against the map alone.
 int g_searchMapOnly = 0;
 
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The direction toward a goal the short way round the map: +1, -1 or 0.
 int Toward(int from, int to, int size) {

@@ -24,12 +24,15 @@
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "platform/MessageBox.h"
 
 namespace {
+
+using namespace creature_common;
 
 // The effect pool's size (the effects sit above the creatures and are restored after them).
 constexpr int kEffectPoolSize = 2000;
@@ -44,14 +47,10 @@ constexpr int kMaxGlobalAnim = 256;
 constexpr int kDefaultOverlay = 6;
 // The effect entries play starts the players on: the overlay (wait, strike, an item's bane),
 // the levitation (small and large creatures), the reaction flash and the rising of the dead.
-constexpr int kWaitOverlay = 36, kStrikeOverlay = 35, kBaneOverlay = 47;
-constexpr int kLevitateOverlay = 90, kLevitateOverlayLarge = 91, kReactionOverlay = 37, kRisingAnim = 96;
 constexpr int kFacings = 8;  // an entry's sequences: one a facing from its first
 
-bool IsFlag(int32_t v) { return v == 0 || v == 1; }
 bool IsSlotOrNone(int32_t v) { return v >= -1 && v < kCreatureCapacity; }
 bool IsEffectOrNone(int32_t v) { return v >= -1 && v < kEffectPoolSize; }
-bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 // The number of the global anim a player plays, -1 when it plays none of them.
 int GlobalAnimNumber(const CAnimation* animation) {

@@ -21,7 +21,7 @@ namespace {
 constexpr int kFirstMissile = 93;
 constexpr int kLastMissile = 96;
 constexpr int kTauntChance = 10;  // a roll of 0-99 at most this taunts
-constexpr int kStrikeEffect = 40;
+constexpr int kMightyBlowEffect = 40;
 
 bool IsWizardTypeNumber(int type) { return type == 0 || type == 24 || type == 25 || type == 26; }
 
@@ -313,7 +313,7 @@ void CCreature::AnimEngaged() {
     partner->TakeDamage(g_spellDefs[spell_tuning::kMightyBlow].Damage, army, carriedItems[0], carriedItems[1]);
     int x, y, z;
     partner->CentrePoint(x, y, z);
-    g_creatureEffects->SpawnEffect(kStrikeEffect, x, y, z, partner->index);
+    g_creatureEffects->SpawnEffect(kMightyBlowEffect, x, y, z, partner->index);
     if (!partner->IsAlive()) return;
   }
   switch (bodyAnim.Advance()) {

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "creatures/CreatureAnims.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
 #include "map/MapUnits.h"
@@ -12,6 +13,8 @@
 float g_gravityFactor = 0.969f;
 
 namespace {
+
+using namespace creature_common;
 
 constexpr int kWalkMode = 0;
 constexpr int kSwimMode = 4;
@@ -21,10 +24,6 @@ int Sum(const int32_t (&advances)[12]) {
   int64_t sum = 0;
   for (int32_t a : advances) sum += a;
   return static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX));
-}
-
-int StepDistance(int dx, int dy, int dz) {
-  return dx == 0 && dy == 0 ? CellDistanceApprox(dz, 0, 0) : CellDistanceApprox(dx, dy, dz);
 }
 
 int GravityTerm() { return static_cast<int>(g_gravityFactor * 76.8f); }

@@ -4,18 +4,17 @@
 #include <algorithm>
 
 #include "creatures/CreatureHooks.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
 
 namespace {
 
-constexpr int kWaitOverlay = 36;
-constexpr int kFlightOverlay = 22;
-constexpr int kLevitateOverlay = 90, kLevitateOverlayLarge = 91;
+using namespace creature_common;
+
 constexpr int kPrimedSound = 719;
 constexpr int kReactionSound = 743;
-constexpr int kReactionOverlay = 37;
 
 // Starts a player on an entry of the effect animation table at its first sequence plus an
 // offset; false (the player untouched) when the entry is not loaded.

@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/CreatureRoutes.h"
@@ -20,11 +21,12 @@
 
 namespace {
 
+using namespace creature_common;
+
 using namespace route_step;
 
 constexpr int kStepUnits = 192;
 constexpr int kSixths = 6;
-constexpr int kKilledByLanding = 15;  // dies of any landing
 constexpr int kFlyingType = 12;       // flies its take-offs and landings at a fixed 32 a frame
 constexpr int kFlyingTypeAdvance = 32;
 constexpr int kRetreatStun = 20;
@@ -74,10 +76,6 @@ void StepOffsets(const CCreature& c, const CRouteStep& step, int& dx, int& dy, i
   dx = WrapDeltaX(c.cellX, step.words[kX]);
   dy = WrapDeltaY(c.cellY, step.words[kY]);
   dz = step.words[kLevel] - c.level;
-}
-
-int StepDistance(int dx, int dy, int dz) {
-  return dx == 0 && dy == 0 ? CellDistanceApprox(dz, 0, 0) : CellDistanceApprox(dx, dy, dz);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ constexpr int kGlowKind = 60;
 constexpr int kObjectEffectKind = 61;
 
 // A chain never holds more objects than the pool: the bound stops a broken one.
-constexpr int kChainLimit = kMapObjectCapacity;
 
 CMapCell* CellOf(const CMapObject& object) { return g_map.CellAtWrapped(object.cellX, object.cellY, object.level); }
 
@@ -86,7 +85,7 @@ void CMapObject::LinkIntoCell() {
     cell->object = static_cast<uint16_t>(index);
   } else {
     CMapObject* last = owner->At(cell->object);
-    for (int n = 0; last && last->next != kNoNextObject && n < kChainLimit; ++n) last = owner->At(last->next);
+    for (int n = 0; last && last->next != kNoNextObject && n < kMapObjectChainLimit; ++n) last = owner->At(last->next);
     if (last) last->next = static_cast<uint16_t>(index);
   }
   cell->shape &= static_cast<uint16_t>(~shape_bits::kOpenSky);
@@ -99,7 +98,7 @@ void CMapObject::UnlinkFromCell() {
       cell->object = next;
     } else {
       CMapObject* before = owner->At(cell->object);
-      for (int n = 0; before && before->next != index && n < kChainLimit; ++n) before = owner->At(before->next);
+      for (int n = 0; before && before->next != index && n < kMapObjectChainLimit; ++n) before = owner->At(before->next);
       if (before && before->next == index) before->next = next;
     }
   }

@@ -14,6 +14,8 @@
 
 inline constexpr int kMapObjectCapacity = 500;
 inline constexpr uint16_t kNoNextObject = 0xFFFF;
+// A chain of objects longer than the pool holds is broken: its walk stops there.
+inline constexpr int kMapObjectChainLimit = kMapObjectCapacity;
 
 // Object kinds with rules of their own.
 namespace object_kind {

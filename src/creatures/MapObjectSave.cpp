@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kChainLimit = kMapObjectCapacity;
 
 void SaveRecord(SaveStream& out, const CMapObject& object) {
   out.I32(object.index);
@@ -79,7 +78,7 @@ bool ChainsHold(const std::vector<CMapObject>& staged) {
     bool found = false;
     int link = cell.object;
     for (int n = 0; link != kNoLink; ++n) {
-      if (n >= kChainLimit || link >= kMapObjectCapacity) return false;
+      if (n >= kMapObjectChainLimit || link >= kMapObjectCapacity) return false;
       const CMapObject& member = staged[static_cast<size_t>(link)];
       if (!member.inUse || member.cellX != object.cellX || member.cellY != object.cellY || member.level != object.level)
         return false;

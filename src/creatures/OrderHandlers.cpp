@@ -8,6 +8,7 @@
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-constexpr int kBreakableObject = 26;
+using namespace creature_common;
+
 constexpr int kPoisoner = 16;
 constexpr int kBloodDrinker = 12;
 constexpr int kBurstType = 6;
@@ -42,7 +44,6 @@ int ChargeBonus(int s, int impetus) {
   return 0;
 }
 
-bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
 // The combat modifier (per cent) a creature's blows carry: a wizard's comes from its record,
 // raised by the difficulty when it was deployed; no other creature has one.

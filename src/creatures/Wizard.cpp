@@ -17,7 +17,6 @@ namespace {
 
 // The rank tiers by rank 0-6 (rank 0 never occurs).
 constexpr int kRankTiers[7] = {499, 0, 0, 1, 1, 2, 2};
-constexpr int kMaxRank = 6;
 // Generated wizards draw from spells 0-27 (list A) and 28-91 (list B).
 constexpr int kFirstListBSpell = 28;
 constexpr int kLastRandomSpell = 91;

@@ -143,6 +143,8 @@ class CWizardPlace {
 
 class CWizard {
  public:
+  static constexpr int kMaxRank = 6;
+
   CWizard();
 
   // Back to the defaults: not in use, not deployed, group key -1, rank 1, "noname", no

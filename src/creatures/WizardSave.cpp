@@ -4,19 +4,20 @@
 #include <cstring>
 
 #include "core/DataPath.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 
 namespace {
+
+using namespace creature_common;
 
 // The bytes of a record before its start-object count: flags, name, the further words,
 // statistics, weights, deployment key and army, items, talismans, rank, animation name.
 constexpr size_t kFixedBytes = 12 + kWizardNameSize + 4 * kWizardFurtherWords + 36 + 4 * kWizardWeights + 8 +
                                4 * kWizardMagicItems + 12 + 8 + kWizardAnimNameSize;
 constexpr size_t kStartObjectBytes = 20;
-constexpr int kMaxRank = 6;
 
-bool IsFlag(int32_t v) { return v == 0 || v == 1; }
 bool IsSpell(int32_t v) { return v >= 0 && v < kSpellCount; }
 bool IsTerminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
 
@@ -119,7 +120,7 @@ bool CWizard::Read(bytes::Reader& in) {
   in.Bytes(staged.animFile, kWizardAnimNameSize);
   if (!in.Ok() || !IsFlag(staged.inUse) || !IsFlag(staged.deployed) || !IsTerminated(staged.name, kWizardNameSize) ||
       !IsTerminated(staged.animFile, kWizardAnimNameSize) || !HasSafeLook(staged.animFile) || !HasSafeValues(staged) ||
-      staged.army < -1 || staged.army > 7 || staged.rank < 1 || staged.rank > kMaxRank)
+      staged.army < -1 || staged.army > 7 || staged.rank < 1 || staged.rank > CWizard::kMaxRank)
     return false;
   for (int32_t item : staged.magicItems)
     if (item < -1 || item >= kWizardMagicItems) return false;
