@@ -9,6 +9,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "magic/Blast.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/ParticleFactory.h"
 #include "magic/ParticleManager.h"
@@ -21,6 +22,7 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
 constexpr int kGoalMarker = 43;
 constexpr int kWaypointMarker = 70;
@@ -28,11 +30,6 @@ constexpr int kWalkEntry = 2;
 // The entry whose first sequence the kind-52 echo adds to its creature's sequence.
 constexpr int kEchoEntry = 45;
 constexpr int kSubvertPriority = 25;
-
-CEffect* ActiveEffect(int effect) {
-  CEffect* record = g_effectManager.At(effect);
-  return record && record->active ? record : nullptr;
-}
 
 // A creature's path marker (a reserved record) at a cell's centre; -1 when none is free.
 int StartMarker(int kind, int creature, int cellX, int cellY, int level, int value) {

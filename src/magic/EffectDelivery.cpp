@@ -13,6 +13,7 @@
 #include "creatures/Wizard.h"
 #include "magic/Blast.h"
 #include "magic/CircleSpanTable.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSounds.h"
@@ -28,6 +29,7 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
 constexpr int kHitSound = 1013;
 constexpr int kMissileImpactKind = 12;  // a shot that hit the ground
@@ -74,13 +76,6 @@ CCreature* InUse(int slot) {
 CCreature* Living(int slot) {
   CCreature* c = InUse(slot);
   return c && c->health > 0 ? c : nullptr;
-}
-
-// Whether the army's wizard commands fewer creatures than its limit (no wizard: no limit).
-bool BelowControlLimit(int army) {
-  const CCreature* wizard = g_armyTable.GetWizard(army);
-  if (!wizard || !wizard->inUse) return true;
-  return wizard->behaviour.armyCount < wizard->aiWords[wizard_words::kControlLimit];
 }
 
 // The shower cells of a spell's Radius (0 small, 1 medium, 2 large) when no circle span

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "creatures/CreatureType.h"
 #include "magic/EffectBattle.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSounds.h"
@@ -21,12 +22,10 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
-constexpr int kFullHeight = kUnitsPerLevel;
 constexpr int kCountdownCellAnimation = 19;
 constexpr int kGoalMarkerKind = 43;
-
-bool IsFullHeight(const CTerrainType& type) { return type.groundHeight >= kFullHeight; }
 
 // The entry a kind-19 flash shows for its spell.
 int FlashEntry(int spell) {

@@ -1,5 +1,6 @@
 // Where an effect stands in the terrain: dropping onto the ground, climbing out of a solid
 // block, whether a cell can carry a fire, and the traps that spread over neighbouring cells.
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSpells.h"
@@ -11,10 +12,10 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
 constexpr uint8_t kTypeFlagSupportPair = 0x20;  // two such types never burn on each other
 
-bool IsFullHeight(const CTerrainType& type) { return type.groundHeight >= kUnitsPerLevel; }
 bool HasTerrain(const CMapCell& cell) { return cell.terrain != 0; }
 
 // The cell at a wrapped column and a level inside the map, or null.

@@ -1,6 +1,7 @@
 // What an effect does to what it reached, the rolls of its spell, and its light.
 #include "core/Options.h"
 #include "core/Random.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSounds.h"
@@ -16,16 +17,14 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
-constexpr int kFizzleSound = 1011;
 constexpr int kTotemTypeFirst = 333, kTotemTypeLast = 366;
 
 bool CollapsesTotems(int spell) { return spell == 34 || spell == 72; }
 
 // Kinds that give their light whoever owns them.
 bool AlwaysLit(int kind) { return kind == 14 || kind == 43 || kind == 70 || kind == 78 || kind == 85 || kind == 87; }
-
-int CosmeticDraw(int n) { return n > 0 ? static_cast<int>(g_viewRandom.Next() & 0x7FFFFFFFu) % n : 0; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/Wizard.h"
 #include "magic/Effect.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectScript.h"
 #include "magic/EffectSummons.h"
 #include "map/Map.h"
@@ -24,6 +25,7 @@ DEFINE_HOOK_SLOT(IEffectSummons, g_effectSummons, NeutralEffectSummons);
 namespace {
 
 namespace w = effect_word;
+using namespace effect_common;
 
 constexpr int kScriptOrigin = 4;  // word 10 of an effect a script event started
 constexpr int kWizardFiles = 9;
@@ -44,12 +46,6 @@ int ScriptEventArmy(int event) {
   const char* name = g_effectSummons->EventArmyName(event);
   const CArmy* army = name ? g_armyTable.FindByName(name) : nullptr;
   return army ? army->index : -1;
-}
-
-bool BelowControlLimit(int army) {
-  const CCreature* wizard = g_armyTable.GetWizard(army);
-  if (!wizard || !wizard->inUse) return true;
-  return wizard->behaviour.armyCount < wizard->aiWords[wizard_words::kControlLimit];
 }
 
 }  // namespace

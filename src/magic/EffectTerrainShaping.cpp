@@ -10,6 +10,7 @@
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSounds.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
 constexpr int kWallSpell = 35;
 constexpr uint16_t kTileClass = 0x0003;  // shape bits a grown tile clears ...
@@ -72,13 +74,6 @@ constexpr int kCornerLooks[4][4] = {{0, 1, 2, 3}, {3, 0, 1, 2}, {2, 3, 0, 1}, {1
 
 int Wx(int x) { return WrapInto(x, g_map.width); }
 int Wy(int y) { return WrapInto(y, g_map.height); }
-
-CMapCell* CellOrNull(int x, int y, int level) {
-  if (!g_map.cells || level < 0 || level >= g_map.levels) return nullptr;
-  return &g_map.CellAt(Wx(x), Wy(y), level);
-}
-
-bool IsFullHeight(const CTerrainType& type) { return type.groundHeight >= kUnitsPerLevel; }
 
 // A cell where something may stand: empty above standable full-height ground, or holding
 // low standable ground.

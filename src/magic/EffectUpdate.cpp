@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/Random.h"
 #include "magic/EffectBattle.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectRandom.h"
 #include "magic/EffectSounds.h"
@@ -21,17 +22,13 @@ namespace {
 
 namespace w = effect_word;
 namespace s = effect_state;
+using namespace effect_common;
 
 constexpr int kEnded = 1;  // what CAnimPlayer::Advance answers at the end of a sequence
 constexpr int kEvent = 2;
-constexpr int kFullHeight = kUnitsPerLevel;
 constexpr uint8_t kTypeFlagIndestructibleByFire = 0x20;
 constexpr int kLastWord = CEffectParams::kWords - 1;
 const int kAmber[3] = {255, 191, 0};
-
-bool IsFullHeight(const CTerrainType& type) { return type.groundHeight >= kFullHeight; }
-
-int CosmeticDraw(int n) { return n > 0 ? static_cast<int>(g_viewRandom.Next() & 0x7FFFFFFFu) % n : 0; }
 
 // The eight steps of the kinds that extend in a direction (0 toward -y, then clockwise).
 constexpr int kDirectionDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};

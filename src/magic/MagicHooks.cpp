@@ -6,12 +6,15 @@
 #include "core/Options.h"
 #include "creatures/MapObject.h"
 #include "magic/CircleSpanTable.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/ParticleManager.h"
 #include "magic/SegmentFrames.h"
 #include "map/MapView.h"
 
 namespace {
+
+using namespace effect_common;
 
 constexpr int kOverlayMistEntry = 181;
 
@@ -24,11 +27,6 @@ class CEffectRadiusTables : public IEffectRadiusTables {
   void Build(const std::vector<int>& radii) override { BuildSpellRadiusTables(radii); }
 };
 CEffectRadiusTables g_effectRadiusTablesOfMagic;
-
-CEffect* ActiveEffect(int effect) {
-  CEffect* e = g_effectManager.At(effect);
-  return e && e->active ? e : nullptr;
-}
 
 }  // namespace
 

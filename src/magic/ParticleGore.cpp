@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "core/Options.h"
+#include "creatures/CreatureType.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpritePrinter.h"
 #include "graphics/TypePrinters.h"
+#include "magic/EffectCommon.h"
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
 #include "map/Map.h"
@@ -17,11 +19,9 @@
 
 namespace {
 
-int Spread(int spread) { return spread != 0 ? ParticleDraw(spread) - spread / 2 : 0; }
+using namespace effect_common;
 
 int TimeOnFloorSetting() { return std::max(g_goreTimeOnFloor, 1); }
-
-bool IsWizardType(int type) { return type == 0 || (type >= 24 && type <= 26); }
 
 }  // namespace
 

@@ -6,11 +6,14 @@
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "magic/EffectCommon.h"
 #include "magic/ParticleKinds.h"
 #include "magic/ParticleManager.h"
 #include "map/MapUnits.h"
 
 namespace {
+
+using namespace effect_common;
 
 CParticleCreatures g_creaturesOfTheArray;
 
@@ -18,9 +21,6 @@ CParticleCreatures g_creaturesOfTheArray;
 bool AliveCreature(int creature, ParticleCreature& out) {
   return creature >= 0 && g_particleCreatures->Get(creature, out) && out.alive;
 }
-
-// rand % spread - spread / 2, or 0 for no spread.
-int Spread(int spread) { return spread != 0 ? ParticleDraw(spread) - spread / 2 : 0; }
 
 // Frames a particle at height z needs to reach the floor at vz: negative (no delay) when
 // it rises, 0 when it stands still.

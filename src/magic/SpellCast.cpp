@@ -1,5 +1,6 @@
 // Carrying out a cast request: sightings, the places, payment and the alignment balance, the
 // line of fire, and which effect kind each spell starts.
+#include "magic/EffectCommon.h"
 #include "magic/SpellCast.h"
 
 #include "creatures/Armies.h"
@@ -19,8 +20,8 @@ int32_t g_alignmentBalance = 0;
 namespace {
 
 namespace w = effect_word;
+using namespace effect_common;
 
-constexpr int kFizzleSound = 1011;
 constexpr int kSpellNoteKind = 5;  // the wizard record's note of a spell seen
 constexpr int kNotedSpells = 100;  // spells 0-99 can be noted
 constexpr int kTeleport = 55;

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "magic/Effect.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectParams.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/TerrainType.h"
 
 namespace {
+
+using namespace effect_common;
 
 constexpr int kTotemTileFirst = 333, kTotemTileLast = 366;
 constexpr int kGrowingTotemKind = 32;
@@ -32,11 +35,6 @@ TotemTiles TilesOf(int spell) {
     default:
       return {};
   }
-}
-
-const CMapCell* CellOrNull(int x, int y, int level) {
-  if (!g_map.cells || level < 0 || level >= g_map.levels) return nullptr;
-  return &g_map.CellAt(WrapInto(x, g_map.width), WrapInto(y, g_map.height), level);
 }
 
 }  // namespace
