@@ -19,7 +19,7 @@ using testing_support::ForgedDataDir;
 namespace {
 
 uint16_t Expected(const forge::MovieSpec& spec, int frame, int x, int y, bool is555) {
-  forge::Rgb c = forge::MoviePixel(spec, frame, x, y);
+  forge::MovieRgb c = forge::MoviePixel(spec, frame, x, y);
   if (spec.bits == 16) {
     // Stored as 5-5-5: green's sixth bit repeats its top bit on a 5-6-5 display.
     uint16_t g = c.g >> 3;

@@ -19,8 +19,8 @@ namespace {
 // --- the victory and defeat screens -------------------------------------------------------------
 
 constexpr int kPanelLeft = 160, kPanelTop = 118, kPanelRight = 640, kPanelBottom = 590;
-constexpr int kRowTop = 186, kRowPitch = 32;
-constexpr int kTotalTop = kRowTop + 7 * kRowPitch + 12;
+constexpr int kResultRowTop = 186, kResultRowPitch = 32;
+constexpr int kTotalTop = kResultRowTop + 7 * kResultRowPitch + 12;
 
 Painting BattleEndPicture(bool victory) {
   Painting p;
@@ -43,7 +43,7 @@ Painting BattleEndPicture(bool victory) {
   const Colour rim = victory ? Rgb(214, 170, 70) : Rgb(150, 70, 50);
   p.Panel(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, 12, Rgb(12, 10, 20), 0.72f, rim, 2.0f);
   // A thin rule under the column heads and above the total.
-  p.Rect(kPanelLeft + 24, kRowTop - 4, kPanelRight - 24, kRowTop - 2, rim, 0.7f);
+  p.Rect(kPanelLeft + 24, kResultRowTop - 4, kPanelRight - 24, kResultRowTop - 2, rim, 0.7f);
   p.Rect(kPanelLeft + 24, kTotalTop - 6, kPanelRight - 24, kTotalTop - 4, rim, 0.7f);
   // The button's well.
   p.Panel(320, 540, 480, 580, 4, Rgb(236, 222, 184), 1.0f, Rgb(120, 84, 36), 1.5f);
@@ -55,12 +55,12 @@ Painting BattleEndPicture(bool victory) {
 ScreenLayout BattleEndLayout(bool victory) {
   ScreenLayout layout("BattleEnd", victory ? "Battle End - Victory" : "Battle End - Defeat");
   const int left = kPanelLeft + 28, split = 500, right = kPanelRight - 28;
-  AddLabel(layout, 1, {left, kRowTop - 30, split, kRowTop - 6}, "Deeds of the battle", "LEFT", kGoldText);
-  AddLabel(layout, 2, {split, kRowTop - 30, right, kRowTop - 6}, "Experience", "RIGHT", kGoldText);
+  AddLabel(layout, 1, {left, kResultRowTop - 30, split, kResultRowTop - 6}, "Deeds of the battle", "LEFT", kGoldText);
+  AddLabel(layout, 2, {split, kResultRowTop - 30, right, kResultRowTop - 6}, "Experience", "RIGHT", kGoldText);
   for (int row = 0; row < 7; ++row) {
-    const int top = kRowTop + kRowPitch * row;
-    AddLabel(layout, 3 + 2 * row, {left, top, split, top + kRowPitch - 4}, "", "LEFT", kCream);
-    AddLabel(layout, 4 + 2 * row, {split, top, right - 52, top + kRowPitch - 4}, "", "RIGHT", kCream);
+    const int top = kResultRowTop + kResultRowPitch * row;
+    AddLabel(layout, 3 + 2 * row, {left, top, split, top + kResultRowPitch - 4}, "", "LEFT", kLetteringCream);
+    AddLabel(layout, 4 + 2 * row, {split, top, right - 52, top + kResultRowPitch - 4}, "", "RIGHT", kLetteringCream);
   }
   AddLabel(layout, 17, {left, kTotalTop, split, kTotalTop + 28}, victory ? "Experience gained" : "No experience gained",
            "LEFT", kGoldText);
@@ -85,7 +85,7 @@ Painting QuickBattleEndPicture() {
   p.Stars(260, 140, 31);
   p.Ridge(540, 50, 110, 32, Rgb(24, 18, 26), 0.5f, 0.3f);
   p.Vignette(0.6f);
-  p.Text("Battle Results", kTitleFont, 40, 400, 70, Rgb(255, 240, 170), Rgb(214, 150, 40), kInk, 2.0f, 3.0f);
+  p.Text("Battle Results", kTitleFont, 40, 400, 70, Rgb(255, 240, 170), Rgb(214, 150, 40), kTitleInk, 2.0f, 3.0f);
   const Colour rim = Rgb(196, 150, 60);
   p.Panel(60, 110, 760, kResultsRowTop + 4 * kResultsRowPitch + 10, 10, Rgb(12, 10, 24), 0.72f, rim, 2.0f);
   // The rows' portraits bring their own rims: a row without a player leaves nothing behind.
@@ -110,7 +110,7 @@ ScreenLayout QuickBattleEndLayout() {
     const int top = kResultsRowTop + kResultsRowPitch * row;
     for (int c = 0; c < 5; ++c)
       AddLabel(layout, 7 + 5 * row + c, {kColumns[c], top + 18, kColumns[c + 1], top + 46}, "",
-               c == 0 ? "LEFT" : "CENTRE", kCream, c == 0 ? "LARGE" : "");
+               c == 0 ? "LEFT" : "CENTRE", kLetteringCream, c == 0 ? "LARGE" : "");
   }
   AddButton(layout, 1, {90, 530, 330, 570}, "Keep Watching");
   AddButton(layout, 2, {90, 530, 330, 570}, "Back to Battle");
@@ -132,7 +132,7 @@ Painting ExperiencePicture() {
   p.Stars(600, 260, 41);
   p.Glow(400, 260, 60, 200, Rgb(200, 220, 255), Rgb(90, 110, 220), 0.6f);
   p.Vignette(0.6f);
-  p.Text("Experience Processing", kTitleFont, 40, 400, 90, Rgb(220, 230, 255), Rgb(120, 140, 220), kInk, 2.0f, 3.0f);
+  p.Text("Experience Processing", kTitleFont, 40, 400, 90, Rgb(220, 230, 255), Rgb(120, 140, 220), kTitleInk, 2.0f, 3.0f);
   // The progress bar's frame (the bar itself, 598 x 36 at 101, 564).
   p.Panel(95, 558, 705, 600, 6, Rgb(10, 10, 20), 0.85f, Rgb(150, 160, 220), 2.0f);
   return p;

@@ -5,12 +5,12 @@
 
 #include "forge/CreatureMotion.h"
 #include "forge/FigureParts.h"
+#include "forge/ForgeMath.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 double LegLength(const CreatureLook& look) {
   switch (look.plan) {
@@ -88,7 +88,7 @@ void Fly(const CreatureLook& look, const Motion& m, CreaturePose& pose, bool mov
   pose.headPitch = moving ? -0.1 : 0.05;
 }
 
-void Attack(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
+void BeastAttack(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
   RestFeet(look, pose);
   const double t = m.t, leg = LegLength(look);
   switch (m.action) {
@@ -124,7 +124,7 @@ void Attack(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
   GroundWings(look, pose, std::sin(kPi * t));
 }
 
-void Ranged(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
+void BeastRanged(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
   RestFeet(look, pose);
   const double t = m.t;
   if (look.scorpionTail) {
@@ -143,7 +143,7 @@ void Ranged(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
 }
 
 // Idle motions reach their fullest at t = 0.75; the sequence plays them out and back.
-void Idle(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
+void BeastIdle(const CreatureLook& look, const Motion& m, CreaturePose& pose) {
   RestFeet(look, pose);
   const double u = Keyed(m.t / 0.75, {{0, 0}, {1, 1}}), leg = LegLength(look);
   switch (m.variant % 6) {
@@ -200,13 +200,13 @@ CreaturePose FourLegsPose(const CreatureLook& look, const Motion& m) {
     case Action::kChop:
     case Action::kSwing:
     case Action::kThrust:
-      Attack(look, m, pose);
+      BeastAttack(look, m, pose);
       break;
     case Action::kRanged:
-      Ranged(look, m, pose);
+      BeastRanged(look, m, pose);
       break;
     case Action::kIdle:
-      Idle(look, m, pose);
+      BeastIdle(look, m, pose);
       break;
     case Action::kTaunt:  // reared up, roaring
       pose.lean = Keyed(t, {{0, 0}, {0.3, -0.45}, {0.75, -0.45}, {1, 0}});

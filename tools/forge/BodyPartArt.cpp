@@ -17,13 +17,13 @@
 #include "forge/FigureParts.h"
 #include "forge/FigureRenderer.h"
 #include "forge/Forge.h"
+#include "forge/ForgeMath.h"
 #include "forge/SpriteWriter.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSmallestPart = 9;  // units
 
 // A torn end: raw flesh with a stub of bone.

@@ -25,7 +25,7 @@ Painting MenuGround(uint32_t seed, const char* title) {
   p.Ridge(470, 80, 120, seed + 1, Rgb(40, 30, 60), 0.4f, 0.6f);
   p.Ridge(540, 50, 80, seed + 2, Rgb(22, 18, 34), 0.6f, 0.3f);
   p.Vignette(0.6f);
-  p.Text(title, kTitleFont, 44, 400, 70, kGoldTop, kGoldBottom, kInk, 2.2f, 3.0f);
+  p.Text(title, kTitleFont, 44, 400, 70, kGoldTop, kGoldBottom, kTitleInk, 2.2f, 3.0f);
   return p;
 }
 

@@ -18,6 +18,7 @@
 // chain the opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3,
 // and the chain ends with flag 5.
 #include "forge/Forge.h"
+#include "forge/CreatureTable.h"
 #include "forge/ScriptWriter.h"
 
 namespace forge {
@@ -29,7 +30,7 @@ namespace k = script_keywords;
 constexpr int kNull = 0, kCommand = 1, kDialogue = 2, kDeployment = 3, kPortal = 4, kTrap = 5, kDiplomacy = 6,
               kExperience = 8, kFlag = 9;
 constexpr int kLightning = 71;
-constexpr int kWizardKind = 25, kPhoenix = 6, kElf = 3, kHero = 5;
+constexpr int kWizardKind = 25;
 
 ScriptEventKeys Speech(int section, const char* speaker, const char* text) {
   ScriptEventKeys e(section, kDialogue);
@@ -48,7 +49,6 @@ constexpr int kPossessed = 2, kLyingAt = 4, kPickedUp = 6;                      
 constexpr int kLord = 1, kKing = 2, kSword = 1, kWalking = 1;
 constexpr int kDestruction = 1, kCreation = 3;
 constexpr int kRivalFirst = 24, kRivalThird = 26;  // two enemy wizards of one battle never share a type
-constexpr int kRedcap = 10, kSkeleton = 11, kDragon = 18, kFaun = 19, kTroll = 21;
 constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, kFrostBreath = 68, kChainLightning = 87,
               kThunderclap = 89;
 constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kScrollOfLore = 53, kFirstMagicItem = 97;

@@ -7,12 +7,12 @@
 #include <numbers>
 
 #include "forge/FigureParts.h"
+#include "forge/ForgeMath.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 double Smooth(double t) {
   t = std::clamp(t, 0.0, 1.0);

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "forge/AnimationWriter.h"
+#include "forge/CreatureTable.h"
 
 namespace forge {
 
@@ -13,23 +14,20 @@ namespace {
 namespace b = creature_blocks;
 
 constexpr int kEventCycleEnd = 2, kEventSound = 3, kEventSecondSound = 4, kEventFootfall = 5, kEventHeld = 100;
-// The map step of each facing, clockwise from north (y - 1).
-constexpr int kFacingStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-
 // A step program for one facing, its frames still motions.
-struct Step {
+struct ProgramStep {
   int kind;
   int value = 0;
   Motion motion{};
   double travel = 0;  // the part of a cycle travelled when this frame shows
 };
 
-using Program = std::vector<Step>;
+using Program = std::vector<ProgramStep>;
 
-Step F(Action action, double t, int variant = 0) { return {0, 0, Motion{action, variant, t, 0}, 0}; }
-Step Delay(int ticks) { return {1, ticks}; }
-Step Event(int value) { return {5, value}; }
-Step End() { return {6}; }
+ProgramStep F(Action action, double t, int variant = 0) { return {0, 0, Motion{action, variant, t, 0}, 0}; }
+ProgramStep DelayStep(int ticks) { return {1, ticks}; }
+ProgramStep EventStep(int value) { return {5, value}; }
+ProgramStep EndStep() { return {6}; }
 
 bool Floats(const CreatureLook& look) { return look.plan == BodyPlan::kWraith || look.plan == BodyPlan::kEye; }
 
@@ -37,42 +35,42 @@ bool Floats(const CreatureLook& look) { return look.plan == BodyPlan::kWraith ||
 Program Cycle(Action action, bool footfall) {
   Program p;
   for (int j = 0; j < 12; ++j) {
-    Step s = F(action, j / 12.0);
+    ProgramStep s = F(action, j / 12.0);
     s.travel = j / 12.0;
     p.push_back(s);
   }
-  if (footfall) p.push_back(Event(kEventFootfall));
-  p.push_back(Event(kEventCycleEnd));
-  Step closing = F(action, 0);
+  if (footfall) p.push_back(EventStep(kEventFootfall));
+  p.push_back(EventStep(kEventCycleEnd));
+  ProgramStep closing = F(action, 0);
   closing.travel = 1;
   p.push_back(closing);
-  p.push_back(End());
+  p.push_back(EndStep());
   return p;
 }
 
 // A timed motion: frames at the given moments, events standing before the frame they go with.
 Program Timed(Action action, int variant, int delay, std::initializer_list<double> moments,
               std::initializer_list<std::pair<int, int>> eventsBefore = {}) {
-  Program p{Delay(delay)};
+  Program p{DelayStep(delay)};
   int index = 0;
   for (double t : moments) {
     for (const auto& [at, event] : eventsBefore)
-      if (at == index) p.push_back(Event(event));
+      if (at == index) p.push_back(EventStep(event));
     p.push_back(F(action, t, variant));
     ++index;
   }
-  p.push_back(End());
+  p.push_back(EndStep());
   return p;
 }
 
 Program Stunned(int delay) {
   // A dazed loop that the game leaves when the hold runs out, then a last steadying frame.
-  Program p{Event(kEventHeld),         Delay(delay),       F(Action::kStunned, 0),
-            F(Action::kStunned, 0.25), Event(kEventSound), F(Action::kStunned, 0.5),
+  Program p{EventStep(kEventHeld),         DelayStep(delay),       F(Action::kStunned, 0),
+            F(Action::kStunned, 0.25), EventStep(kEventSound), F(Action::kStunned, 0.5),
             F(Action::kStunned, 0.75)};
   p.push_back({4, -static_cast<int>(p.size())});
   p.push_back(F(Action::kStand, 0));
-  p.push_back(End());
+  p.push_back(EndStep());
   return p;
 }
 
@@ -111,7 +109,7 @@ std::vector<Block> Blocks(const CreatureLook& look, const CreatureTraits& traits
     blocks.push_back({b::kSwoop, Cycle(Action::kFly, false)});
   }
   Program dying = Timed(Action::kDying, 0, d + 1, {0, 0.2, 0.4, 0.6, 0.8, 1});
-  dying.insert(dying.begin(), Event(kEventSound));
+  dying.insert(dying.begin(), EventStep(kEventSound));
   blocks.push_back({b::kDying, dying});
   if (traits.type == 21)
     blocks.push_back(
@@ -155,7 +153,7 @@ AnimationPlan PlanCreatureAnimation(const CreatureLook& look, const CreatureTrai
       const Vec3 travel = IsCycle(block.base) ? CycleTravel(block.base, facing, traits) : Vec3{};
       std::vector<PlannedStep>& out = plan.sequences[static_cast<size_t>(block.base + facing)];
       out.clear();
-      for (const Step& s : block.program) {
+      for (const ProgramStep& s : block.program) {
         PlannedStep planned{s.kind, s.value};
         if (s.kind == 0) {
           Motion motion = s.motion;

@@ -14,6 +14,13 @@ namespace forge {
 
 inline constexpr int kCreatureTypes = 28;
 
+// The eight facings as steps on the map, clockwise from north (y - 1).
+inline constexpr int kFacingStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+
+// Creature type numbers the forged scripts and maps name.
+inline constexpr int kCentaur = 2, kElf = 3, kGriffin = 4, kHero = 5, kPhoenix = 6, kUnicorn = 7, kRedcap = 10,
+                     kSkeleton = 11, kVampire = 12, kZombie = 14, kDragon = 18, kFaun = 19, kTroll = 21;
+
 // Alignments, as the spell of the same number as a type gives them.
 inline constexpr int kLaw = 0;
 inline constexpr int kNeutral = 1;

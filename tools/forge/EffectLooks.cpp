@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "forge/EffectFigures.h"
+#include "forge/ForgeMath.h"
 
 namespace forge::effect_art {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 Picture Blank(int width, int height, int hotX, int hotY) { return Picture{Canvas(width, height), hotX, hotY}; }
 

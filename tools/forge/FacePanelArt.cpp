@@ -178,8 +178,8 @@ Raster Portrait(const FaceLook& f) {
       break;
     case Headwear::kLeaves:
       for (int i = 0; i < 7; ++i) {
-        const float a = kPi + i * kPi / 6, x = 40 + 15 * std::cos(a), y = 32 + 11 * std::sin(a);
-        fillIn(Turn(Ellipse(x, y, 4.5f, 2.2f), x, y, a + kPi / 2), Flat(i % 2 ? f.hat : Darker(f.hat, 0.25f)));
+        const float a = kFloatPi + i * kFloatPi / 6, x = 40 + 15 * std::cos(a), y = 32 + 11 * std::sin(a);
+        fillIn(Turn(Ellipse(x, y, 4.5f, 2.2f), x, y, a + kFloatPi / 2), Flat(i % 2 ? f.hat : Darker(f.hat, 0.25f)));
       }
       break;
     case Headwear::kCap:
@@ -227,7 +227,7 @@ RgbPicture PortraitPicture(const FaceLook& face) {
 
 // The screen angle of a point of the mana bar, measured from the bar's start.
 float BarAngle(float x, float y) {
-  float a = std::atan2(y - kFaceCentreY, x - kFaceCentreX) * 180 / kPi - kArcStart;
+  float a = std::atan2(y - kFaceCentreY, x - kFaceCentreX) * 180 / kFloatPi - kArcStart;
   while (a < 0) a += 360;
   while (a >= 360) a -= 360;
   return a;

@@ -1,5 +1,6 @@
 // Parts several body plans share: heads and headgear, weapons, wings and tails.
 #include "forge/FigureParts.h"
+#include "forge/ForgeMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A point on a circle of radius r round a frame's up axis, at an angle from its forward.
 Vec3 OnCircle(const Basis& f, double r, double angle, double c) {

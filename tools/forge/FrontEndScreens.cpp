@@ -94,7 +94,7 @@ Painting MainMenuBackground(const ScreenLayout& layout) {
   p.Mist(420, 500, Rgb(120, 90, 140), 0.30f, 9);
   p.Ridge(540, 60, 80, 13, Rgb(26, 22, 38), 0.6f, 0.4f);
   p.Vignette(0.7f);
-  p.Text("Realms of Vrask", kTitleFont, 66, 400, 118, kGoldTop, kGoldBottom, kInk, 2.6f, 3.5f);
+  p.Text("Realms of Vrask", kTitleFont, 66, 400, 118, kGoldTop, kGoldBottom, kTitleInk, 2.6f, 3.5f);
   PaintButtonFrame(p, layout, 18);
   PaintButtonPlaques(p, layout);
   p.Panel(640, 566, 796, 592, 6, Rgb(10, 8, 20), 0.55f, Rgb(10, 8, 20), 0.0f);
@@ -114,7 +114,7 @@ Painting QuickBattleMenuBackground(const ScreenLayout& layout) {
   PaintArmy(p, 575, 765, 496, Rgb(24, 10, 16), Rgb(40, 60, 150), 4);
   p.Ridge(560, 40, 90, 31, Rgb(26, 12, 18), 0.6f, 0.3f);
   p.Vignette(0.7f);
-  p.Text("Quick Battle", kTitleFont, 58, 400, 104, kGoldTop, kGoldBottom, kInk, 2.4f, 3.5f);
+  p.Text("Quick Battle", kTitleFont, 58, 400, 104, kGoldTop, kGoldBottom, kTitleInk, 2.4f, 3.5f);
   p.Panel(130, 150, 670, 196, 10, Rgb(12, 8, 16), 0.6f, Rgb(12, 8, 16), 0.0f);
   PaintButtonFrame(p, layout, 18);
   PaintButtonPlaques(p, layout);
@@ -157,7 +157,7 @@ Painting MapSelectionBackground(const ScreenLayout& layout) {
   });
   p.Panel(30, 112, 770, 588, 8, Rgb(226, 206, 160), 1.0f, Rgb(110, 70, 30), 2.5f);
   PaintOldMap(p, 34, 116, 766, 584);
-  p.Text("Choose a Battlefield", kTitleFont, 46, 400, 80, kGoldTop, kGoldBottom, kInk, 2.2f, 3.0f);
+  p.Text("Choose a Battlefield", kTitleFont, 46, 400, 80, kGoldTop, kGoldBottom, kTitleInk, 2.2f, 3.0f);
   for (const Widget& w : layout.Widgets())
     if (w.kind == WidgetKind::kListBox)
       // A mid tone: the list brightens its chosen line halfway to white, which pale paper

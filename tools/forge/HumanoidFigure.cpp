@@ -4,12 +4,12 @@
 #include <numbers>
 
 #include "forge/FigureParts.h"
+#include "forge/ForgeMath.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A leg from the hip to the ground: thigh, shin and foot; goat legs bend twice.
 void BuildLeg(const CreatureLook& look, const CreaturePose& pose, const Basis& ground, Vec3 hip, Vec3 foot,

@@ -1,3 +1,4 @@
+#include "forge/ForgeMath.h"
 #include "forge/IconArt.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
   const float t = len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0f, 1.0f) : 0.0f;
   return Length(px - (ax + t * dx), py - (ay + t * dy));
 }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 

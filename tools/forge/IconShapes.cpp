@@ -26,7 +26,7 @@ void Tile(Raster& r, Colour top, Colour bottom, Colour rim) {
 Shape Star(float cx, float cy, float outer, float inner, int points, float turn) {
   std::vector<std::pair<float, float>> p;
   for (int i = 0; i < 2 * points; ++i) {
-    const float a = turn - kPi / 2 + i * kPi / points, rad = i % 2 ? inner : outer;
+    const float a = turn - kFloatPi / 2 + i * kFloatPi / points, rad = i % 2 ? inner : outer;
     p.push_back({cx + rad * std::cos(a), cy + rad * std::sin(a)});
   }
   return Polygon(p);
@@ -79,7 +79,7 @@ Shape Cloud(float cx, float cy, float s) {
 Shape Snowflake(float cx, float cy, float r) {
   std::vector<Shape> arms;
   for (int i = 0; i < 6; ++i) {
-    const float a = i * kPi / 3, c = std::cos(a), s = std::sin(a);
+    const float a = i * kFloatPi / 3, c = std::cos(a), s = std::sin(a);
     arms.push_back(Segment(cx, cy, cx + r * c, cy + r * s, 2));
     const float bx = cx + r * 0.6f * c, by = cy + r * 0.6f * s;
     arms.push_back(Segment(bx, by, bx + r * 0.3f * std::cos(a + 0.8f), by + r * 0.3f * std::sin(a + 0.8f), 1.6f));

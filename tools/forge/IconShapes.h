@@ -7,7 +7,7 @@
 
 namespace forge::icon {
 
-inline constexpr float kPi = 3.14159265f;
+inline constexpr float kFloatPi = 3.14159265f;
 inline constexpr int kTileWidth = 40;
 inline constexpr int kTileHeight = 44;
 extern const Colour kCream;

@@ -47,7 +47,7 @@ void Gem(Raster& r, float cx, float cy, float s, Colour c) {
   r.Fill(Polygon({{cx - 4 * s, cy - 8 * s}, {cx, cy - 3 * s}, {cx - 2 * s, cy - 8 * s}}), Lighter(c, 0.7f));
 }
 
-void Scroll(Raster& r, int number) {
+void ScrollIcon(Raster& r, int number) {
   Plain(r, Box(9, 8, 31, 30, 1), kParchment);
   Plain(r, Union(Ellipse(20, 8, 13, 3), Ellipse(20, 30, 13, 3)), Darker(kParchment, 0.15f));
   for (int i = 0; i < 3; ++i) r.Fill(Segment(13, 14 + i * 4, 27, 14 + i * 4, 1), Darker(kParchment, 0.45f));
@@ -71,7 +71,7 @@ void Picture(Raster& r, int kind) {
   if (kind >= 28 && kind <= 49) return Figurine(r, kind - 27);
   if (kind == 58) return Figurine(r, 23);
   if (kind >= 62 && kind <= 84) return Bane(r, kind - 61);
-  if (kind >= 53 && kind <= 56) return Scroll(r, kind - 52);
+  if (kind >= 53 && kind <= 56) return ScrollIcon(r, kind - 52);
   if (kind >= 85) {
     const Colour gems[6] = {Rgb(230, 40, 60),  Rgb(60, 200, 90),  Rgb(70, 120, 240),
                             Rgb(240, 220, 60), Rgb(190, 80, 230), Rgb(240, 240, 250)};
@@ -268,7 +268,7 @@ Raster SelectionMark(int blink) {
   const Shape frame =
       Subtract(Box(0, 0, kIconWidth, kIconHeight, 6), Box(2.4f, 2.4f, kIconWidth - 2.4f, kIconHeight - 2.4f, 4));
   const float phase = blink / 12.0f;
-  const float pulse = 0.5f + 0.5f * std::cos(phase * 2 * kPi);
+  const float pulse = 0.5f + 0.5f * std::cos(phase * 2 * kFloatPi);
   r.Fill(frame, Mix(Rgb(220, 150, 30), Rgb(255, 230, 120), pulse));
   // The spark: a point travelling along the frame's middle line.
   const float perimeter = 2 * (kIconWidth + kIconHeight);

@@ -9,6 +9,7 @@
 
 #include "core/Bytes.h"
 #include "core/Random.h"
+#include "forge/CreatureTable.h"
 #include "forge/Forge.h"
 #include "forge/TerrainTypes.h"
 
@@ -63,9 +64,6 @@ PlacementItem ScrollOfLore(int x, int y, int kind, int scroll) {
 constexpr int kGreatHealingPotion = 4, kUnlocked = -1;
 // Food and potions that lie about: creatures go and fetch them.
 constexpr int kApple = 0, kLoaf = 1, kLegOfMeat = 2, kHealingPotion = 3, kCheese = 6;
-// Creature types the placements use.
-constexpr int kCentaur = 2, kElf = 3, kGriffin = 4, kHero = 5, kPhoenix = 6, kUnicorn = 7, kSkeleton = 11,
-              kVampire = 12, kZombie = 14, kTroll = 21;
 
 // An event area over the cells x0..x1, y0..y1, z0..z1 with its name (at most 31 characters)
 // in the first 32 bytes of its script words, where the battle script finds it.

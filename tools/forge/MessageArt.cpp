@@ -75,33 +75,33 @@ std::string MessagesText() {
   return ini.Text();
 }
 
-constexpr int kScrollWidth = 288, kScrollHeight = 64, kEnd = 24;
+constexpr int kSmallScrollWidth = 288, kSmallScrollHeight = 64, kEnd = 24;
 
 RgbPicture SmallScroll() {
-  Raster r(kScrollWidth, kScrollHeight);
+  Raster r(kSmallScrollWidth, kSmallScrollHeight);
   const Shader paper = [](float x, float y) {
     const float blotch = FractalNoise(x / 30, y / 30, 23, 3);
     return Mix(Rgb(210, 182, 128), Rgb(244, 230, 190), blotch);
   };
-  const Shape sheet = Intersect(Box(4, 6, kScrollWidth - kEnd / 2, kScrollHeight - 6), [](float x, float y) {
+  const Shape sheet = Intersect(Box(4, 6, kSmallScrollWidth - kEnd / 2, kSmallScrollHeight - 6), [](float x, float y) {
     const float wave = 1.5f * std::sin(x / 19);
-    return std::max(6 + wave - y, y - (kScrollHeight - 6 - wave));
+    return std::max(6 + wave - y, y - (kSmallScrollHeight - 6 - wave));
   });
   r.Fill(Grow(sheet, 0.8f), Rgb(110, 78, 40));
   r.Fill(sheet, paper);
   // The rolled left edge.
-  r.Fill(Box(1, 3, 12, kScrollHeight - 3, 5),
-         VerticalGradient(3, kScrollHeight - 3, Rgb(236, 214, 166), Rgb(176, 140, 90)));
-  r.Fill(Segment(6, 5, 6, kScrollHeight - 5, 1), Rgb(150, 116, 70), 0.6f);
+  r.Fill(Box(1, 3, 12, kSmallScrollHeight - 3, 5),
+         VerticalGradient(3, kSmallScrollHeight - 3, Rgb(236, 214, 166), Rgb(176, 140, 90)));
+  r.Fill(Segment(6, 5, 6, kSmallScrollHeight - 5, 1), Rgb(150, 116, 70), 0.6f);
   // The end piece: the rolled-up rest on a dark rod with round knobs.
-  const float rod = kScrollWidth - kEnd / 2.0f;
-  r.Fill(Segment(rod, 1.5f, rod, kScrollHeight - 1.5f, 4), Rgb(92, 56, 28));
-  r.Fill(Box(kScrollWidth - kEnd + 2, 4, kScrollWidth - 2, kScrollHeight - 4, 6), [](float x, float) {
-    const float t = (x - (kScrollWidth - kEnd + 2)) / (kEnd - 4);
+  const float rod = kSmallScrollWidth - kEnd / 2.0f;
+  r.Fill(Segment(rod, 1.5f, rod, kSmallScrollHeight - 1.5f, 4), Rgb(92, 56, 28));
+  r.Fill(Box(kSmallScrollWidth - kEnd + 2, 4, kSmallScrollWidth - 2, kSmallScrollHeight - 4, 6), [](float x, float) {
+    const float t = (x - (kSmallScrollWidth - kEnd + 2)) / (kEnd - 4);
     const float light = std::cos((t - 0.3f) * 2.4f);
     return light > 0 ? Lighter(Rgb(222, 196, 146), light * 0.3f) : Darker(Rgb(222, 196, 146), -light * 0.4f);
   });
-  for (float cy : {2.5f, kScrollHeight - 2.5f}) r.Fill(Ellipse(rod, cy, 6, 2.5f), Rgb(150, 96, 40));
+  for (float cy : {2.5f, kSmallScrollHeight - 2.5f}) r.Fill(Ellipse(rod, cy, 6, 2.5f), Rgb(150, 96, 40));
   return r.ToKeyedPicture(Rgb(120, 90, 50));
 }
 

@@ -16,7 +16,7 @@ std::vector<uint8_t> FramePicture(const MovieSpec& spec, int frame) {
   for (int row = 0; row < spec.height; ++row) {
     int y = spec.topDown ? row : spec.height - 1 - row;
     for (int x = 0; x < spec.width; ++x) {
-      Rgb c = MoviePixel(spec, frame, x, y);
+      MovieRgb c = MoviePixel(spec, frame, x, y);
       if (spec.bits == 16) {
         out.U16(static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3));
       } else {
@@ -91,7 +91,7 @@ MovieSpec SampleMovieSpec() {
   return spec;
 }
 
-Rgb MoviePixel(const MovieSpec& spec, int frame, int x, int y) {
+MovieRgb MoviePixel(const MovieSpec& spec, int frame, int x, int y) {
   if (frame == spec.repeatFrame && frame > 0) --frame;
   const int barLeft = frame * spec.width / spec.frames;
   const int barWidth = spec.width / 10 + 1;

@@ -21,7 +21,7 @@ struct MovieSpec {
   WaveLayout sound;      // channels 0: no sound track
 };
 
-struct Rgb {
+struct MovieRgb {
   uint8_t r, g, b;
 };
 
@@ -29,7 +29,7 @@ MovieSpec IntroMovieSpec(int number);  // 0 or 1
 MovieSpec SampleMovieSpec();
 
 // The colour the formula gives a pixel of a frame (a repeated frame shows the one before).
-Rgb MoviePixel(const MovieSpec& spec, int frame, int x, int y);
+MovieRgb MoviePixel(const MovieSpec& spec, int frame, int x, int y);
 // The whole file.
 std::vector<uint8_t> MovieFileBytes(const MovieSpec& spec);
 

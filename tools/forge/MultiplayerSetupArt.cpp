@@ -17,13 +17,10 @@ namespace {
 
 // The players' rows: portrait and colour buttons as large as the shared button sprite's frames
 // (the single-player set-up's), the name above the handicap.
-constexpr int kRowTop[4] = {70, 150, 230, 310};
-constexpr int kSliderTop = 76, kSliderPitch = 28;
+constexpr int kPlayerRowTop[4] = {70, 150, 230, 310};
+constexpr int kPlayerSliderTop = 76, kPlayerSliderPitch = 28;
 
-LayoutRect PortraitRect(int row) { return {30, kRowTop[row], 94, kRowTop[row] + 64}; }
-LayoutRect ColourRect(int row) { return {105, kRowTop[row] + 18, 145, kRowTop[row] + 46}; }
-LayoutRect RemoveRect(int row) { return {355, kRowTop[row], 380, kRowTop[row] + 25}; }
-LayoutRect HandicapRect(int row) { return {160, kRowTop[row] + 36, 300, kRowTop[row] + 60}; }
+LayoutRect HandicapRect(int row) { return {160, kPlayerRowTop[row] + 36, 300, kPlayerRowTop[row] + 60}; }
 
 void AddConnectionChoice(ScreenLayout& layout, int top) {
   const char* connections[3] = {"Local network", "Internet", "Direct"};
@@ -42,7 +39,7 @@ Painting NightSky(const char* title, uint32_t seed) {
   p.Stars(220, 140, seed);
   p.Ridge(560, 50, 110, seed + 3, Rgb(26, 20, 30), 0.5f, 0.3f);
   p.Vignette(0.6f);
-  p.Text(title, kTitleFont, 38, 400, 46, Rgb(255, 240, 170), Rgb(214, 150, 40), kInk, 2.0f, 3.0f);
+  p.Text(title, kTitleFont, 38, 400, 46, Rgb(255, 240, 170), Rgb(214, 150, 40), kTitleInk, 2.0f, 3.0f);
   return p;
 }
 
@@ -53,14 +50,14 @@ Painting SetupBackground() {
   p.Panel(15, 422, 395, 590, 10, glass, 0.7f, rim, 2.0f);
   p.Panel(405, 60, 785, 496, 10, glass, 0.7f, rim, 2.0f);
   for (int row = 0; row < 4; ++row) {
-    const LayoutRect pr = PortraitRect(row), cr = ColourRect(row);
+    const LayoutRect pr = PortraitRect(kPlayerRowTop[row]), cr = ColourRect(kPlayerRowTop[row]);
     p.Panel(pr.left - 3.0f, pr.top - 3.0f, pr.right + 3.0f, pr.bottom + 3.0f, 34, Rgb(4, 4, 10), 0.8f, Rgb(90, 70, 40),
             1.0f);
     p.Panel(cr.left - 2.0f, cr.top - 2.0f, cr.right + 2.0f, cr.bottom + 2.0f, 4, Rgb(4, 4, 10), 0.8f, Rgb(90, 70, 40),
             1.0f);
   }
   // The players' names are dark ink (red once ready) on parchment.
-  for (int row = 0; row < 4; ++row) PaintInkPlate(p, {156, kRowTop[row] + 2, 349, kRowTop[row] + 30});
+  for (int row = 0; row < 4; ++row) PaintInkPlate(p, {156, kPlayerRowTop[row] + 2, 349, kPlayerRowTop[row] + 30});
   // Plates under the set-up's own text buttons and edit box, and the strip of the hosting and
   // joining parts, which stand on the same picture.
   PaintInkPlates(p, MultiplayerSetupLayout());
@@ -78,7 +75,7 @@ Painting SessionBackground(const char* title, const ScreenLayout& layout, uint32
 Painting LoadPicture() {
   Painting p = NightSky("The battle is joined", 83);
   p.Glow(400, 330, 40, 160, Rgb(255, 230, 160), Rgb(200, 90, 40), 0.6f);
-  p.Text("Waiting for the other wizards", kTitleFont, 22, 400, 520, kCream, kGoldText, kInk, 1.0f, 2.0f);
+  p.Text("Waiting for the other wizards", kTitleFont, 22, 400, 520, kLetteringCream, kGoldText, kTitleInk, 1.0f, 2.0f);
   return p;
 }
 
@@ -99,31 +96,31 @@ ScreenLayout MultiplayerSetupLayout() {
   ScreenLayout layout("MultiplayerBattleSetup", "MultiPlayer Battle Setup");
   layout.Global("BackgroundFile", "Multiplayer Battle Setup");
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 1, {160, kRowTop[row] + 4, 345, kRowTop[row] + 28}, "No Player", "LEFT", Rgb(0, 0, 0));
+    AddLabel(layout, row + 1, {160, kPlayerRowTop[row] + 4, 345, kPlayerRowTop[row] + 28}, "No Player", "LEFT", Rgb(0, 0, 0));
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 5, {305, kRowTop[row] + 36, 350, kRowTop[row] + 60}, "0", "CENTRE", kCream);
+    AddLabel(layout, row + 5, {305, kPlayerRowTop[row] + 36, 350, kPlayerRowTop[row] + 60}, "0", "CENTRE", kLetteringCream);
   for (int row = 0; row < 4; ++row)
     AddLabel(layout, row + 9, HandicapRect(row), "Handicap", "LEFT", Rgb(200, 190, 170), "TINY");
   AddLabel(layout, 13, {30, 392, 380, 412}, "", "LEFT", kGoldText);
-  AddLabel(layout, 14, {420, 444, 780, 466}, "No Map", "LEFT", kCream, "LARGE");
+  AddLabel(layout, 14, {420, 444, 780, 466}, "No Map", "LEFT", kLetteringCream, "LARGE");
   const char* captions[13] = {"Starting mana", "Starting health",   "Magic items",     "Selection time",
                               "Law talismans", "Neutral talismans", "Vrask talismans", "Time limit",
                               "Lives",         "Places of power",   "Mana sprites",    "Artefacts",
                               "Control limit"};
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 15 + n, {418, kSliderTop + kSliderPitch * n, 603, kSliderTop + kSliderPitch * n + 24}, captions[n],
-             "LEFT", kCream);
+    AddLabel(layout, 15 + n, {418, kPlayerSliderTop + kPlayerSliderPitch * n, 603, kPlayerSliderTop + kPlayerSliderPitch * n + 24}, captions[n],
+             "LEFT", kLetteringCream);
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 28 + n, {725, kSliderTop + kSliderPitch * n, 785, kSliderTop + kSliderPitch * n + 24}, "0",
-             "CENTRE", kCream);
+    AddLabel(layout, 28 + n, {725, kPlayerSliderTop + kPlayerSliderPitch * n, 785, kPlayerSliderTop + kPlayerSliderPitch * n + 24}, "0",
+             "CENTRE", kLetteringCream);
   AddButton(layout, 1, {305, 556, 390, 584}, "Send").font = "";
   AddButton(layout, 2, {605, 552, 780, 590}, "Back");
   layout.Add(WidgetKind::kMessageListBox, 1, {25, 430, 385, 548}).colours = {{244, 232, 200}, {255, 220, 40}};
   layout.Add(WidgetKind::kEditBox, 1, {25, 556, 298, 584}).text = "";
   for (int row = 0; row < 4; ++row)
-    layout.Add(WidgetKind::kStandardButton, row + 1, PortraitRect(row)).spriteIndexes = {27, 29, 28};
+    layout.Add(WidgetKind::kStandardButton, row + 1, PortraitRect(kPlayerRowTop[row])).spriteIndexes = {27, 29, 28};
   for (int row = 0; row < 4; ++row)
-    layout.Add(WidgetKind::kStandardButton, row + 5, ColourRect(row)).spriteIndexes = {0, 2, 1};
+    layout.Add(WidgetKind::kStandardButton, row + 5, ColourRect(kPlayerRowTop[row])).spriteIndexes = {0, 2, 1};
   for (int row = 0; row < 4; ++row) {
     Widget& slider = layout.Add(WidgetKind::kSliderBar, row + 1, HandicapRect(row));
     slider.minValue = 0;
@@ -140,7 +137,7 @@ ScreenLayout MultiplayerCreateLayout() {
                              {0, 20, 1},     {0, 20, 1},     {5, 100, 5}};
   for (int n = 0; n < 13; ++n) {
     Widget& slider = layout.Add(WidgetKind::kSliderBar, n + 1,
-                                {605, kSliderTop + kSliderPitch * n, 720, kSliderTop + kSliderPitch * n + 24});
+                                {605, kPlayerSliderTop + kPlayerSliderPitch * n, 720, kPlayerSliderTop + kPlayerSliderPitch * n + 24});
     slider.minValue = ranges[n][0];
     slider.maxValue = ranges[n][1];
     slider.step = ranges[n][2];
@@ -149,7 +146,7 @@ ScreenLayout MultiplayerCreateLayout() {
   AddButton(layout, 1, {kSideButtons.left, kSideButtons.top, 598, kSideButtons.bottom}, "Choose Map").font = "";
   AddButton(layout, 2, {602, kSideButtons.top, kSideButtons.right, kSideButtons.bottom}, "Start");
   for (int row = 1; row < 4; ++row)
-    layout.Add(WidgetKind::kStandardButton, row, RemoveRect(row)).spriteIndexes = {24, 26, 25};
+    layout.Add(WidgetKind::kStandardButton, row, RemoveRect(kPlayerRowTop[row])).spriteIndexes = {24, 26, 25};
   return layout;
 }
 
@@ -165,7 +162,7 @@ ScreenLayout JoinMultiplayerLayout() {
   layout.Global("BackgroundFile", "Join Multiplayer Game");
   AddLabel(layout, 1, {220, 136, 580, 160}, "Your name", "LEFT", kGoldText);
   AddLabel(layout, 2, {220, 214, 580, 238}, "Connection", "LEFT", kGoldText);
-  AddLabel(layout, 3, {220, 424, 580, 446}, "Find the battles of your network", "CENTRE", kCream, "TINY");
+  AddLabel(layout, 3, {220, 424, 580, 446}, "Find the battles of your network", "CENTRE", kLetteringCream, "TINY");
   AddLabel(layout, 4, {220, 356, 580, 380}, "Host's address (Internet)", "LEFT", kGoldText);
   AddConnectionChoice(layout, 244);
   AddButton(layout, 1, {410, 450, 580, 490}, "Continue");
@@ -181,7 +178,7 @@ ScreenLayout MultiplayerGameSelectLayout() {
   layout.Global("BackgroundFile", "Multiplayer Game Selection");
   AddLabel(layout, 1, {220, 134, 580, 160}, "Battles waiting for players", "CENTRE", kGoldText);
   // How the search goes: nothing found yet, or the network out of reach.
-  AddLabel(layout, 2, {220, 414, 580, 444}, "", "CENTRE", kCream, "TINY");
+  AddLabel(layout, 2, {220, 414, 580, 444}, "", "CENTRE", kLetteringCream, "TINY");
   layout.Add(WidgetKind::kListBox, 1, {220, 170, 580, 408}).font = "LARGE";
   AddButton(layout, 1, {410, 450, 580, 490}, "Join");
   AddButton(layout, 2, {220, 450, 390, 490}, "Back");
@@ -194,7 +191,7 @@ ScreenLayout SetMultiplayerLayout() {
   AddLabel(layout, 1, {220, 130, 580, 154}, "Name of the battle", "LEFT", kGoldText);
   AddLabel(layout, 2, {220, 200, 580, 224}, "Your name", "LEFT", kGoldText);
   AddLabel(layout, 3, {220, 270, 580, 294}, "Connection", "LEFT", kGoldText);
-  AddLabel(layout, 4, {220, 412, 580, 436}, "Others join by the battle's name", "CENTRE", kCream, "TINY");
+  AddLabel(layout, 4, {220, 412, 580, 436}, "Others join by the battle's name", "CENTRE", kLetteringCream, "TINY");
   layout.Add(WidgetKind::kEditBox, 1, {220, 160, 580, 192}).text = "";
   layout.Add(WidgetKind::kEditBox, 2, {220, 230, 580, 262}).text = "";
   AddConnectionChoice(layout, 300);

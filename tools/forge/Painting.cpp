@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "forge/Forge.h"
+#include "forge/ForgeMath.h"
 
 namespace forge {
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
-uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
+uint32_t MixHash(int32_t x, int32_t y, uint32_t seed) {
   uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
@@ -29,8 +30,6 @@ uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
 float Unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
 
 float SmoothStep(float t) { return t * t * (3 - 2 * t); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
 
@@ -120,8 +119,8 @@ float ValueNoise(float x, float y, uint32_t seed) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int32_t ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
   const float tx = SmoothStep(x - fx), ty = SmoothStep(y - fy);
-  const float a = Unit(Hash(ix, iy, seed)), b = Unit(Hash(ix + 1, iy, seed));
-  const float c = Unit(Hash(ix, iy + 1, seed)), d = Unit(Hash(ix + 1, iy + 1, seed));
+  const float a = Unit(MixHash(ix, iy, seed)), b = Unit(MixHash(ix + 1, iy, seed));
+  const float c = Unit(MixHash(ix, iy + 1, seed)), d = Unit(MixHash(ix + 1, iy + 1, seed));
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
@@ -165,11 +164,11 @@ void Painting::Glow(float cx, float cy, float radius, float glowRadius, const Co
 
 void Painting::Stars(float horizon, int count, uint32_t seed) {
   for (int i = 0; i < count; ++i) {
-    const float x = Unit(Hash(i, 1, seed)) * 800.0f;
-    const float y = Unit(Hash(i, 2, seed)) * Unit(Hash(i, 3, seed)) * horizon;  // more stars high up
-    const float brightness = 0.35f + 0.65f * Unit(Hash(i, 4, seed));
+    const float x = Unit(MixHash(i, 1, seed)) * 800.0f;
+    const float y = Unit(MixHash(i, 2, seed)) * Unit(MixHash(i, 3, seed)) * horizon;  // more stars high up
+    const float brightness = 0.35f + 0.65f * Unit(MixHash(i, 4, seed));
     const float size = brightness > 0.9f ? 1.2f : 0.6f;
-    const Colour tint = Mix(Rgb(255, 255, 255), Rgb(200, 215, 255), Unit(Hash(i, 5, seed)));
+    const Colour tint = Mix(Rgb(255, 255, 255), Rgb(200, 215, 255), Unit(MixHash(i, 5, seed)));
     const int r = static_cast<int>(std::ceil(size * scale_)) + 1;
     const int px = static_cast<int>(x * scale_), py = static_cast<int>(y * scale_);
     for (int dy = -r; dy <= r; ++dy)
@@ -335,7 +334,7 @@ RgbPicture Painting::Reduce(int width, int height) const {
 
 namespace {
 
-struct Box {
+struct ColourBox {
   std::vector<std::array<int, 3>> colours;
   int range[3] = {};  // of each channel, measured once
   void Measure() {
@@ -352,14 +351,14 @@ struct Box {
 
 // Splits the widest box at the median of its widest channel until there are 256.
 std::vector<std::array<int, 3>> MedianCutPalette(const RgbPicture& picture) {
-  Box all;
+  ColourBox all;
   for (int y = 0; y < picture.height; y += 2)
     for (int x = 0; x < picture.width; x += 2) {
       const uint8_t* p = picture.At(x, y);
       all.colours.push_back({p[0], p[1], p[2]});
     }
   all.Measure();
-  std::vector<Box> boxes{all};
+  std::vector<ColourBox> boxes{all};
   while (boxes.size() < 256) {
     // The box to split weighs its spread by its share of the picture, so that large smooth
     // areas and small bright ones both get their colours.
@@ -376,12 +375,12 @@ std::vector<std::array<int, 3>> MedianCutPalette(const RgbPicture& picture) {
         }
       }
     if (widestScore <= 0) break;
-    Box& box = boxes[widest];
+    ColourBox& box = boxes[widest];
     const auto middle = box.colours.begin() + static_cast<long>(box.colours.size() / 2);
     std::nth_element(box.colours.begin(), middle, box.colours.end(), [channel](const auto& a, const auto& b) {
       return a[static_cast<size_t>(channel)] < b[static_cast<size_t>(channel)];
     });
-    Box upper;
+    ColourBox upper;
     upper.colours.assign(middle, box.colours.end());
     box.colours.erase(middle, box.colours.end());
     box.Measure();
@@ -389,7 +388,7 @@ std::vector<std::array<int, 3>> MedianCutPalette(const RgbPicture& picture) {
     boxes.push_back(std::move(upper));
   }
   std::vector<std::array<int, 3>> palette;
-  for (const Box& box : boxes) {
+  for (const ColourBox& box : boxes) {
     std::array<long, 3> sum{};
     for (const auto& c : box.colours)
       for (int k = 0; k < 3; ++k) sum[k] += c[k];

@@ -9,17 +9,17 @@
 
 #include "forge/Canvas.h"
 #include "forge/Forge.h"
+#include "forge/ForgeMath.h"
 #include "forge/SpriteWriter.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A star of `points` rays of length `reach` round the middle of a canvas, bright at the
 // middle and fading to the dark end of a ramp of `steps` entries.
-Canvas Star(int size, int points, double reach, double turn, int first, int steps) {
+Canvas StarBurst(int size, int points, double reach, double turn, int first, int steps) {
   Canvas c(size, size);
   const double mid = (size - 1) / 2.0;
   for (int y = 0; y < size; ++y)
@@ -100,12 +100,12 @@ std::vector<uint8_t> CureSprite() {
   SpriteFileWriter sprite;
   sprite.AddPalette(palette.Bytes());
   // Sparkles of four and eight rays, small and large, green and pale gold.
-  Add(sprite, Star(5, 4, 2.6, 0, green, kSteps));
-  Add(sprite, Star(7, 4, 3.6, kPi / 4, green, kSteps));
-  Add(sprite, Star(9, 8, 4.5, 0, gold, kSteps));
-  Add(sprite, Star(3, 4, 1.8, 0, gold, kSteps));
-  Add(sprite, Star(7, 8, 3.5, kPi / 8, green, kSteps));
-  Add(sprite, Star(5, 4, 2.5, kPi / 4, gold, kSteps));
+  Add(sprite, StarBurst(5, 4, 2.6, 0, green, kSteps));
+  Add(sprite, StarBurst(7, 4, 3.6, kPi / 4, green, kSteps));
+  Add(sprite, StarBurst(9, 8, 4.5, 0, gold, kSteps));
+  Add(sprite, StarBurst(3, 4, 1.8, 0, gold, kSteps));
+  Add(sprite, StarBurst(7, 8, 3.5, kPi / 8, green, kSteps));
+  Add(sprite, StarBurst(5, 4, 2.5, kPi / 4, gold, kSteps));
   return sprite.Bytes();
 }
 
@@ -120,9 +120,9 @@ std::vector<uint8_t> SubvertSprite() {
   Add(sprite, Curl(7, 1.2, 0, violet, kSteps));
   Add(sprite, Curl(9, 1.5, kPi, red, kSteps));
   Add(sprite, Curl(7, -1.2, kPi / 2, red, kSteps));
-  Add(sprite, Star(5, 4, 2.4, kPi / 4, violet, kSteps));
+  Add(sprite, StarBurst(5, 4, 2.4, kPi / 4, violet, kSteps));
   Add(sprite, Curl(5, 1.0, kPi / 3, violet, kSteps));
-  Add(sprite, Star(3, 4, 1.6, 0, red, kSteps));
+  Add(sprite, StarBurst(3, 4, 1.6, 0, red, kSteps));
   return sprite.Bytes();
 }
 

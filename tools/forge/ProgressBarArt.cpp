@@ -12,7 +12,7 @@ namespace forge {
 
 namespace {
 
-constexpr int kBarWidth = 598, kBarHeight = 36;
+constexpr int kProgressWidth = 598, kProgressHeight = 36;
 constexpr const char* kNameFont = "DejaVuSerif-Bold.ttf";
 
 struct RealmLook {
@@ -32,22 +32,22 @@ RgbPicture Panorama(const RealmLook& look) {
   p.Mist(16, 26, Rgb(230, 220, 235), 0.35f, look.seed + 1);
   p.Ridge(27, 6, 26, look.seed + 2, look.nearHills, 0.35f, 0.7f);
   // Heather and grass tussocks in the foreground.
-  p.ShadeArea(0, 26, kBarWidth, kBarHeight, [&](float x, float y, const Colour& pixel) {
+  p.ShadeArea(0, 26, kProgressWidth, kProgressHeight, [&](float x, float y, const Colour& pixel) {
     const float n = FractalNoise(x / 6.0f, y / 3.0f, look.seed + 3, 3);
     const float t = std::clamp((y - 26) / 10.0f, 0.0f, 1.0f);
     return Mix(Mix(pixel, look.ground, 0.5f + 0.5f * t), Rgb(20, 14, 18), 0.35f * n);
   });
-  p.Text(look.title, kNameFont, 17, kBarWidth / 2.0f, 24, Rgb(255, 244, 210), Rgb(226, 184, 110), Rgb(24, 14, 8), 1.2f,
+  p.Text(look.title, kNameFont, 17, kProgressWidth / 2.0f, 24, Rgb(255, 244, 210), Rgb(226, 184, 110), Rgb(24, 14, 8), 1.2f,
          1.5f);
   // A thin gold rim around the strip.
-  p.Rect(0, 0, kBarWidth, 1, Rgb(200, 160, 80));
-  p.Rect(0, kBarHeight - 1, kBarWidth, kBarHeight, Rgb(120, 90, 40));
-  p.Rect(0, 0, 1, kBarHeight, Rgb(200, 160, 80));
-  p.Rect(kBarWidth - 1, 0, kBarWidth, kBarHeight, Rgb(120, 90, 40));
+  p.Rect(0, 0, kProgressWidth, 1, Rgb(200, 160, 80));
+  p.Rect(0, kProgressHeight - 1, kProgressWidth, kProgressHeight, Rgb(120, 90, 40));
+  p.Rect(0, 0, 1, kProgressHeight, Rgb(200, 160, 80));
+  p.Rect(kProgressWidth - 1, 0, kProgressWidth, kProgressHeight, Rgb(120, 90, 40));
   const RgbPicture screen = p.Reduce(800, 600);
-  RgbPicture strip(kBarWidth, kBarHeight);
-  for (int y = 0; y < kBarHeight; ++y)
-    for (int x = 0; x < kBarWidth; ++x) {
+  RgbPicture strip(kProgressWidth, kProgressHeight);
+  for (int y = 0; y < kProgressHeight; ++y)
+    for (int x = 0; x < kProgressWidth; ++x) {
       const uint8_t* c = screen.At(x, y);
       strip.Set(x, y, c[0], c[1], c[2]);
     }

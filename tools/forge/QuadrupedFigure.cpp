@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "forge/FigureParts.h"
+#include "forge/ForgeMath.h"
 
 namespace forge {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 int Fur(const CreatureLook& look) { return look.m.torso; }
 int Belly(const CreatureLook& look) { return look.m.belly >= 0 ? look.m.belly : look.m.torso; }

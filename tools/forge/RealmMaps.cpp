@@ -16,7 +16,7 @@ using forge::RegionMap;
 // Each campaign region has one section at a fixed square, whose places its battle script
 // names: the castle on the moor, Cadoc's keep, the shepherd's hut on the great moor, a barrow
 // hill, the ford of the fells, the marsh's pool and a crag.
-const RegionMap kRegions[] = {
+const RegionMap kRegionMaps[] = {
     {3, 3, "", "(1,4)(2,2)(3,2)(4,1)(5,1)(12,1)", 3, "NORTHEAST"},
     {4, 4, "(9,0,1,1)", "(1,6)(2,3)(3,2)(4,2)(5,2)(12,2)", 4, "WEST"},
     {5, 5, "(10,1,0,0)", "(1,8)(2,4)(3,3)(4,3)(5,2)(12,3)(9,1)", 6, "SOUTH"},
@@ -43,7 +43,7 @@ FORGE_STEP(RealmMapConfiguration) {
   forge::IniText ini;
   ini.Comment("Battle maps of the realm's regions");
   int region = 0;
-  for (const RegionMap& map : kRegions) {
+  for (const RegionMap& map : kRegionMaps) {
     ini.Section("Region" + std::to_string(region));
     forge::WriteRegionMapKeys(ini, map);
     WriteArmies(ini, region);
@@ -56,7 +56,7 @@ FORGE_STEP(RealmMapConfiguration) {
 
 namespace forge {
 
-int RegionCount() { return static_cast<int>(std::size(kRegions)); }
+int RegionCount() { return static_cast<int>(std::size(kRegionMaps)); }
 
 std::vector<std::string> RegionArmyNames(int region) {
   static const char* const kEnemies[] = {"Morvane", "Cadoc", "Ysbail", "Gwyndor", "Tarran", "Breccan"};

@@ -18,7 +18,7 @@ using namespace icon;
 
 namespace {
 
-constexpr int kWidth = 520, kHeight = 364;
+constexpr int kScrollWidth = 520, kScrollHeight = 364;
 constexpr float kPaperTop = 26, kPaperBottom = 338;
 constexpr float kRollLeft = 430, kRollRight = 494, kRollCentre = (kRollLeft + kRollRight) / 2;
 
@@ -46,7 +46,7 @@ Shader Cylinder(float x0, float x1, Colour colour) {
 }
 
 RgbPicture ScrollPicture() {
-  Raster r(kWidth, kHeight);
+  Raster r(kScrollWidth, kScrollHeight);
   // The unrolled sheet with gently waving top and bottom edges.
   const Shape sheet = Intersect(Box(6, kPaperTop - 8, kRollCentre, kPaperBottom + 8), [](float x, float y) {
     const float wave = 3 * std::sin(x / 37) + 2 * std::sin(x / 13 + 1);
@@ -61,13 +61,13 @@ RgbPicture ScrollPicture() {
   r.Fill(Segment(60, 62, 320, 62, 1.4f), Rgb(150, 50, 40), 0.55f);
   r.Fill(Path({{110, 312}, {150, 300}, {190, 316}, {230, 300}, {270, 312}}, 1.6f), Rgb(120, 70, 40), 0.6f);
   // The end piece: the rolled-up rest of the sheet on a dark rod with turned knobs.
-  r.Fill(Box(kRollCentre - 5, 4, kRollCentre + 5, kHeight - 4, 3),
+  r.Fill(Box(kRollCentre - 5, 4, kRollCentre + 5, kScrollHeight - 4, 3),
          Cylinder(kRollCentre - 5, kRollCentre + 5, Rgb(96, 58, 30)));
   r.Fill(Box(kRollLeft, kPaperTop - 10, kRollRight, kPaperBottom + 10, 14),
          Cylinder(kRollLeft, kRollRight, Rgb(232, 208, 158)));
   for (float y : {kPaperTop + 20, kPaperBottom - 20})
     r.Fill(Segment(kRollLeft + 4, y, kRollRight - 4, y, 1.2f), Rgb(150, 110, 60), 0.5f);
-  for (float cy : {10.0f, kHeight - 10.0f}) {
+  for (float cy : {10.0f, kScrollHeight - 10.0f}) {
     r.Fill(Ellipse(kRollCentre, cy, 16, 9), Ball(kRollCentre - 4, cy - 3, 16, Rgb(120, 70, 34)));
     r.Fill(Ellipse(kRollCentre, cy, 6, 4), Rgb(230, 190, 100), 0.8f);
   }

@@ -25,12 +25,9 @@ using namespace icon;
 namespace {
 
 // Where the players' rows stand: row 0 (the player) and rows 1-3 (the opponents).
-constexpr int kRowTop[4] = {90, 195, 275, 355};
-constexpr int kSliderTop = 95, kSliderPitch = 34;
+constexpr int kArmyRowTop[4] = {90, 195, 275, 355};
+constexpr int kArmySliderTop = 95, kArmySliderPitch = 34;
 
-LayoutRect PortraitRect(int row) { return {30, kRowTop[row], 94, kRowTop[row] + 64}; }
-LayoutRect ColourRect(int row) { return {105, kRowTop[row] + 18, 145, kRowTop[row] + 46}; }
-LayoutRect RemoveRect(int row) { return {355, kRowTop[row], 380, kRowTop[row] + 25}; }
 
 LayoutRect RectAt(const LayoutRect& r800, bool highRes) { return highRes ? r800 : ScaledTo640(r800); }
 
@@ -70,8 +67,8 @@ Raster PortraitButton(int portrait, int size, int state) {
 
 void WriteButtonSprite(Context& ctx, bool highRes) {
   const ScreenLayout layout = SinglePlayerBattleLayout();
-  const LayoutRect portrait = RectAt(PortraitRect(0), highRes), colour = RectAt(ColourRect(0), highRes),
-                   remove = RectAt(RemoveRect(2), highRes);
+  const LayoutRect portrait = RectAt(PortraitRect(kArmyRowTop[0]), highRes), colour = RectAt(ColourRect(kArmyRowTop[0]), highRes),
+                   remove = RectAt(RemoveRect(kArmyRowTop[2]), highRes);
   SpriteFileWriter writer;
   for (int c = 0; c < 8; ++c)
     for (int state : {0, 1, 2})
@@ -92,14 +89,14 @@ Painting SinglePlayerBattleBackground(const ScreenLayout& layout) {
   p.Stars(200, 120, 17);
   p.Ridge(560, 60, 120, 41, Rgb(30, 20, 30), 0.5f, 0.3f);
   p.Vignette(0.6f);
-  p.Text("Single Player Battle", kTitleFont, 40, 400, 46, Rgb(255, 240, 170), Rgb(214, 150, 40), kInk, 2.0f, 3.0f);
+  p.Text("Single Player Battle", kTitleFont, 40, 400, 46, Rgb(255, 240, 170), Rgb(214, 150, 40), kTitleInk, 2.0f, 3.0f);
   const Colour glass = Rgb(12, 10, 24), rim = Rgb(196, 150, 60);
   p.Panel(15, 58, 395, 440, 10, glass, 0.7f, rim, 2.0f);
   p.Panel(15, 448, 395, 542, 10, glass, 0.7f, rim, 2.0f);
   p.Panel(405, 58, 785, 536, 10, glass, 0.7f, rim, 2.0f);
   // A dark well behind each portrait and colour, so that an empty row reads as empty.
   for (int row = 0; row < 4; ++row) {
-    const LayoutRect pr = PortraitRect(row), cr = ColourRect(row);
+    const LayoutRect pr = PortraitRect(kArmyRowTop[row]), cr = ColourRect(kArmyRowTop[row]);
     p.Panel(pr.left - 3.0f, pr.top - 3.0f, pr.right + 3.0f, pr.bottom + 3.0f, 34, Rgb(4, 4, 10), 0.8f, Rgb(90, 70, 40),
             1.0f);
     p.Panel(cr.left - 2.0f, cr.top - 2.0f, cr.right + 2.0f, cr.bottom + 2.0f, 4, Rgb(4, 4, 10), 0.8f, Rgb(90, 70, 40),
@@ -137,39 +134,39 @@ ScreenLayout SinglePlayerBattleLayout() {
   ScreenLayout layout("SinglePlayerBattle", "Single Player Battle");
   layout.Global("BackgroundFile", "Single Player Battle");
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 1, {160, kRowTop[row] + 4, row >= 2 ? 348 : 380, kRowTop[row] + 28}, "No Player", "LEFT",
-             kCream);
+    AddLabel(layout, row + 1, {160, kArmyRowTop[row] + 4, row >= 2 ? 348 : 380, kArmyRowTop[row] + 28}, "No Player", "LEFT",
+             kLetteringCream);
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 5, {330, kRowTop[row] + 36, 385, kRowTop[row] + 60}, "0", "CENTRE", kCream);
+    AddLabel(layout, row + 5, {330, kArmyRowTop[row] + 36, 385, kArmyRowTop[row] + 60}, "0", "CENTRE", kLetteringCream);
   AddLabel(layout, 9, {30, 454, 380, 474}, "Battlefield", "LEFT", kGoldText);
   AddLabel(layout, 10, {30, 174, 380, 194}, "Opponents", "LEFT", kGoldText);
   AddLabel(layout, 11, {420, 66, 770, 86}, "Rules of the battle", "LEFT", kGoldText);
   AddLabel(layout, 12, {30, 64, 380, 84}, "Your wizard", "LEFT", kGoldText);
   AddLabel(layout, 13, {30, 421, 380, 437}, "Handicap: fewer items, less mana", "LEFT", Rgb(200, 190, 170), "TINY");
-  AddLabel(layout, 14, {30, 476, 380, 498}, "No Map", "LEFT", kCream, "LARGE");
+  AddLabel(layout, 14, {30, 476, 380, 498}, "No Map", "LEFT", kLetteringCream, "LARGE");
   const char* captions[13] = {"Starting mana", "Starting health",   "Magic items",     "Selection time",
                               "Law talismans", "Neutral talismans", "Vrask talismans", "Time limit",
                               "Lives",         "Places of power",   "Mana sprites",    "Artefacts",
                               "Control limit"};
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 15 + n, {418, kSliderTop + kSliderPitch * n, 603, kSliderTop + kSliderPitch * n + 24}, captions[n],
-             "LEFT", kCream);
+    AddLabel(layout, 15 + n, {418, kArmySliderTop + kArmySliderPitch * n, 603, kArmySliderTop + kArmySliderPitch * n + 24}, captions[n],
+             "LEFT", kLetteringCream);
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 28 + n, {725, kSliderTop + kSliderPitch * n, 785, kSliderTop + kSliderPitch * n + 24}, "0",
-             "CENTRE", kCream);
+    AddLabel(layout, 28 + n, {725, kArmySliderTop + kArmySliderPitch * n, 785, kArmySliderTop + kArmySliderPitch * n + 24}, "0",
+             "CENTRE", kLetteringCream);
 
   const char* buttons[3] = {"Back", "Start", "Choose Map"};
   const LayoutRect buttonRects[3] = {{420, 548, 590, 588}, {610, 548, 780, 588}, {170, 500, 380, 536}};
   for (int b = 0; b < 3; ++b) AddButton(layout, b + 1, buttonRects[b], buttons[b]);
-  layout.Add(WidgetKind::kStandardButton, 1, PortraitRect(0)).spriteIndexes = {27, 29, 28};
-  layout.Add(WidgetKind::kStandardButton, 2, ColourRect(0)).spriteIndexes = {0, 2, 1};
-  layout.Add(WidgetKind::kStandardButton, 3, RemoveRect(2)).spriteIndexes = {24, 26, 25};
-  layout.Add(WidgetKind::kStandardButton, 4, RemoveRect(3)).spriteIndexes = {24, 26, 25};
+  layout.Add(WidgetKind::kStandardButton, 1, PortraitRect(kArmyRowTop[0])).spriteIndexes = {27, 29, 28};
+  layout.Add(WidgetKind::kStandardButton, 2, ColourRect(kArmyRowTop[0])).spriteIndexes = {0, 2, 1};
+  layout.Add(WidgetKind::kStandardButton, 3, RemoveRect(kArmyRowTop[2])).spriteIndexes = {24, 26, 25};
+  layout.Add(WidgetKind::kStandardButton, 4, RemoveRect(kArmyRowTop[3])).spriteIndexes = {24, 26, 25};
   // The player's name, typed over the first row's name.
-  Widget& name = layout.Add(WidgetKind::kEditBox, 1, {156, kRowTop[0] + 2, 340, kRowTop[0] + 30});
+  Widget& name = layout.Add(WidgetKind::kEditBox, 1, {156, kArmyRowTop[0] + 2, 340, kArmyRowTop[0] + 30});
   name.text = "";
-  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row, PortraitRect(row)).spriteIndexes = {-1};
-  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row + 3, ColourRect(row)).spriteIndexes = {-1};
+  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row, PortraitRect(kArmyRowTop[row])).spriteIndexes = {-1};
+  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row + 3, ColourRect(kArmyRowTop[row])).spriteIndexes = {-1};
 
   // Sliders 1-13: the rules, with the ranges of the settings file; 14-17 the handicaps.
   const int ranges[13][3] = {{50, 1000, 50}, {50, 1000, 50}, {0, 21, 1}, {10, 300, 10}, {0, 7, 1},
@@ -177,13 +174,13 @@ ScreenLayout SinglePlayerBattleLayout() {
                              {0, 20, 1},     {0, 20, 1},     {5, 100, 5}};
   for (int n = 0; n < 13; ++n) {
     Widget& slider = layout.Add(WidgetKind::kSliderBar, n + 1,
-                                {605, kSliderTop + kSliderPitch * n, 720, kSliderTop + kSliderPitch * n + 24});
+                                {605, kArmySliderTop + kArmySliderPitch * n, 720, kArmySliderTop + kArmySliderPitch * n + 24});
     slider.minValue = ranges[n][0];
     slider.maxValue = ranges[n][1];
     slider.step = ranges[n][2];
   }
   for (int row = 0; row < 4; ++row) {
-    Widget& slider = layout.Add(WidgetKind::kSliderBar, 14 + row, {160, kRowTop[row] + 36, 325, kRowTop[row] + 60});
+    Widget& slider = layout.Add(WidgetKind::kSliderBar, 14 + row, {160, kArmyRowTop[row] + 36, 325, kArmyRowTop[row] + 60});
     slider.minValue = 0;
     slider.maxValue = 100;
     slider.step = 5;

@@ -16,7 +16,7 @@ namespace forge {
 
 namespace {
 
-double Hash(int x, int y, int seed) {
+double Hash16(int x, int y, int seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                static_cast<uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -39,7 +39,7 @@ RgbPicture BoxPicture(const SpeechBoxDef& box, double scale) {
     for (int x = 0; x < w; ++x) {
       // Parchment: warm, a little darker toward the edges, with fibres.
       const double edge = std::min({x, y, w - 1 - x, h - 1 - y}) / (12.0 * scale);
-      const double shade = 0.86 + 0.14 * std::min(edge, 1.0) + (Hash(x / 2, y, 5) - 0.5) * 0.06;
+      const double shade = 0.86 + 0.14 * std::min(edge, 1.0) + (Hash16(x / 2, y, 5) - 0.5) * 0.06;
       double r = 232 * shade, g = 214 * shade, b = 170 * shade;
       const int inset = std::min({x, y, w - 1 - x, h - 1 - y});
       if (inset < border) {
@@ -127,7 +127,7 @@ RgbPicture Portrait(const PortraitLook& look, int w, int h) {
   return p;
 }
 
-SpeechBoxDef Box(int w, int h, int hotX, int hotY, int limit) {
+SpeechBoxDef BoxDef(int w, int h, int hotX, int hotY, int limit) {
   SpeechBoxDef box;
   box.width = w;
   box.height = h;
@@ -153,13 +153,13 @@ std::vector<SpeechBoxDef> ForgedSpeechBoxes() {
   // box's limit is what its body holds in the body font: four lines of some 25 characters in
   // a small box, seven of some 37 in a large one.
   for (auto [x, y] : {std::pair{30, 150}, std::pair{350, 150}, std::pair{30, 0}, std::pair{350, 0}})
-    boxes.push_back(Box(380, 150, x, y, 100));
+    boxes.push_back(BoxDef(380, 150, x, y, 100));
   // The large boxes' pointers stand nearer their middle, so that one of them fits a speaker in
   // the middle of the screen too.
   for (auto [x, y] : {std::pair{140, 200}, std::pair{380, 200}, std::pair{140, 0}, std::pair{380, 0}})
-    boxes.push_back(Box(520, 200, x, y, 250));
+    boxes.push_back(BoxDef(520, 200, x, y, 250));
   // A box for fixed and centred speeches: no pointer, no limit.
-  SpeechBoxDef centred = Box(560, 220, -1, -1, -1);
+  SpeechBoxDef centred = BoxDef(560, 220, -1, -1, -1);
   centred.boxX = 120;
   centred.boxY = 190;
   boxes.push_back(centred);

@@ -88,7 +88,7 @@ void FamilySign(Raster& r, Family family, const TileColours& c) {
     case Family::kSummon: {
       r.Fill(Ring(20, 19, 14, 1.4f), sign, 0.7f);
       for (int i = 0; i < 5; ++i) {
-        const float a = -kPi / 2 + i * 2 * kPi / 5;
+        const float a = -kFloatPi / 2 + i * 2 * kFloatPi / 5;
         r.Fill(Circle(20 + 14 * std::cos(a), 19 + 14 * std::sin(a), 1.8f), sign, 0.9f);
       }
       break;
@@ -183,7 +183,7 @@ void Glyph(Raster& r, int spell) {
     case 38: {  // holy light: a sun
       std::vector<Shape> rays;
       for (int i = 0; i < 12; ++i) {
-        const float a = i * kPi / 6;
+        const float a = i * kFloatPi / 6;
         rays.push_back(
             Segment(20 + 9 * std::cos(a), 19 + 9 * std::sin(a), 20 + 15 * std::cos(a), 19 + 15 * std::sin(a), 2.2f));
       }
@@ -227,7 +227,7 @@ void Glyph(Raster& r, int spell) {
     case 55: {  // teleport: a spiral
       std::vector<std::pair<float, float>> spiral;
       for (int i = 0; i <= 40; ++i) {
-        const float t = i / 40.0f, a = t * 3.2f * kPi, rad = 2 + 12 * t;
+        const float t = i / 40.0f, a = t * 3.2f * kFloatPi, rad = 2 + 12 * t;
         spiral.push_back({20 + rad * std::cos(a), 19 + rad * std::sin(a)});
       }
       Plain(r, Path(spiral, 2.4f), Rgb(210, 190, 255));
@@ -245,7 +245,7 @@ void Glyph(Raster& r, int spell) {
       break;
     case 76:  // repel: arrows going out
       for (int i = 0; i < 4; ++i) {
-        const float a = kPi / 4 + i * kPi / 2, c = std::cos(a), s = std::sin(a);
+        const float a = kFloatPi / 4 + i * kFloatPi / 2, c = std::cos(a), s = std::sin(a);
         Plain(r, Arrow(20 + 4 * c, 19 + 4 * s, 20 + 15 * c, 19 + 15 * s, 2.4f), kCream);
       }
       Plain(r, Circle(20, 19, 3), kCream);
@@ -382,7 +382,7 @@ void Glyph(Raster& r, int spell) {
     case 101:  // binding light: a ring of light holding fast
       Plain(r, Ring(20, 19, 11, 4), Rgb(255, 246, 180));
       for (int i = 0; i < 4; ++i)
-        Plain(r, Star(20 + 11 * std::cos(i * kPi / 2), 19 + 11 * std::sin(i * kPi / 2), 4, 1.4f, 4), kCream);
+        Plain(r, Star(20 + 11 * std::cos(i * kFloatPi / 2), 19 + 11 * std::sin(i * kFloatPi / 2), 4, 1.4f, 4), kCream);
       break;
     case 102:  // plague of flies
       for (int i = 0; i < 9; ++i) {

@@ -302,7 +302,7 @@ int LobSpeedFor(int range) {
   return static_cast<int>(std::ceil(needed));
 }
 
-std::array<SpellRow, kSpells> MakeTable() {
+std::array<SpellRow, kSpells> MakeSpellTable() {
   std::array<SpellRow, kSpells> s{};
   Summons(s);
   Conditions(s);
@@ -323,7 +323,7 @@ std::array<SpellRow, kSpells> MakeTable() {
 }  // namespace
 
 const std::array<SpellRow, kSpells>& SpellTable() {
-  static const std::array<SpellRow, kSpells> table = MakeTable();
+  static const std::array<SpellRow, kSpells> table = MakeSpellTable();
   return table;
 }
 

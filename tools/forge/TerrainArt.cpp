@@ -51,10 +51,10 @@ struct TerrainPalette {
   }
 };
 
-enum class Face { kTop, kLeft, kRight };  // +z, +y and +x faces
+enum class CubeFace { kTop, kLeft, kRight };  // +z, +y and +x faces
 
 struct Hit {
-  Face face;
+  CubeFace face;
   double x, y, z;  // units from the cell's floor centre, x and y in -16..16
 };
 
@@ -77,9 +77,9 @@ Canvas RenderModel(int levels, const Solid& solid, const Shader& shade) {
         if (!inside(x, y, z)) continue;
         // The face is the side of the surface that is open: up, toward +x, else toward +y.
         constexpr double kProbe = 0.35;
-        const Face face = !inside(x, y, z + kProbe)   ? Face::kTop
-                          : !inside(x + kProbe, y, z) ? Face::kRight
-                                                      : Face::kLeft;
+        const CubeFace face = !inside(x, y, z + kProbe)   ? CubeFace::kTop
+                          : !inside(x + kProbe, y, z) ? CubeFace::kRight
+                                                      : CubeFace::kLeft;
         canvas.Set(column, row, shade(Hit{face, x, y, z}));
         break;
       }
@@ -87,16 +87,16 @@ Canvas RenderModel(int levels, const Solid& solid, const Shader& shade) {
   return canvas;
 }
 
-double FaceLight(Face face) { return face == Face::kTop ? 0.74 : face == Face::kLeft ? 0.5 : 0.3; }
+double FaceLight(CubeFace face) { return face == CubeFace::kTop ? 0.74 : face == CubeFace::kLeft ? 0.5 : 0.3; }
 
 // A darker rim where a top face meets the cell's border, so that cells read as tiles.
 double Rim(const Hit& hit) {
-  if (hit.face != Face::kTop) return 0;
+  if (hit.face != CubeFace::kTop) return 0;
   return (std::abs(hit.x) > 15 || std::abs(hit.y) > 15) ? -0.07 : 0;
 }
 
 // Coordinates along a side face: across the face and up it.
-double Along(const Hit& hit) { return hit.face == Face::kRight ? hit.y : hit.x; }
+double Along(const Hit& hit) { return hit.face == CubeFace::kRight ? hit.y : hit.x; }
 
 Solid Slab(double height) {
   return [height](double, double, double z) { return z < height; };
@@ -122,7 +122,7 @@ int GrassTop(const TerrainPalette& p, const Hit& hit) {
 
 Canvas GrassFloor(const TerrainPalette& p) {
   return RenderModel(1, Slab(4), [&](const Hit& hit) {
-    if (hit.face == Face::kTop) return GrassTop(p, hit);
+    if (hit.face == CubeFace::kTop) return GrassTop(p, hit);
     if (hit.z > 2.5) return p.grass.Index(FaceLight(hit.face) * 0.8);
     return Grainy(p.dirt, hit, FaceLight(hit.face), 0.15, 0.1, 5);
   });
@@ -130,7 +130,7 @@ Canvas GrassFloor(const TerrainPalette& p) {
 
 Canvas EarthBlock(const TerrainPalette& p) {
   return RenderModel(1, Slab(16), [&](const Hit& hit) {
-    if (hit.face == Face::kTop && Hash(static_cast<int>(hit.x), static_cast<int>(hit.y), 11) > 0.9)
+    if (hit.face == CubeFace::kTop && Hash(static_cast<int>(hit.x), static_cast<int>(hit.y), 11) > 0.9)
       return p.rubble.Index(0.7);  // pebbles
     return Grainy(p.dirt, hit, FaceLight(hit.face), 0.2, 0.2, 12);
   });
@@ -138,12 +138,12 @@ Canvas EarthBlock(const TerrainPalette& p) {
 
 Canvas RockBlock(const TerrainPalette& p, const Ramp& ramp, int seed) {
   return RenderModel(1, Slab(16), [&, seed](const Hit& hit) {
-    const double u = hit.face == Face::kTop ? hit.x : Along(hit), v = hit.face == Face::kTop ? hit.y : hit.z * 2;
+    const double u = hit.face == CubeFace::kTop ? hit.x : Along(hit), v = hit.face == CubeFace::kTop ? hit.y : hit.z * 2;
     const double n = Noise(u + 50, v + 50, 5, seed);
     const bool crack = std::abs(n - 0.5) < 0.035;
     double b = FaceLight(hit.face) + (Noise(u, v, 3, seed + 1) - 0.5) * 0.25 + Rim(hit);
     if (crack) b -= 0.25;
-    if (hit.face != Face::kTop && std::fmod(hit.z + 100, 5.0) < 0.6) b -= 0.08;  // strata
+    if (hit.face != CubeFace::kTop && std::fmod(hit.z + 100, 5.0) < 0.6) b -= 0.08;  // strata
     return ramp.Index(b);
   });
 }
@@ -152,7 +152,7 @@ Canvas StoneBlock(const TerrainPalette& p) {
   return RenderModel(1, Slab(16), [&](const Hit& hit) {
     double b = FaceLight(hit.face) +
                (Hash(static_cast<int>(hit.x * 2), static_cast<int>(hit.y * 2 + hit.z * 2), 21) - 0.5) * 0.12;
-    if (hit.face == Face::kTop) {
+    if (hit.face == CubeFace::kTop) {
       // Flagstones: a cross of joints.
       if (std::abs(hit.x) < 0.8 || std::abs(hit.y) < 0.8) b -= 0.25;
       b += Rim(hit);
@@ -197,7 +197,7 @@ Canvas SteppingStones(const TerrainPalette& p) {
 
 Canvas Planks(const TerrainPalette& p, double height) {
   return RenderModel(1, Slab(height), [&](const Hit& hit) {
-    const double across = hit.face == Face::kTop ? hit.y : Along(hit);
+    const double across = hit.face == CubeFace::kTop ? hit.y : Along(hit);
     double b = FaceLight(hit.face) + (Noise(hit.x * 0.3 + 70, across * 3, 2, 41) - 0.5) * 0.2 + Rim(hit);
     if (std::fmod(across + 16, 6.4) < 0.7) b -= 0.22;  // gaps between planks
     return p.wood.Index(b);
@@ -207,9 +207,9 @@ Canvas Planks(const TerrainPalette& p, double height) {
 Canvas DoorBlock(const TerrainPalette& p, bool iron) {
   return RenderModel(1, Slab(16), [&, iron](const Hit& hit) {
     const Ramp& ramp = iron ? p.iron : p.wood;
-    const double across = hit.face == Face::kTop ? hit.y : Along(hit);
+    const double across = hit.face == CubeFace::kTop ? hit.y : Along(hit);
     double b = FaceLight(hit.face) + (Noise(across * 3 + 5, hit.z * 0.5 + hit.x * 0.3, 2, 51) - 0.5) * 0.15;
-    if (hit.face != Face::kTop) {
+    if (hit.face != CubeFace::kTop) {
       if (std::abs(hit.z - 4) < 0.8 || std::abs(hit.z - 12) < 0.8) return p.iron.Index(b + (iron ? 0.2 : 0));  // bands
       if (!iron && std::fmod(across + 16, 8.0) < 0.7) b -= 0.2;
       if (iron && std::fmod(across + 16, 8.0) < 1.0 && std::fmod(hit.z, 4.0) < 1.0) b += 0.25;  // rivets
@@ -221,7 +221,7 @@ Canvas DoorBlock(const TerrainPalette& p, bool iron) {
 Canvas RoofSlab(const TerrainPalette& p) {
   return RenderModel(1, Slab(4), [&](const Hit& hit) {
     double b = FaceLight(hit.face) + Rim(hit);
-    if (hit.face == Face::kTop) {
+    if (hit.face == CubeFace::kTop) {
       // Rows of tiles, each row's lower edge scalloped.
       const double row = std::fmod(hit.y + 16, 5.0);
       const double tile = std::fmod(hit.x + 16 + (static_cast<int>((hit.y + 16) / 5) % 2) * 2.5, 5.0);
@@ -251,8 +251,8 @@ Canvas WallOnEdge(const TerrainPalette& p, int edge) {
   return RenderModel(1, solid, [&](const Hit& hit) {
     double b = FaceLight(hit.face);
     const int course = static_cast<int>(std::floor(hit.z / 4));
-    const double a = (hit.face == Face::kTop ? hit.x + hit.y : Along(hit)) + 16 + (course % 2) * 4;
-    if (hit.face != Face::kTop && (std::fmod(hit.z, 4.0) < 0.7 || std::fmod(a, 8.0) < 0.7)) b -= 0.2;
+    const double a = (hit.face == CubeFace::kTop ? hit.x + hit.y : Along(hit)) + 16 + (course % 2) * 4;
+    if (hit.face != CubeFace::kTop && (std::fmod(hit.z, 4.0) < 0.7 || std::fmod(a, 8.0) < 0.7)) b -= 0.2;
     return p.stone.Index(b + (Hash(static_cast<int>(hit.x * 2), static_cast<int>(hit.y * 2 + hit.z), 61) - 0.5) * 0.1);
   });
 }
@@ -261,7 +261,7 @@ Canvas SandFloor(const TerrainPalette& p) {
   return RenderModel(1, Slab(4), [&](const Hit& hit) {
     double b =
         FaceLight(hit.face) + (Hash(static_cast<int>(hit.x * 2), static_cast<int>(hit.y * 2 + hit.z), 71) - 0.5) * 0.12;
-    if (hit.face == Face::kTop) b += 0.06 * std::sin((hit.x + hit.y) * 0.8) + Rim(hit);
+    if (hit.face == CubeFace::kTop) b += 0.06 * std::sin((hit.x + hit.y) * 0.8) + Rim(hit);
     return p.sand.Index(b);
   });
 }
@@ -279,7 +279,7 @@ Canvas BankBlock(const TerrainPalette& p) {
 // Ground around a region of power: grass with a ring of gold runes.
 Canvas RegionGround(const TerrainPalette& p) {
   return RenderModel(1, Slab(4), [&](const Hit& hit) {
-    if (hit.face == Face::kTop) {
+    if (hit.face == CubeFace::kTop) {
       const double d = std::sqrt(hit.x * hit.x + hit.y * hit.y);
       if (d > 9 && d < 12 && std::fmod(std::atan2(hit.y, hit.x) + 4, 0.7) < 0.4) return p.gold.Index(0.7);
       return p.grass.Index(0.5 + (Noise(hit.x + 3, hit.y + 3, 5, 81) - 0.5) * 0.25 + Rim(hit));
@@ -290,7 +290,7 @@ Canvas RegionGround(const TerrainPalette& p) {
 
 Canvas RegionCentre(const TerrainPalette& p, int phase) {
   return RenderModel(1, Slab(4), [&, phase](const Hit& hit) {
-    if (hit.face != Face::kTop) return p.stone.Index(FaceLight(hit.face));
+    if (hit.face != CubeFace::kTop) return p.stone.Index(FaceLight(hit.face));
     const double d = std::sqrt(hit.x * hit.x + hit.y * hit.y);
     const double angle = std::atan2(hit.y, hit.x) + phase * 0.5236;
     if (d < 11) {
@@ -326,7 +326,7 @@ Canvas TotemPillar(const TerrainPalette& p, const TotemLook& look, bool head) {
   const Ramp& paint = p.*look.paint;
   return RenderModel(1, solid, [&, head](const Hit& hit) {
     double b = FaceLight(hit.face);
-    if (hit.face == Face::kTop) return wood.Index(0.6 + (Noise(hit.x + 20, hit.y + 20, 3, 91) - 0.5) * 0.2);
+    if (hit.face == CubeFace::kTop) return wood.Index(0.6 + (Noise(hit.x + 20, hit.y + 20, 3, 91) - 0.5) * 0.2);
     const double around = std::atan2(hit.y, hit.x);
     b += (Noise(around * 6 + 30, hit.z * 0.8, 2, 92) - 0.5) * 0.15;
     if (head) {
@@ -391,11 +391,11 @@ Canvas ChestBody(const TerrainPalette& p, int back) {
     frame.Place(hit.x, hit.y, w, v);
     const bool box = std::abs(hit.x) < kChestHalf + 0.2 && std::abs(hit.y) < kChestHalf + 0.2 && hit.z > 3.8;
     if (!box) {
-      if (hit.face == Face::kTop) return GrassTop(p, hit);
+      if (hit.face == CubeFace::kTop) return GrassTop(p, hit);
       if (hit.z > 2.5) return p.grass.Index(FaceLight(hit.face) * 0.8);
       return Grainy(p.dirt, hit, FaceLight(hit.face), 0.15, 0.1, 5);
     }
-    if (hit.face == Face::kTop) {
+    if (hit.face == CubeFace::kTop) {
       if (std::abs(w) > kChestHalf - 2 || std::abs(v) > kChestHalf - 2) return p.wood.Index(0.55);  // the rim
       const double coin =
           Hash(static_cast<int>(std::floor(hit.x * 1.5)), static_cast<int>(std::floor(hit.y * 1.5)), 103);

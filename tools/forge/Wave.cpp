@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/Random.h"
+#include "forge/ForgeMath.h"
 #include "forge/RiffWriter.h"
 
 namespace forge {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Rises over the first 5 ms (no click), then decays.
 double Envelope(double t, double length, double decay) {
