@@ -3,6 +3,7 @@
 
 #include "core/Random.h"
 #include "creatures/Armies.h"
+#include "creatures/Mapelem.h"
 #include "creatures/Wizard.h"
 #include "magic/EffectManager.h"
 #include "magic/ParticleKinds.h"

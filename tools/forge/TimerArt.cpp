@@ -29,7 +29,7 @@ RgbPicture TimerBackground() {
   r.Fill(Ring(kCentre, kCentre, 16.8f, 1.4f), Rgb(60, 36, 14));
   // Twelve studs round the bezel.
   for (int i = 0; i < 12; ++i) {
-    const float a = i * kPi / 6;
+    const float a = i * kFloatPi / 6;
     r.Fill(Circle(kCentre + 17.6f * std::sin(a), kCentre - 17.6f * std::cos(a), 0.9f), Rgb(255, 236, 170));
   }
   // The key by whole 2 x 2 blocks: a JPEG keeps colour at half resolution, so a block that is
@@ -49,7 +49,7 @@ RgbPicture TimerBackground() {
 // from twelve o'clock).
 Raster DialFace(int frame) {
   const float left = static_cast<float>(kFrames - frame) / kFrames;
-  const float edge = (1.0f - left) * 2 * kPi;
+  const float edge = (1.0f - left) * 2 * kFloatPi;
   Raster r(kSize, kSize);
   const Shape face = Circle(kCentre, kCentre, kFaceRadius);
   r.Fill(face, Radial(kCentre, kCentre, kFaceRadius, Rgb(54, 46, 70), Rgb(22, 18, 30)));
@@ -59,14 +59,14 @@ Raster DialFace(int frame) {
     const float d = std::hypot(x - kCentre, y - kCentre);
     if (edge <= 0) return -d;
     float a = std::atan2(x - kCentre, -(y - kCentre));
-    if (a < 0) a += 2 * kPi;
-    auto fromRay = [d](float angle) { return angle >= kPi / 2 ? d : d * std::sin(angle); };
-    return a >= edge ? -std::min(fromRay(a - edge), fromRay(2 * kPi - a)) : std::min(fromRay(edge - a), fromRay(a));
+    if (a < 0) a += 2 * kFloatPi;
+    auto fromRay = [d](float angle) { return angle >= kFloatPi / 2 ? d : d * std::sin(angle); };
+    return a >= edge ? -std::min(fromRay(a - edge), fromRay(2 * kFloatPi - a)) : std::min(fromRay(edge - a), fromRay(a));
   });
   r.Fill(lit, Radial(kCentre - 4, kCentre - 4, kFaceRadius + 4, Rgb(255, 232, 140), Rgb(214, 120, 30)));
   // Hour marks, the hand at the edge, and the pin.
   for (int i = 0; i < 12; ++i) {
-    const float a = i * kPi / 6, s = std::sin(a), c = std::cos(a);
+    const float a = i * kFloatPi / 6, s = std::sin(a), c = std::cos(a);
     r.Fill(Segment(kCentre + 11.5f * s, kCentre - 11.5f * c, kCentre + 13.5f * s, kCentre - 13.5f * c, 1.1f),
            Rgb(30, 22, 16), 0.8f);
   }
