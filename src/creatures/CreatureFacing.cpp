@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "creatures/CreatureHooks.h"
 #include "creatures/CreatureCommon.h"
+#include "creatures/CreatureHooks.h"
 #include "creatures/Mapelem.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -22,7 +22,6 @@ constexpr int kDirectionOfSigns[3][3] = {
     // dy +1
     {5, 4, 3},
 };
-
 
 // The direction of a cell offset: the diagonal of the signs, unless the offset lies nearer a
 // straight direction (3 x the smaller part below 2 x the larger); -1 for no offset.

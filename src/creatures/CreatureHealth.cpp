@@ -21,7 +21,6 @@ namespace {
 
 using namespace creature_common;
 
-
 // Mana is held in 8.8 fixed point between 0 and the maximum x 256; sums and the ceiling stop
 // at the ends of the int range, whatever a file or a spell made of the maximum.
 int ManaCeiling(int maximum) { return std::max(platform::SaturatingMultiply(maximum, 256), 0); }

@@ -34,7 +34,6 @@ constexpr int kRouteNodes = 50;
 // While a search plans with the avoid flag, its steps are tested against the map alone.
 int g_searchMapOnly = 0;
 
-
 // The direction toward a goal the short way round the map: +1, -1 or 0.
 int Toward(int from, int to, int size) {
   if (size <= 0) return Sign(to - from);

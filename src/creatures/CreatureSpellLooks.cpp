@@ -3,8 +3,8 @@
 // reaction to an effect, the levitation overlay and the overlays of the wait states.
 #include <algorithm>
 
-#include "creatures/CreatureHooks.h"
 #include "creatures/CreatureCommon.h"
+#include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"

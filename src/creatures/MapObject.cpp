@@ -98,7 +98,8 @@ void CMapObject::UnlinkFromCell() {
       cell->object = next;
     } else {
       CMapObject* before = owner->At(cell->object);
-      for (int n = 0; before && before->next != index && n < kMapObjectChainLimit; ++n) before = owner->At(before->next);
+      for (int n = 0; before && before->next != index && n < kMapObjectChainLimit; ++n)
+        before = owner->At(before->next);
       if (before && before->next == index) before->next = next;
     }
   }

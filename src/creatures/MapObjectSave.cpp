@@ -18,7 +18,6 @@
 
 namespace {
 
-
 void SaveRecord(SaveStream& out, const CMapObject& object) {
   out.I32(object.index);
   out.I32(object.inUse);

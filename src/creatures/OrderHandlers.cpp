@@ -44,7 +44,6 @@ int ChargeBonus(int s, int impetus) {
   return 0;
 }
 
-
 // The combat modifier (per cent) a creature's blows carry: a wizard's comes from its record,
 // raised by the difficulty when it was deployed; no other creature has one.
 int CombatModifierOf(const CCreature& creature) {

@@ -1,6 +1,5 @@
 // Carrying out a cast request: sightings, the places, payment and the alignment balance, the
 // line of fire, and which effect kind each spell starts.
-#include "magic/EffectCommon.h"
 #include "magic/SpellCast.h"
 
 #include "creatures/Armies.h"
@@ -8,6 +7,7 @@
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
+#include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
 #include "map/LineWalker.h"

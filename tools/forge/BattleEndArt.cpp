@@ -132,7 +132,8 @@ Painting ExperiencePicture() {
   p.Stars(600, 260, 41);
   p.Glow(400, 260, 60, 200, Rgb(200, 220, 255), Rgb(90, 110, 220), 0.6f);
   p.Vignette(0.6f);
-  p.Text("Experience Processing", kTitleFont, 40, 400, 90, Rgb(220, 230, 255), Rgb(120, 140, 220), kTitleInk, 2.0f, 3.0f);
+  p.Text("Experience Processing", kTitleFont, 40, 400, 90, Rgb(220, 230, 255), Rgb(120, 140, 220), kTitleInk, 2.0f,
+         3.0f);
   // The progress bar's frame (the bar itself, 598 x 36 at 101, 564).
   p.Panel(95, 558, 705, 600, 6, Rgb(10, 10, 20), 0.85f, Rgb(150, 160, 220), 2.0f);
   return p;

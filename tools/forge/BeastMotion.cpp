@@ -11,7 +11,6 @@ namespace forge {
 
 namespace {
 
-
 double LegLength(const CreatureLook& look) {
   switch (look.plan) {
     case BodyPlan::kQuadruped:

@@ -17,8 +17,8 @@
 // Edric for him to leave through; a scroll of lore lies beside him from the start. Flags
 // chain the opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3,
 // and the chain ends with flag 5.
-#include "forge/Forge.h"
 #include "forge/CreatureTable.h"
+#include "forge/Forge.h"
 #include "forge/ScriptWriter.h"
 
 namespace forge {

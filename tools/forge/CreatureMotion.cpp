@@ -13,7 +13,6 @@ namespace forge {
 
 namespace {
 
-
 double Smooth(double t) {
   t = std::clamp(t, 0.0, 1.0);
   return t * t * (3 - 2 * t);

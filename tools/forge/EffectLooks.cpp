@@ -11,7 +11,6 @@ namespace forge::effect_art {
 
 namespace {
 
-
 Picture Blank(int width, int height, int hotX, int hotY) { return Picture{Canvas(width, height), hotX, hotY}; }
 
 // 0 at the first frame, 1 at the last.

@@ -1,15 +1,15 @@
 // Parts several body plans share: heads and headgear, weapons, wings and tails.
 #include "forge/FigureParts.h"
-#include "forge/ForgeMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "forge/ForgeMath.h"
+
 namespace forge {
 
 namespace {
-
 
 // A point on a circle of radius r round a frame's up axis, at an angle from its forward.
 Vec3 OnCircle(const Basis& f, double r, double angle, double c) {

@@ -10,7 +10,6 @@ namespace forge {
 
 namespace {
 
-
 // A leg from the hip to the ground: thigh, shin and foot; goat legs bend twice.
 void BuildLeg(const CreatureLook& look, const CreaturePose& pose, const Basis& ground, Vec3 hip, Vec3 foot,
               FigureModel& model) {

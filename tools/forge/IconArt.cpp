@@ -1,8 +1,9 @@
-#include "forge/ForgeMath.h"
 #include "forge/IconArt.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "forge/ForgeMath.h"
 
 namespace forge::icon {
 

@@ -44,8 +44,10 @@ Painting LobbySky(const char* title, uint32_t seed) {
 Painting LoginBackground(const ScreenLayout& layout) {
   Painting p = LobbySky("The Online Lobby", 87);
   p.Panel(210, 150, 590, 440, 12, kGlass, 0.72f, kRim, 2.0f);
-  p.Text("Meet other wizards and set up a battle", kHintFont, 17, 400, 186, kLetteringCream, kGoldText, kTitleInk, 1.0f, 1.5f);
-  p.Text("Enter logs in, Escape returns to the menu", kHintFont, 15, 400, 412, kLetteringCream, kLetteringCream, kTitleInk, 1.0f, 1.5f);
+  p.Text("Meet other wizards and set up a battle", kHintFont, 17, 400, 186, kLetteringCream, kGoldText, kTitleInk, 1.0f,
+         1.5f);
+  p.Text("Enter logs in, Escape returns to the menu", kHintFont, 15, 400, 412, kLetteringCream, kLetteringCream,
+         kTitleInk, 1.0f, 1.5f);
   PaintInkPlates(p, layout);
   return p;
 }
@@ -56,7 +58,8 @@ Painting ChatBackground(const ScreenLayout& layout) {
   p.Panel(kListLeft - 8.0f, 58, kListRight + 8.0f, 514, 10, kGlass, 0.72f, kRim, 2.0f);
   // The console itself, darker than its frame.
   p.Panel(kConsoleLeft, 90, kConsoleRight, 470, 4, Rgb(4, 4, 12), 0.85f, Rgb(90, 70, 40), 1.0f);
-  p.Text("Players here", kHintFont, 15, (kListLeft + kListRight) / 2.0f, 325, kGoldText, kGoldText, kTitleInk, 1.0f, 1.5f);
+  p.Text("Players here", kHintFont, 15, (kListLeft + kListRight) / 2.0f, 325, kGoldText, kGoldText, kTitleInk, 1.0f,
+         1.5f);
   PaintInkPlates(p, layout);
   return p;
 }

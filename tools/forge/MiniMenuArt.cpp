@@ -42,16 +42,16 @@ FORGE_STEP(MiniMenuScreen) {
   layout.Write(ctx);
   Painting p;
   p.Rect(0, 0, 800, 600, Rgb(20, 16, 28));
-  p.Panel(kLeft + 4, kTop + 4, kLeft + kMenuWidth - 4, kTop + kMenuHeight - 4, 14, Rgb(34, 28, 46), 1.0f, Rgb(200, 156, 64),
-          2.5f);
+  p.Panel(kLeft + 4, kTop + 4, kLeft + kMenuWidth - 4, kTop + kMenuHeight - 4, 14, Rgb(34, 28, 46), 1.0f,
+          Rgb(200, 156, 64), 2.5f);
   // A parchment plate under each button slot (the network battles' three take slots 2 to 4).
   for (const Widget& w : layout.Widgets())
     if (w.number <= 5)
       p.Panel(static_cast<float>(w.rect800.left), static_cast<float>(w.rect800.top),
               static_cast<float>(w.rect800.right), static_cast<float>(w.rect800.bottom), 4, Rgb(236, 222, 184), 1.0f,
               Rgb(120, 84, 36), 1.5f);
-  p.Text("Menu", "DejaVuSerif-Bold.ttf", 24, kLeft + kMenuWidth / 2.0f, kTop + 46, Rgb(250, 230, 170), Rgb(210, 170, 90),
-         Rgb(16, 10, 6), 1.6f, 1.5f);
+  p.Text("Menu", "DejaVuSerif-Bold.ttf", 24, kLeft + kMenuWidth / 2.0f, kTop + 46, Rgb(250, 230, 170),
+         Rgb(210, 170, 90), Rgb(16, 10, 6), 1.6f, 1.5f);
   for (const auto& [w, h] : {std::pair{800, 600}, std::pair{640, 480}}) {
     RgbPicture screen = p.Reduce(w, h);
     // Beyond the panel's rounded rim the map or realm beneath shows.

@@ -96,9 +96,11 @@ ScreenLayout MultiplayerSetupLayout() {
   ScreenLayout layout("MultiplayerBattleSetup", "MultiPlayer Battle Setup");
   layout.Global("BackgroundFile", "Multiplayer Battle Setup");
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 1, {160, kPlayerRowTop[row] + 4, 345, kPlayerRowTop[row] + 28}, "No Player", "LEFT", Rgb(0, 0, 0));
+    AddLabel(layout, row + 1, {160, kPlayerRowTop[row] + 4, 345, kPlayerRowTop[row] + 28}, "No Player", "LEFT",
+             Rgb(0, 0, 0));
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 5, {305, kPlayerRowTop[row] + 36, 350, kPlayerRowTop[row] + 60}, "0", "CENTRE", kLetteringCream);
+    AddLabel(layout, row + 5, {305, kPlayerRowTop[row] + 36, 350, kPlayerRowTop[row] + 60}, "0", "CENTRE",
+             kLetteringCream);
   for (int row = 0; row < 4; ++row)
     AddLabel(layout, row + 9, HandicapRect(row), "Handicap", "LEFT", Rgb(200, 190, 170), "TINY");
   AddLabel(layout, 13, {30, 392, 380, 412}, "", "LEFT", kGoldText);
@@ -108,10 +110,12 @@ ScreenLayout MultiplayerSetupLayout() {
                               "Lives",         "Places of power",   "Mana sprites",    "Artefacts",
                               "Control limit"};
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 15 + n, {418, kPlayerSliderTop + kPlayerSliderPitch * n, 603, kPlayerSliderTop + kPlayerSliderPitch * n + 24}, captions[n],
-             "LEFT", kLetteringCream);
+    AddLabel(layout, 15 + n,
+             {418, kPlayerSliderTop + kPlayerSliderPitch * n, 603, kPlayerSliderTop + kPlayerSliderPitch * n + 24},
+             captions[n], "LEFT", kLetteringCream);
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 28 + n, {725, kPlayerSliderTop + kPlayerSliderPitch * n, 785, kPlayerSliderTop + kPlayerSliderPitch * n + 24}, "0",
+    AddLabel(layout, 28 + n,
+             {725, kPlayerSliderTop + kPlayerSliderPitch * n, 785, kPlayerSliderTop + kPlayerSliderPitch * n + 24}, "0",
              "CENTRE", kLetteringCream);
   AddButton(layout, 1, {305, 556, 390, 584}, "Send").font = "";
   AddButton(layout, 2, {605, 552, 780, 590}, "Back");
@@ -136,8 +140,9 @@ ScreenLayout MultiplayerCreateLayout() {
                              {0, 7, 1},      {0, 7, 1},      {0, 60, 1}, {1, 9, 1},     {0, 15, 1},
                              {0, 20, 1},     {0, 20, 1},     {5, 100, 5}};
   for (int n = 0; n < 13; ++n) {
-    Widget& slider = layout.Add(WidgetKind::kSliderBar, n + 1,
-                                {605, kPlayerSliderTop + kPlayerSliderPitch * n, 720, kPlayerSliderTop + kPlayerSliderPitch * n + 24});
+    Widget& slider = layout.Add(
+        WidgetKind::kSliderBar, n + 1,
+        {605, kPlayerSliderTop + kPlayerSliderPitch * n, 720, kPlayerSliderTop + kPlayerSliderPitch * n + 24});
     slider.minValue = ranges[n][0];
     slider.maxValue = ranges[n][1];
     slider.step = ranges[n][2];

@@ -16,7 +16,6 @@ namespace forge {
 
 namespace {
 
-
 // A star of `points` rays of length `reach` round the middle of a canvas, bright at the
 // middle and fading to the dark end of a ramp of `steps` entries.
 Canvas StarBurst(int size, int points, double reach, double turn, int first, int steps) {

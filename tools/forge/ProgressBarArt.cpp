@@ -37,8 +37,8 @@ RgbPicture Panorama(const RealmLook& look) {
     const float t = std::clamp((y - 26) / 10.0f, 0.0f, 1.0f);
     return Mix(Mix(pixel, look.ground, 0.5f + 0.5f * t), Rgb(20, 14, 18), 0.35f * n);
   });
-  p.Text(look.title, kNameFont, 17, kProgressWidth / 2.0f, 24, Rgb(255, 244, 210), Rgb(226, 184, 110), Rgb(24, 14, 8), 1.2f,
-         1.5f);
+  p.Text(look.title, kNameFont, 17, kProgressWidth / 2.0f, 24, Rgb(255, 244, 210), Rgb(226, 184, 110), Rgb(24, 14, 8),
+         1.2f, 1.5f);
   // A thin gold rim around the strip.
   p.Rect(0, 0, kProgressWidth, 1, Rgb(200, 160, 80));
   p.Rect(0, kProgressHeight - 1, kProgressWidth, kProgressHeight, Rgb(120, 90, 40));

@@ -11,7 +11,6 @@ namespace forge {
 
 namespace {
 
-
 int Fur(const CreatureLook& look) { return look.m.torso; }
 int Belly(const CreatureLook& look) { return look.m.belly >= 0 ? look.m.belly : look.m.torso; }
 

@@ -28,7 +28,6 @@ namespace {
 constexpr int kArmyRowTop[4] = {90, 195, 275, 355};
 constexpr int kArmySliderTop = 95, kArmySliderPitch = 34;
 
-
 LayoutRect RectAt(const LayoutRect& r800, bool highRes) { return highRes ? r800 : ScaledTo640(r800); }
 
 Raster ColourSwatch(int colour, int width, int height, int state) {
@@ -67,7 +66,8 @@ Raster PortraitButton(int portrait, int size, int state) {
 
 void WriteButtonSprite(Context& ctx, bool highRes) {
   const ScreenLayout layout = SinglePlayerBattleLayout();
-  const LayoutRect portrait = RectAt(PortraitRect(kArmyRowTop[0]), highRes), colour = RectAt(ColourRect(kArmyRowTop[0]), highRes),
+  const LayoutRect portrait = RectAt(PortraitRect(kArmyRowTop[0]), highRes),
+                   colour = RectAt(ColourRect(kArmyRowTop[0]), highRes),
                    remove = RectAt(RemoveRect(kArmyRowTop[2]), highRes);
   SpriteFileWriter writer;
   for (int c = 0; c < 8; ++c)
@@ -134,8 +134,8 @@ ScreenLayout SinglePlayerBattleLayout() {
   ScreenLayout layout("SinglePlayerBattle", "Single Player Battle");
   layout.Global("BackgroundFile", "Single Player Battle");
   for (int row = 0; row < 4; ++row)
-    AddLabel(layout, row + 1, {160, kArmyRowTop[row] + 4, row >= 2 ? 348 : 380, kArmyRowTop[row] + 28}, "No Player", "LEFT",
-             kLetteringCream);
+    AddLabel(layout, row + 1, {160, kArmyRowTop[row] + 4, row >= 2 ? 348 : 380, kArmyRowTop[row] + 28}, "No Player",
+             "LEFT", kLetteringCream);
   for (int row = 0; row < 4; ++row)
     AddLabel(layout, row + 5, {330, kArmyRowTop[row] + 36, 385, kArmyRowTop[row] + 60}, "0", "CENTRE", kLetteringCream);
   AddLabel(layout, 9, {30, 454, 380, 474}, "Battlefield", "LEFT", kGoldText);
@@ -149,10 +149,12 @@ ScreenLayout SinglePlayerBattleLayout() {
                               "Lives",         "Places of power",   "Mana sprites",    "Artefacts",
                               "Control limit"};
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 15 + n, {418, kArmySliderTop + kArmySliderPitch * n, 603, kArmySliderTop + kArmySliderPitch * n + 24}, captions[n],
+    AddLabel(layout, 15 + n,
+             {418, kArmySliderTop + kArmySliderPitch * n, 603, kArmySliderTop + kArmySliderPitch * n + 24}, captions[n],
              "LEFT", kLetteringCream);
   for (int n = 0; n < 13; ++n)
-    AddLabel(layout, 28 + n, {725, kArmySliderTop + kArmySliderPitch * n, 785, kArmySliderTop + kArmySliderPitch * n + 24}, "0",
+    AddLabel(layout, 28 + n,
+             {725, kArmySliderTop + kArmySliderPitch * n, 785, kArmySliderTop + kArmySliderPitch * n + 24}, "0",
              "CENTRE", kLetteringCream);
 
   const char* buttons[3] = {"Back", "Start", "Choose Map"};
@@ -165,22 +167,26 @@ ScreenLayout SinglePlayerBattleLayout() {
   // The player's name, typed over the first row's name.
   Widget& name = layout.Add(WidgetKind::kEditBox, 1, {156, kArmyRowTop[0] + 2, 340, kArmyRowTop[0] + 30});
   name.text = "";
-  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row, PortraitRect(kArmyRowTop[row])).spriteIndexes = {-1};
-  for (int row = 1; row < 4; ++row) layout.Add(WidgetKind::kPictureBox, row + 3, ColourRect(kArmyRowTop[row])).spriteIndexes = {-1};
+  for (int row = 1; row < 4; ++row)
+    layout.Add(WidgetKind::kPictureBox, row, PortraitRect(kArmyRowTop[row])).spriteIndexes = {-1};
+  for (int row = 1; row < 4; ++row)
+    layout.Add(WidgetKind::kPictureBox, row + 3, ColourRect(kArmyRowTop[row])).spriteIndexes = {-1};
 
   // Sliders 1-13: the rules, with the ranges of the settings file; 14-17 the handicaps.
   const int ranges[13][3] = {{50, 1000, 50}, {50, 1000, 50}, {0, 21, 1}, {10, 300, 10}, {0, 7, 1},
                              {0, 7, 1},      {0, 7, 1},      {0, 60, 5}, {1, 9, 1},     {0, 15, 1},
                              {0, 20, 1},     {0, 20, 1},     {5, 100, 5}};
   for (int n = 0; n < 13; ++n) {
-    Widget& slider = layout.Add(WidgetKind::kSliderBar, n + 1,
-                                {605, kArmySliderTop + kArmySliderPitch * n, 720, kArmySliderTop + kArmySliderPitch * n + 24});
+    Widget& slider =
+        layout.Add(WidgetKind::kSliderBar, n + 1,
+                   {605, kArmySliderTop + kArmySliderPitch * n, 720, kArmySliderTop + kArmySliderPitch * n + 24});
     slider.minValue = ranges[n][0];
     slider.maxValue = ranges[n][1];
     slider.step = ranges[n][2];
   }
   for (int row = 0; row < 4; ++row) {
-    Widget& slider = layout.Add(WidgetKind::kSliderBar, 14 + row, {160, kArmyRowTop[row] + 36, 325, kArmyRowTop[row] + 60});
+    Widget& slider =
+        layout.Add(WidgetKind::kSliderBar, 14 + row, {160, kArmyRowTop[row] + 36, 325, kArmyRowTop[row] + 60});
     slider.minValue = 0;
     slider.maxValue = 100;
     slider.step = 5;

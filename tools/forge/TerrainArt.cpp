@@ -78,8 +78,8 @@ Canvas RenderModel(int levels, const Solid& solid, const Shader& shade) {
         // The face is the side of the surface that is open: up, toward +x, else toward +y.
         constexpr double kProbe = 0.35;
         const CubeFace face = !inside(x, y, z + kProbe)   ? CubeFace::kTop
-                          : !inside(x + kProbe, y, z) ? CubeFace::kRight
-                                                      : CubeFace::kLeft;
+                              : !inside(x + kProbe, y, z) ? CubeFace::kRight
+                                                          : CubeFace::kLeft;
         canvas.Set(column, row, shade(Hit{face, x, y, z}));
         break;
       }
@@ -138,7 +138,8 @@ Canvas EarthBlock(const TerrainPalette& p) {
 
 Canvas RockBlock(const TerrainPalette& p, const Ramp& ramp, int seed) {
   return RenderModel(1, Slab(16), [&, seed](const Hit& hit) {
-    const double u = hit.face == CubeFace::kTop ? hit.x : Along(hit), v = hit.face == CubeFace::kTop ? hit.y : hit.z * 2;
+    const double u = hit.face == CubeFace::kTop ? hit.x : Along(hit),
+                 v = hit.face == CubeFace::kTop ? hit.y : hit.z * 2;
     const double n = Noise(u + 50, v + 50, 5, seed);
     const bool crack = std::abs(n - 0.5) < 0.035;
     double b = FaceLight(hit.face) + (Noise(u, v, 3, seed + 1) - 0.5) * 0.25 + Rim(hit);

@@ -61,7 +61,8 @@ Raster DialFace(int frame) {
     float a = std::atan2(x - kCentre, -(y - kCentre));
     if (a < 0) a += 2 * kFloatPi;
     auto fromRay = [d](float angle) { return angle >= kFloatPi / 2 ? d : d * std::sin(angle); };
-    return a >= edge ? -std::min(fromRay(a - edge), fromRay(2 * kFloatPi - a)) : std::min(fromRay(edge - a), fromRay(a));
+    return a >= edge ? -std::min(fromRay(a - edge), fromRay(2 * kFloatPi - a))
+                     : std::min(fromRay(edge - a), fromRay(a));
   });
   r.Fill(lit, Radial(kCentre - 4, kCentre - 4, kFaceRadius + 4, Rgb(255, 232, 140), Rgb(214, 120, 30)));
   // Hour marks, the hand at the edge, and the pin.

@@ -10,7 +10,6 @@
 namespace forge {
 namespace {
 
-
 // Rises over the first 5 ms (no click), then decays.
 double Envelope(double t, double length, double decay) {
   double attack = std::min(1.0, t / 0.005);
