@@ -14,10 +14,6 @@ CCreature* CreatureInUse(int slot) { return g_creatureArray.InUse(slot); }
 int FilterIsAlive(const void* record) { return static_cast<const CCreature*>(record)->IsAlive() ? 1 : 0; }
 int FilterIsWizard(const void* record) { return static_cast<const CCreature*>(record)->IsWizard() ? 1 : 0; }
 
-namespace {
-
-using namespace creature_common;
-}  // namespace
 
 CCreatureArray::CCreatureArray(int newCapacity) : records(static_cast<size_t>(std::max(newCapacity, 0))) {
   capacity = static_cast<int32_t>(records.size());
@@ -94,7 +90,7 @@ void CCreatureArray::ReleaseAll() {
 
 void CCreatureArray::KillAll() {
   killingAll_ = true;
-  ForEachInUse([](CCreature& creature) { creature.AdjustHealth(-kArmyWipeDamage, -1, nullptr, 1); });
+  ForEachInUse([](CCreature& creature) { creature.AdjustHealth(-creature_common::kArmyWipeDamage, -1, nullptr, 1); });
   killingAll_ = false;
 }
 
