@@ -14,7 +14,6 @@ CCreature* CreatureInUse(int slot) { return g_creatureArray.InUse(slot); }
 int FilterIsAlive(const void* record) { return static_cast<const CCreature*>(record)->IsAlive() ? 1 : 0; }
 int FilterIsWizard(const void* record) { return static_cast<const CCreature*>(record)->IsWizard() ? 1 : 0; }
 
-
 CCreatureArray::CCreatureArray(int newCapacity) : records(static_cast<size_t>(std::max(newCapacity, 0))) {
   capacity = static_cast<int32_t>(records.size());
   for (CAnimPlayer& marker : markerAnims) marker.Clear();
