@@ -35,13 +35,13 @@ struct Res {
 };
 constexpr Res kResolutions[] = {{800, 600}, {640, 480}};
 
-uint32_t Hash(int x, int y, uint32_t seed) {
+uint32_t GrainHash(int x, int y, uint32_t seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
 // A grain in [-1, 1] that is the same on every machine.
-float Grain(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 1023) / 511.5f - 1.0f; }
+float Grain(int x, int y, uint32_t seed) { return static_cast<float>(GrainHash(x, y, seed) & 1023) / 511.5f - 1.0f; }
 
 uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
