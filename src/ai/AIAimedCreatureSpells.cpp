@@ -17,8 +17,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 // The centre itself: a strong, healthy enemy with little resistance among many, against the
 // caster's own strength.
 constexpr MeasureTerm kSpell81Centre[] = {{0.5, -kSpecificHth},    {0.5, -kSpecificLrc},

@@ -19,9 +19,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
-constexpr float kInCombatBonus = 0.1f;
 // The kind spell 75 weighs by its health; the others count a flat value.
 constexpr int kHeavyType = 15;
 constexpr int kEnemyValue = 20;

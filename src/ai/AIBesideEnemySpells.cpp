@@ -8,6 +8,7 @@
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
+#include "ai/AIUtilities.h"
 #include "ai/AIOwnCreatureSpells.h"
 #include "creatures/SpellDefinition.h"
 #include "map/MapUnits.h"
@@ -16,11 +17,7 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
-constexpr int kBlastDelivers = 2;
 constexpr float kRangeWeight = 2.0f;
-constexpr float kInCombatBonus = 0.1f;
 
 // --- the terror ---
 constexpr MeasureTerm kTerrorAmongEnemies[] = {{7, EG(kNCreatures)}, {2, EG(kAverageHealth)},
@@ -35,8 +32,6 @@ constexpr MeasureTerm kTerrorAmongFriends[] = {
 constexpr MeasureTerm kRepelTerms[] = {{7, EG(kNCreatures)},  {2, EG(kAverageHealth)}, {2, EG(kSpecificHth)},
                                        {1, EG(kSpecificLrc)}, {5, EG(kManaGain)},      {5, -EG(kAverageBravery)},
                                        {5, -kNCreatures},     {2, -kSpecificHth},      {1, -kSpecificLrc}};
-
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -100,7 +95,7 @@ int32_t CAISpell38Decision::Tally(CAICell target) {
     const int64_t worth = Worth(p, c.health, c.magicResistance);
     sum += ownSide ? -worth : worth;
   });
-  return Saturate(sum);
+  return ClampToInt(sum);
 }
 
 CAICellBesideSpell::Verdict CAISpell38Decision::Weigh(CCreature&, CCreature& enemy, CAIBudget&, float& weight,

@@ -17,8 +17,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int kBlastDestroys = 0, kBlastBurns = 1, kBlastDelivers = 2;
-
 // The caster caught by its own blast: per point of strength while the blast leaves it more
 // than half its health, and from there.
 constexpr int64_t kCasterGrazed = 20, kCasterStruck = 200;
@@ -29,8 +27,6 @@ constexpr int64_t kHealthPercentPerCount = 8, kHealthPercentMost = 32;
 // Spell 58's fire: its strength grows with the radius class, its fall-off is fixed.
 constexpr int kFireBase = 60, kFirePerRadius = 20, kFireFalloff = 20, kFireReachBeyondRadius = 3;
 constexpr float kWizardTerm = 0.2f;
-
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // One spell effect that spell 43 weighs: whether the creature carries it, and the spell whose
 // mana cost values it. The sign is for the creature's own side: a good effect gone is a loss.
@@ -79,7 +75,7 @@ CAIBlastTally CAISpell62Decision::Tally(CAICell target) {
         const int64_t harm = Harm(p, c.health, &c == caster);
         sum += ownSide ? -harm : harm;
       });
-  tally.sum = Saturate(sum);
+  tally.sum = ClampToInt(sum);
   return tally;
 }
 
@@ -94,7 +90,7 @@ CAICellBesideSpell::Verdict CAISpell62Decision::Weigh(CCreature&, CCreature& ene
 
 int CAISpell43Decision::Share(int strength, int resistance) {
   const int64_t sum = int64_t{strength} + resistance;
-  return sum < 1 ? 0 : Saturate(100 * int64_t{strength} / sum);
+  return sum < 1 ? 0 : ClampToInt(100 * int64_t{strength} / sum);
 }
 
 int64_t CAISpell43Decision::EffectsWorth(const CCreature& creature, int share) {
@@ -124,7 +120,7 @@ CAIBlastTally CAISpell43Decision::Tally(CAICell target) {
           effects -= EffectsWorth(c, Share(p, c.magicResistance));
         }
       });
-  tally.sum = Saturate(health + 2 * effects);
+  tally.sum = ClampToInt(health + 2 * effects);
   return tally;
 }
 
@@ -174,7 +170,7 @@ CAIBlastTally CAISpell58Decision::Tally(CAICell target) {
   CAIBlastTally tally;
   if (g_spellDefs[kSpell].Data1 == 0) return tally;
   const int64_t strength = int64_t{g_spellDefs[kSpell].Radius} * kFirePerRadius + kFireBase;
-  const BlastShape fire{Saturate(strength), kFireFalloff, kBlastBurns};
+  const BlastShape fire{ClampToInt(strength), kFireFalloff, kBlastBurns};
   int64_t sum = 0, casts = INT64_MAX;
   tally.enemyInReach = JudgeBlast(target, fire, false, [&](CCreature& c, int, bool ownSide) {
     if (!c.CanBurnHere()) return;
@@ -189,8 +185,8 @@ CAIBlastTally CAISpell58Decision::Tally(CAICell target) {
     // A burning that data sets to nothing cannot say how many casts a wizard takes.
     casts = burn > 0 && casts >= 0 ? std::min(casts, c.health / burn) : -1;
   });
-  tally.sum = Saturate(sum);
-  tally.castsNeeded = tally.wizardsHit > 0 ? Saturate(casts) : 0;
+  tally.sum = ClampToInt(sum);
+  tally.castsNeeded = tally.wizardsHit > 0 ? ClampToInt(casts) : 0;
   return tally;
 }
 

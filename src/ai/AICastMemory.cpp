@@ -6,6 +6,7 @@
 
 #include "ai/AICreatureRef.h"
 #include "ai/AISummonDecision.h"
+#include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
 #include "creatures/Mapelem.h"
 #include "creatures/SpellDefinition.h"
@@ -45,8 +46,6 @@ struct CastMemo {
 };
 
 std::vector<CastMemo> g_memos[kArmyCount];
-
-bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
 
 // The same place, or one next to it: a totem's spot moves by a cell when its own is taken.
 bool BesidePlace(const CastMemo& memo, int x, int y, int level) {

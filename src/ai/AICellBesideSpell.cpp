@@ -19,8 +19,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kMaxReach = 9;
 constexpr float kHarmWeight = 5.0f;
 

@@ -84,6 +84,8 @@ class CAIBlastCellSpell : public CAICellBesideSpell {
   struct BlastShape {
     int strength, falloff, kind;
   };
+  // The kinds of blast: one that destroys, a fire, one that delivers.
+  static constexpr int kBlastDestroys = 0, kBlastBurns = 1, kBlastDelivers = 2;
   using ReachedFn = std::function<void(CCreature& creature, int strength, bool ownSide)>;
 
   bool RecordUsable() const override { return Reach() >= 0; }

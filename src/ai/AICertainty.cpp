@@ -9,6 +9,7 @@
 
 #include "ai/AIDecisionData.h"
 #include "ai/AIGroupNode.h"
+#include "ai/AIUtilities.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/Mapelem.h"
@@ -38,8 +39,6 @@ float Shrink(float v, float share) {
   const float down = std::pow(1.0f - v, share);
   return Quotient(up - down, up + down);
 }
-
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 

@@ -33,6 +33,11 @@ bool WizardDecisionPercent(int army, int type, int& percent);
 // 1 or more becoming 0.999 and below -1 becoming -1; 100 per cent or no wizard changes nothing.
 void ApplyWizardDecisionBias(int type, float& certainty, int army);
 
+// What a spell decision's certainty gains when its caster is fighting.
+inline constexpr float kInCombatBonus = 0.1f;
+// The share of the weight so far that a caster's remaining mana gets when it runs low.
+inline constexpr float kLowManaShare = 0.125f;
+
 // 1 when the army has a wizard whose percentage for the type (6-14) is not 0; else 0.
 int IsDecisionTypeEnabled(int type, int army);
 

@@ -19,16 +19,14 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
-constexpr float kWizardHitShare = 0.2f;
+constexpr float kChainWizardHitShare = 0.2f;
 constexpr int kTicksPerJump = 5;
 
 constexpr MeasureTerm kChainTarget[] = {{1, -kWaWizardHealth}, {1, -kSpecificHth},    {1, -kSpecificLrc},
                                         {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
-constexpr MeasureTerm kUnattacked[] = {
+constexpr MeasureTerm kChainUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kWizardTarget[] = {
+constexpr MeasureTerm kChainWizardTarget[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}};
 
 }  // namespace
@@ -101,10 +99,10 @@ bool CAIChainDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
     if (chain.sum <= 0) continue;
     float weight = static_cast<float>(chain.wizardsFinished + chain.wizardsHit);
     float certainty = std::min(
-        static_cast<float>(chain.wizardsFinished) + kWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
+        static_cast<float>(chain.wizardsFinished) + kChainWizardHitShare * static_cast<float>(chain.wizardsHit), 1.0f);
     FoldMeasure(kScDHealth, chain.sum, 5.0f, weight, certainty);
-    WeighTargetAndEnemies(*target, kChainTarget, kUnattacked, weight, certainty);
-    if (target->IsWizard()) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kWizardTarget);
+    WeighTargetAndEnemies(*target, kChainTarget, kChainUnattacked, weight, certainty);
+    if (target->IsWizard()) EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kChainWizardTarget);
     ApplySpellTail(weight, certainty);
     *score = certainty;
     return true;

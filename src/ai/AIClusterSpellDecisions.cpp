@@ -27,8 +27,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 // The swarm among enemies alone, and among the wizard's own creatures too.
 constexpr MeasureTerm kSwarmAmongEnemies[] = {{4, EG(kNCreatures)}, {1, EG(kAverageHealth)},
                                               {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)},
@@ -38,7 +36,6 @@ constexpr MeasureTerm kSwarmAmongFriends[] = {
     {2, -kSpecificLrc},    {2, -kAverageIntelligence},    {2, -kManaGain},
     {4, EG(kNCreatures)},  {1, EG(kAverageHealth)},       {1, EG(kSpecificHth)},
     {1, EG(kSpecificLrc)}, {1, EG(kAverageIntelligence)}, {4, EG(kManaGain)}};
-constexpr float kLowManaShare = 0.125f;
 
 // The largest wall the decision reckons with: beyond it every standing wall is in the way.
 constexpr int64_t kWorkCountCap = 1 << 20;

@@ -18,8 +18,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 // The print effects of a creature on its way by magic already: leaving, and arriving.
 constexpr int kLeavingEffect = 9;
 constexpr int kArrivingEffect = 10;

@@ -21,11 +21,8 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kEarthBindSpell = 44;  // its Damage is also what a levitated creature's fall costs
 constexpr int kGroundedType = 15;    // a kind the earth bind always brings down
-constexpr float kInCombatBonus = 0.1f;
 
 // --- the earth bind ---
 constexpr MeasureTerm kEarthBindTarget[] = {
@@ -85,13 +82,6 @@ constexpr MeasureTerm kDefenderTerms[] = {{0.5, -kNCreatures},     {0.5, -kAvera
                                           {0.5, -kSpecificLrc},    {0.5, EG(kNCreatures)},  {0.5, EG(kAverageHealth)},
                                           {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}, {0.5, -kWaNDefenders}};
 constexpr float kChanceShare = 2.0f / 3.0f;
-constexpr float kLowManaShare = 0.125f;
-
-int CellsApart(const CCreature& a, const CCreature& b) {
-  return CellDistanceApprox(WrapDeltaX(a.cellX, b.cellX), WrapDeltaY(a.cellY, b.cellY), b.level - a.level);
-}
-
-int TileSize(const CCreature& c) { return c.type ? std::max(c.type->TileSizeXY, 1) : 1; }
 
 // The group without the creature's own leaf (the builders count a creature among those near
 // itself).

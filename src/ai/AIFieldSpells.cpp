@@ -21,8 +21,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kSpell72 = 72;
 constexpr int kFieldReach = 7;  // the creatures about a field that its end concerns
 constexpr int kGroupBonus = 20;
@@ -39,9 +37,9 @@ constexpr MeasureTerm kField70[] = {{2, kNCreatures},         {2, kAverageHealth
 constexpr MeasureTerm kSpell72Creature[] = {{1, -kWaWizardHealth},   {1, -kSpecificHth},    {1, -kSpecificLrc},
                                             {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)},
                                             {1, EG(kManaGain)}};
-constexpr MeasureTerm kUnattacked[] = {
+constexpr MeasureTerm kFieldUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
+constexpr MeasureTerm kFieldAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
                                      {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
                                      {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 // The area spells: with friends about, the fewer and weaker they are the better.
@@ -51,8 +49,6 @@ constexpr MeasureTerm kAreaAmongFriends[] = {{3, -kNWizards},       {3, -kNCreat
                                              {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {3, EG(kManaGain)}};
 constexpr MeasureTerm kAreaAmongEnemies[] = {{3, EG(kNWizards)},   {3, EG(kNCreatures)}, {1, EG(kAverageHealth)},
                                              {1, EG(kGeneralHth)}, {1, EG(kGeneralLrc)}, {3, EG(kManaGain)}};
-
-int SaturatingSum(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
 
 // Whether the effect is a standing field (a totem of spell 69 or 70) owned by an army hostile
 // to the army.
@@ -194,9 +190,9 @@ void CAISpell72Decision::Weigh(const CAIFieldTarget& target, float& weight, floa
   if (!creature) return;
   EvaluateMeasures(casterNode, builder.NewLeafNode(creature), weight, certainty, kSpell72Creature);
   if (CountMembers(attackersGroup) == 0)
-    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kUnattacked);
+    EvaluateMeasures(casterNode, hostileGroup, weight, certainty, kFieldUnattacked);
   else
-    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kFieldAttacked);
 }
 
 bool CAISpell72Decision::TargetLost(const CAIFieldTarget& target) const {

@@ -10,6 +10,7 @@
 
 #include "ai/AIGroupNode.h"
 #include "ai/AIPlayerMemory.h"
+#include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
@@ -30,7 +31,6 @@ constexpr int kFirstAimedOrder = 9, kLastAimedOrder = 11;
 constexpr int64_t kClusterReach = 100;  // ten tiles, squared
 constexpr int kSightingSpeedScale = 72;
 
-bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
 bool SeenBy(const CCreature& c, int army) { return ValidArmy(army) && c.sightingCounters[army] != 0; }
 bool EnemyOf(int army, const CCreature& c) {
   return ValidArmy(army) && ValidArmy(c.army) && g_armyTable.armies[army].alliance[c.army] == 0;

@@ -30,7 +30,7 @@ constexpr int kGroupMeasureIds[] = {28, 29, 30, 31,  8,   13,  27,  3,   32,  33
                                     97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 122};
 static_assert(std::size(kGroupMeasureIds) == 67);
 
-int32_t ClampToInt(double value) {
+int32_t ClampRealToInt(double value) {
   if (!(value == value)) return 0;
   return static_cast<int32_t>(std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
@@ -160,7 +160,7 @@ void CAIGroupDecision::ZeroAccumulators() {
 }
 
 float CAIGroupDecision::FinishCandidate() {
-  work.delay = ClampToInt(std::trunc(ExponentialRandom(DelayMean()) + longestTravel + DelayBase()));
+  work.delay = ClampRealToInt(std::trunc(ExponentialRandom(DelayMean()) + longestTravel + DelayBase()));
   ComputeGroupMeasures(group, MeasuredAgainst(), work.delay, work.vector, GroupDecisionMeasureIds());
   AppendInputs(CountMembers(group));
   return Certainty();
@@ -227,7 +227,7 @@ float DistanceRatioToWizard(const CCreature& member, int node) {
 
 int32_t WizardDistanceInput(float sum, float ratio) {
   const double s = sum, u = ratio;
-  return ClampToInt(std::trunc(-100.0 * s * u * u / (s * u + 1.0)));
+  return ClampRealToInt(std::trunc(-100.0 * s * u * u / (s * u + 1.0)));
 }
 
 bool GroupRunsUnitDecision(CAIGroupNode* group, int type, const std::function<bool(const CAIDecision&)>& test) {

@@ -25,8 +25,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kSpell69 = 69;
 constexpr int kSpell70 = 70;
 constexpr int kSpell91 = 91;
@@ -64,20 +62,13 @@ constexpr int kWizardBurning = 20, kOtherBurning = 10;
 constexpr float kKnowsStrikeBonus = 0.05f;
 constexpr float kNearOwnFieldBonus = 0.1f;
 constexpr float kNear65Bonus = 0.05f;
-constexpr float kInCombatBonus = 0.1f;
 constexpr float kInOwnAreaPenalty = -0.1f;
 
 int Duration(int spell) { return PlaceTiles(g_spellDefs[spell].Duration); }
 
-bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
-
 bool Within(int range, const CAICell& a, const CAICell& b) { return WithinRange(range, a.x, a.y, a.z, b.x, b.y, b.z); }
 
 CAICell CellOf(const CCreature& c) { return {c.cellX, c.cellY, c.level}; }
-
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-int SaturatedInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -245,7 +236,7 @@ void CAISpell69Decision::ScorePlace(CAIGroupNode* own, CAIGroupNode* enemies, fl
   if (notes.hostileField) certainty += kHealingNearHostileField;
   if (notes.effect65) certainty += kHealingNear65;
   if (CCreature* caster = Caster()) FoldMeasure(-kAverageDanger, caster->RateCurrentNode(), 2.0f, weight, certainty);
-  FoldMeasure(kScDHealth, SaturatedInt(HealthWanted(own)), 2.0f, weight, certainty);
+  FoldMeasure(kScDHealth, ClampToInt(HealthWanted(own)), 2.0f, weight, certainty);
   FoldLowMana(weight, certainty);
 }
 

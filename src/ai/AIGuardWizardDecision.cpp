@@ -21,14 +21,6 @@
 
 namespace {
 
-int64_t Distance2(const CCreature& c, int x, int y, int z) {
-  return int64_t{WrappedDistanceSq(c.cellX, c.cellY, c.level, x, y, z)};
-}
-
-int32_t TruncRoot(int64_t value) {
-  return static_cast<int32_t>(std::sqrt(static_cast<double>(std::max<int64_t>(value, 0))));
-}
-
 // What a guard does this Step: nothing, hold, or attack its target.
 struct GuardOrder {
   enum Kind { kNone, kHold, kAttack } kind = kNone;

@@ -19,8 +19,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kHasteAnim = 69;
 constexpr int kMoveCreatureDecisionType = 1;
 constexpr float kHasteBonus = 0.25f;
@@ -33,8 +31,6 @@ constexpr MeasureTerm kSelfAmongEnemies[] = {{1, -kNCreatures},     {1, -kWaWiza
 constexpr MeasureTerm kGroupTerms[] = {{2.5, kAverageHealth},     {2, kGeneralHth},
                                        {2, kGeneralLrc},          {1, kAverageMagicResistance},
                                        {1, kAverageIntelligence}, {2, EG(kAverageMaxSpeed)}};
-
-int SaturatingSum(int64_t a, int64_t b) { return static_cast<int>(std::clamp<int64_t>(a + b, INT_MIN, INT_MAX)); }
 
 int HasteDelay(int groupWait, const CCreature& caster) {
   return SaturatingSum(groupWait, CastSightDelay(CAISpell82Decision::kSpell, caster, kHasteAnim, true));

@@ -79,6 +79,9 @@ inline constexpr int kScSpellCost = 126;
 inline constexpr int kScRangeUsed = 127;
 inline constexpr int kScDHealth = 128;
 inline constexpr int kScChance = 129;
+
+// The enemy-group twin of an own-group measure.
+inline constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
 }  // namespace ai_measure
 
 // The 54 suffixes shared by the own-group and enemy-group keys, in id order.

@@ -21,11 +21,8 @@ namespace {
 
 namespace id = ai_measure;
 
-constexpr int kIronSkinSpell = 74;
 constexpr int kInvisibilitySpell = 85;
 constexpr int kExploderTypeA = 6, kExploderTypeB = 8;
-
-int32_t ClampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // What one measure accumulates: a sum (or count, maximum, flag) and, for an average, the
 // number of values in it.

@@ -7,6 +7,7 @@
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
+#include "ai/AIUtilities.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
 #include "map/MapUnits.h"
@@ -15,21 +16,18 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kMissileSpell = 71;
 constexpr int kHoldSpell = 46;
 constexpr int kFlameSpell = 72;  // the strike the hold reckons a held creature's rest of health by
-constexpr int kIronSkinSpell = 74;
 constexpr int kShatterType = 15;  // a type the hold always leaves to be shattered
 constexpr float kWizardBonus = 0.25f;
 
 // The target itself: a strong enemy fighter against the caster's weak ones.
 constexpr MeasureTerm kMissileTarget[] = {
     {1, -kSpecificHth}, {1, -kSpecificLrc}, {1, EG(kSpecificHth)}, {2, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
-constexpr MeasureTerm kUnattacked[] = {
+constexpr MeasureTerm kMissileUnattacked[] = {
     {1, -EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
-constexpr MeasureTerm kAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
+constexpr MeasureTerm kMissileAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
                                      {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
                                      {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 constexpr MeasureTerm kHoldTarget[] = {
@@ -77,7 +75,7 @@ void CAIStrikeSpell::WeighTargetAndEnemies(CCreature& target, std::span<const Me
   if (CountMembers(attackersGroup) == 0)
     EvaluateMeasures(casterNode, hostileGroup, weight, certainty, unattackedTerms);
   else
-    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kAttacked);
+    EvaluateMeasures(attackersGroup, hostileGroup, weight, certainty, kMissileAttacked);
 }
 
 // --- the missile --------------------------------------------------------------------------
@@ -93,7 +91,7 @@ bool CAIMissileDecision::CanFinishWizard(const CCreature& caster, const CCreatur
 void CAIMissileDecision::ScoreTarget(CCreature& target, float& weight, float& certainty) {
   const int damage = std::min<int64_t>(g_spellDefs[kMissileSpell].Damage, 2 * int64_t{target.health});
   FoldMeasure(kScDHealth, damage, 2.0f, weight, certainty);
-  WeighTargetAndEnemies(target, kMissileTarget, kUnattacked, weight, certainty);
+  WeighTargetAndEnemies(target, kMissileTarget, kMissileUnattacked, weight, certainty);
 }
 
 bool CAIMissileDecision::Evaluate(float* score, CAIBudget& budget, int tick) {

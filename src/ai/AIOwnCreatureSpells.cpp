@@ -20,10 +20,7 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kNearSpells[] = {93, 94, 95};
-constexpr int kIronSkinSpell = 74;
 constexpr int kIronSkinAnim = 34;
 constexpr int kBlastAnim = 70;
 constexpr int kNoFlightType = 22;
@@ -71,12 +68,6 @@ constexpr MeasureTerm kBlastPressed[] = {
 };
 // The mana source: a wizard with little income and many creatures about.
 constexpr MeasureTerm kManaSourcePrior[] = {{1, -kWaManaGain}, {1, kWaNCreatures}};
-
-int SaturatingSum(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
-
-int CellsApart(const CCreature& a, const CCreature& b) {
-  return CellDistanceApprox(WrapDeltaX(a.cellX, b.cellX), WrapDeltaY(a.cellY, b.cellY), b.level - a.level);
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "ai/AIGroupBuilder.h"
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
+#include "ai/AIUtilities.h"
 #include "ai/AISpellTiming.h"
 #include "creatures/SpellDefinition.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kUnitController = 0;  // where the wizard's group decisions run
-constexpr int kIronSkinSpell = 74;
 constexpr int kHasteSpell = 82;
 constexpr int kBloodLustAnim = 73;
 constexpr float kPreferCaster = 0.5f;

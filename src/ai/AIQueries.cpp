@@ -29,8 +29,6 @@ CMoveQuery PlacementQuery(const CCreature& creature) {
   return query;
 }
 
-bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
-
 }  // namespace
 
 int CreatureGroundSupportAt(const CCreature& creature, int x, int y, int z) {

@@ -23,14 +23,6 @@
 
 namespace {
 
-int64_t Distance2(const CCreature& c, int x, int y, int z) {
-  return int64_t{WrappedDistanceSq(c.cellX, c.cellY, c.level, x, y, z)};
-}
-
-int32_t TruncRoot(int64_t value) {
-  return static_cast<int32_t>(std::sqrt(static_cast<double>(std::max<int64_t>(value, 0))));
-}
-
 // What a member does this Step: nothing, hold, attack its target, or take the region.
 struct RegionOrder {
   enum Kind { kNone, kHold, kAttack, kTakeRegion } kind = kNone;

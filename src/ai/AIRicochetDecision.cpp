@@ -17,14 +17,12 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr float kDHealthWeight = 5.0f;
-constexpr float kWizardHitShare = 0.125f;
+constexpr float kRicochetWizardHitShare = 0.125f;
 
 constexpr MeasureTerm kShotTarget[] = {
     {1, -kSpecificHth}, {1, -kSpecificLrc}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}, {1, EG(kManaGain)}};
-constexpr MeasureTerm kUnattacked[] = {
+constexpr MeasureTerm kRicochetUnattacked[] = {
     {1, -EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 
 // What the missile does to a creature it passes through, into the shot's tally.
@@ -89,8 +87,8 @@ bool CAISpell73Decision::Evaluate(float* score, CAIBudget& budget, int tick) {
     float weight = 0.0f, certainty = 0.0f;
     FoldMeasure(kScDHealth, static_cast<int>(std::clamp<int64_t>(shot.sum, INT_MIN, INT_MAX)), kDHealthWeight, weight,
                 certainty);
-    WeighTargetAndEnemies(*target, kShotTarget, kUnattacked, weight, certainty);
-    certainty += kWizardHitShare * static_cast<float>(shot.wizardsHit);
+    WeighTargetAndEnemies(*target, kShotTarget, kRicochetUnattacked, weight, certainty);
+    certainty += kRicochetWizardHitShare * static_cast<float>(shot.wizardsHit);
     ApplySpellTail(weight, certainty);
     *score = certainty;
     return true;

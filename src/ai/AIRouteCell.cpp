@@ -4,6 +4,7 @@
 
 #include "ai/AIPositionSearch.h"
 #include "ai/AIQueries.h"
+#include "ai/AIUtilities.h"
 #include "creatures/Mapelem.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr uint16_t kTrapBit = 0x0020;
-
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // One sideways step from a cell: the first of the levels above, level and below that takes
 // the creature. False when none does.

@@ -23,8 +23,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 // A weak own side against a group that fights well wants the way closed.
 constexpr MeasureTerm kAgainstGroup[] = {{1, -kAverageHealth},    {1, -kSpecificHth},    {1, -kSpecificLrc},
                                          {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};

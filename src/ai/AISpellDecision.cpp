@@ -36,8 +36,6 @@ constexpr int kFirstFixedSpellType = 16;
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 // The side lists, each in two forms: with and without the enemies' speed.
 constexpr MeasureTerm kSideUnattacked[] = {
     {0.5, EG(kNCreatures)}, {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)}, {0.5, EG(kSpecificLrc)}};
@@ -54,7 +52,7 @@ constexpr MeasureTerm kSideAttackedSpeed[] = {
     {0.5, -kSpecificLrc},      {0.5, -EG(kAverageMaxSpeed)}, {0.5, EG(kNCreatures)},
     {0.5, EG(kAverageHealth)}, {0.5, EG(kSpecificHth)},      {0.5, EG(kSpecificLrc)}};
 
-int SaturatingSum(int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); }
+int CappedSum(int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); }
 
 }  // namespace
 
@@ -146,7 +144,7 @@ void CAISpellDecision::ComputePrior(std::span<const MeasureTerm> terms) {
 void CAISpellDecision::FinishPrepare(int tick) {
   ready = 1;
   restartCandidates = 1;
-  evaluationEndTick = SaturatingSum(tick, kAISpellEvaluationTicks);
+  evaluationEndTick = CappedSum(tick, kAISpellEvaluationTicks);
 }
 
 // --- candidates ---------------------------------------------------------------------------
@@ -321,11 +319,11 @@ int CAISpellDecision::StartApproach() {
   if (!caster) return groupWait;
   caster->WalkTo(best.castX, best.castY, best.castLevel);
   const int walk = WalkingDelayTerm(*caster);
-  const int travel = SaturatingSum(std::max(best.routeCost, 0), walk);
+  const int travel = CappedSum(std::max(best.routeCost, 0), walk);
   return groupWait >= travel ? groupWait : travel;
 }
 
-int CAISpellDecision::Execute() { return SaturatingSum(StartApproach(), std::max(ExtraDelay(), 0)); }
+int CAISpellDecision::Execute() { return CappedSum(StartApproach(), std::max(ExtraDelay(), 0)); }
 
 int CAISpellDecision::TravelTicks() const {
   if (spell_ < 0 || spell_ >= kSpellCount || g_spellDefs[spell_].Speed < 1) return 0;

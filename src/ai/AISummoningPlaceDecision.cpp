@@ -21,8 +21,6 @@ namespace {
 
 using namespace ai_measure;
 
-constexpr int EG(int own) { return own + kAIEnemyMeasureOffset; }
-
 constexpr int kControlMargin = 4;  // room for this many more creatures under the control limit
 constexpr int kMostPlaced = 4;
 constexpr int kFewestOthers = 3;
@@ -41,8 +39,6 @@ constexpr MeasureTerm kStrengthTerms[] = {{1.5, kNCreatures}, {1, -EG(kNCreature
 
 const CCreatureType& PlacedType() { return g_creatureTypes[CAISpell22Decision::kPlacedType]; }
 int PlacedSize() { return std::max(PlacedType().TileSizeXY, 1); }
-
-int TileSize(const CCreature& c) { return c.type ? std::max(c.type->TileSizeXY, 1) : 1; }
 
 }  // namespace
 

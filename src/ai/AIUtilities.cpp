@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureType.h"
 #include "creatures/ManaWait.h"
 #include "creatures/SpellDefinition.h"
 #include "magic/SpellCast.h"
@@ -91,6 +92,16 @@ bool WithinRange(int r, int x1, int y1, int z1, int x2, int y2, int z2) {
 
 int WrappedCellDistance(const CCreature& from, int x, int y, int level) {
   return CellDistanceApprox(WrapDeltaX(from.cellX, x), WrapDeltaY(from.cellY, y), level - from.level);
+}
+
+int CellsApart(const CCreature& a, const CCreature& b) { return WrappedCellDistance(a, b.cellX, b.cellY, b.level); }
+
+bool ValidArmy(int army) { return army >= 0 && army < kArmyCount; }
+
+int TileSize(const CCreature& c) { return c.type ? std::max(c.type->TileSizeXY, 1) : 1; }
+
+int64_t Distance2(const CCreature& c, int x, int y, int z) {
+  return int64_t{WrappedDistanceSq(c.cellX, c.cellY, c.level, x, y, z)};
 }
 
 bool SpellPermits(int spell, int targetArmy, int casterArmy) {

@@ -6,6 +6,9 @@
 // What the computer player asks the rest of the game here goes through g_aiWorld, so tests
 // can record and answer it.
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +35,26 @@ class CAIWorld {
 };
 extern Seam<CAIWorld> g_aiWorld;
 
+// The spell whose strength an iron skin takes off the blows a creature suffers.
+inline constexpr int kIronSkinSpell = 74;
+
+// The value, or the sum, stopped at the ends of the int range.
+inline int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+inline int SaturatingSum(int64_t a, int64_t b) { return ClampToInt(a + b); }
+// -1, 0 or 1 by the sign of v.
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+// The square root of a squared distance, truncated; 0 for a negative value.
+inline int32_t TruncRoot(int64_t value) {
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(std::max<int64_t>(value, 0))));
+}
+
+// Whether an army number names an army of the table.
+bool ValidArmy(int army);
+// The creature's footprint in tiles along x and y, at least 1.
+int TileSize(const CCreature& c);
+// The squared distance from the creature's cell to a cell, x and y taken the short way round.
+int64_t Distance2(const CCreature& c, int x, int y, int z);
+
 // -mean x ln(u), u = 31 bits of g_aiRandom / 2^31; a draw of 0 counts as 1 so the result
 // stays finite.
 double ExponentialRandom(float mean);
@@ -57,6 +80,8 @@ bool WithinRange(int r, int x1, int y1, int z1, int x2, int y2, int z2);
 // The approximate distance (CellDistanceApprox) from the creature's cell to a cell, x and y
 // taken the short way round the map.
 int WrappedCellDistance(const CCreature& from, int x, int y, int level);
+// The same distance from one creature's cell to another's.
+int CellsApart(const CCreature& a, const CCreature& b);
 
 // Whether a spell's permission table lets a caster of casterArmy cast it at a creature of
 // targetArmy.

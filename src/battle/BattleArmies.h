@@ -10,6 +10,8 @@ struct WizardSite {
   int x = 0, y = 0, level = 0;
 };
 extern WizardSite g_wizardSites[kArmyCount];
+// The fog lifts this far around a wizard's place (cells across: the widest light pattern).
+inline constexpr int kWizardSight = 33;
 
 // Two sides for scenes and tests: "Edric" (army 0, the local player) and "secondAI" (army 1,
 // the computer), both in use.

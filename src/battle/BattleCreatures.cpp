@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kWizardSight = 33;  // the widest light pattern
-
 // FNV-1a over 32-bit words.
 void Mix(uint32_t& hash, int32_t value) {
   for (int b = 0; b < 4; ++b) {

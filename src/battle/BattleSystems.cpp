@@ -5,10 +5,6 @@
 #include "magic/EffectManager.h"
 #include "map/Map.h"
 
-namespace {
-constexpr int kWizardSight = 33;  // the widest light pattern
-}  // namespace
-
 DEFINE_HOOK_SLOT(IBattleSystems, g_battleSystems, NeutralBattleSystems);
 
 void NeutralBattleSystems::UpdateEffect(int slot) { UpdateActiveEffect(slot); }

@@ -60,11 +60,11 @@ struct CellPlace {
   int x = 0, y = 0, level = 0;
 };
 
-int Wrap(int v, int n) { return n > 0 ? ((v % n) + n) % n : 0; }
+int WrapRound(int v, int n) { return n > 0 ? ((v % n) + n) % n : 0; }
 
 // The neighbour across a face, x and y wrapped round the map; null above or below the levels.
 CMapCell* Neighbour(const CellPlace& at, const CollapseDirection& d, CellPlace& out) {
-  out = {Wrap(at.x + d.dx, g_map.width), Wrap(at.y + d.dy, g_map.height), at.level + d.dz};
+  out = {WrapRound(at.x + d.dx, g_map.width), WrapRound(at.y + d.dy, g_map.height), at.level + d.dz};
   if (out.level < 0 || out.level >= g_map.levels) return nullptr;
   return &g_map.CellAt(out.x, out.y, out.level);
 }

@@ -30,9 +30,9 @@ constexpr int kEntryMinRoom = 41;
 constexpr const char* kGrimoireFolder = "Interface\\Grimoire\\";
 
 bool Inside(const platform::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+using grimoire_markup::IsDigit;
+using grimoire_markup::IsPrintable;
+using grimoire_markup::Upper;
 
 bool EndsWithNoCase(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);

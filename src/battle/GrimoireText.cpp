@@ -35,9 +35,9 @@ void ShowTextFault(const std::string& message, int line) {
                            kTextErrorCaption, WarningBoxFlags());
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using grimoire_markup::IsDigit;
+using grimoire_markup::IsPrintable;
+using grimoire_markup::Upper;
 
 // One pass over the buffer. Every read of a heading's characters is checked against the end of
 // the text: a heading cut short by the end is reported and goes no further.

@@ -29,6 +29,13 @@ inline constexpr int kGrimoireNameLimit = 255;
 inline constexpr const char* kGrimoireTextPath = "Interface\\grimoire\\grimoire.txt";
 inline constexpr const char* kGrimoireCfgPath = "Interface\\Grimoire\\Grimoire.cfg";
 
+// The character classes of the markup, ASCII only.
+namespace grimoire_markup {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsPrintable(char c) { return c >= 0x20 && c < 0x7F; }
+inline char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace grimoire_markup
+
 struct CGrimoireSection {
   std::optional<std::string> name;
   int number = 0;

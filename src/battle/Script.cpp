@@ -26,7 +26,7 @@ constexpr int kScriptedCommandDecision = 5;
 // The per-tick offer of COMMAND events to the computer player, every 20th tick.
 constexpr int kCommandOfferTicks = 20;
 
-bool Named(const char* field) { return field[0] != '\0'; }
+using script_names::Named;
 
 }  // namespace
 

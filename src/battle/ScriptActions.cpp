@@ -31,7 +31,7 @@ namespace script_actions {
 
 namespace {
 
-bool Named(const char* field) { return field[0] != '\0'; }
+using script_names::Named;
 
 // The portal's effects: one that opens at a place, and one that takes a dead character away.
 constexpr int kPortalEffect = 62;

@@ -15,9 +15,8 @@
 
 namespace {
 
-bool Named(const char* field) { return field[0] != '\0'; }
-
-bool SameName(const char* a, const char* b) { return std::strncmp(a, b, kScriptNameSize) == 0; }
+using script_names::Named;
+using script_names::SameName;
 
 // Percent of a maximum that is at least 1.
 int Percent(int value, int maximum) { return value * 100 / std::max(maximum, 1); }

@@ -31,9 +31,7 @@ constexpr int kSummonCreatureEffect = 41;
 constexpr int kBowEffect = effect_kind::kCreatureEcho;
 constexpr int kBowSpell = 78;
 enum DeploymentEquipment : int { kSword = 1, kBow = 2, kWings = 3 };
-enum DeploymentRank : int { kLord = 1, kKing = 2 };
-
-bool Named(const char* field) { return field[0] != '\0'; }
+using script_names::Named;
 
 // The place a deployment puts its character or object: beside a character (east of it),
 // at an area's centre, or at the first world object of a kind.
@@ -81,8 +79,8 @@ void GiveBow(CCreature& c) {
 
 void ApplyRankAndEquipment(CCreature& c, const ScriptDeploymentPart& d) {
   const CCreatureType* type = c.type;
-  if (type && (d.rank == kLord || d.rank == kKing)) c.AddExperience(type->LordExperienceLevel + 1);
-  if (type && d.rank == kKing) c.AddExperience(type->KingExperienceLevel + 1);
+  if (type && (d.rank == kScriptLord || d.rank == kScriptKing)) c.AddExperience(type->LordExperienceLevel + 1);
+  if (type && d.rank == kScriptKing) c.AddExperience(type->KingExperienceLevel + 1);
   if (d.equipment == kSword || d.equipment == kWings) c.SetSpellState(d.equipment, -1);
   if (d.equipment == kBow) GiveBow(c);
 }

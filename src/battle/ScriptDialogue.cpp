@@ -27,7 +27,7 @@ constexpr const char* kMessengerName = "Herald";
 constexpr const char* kMessengerArmy = "Edric";
 constexpr const char* kDefaultPortrait = "Redcap portrait";
 
-bool Named(const char* field) { return field[0] != '\0'; }
+using script_names::Named;
 bool IsMessenger(const char* name) { return std::strncmp(name, kMessengerName, kScriptNameSize) == 0; }
 
 // The speaker's point on the map: the middle of its footprint, at the top level of its body.

@@ -6,9 +6,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int kScriptNameSize = 32;
 inline constexpr int kScriptTextSize = 256;
+
+// The name fields of the events, as the script's readers compare them.
+namespace script_names {
+// A name field that names something (not empty).
+inline bool Named(const char* field) { return field[0] != '\0'; }
+inline bool SameName(const char* a, const char* b) { return std::strncmp(a, b, kScriptNameSize) == 0; }
+}  // namespace script_names
+
+// The rank a DEPLOYMENT gives its character, and the one a TRAP's promotion raises its target
+// to (0 leaves it as it is).
+enum ScriptRank : int32_t { kScriptLord = 1, kScriptKing = 2 };
 
 // The event types (EventType); 7 is never given.
 enum ScriptEventType : int32_t {

@@ -27,9 +27,7 @@ constexpr int kFadeSpell = 60;
 constexpr int kFadeSound = 728;
 // The spell that goes from the target to the source.
 constexpr int kReversedSpell = 55;
-enum Promotion : int { kLord = 1, kKing = 2 };
-
-bool Named(const char* field) { return field[0] != '\0'; }
+using script_names::Named;
 
 // The terrain CREATION makes at a cell: the variant of the type for its section's turn.
 int CreatedTerrainAt(int type, int x, int y) {
@@ -83,9 +81,9 @@ void RunCreatureTrap(const CScriptEvent& e, CCreature* target) {
   if (!target) return;
   if (t.poisonCharacter) target->AddScore(t.poisonCharacter);
   if (target->type && !target->IsWizard()) {
-    if ((t.promotion == kLord || t.promotion == kKing) && target->rank == 0)
+    if ((t.promotion == kScriptLord || t.promotion == kScriptKing) && target->rank == 0)
       target->AddExperience(target->type->LordExperienceLevel + 1);
-    if (t.promotion == kKing && target->rank == 1) target->AddExperience(target->type->KingExperienceLevel + 1);
+    if (t.promotion == kScriptKing && target->rank == 1) target->AddExperience(target->type->KingExperienceLevel + 1);
   }
   PlaySound(e, target->cellX, target->cellY);
 }

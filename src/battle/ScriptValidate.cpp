@@ -11,9 +11,8 @@
 
 namespace {
 
-bool Named(const char* field) { return field[0] != '\0'; }
-
-bool SameName(const char* a, const char* b) { return std::strncmp(a, b, kScriptNameSize) == 0; }
+using script_names::Named;
+using script_names::SameName;
 
 class ScriptValidator {
  public:

@@ -15,7 +15,7 @@
 CSpotIcons g_spotIcons;
 
 namespace {
-constexpr int kTop = 100;
+constexpr int kSpotIconsTop = 100;
 constexpr int kColumnBottom = 280;
 }  // namespace
 
@@ -56,11 +56,11 @@ int CSpotIcons::IconFrame(int type, int kind) {
 int CSpotIcons::SurfaceX() const { return g_prefs.isHighRes ? 728 : 568; }
 
 void CSpotIcons::Layout() {
-  int x = SurfaceX() + kSpotIconSize, y = kTop;
+  int x = SurfaceX() + kSpotIconSize, y = kSpotIconsTop;
   for (Icon& icon : icons_) {
     if (y + kSpotIconSize > kColumnBottom) {
       x -= kSpotIconSize;
-      y = kTop;
+      y = kSpotIconsTop;
     }
     icon.rect = {x, y, x + kSpotIconSize, y + kSpotIconSize};
     y += kSpotIconSize;
@@ -75,12 +75,12 @@ void CSpotIcons::Load() {
   }
   Layout();
   const bool created = surface.IsCreated();
-  if (!CreatePanelSurface(surface, kSpotIconsWidth, kSpotIconsHeight, SurfaceX(), kTop)) return;
+  if (!CreatePanelSurface(surface, kSpotIconsWidth, kSpotIconsHeight, SurfaceX(), kSpotIconsTop)) return;
   if (!created) ClearPanelSurface(surface);
   if (!restore_)
     restore_ = std::make_unique<CPanelRestoreCallback>([this] {
       surface.x = SurfaceX();
-      surface.y = kTop;
+      surface.y = kSpotIconsTop;
       Repaint();
     });
   surface.restorer = restore_.get();

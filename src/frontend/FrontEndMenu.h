@@ -38,6 +38,9 @@ struct MenuWidget {
 
 inline constexpr int kMenuRadioGroups = 8;
 
+// The picture behind the front end's message boxes.
+inline constexpr const char* kDialogBoxPicture = "bitmaps\\dlgback.bmp";
+
 // The widgets of a plain menu: TEXTBUTTON_1 to TEXTBUTTON_<buttons>, all focusable, then
 // TEXT_1 to TEXT_<labels>.
 std::vector<MenuWidget> MenuOfButtons(int buttons, int labels);

@@ -9,6 +9,9 @@
 
 #include "core/Hooks.h"
 
+// The length of a wizard record's list of known items.
+constexpr int kMaxKnownItems = 25;
+
 class IFrontEndWizards {
  public:
   virtual ~IFrontEndWizards() = default;
@@ -25,7 +28,7 @@ class IFrontEndWizards {
   virtual void AddItem(int record, int item) = 0;
   virtual void SetTalismans(int record, int law, int neutral, int vrask) = 0;
   // The record's known items (up to 25, ending at the first -1) into items; answers how many.
-  virtual int KnownItems(int record, int items[25]) = 0;
+  virtual int KnownItems(int record, int items[kMaxKnownItems]) = 0;
   // The record's talisman levels: Law, Neutral, Vrask.
   virtual void Talismans(int record, int levels[3]) = 0;
   // The record's spell pool, the spells it carries into battle (up to max) into spells;

@@ -23,7 +23,7 @@ CGrimoire* g_grimoire = nullptr;
 
 namespace {
 
-constexpr const char* kFolder = "Interface\\Grimoire\\";
+constexpr const char* kGrimoireFolder = "Interface\\Grimoire\\";
 constexpr int kTurnTop = 100;
 constexpr int kTurnHalf = 50;
 constexpr int kMaxSpreads = 200;  // a section laid out to its end stops here whatever it holds
@@ -53,7 +53,7 @@ CGrimoire::CGrimoire() { id = kScreenGrimoire; }
 CGrimoire::~CGrimoire() { Release(); }
 
 std::string CGrimoire::ResolutionFolder() const {
-  return std::string(kFolder) + std::to_string(ScreenWidth()) + "x" + std::to_string(ScreenHeight()) + "\\";
+  return std::string(kGrimoireFolder) + std::to_string(ScreenWidth()) + "x" + std::to_string(ScreenHeight()) + "\\";
 }
 
 void CGrimoire::RequestOpen(int chapterNumber, int sectionNumber) {
@@ -132,8 +132,8 @@ bool CGrimoire::Load() {
   CreateSurface(backdrop_, width, height);
   const bool backdrop = backdrop_.IsCreated() && LoadPicture(backdrop_, ResolutionFolder() + "BACKDROP");
   icons_.Load((ResolutionFolder() + "Icons.spr").c_str(), 2);
-  entryIcons_.Load((std::string(kFolder) + "Generic\\Icons.spr").c_str(), 2);
-  pageTurns_.Load((std::string(kFolder) + "Generic\\PageTurns.spr").c_str(), 2);
+  entryIcons_.Load((std::string(kGrimoireFolder) + "Generic\\Icons.spr").c_str(), 2);
+  pageTurns_.Load((std::string(kGrimoireFolder) + "Generic\\PageTurns.spr").c_str(), 2);
   const bool pages = std::all_of(pages_.begin(), pages_.end(), [](const CSurface& s) { return s.IsCreated(); });
   if (!text_ || !areas_ || !backdrop || !composer_ || genericLeftCount < 1 || genericRightCount < 1 || !pages ||
       !entryIcons_.IsLoaded() || !pageTurns_.IsLoaded())

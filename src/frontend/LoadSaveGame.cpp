@@ -21,7 +21,6 @@ CSaveGameScreen* g_saveGameScreen = nullptr;
 
 namespace {
 
-constexpr const char* kDialogPicture = "bitmaps\\dlgback.bmp";
 constexpr const char* kEnding = ".sav";
 
 std::vector<MenuWidget> SavedGameWidgets() {
@@ -145,7 +144,7 @@ void CSavedGameScreen::OpenDialog(const char* text, const char* first, const cha
   dialog_ = std::make_unique<CDialogBox>();
   dialog_->SetSurface(&g_backBuffer);
   dialog_->SetFont(&g_bodyFont);
-  dialog_->Open(dialogCallback_.get(), kDialogPicture, text, first, second);
+  dialog_->Open(dialogCallback_.get(), kDialogBoxPicture, text, first, second);
   dialogBox = dialog_.get();
 }
 

@@ -3,10 +3,6 @@
 #include "graphics/Display.h"
 #include "ui/SharedArt.h"
 
-namespace {
-constexpr const char* kBoxPicture = "bitmaps\\dlgback.bmp";
-}
-
 CLobbyScreen::CLobbyScreen(int screenId, std::string folder, std::string layoutName, std::vector<MenuWidget> widgets)
     : CFrontEndMenu(screenId, std::move(folder), std::move(layoutName), std::move(widgets)) {}
 
@@ -31,6 +27,6 @@ void CLobbyScreen::ShowMessageBox(const char* text, int value) {
   // A second box replaces the first: the newest failure is the one to read.
   box_.SetSurface(&g_backBuffer);
   box_.SetFont(&g_bodyFont);
-  box_.Open(boxCallback_.get(), kBoxPicture, text ? text : "", "OK", nullptr);
+  box_.Open(boxCallback_.get(), kDialogBoxPicture, text ? text : "", "OK", nullptr);
   dialogBox = &box_;
 }

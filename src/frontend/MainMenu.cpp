@@ -20,7 +20,7 @@ CMainMenuScreen* g_mainMenu = nullptr;
 namespace {
 
 // The screen each entry leads to; Quit leads nowhere.
-FrontEndScreen Destination(int button) {
+FrontEndScreen MainMenuDestination(int button) {
   switch (button) {
     case CMainMenuScreen::kNewCampaign:
       return FrontEndScreen::kRealmView;
@@ -50,7 +50,7 @@ CMainMenuScreen::CMainMenuScreen()
 void CMainMenuScreen::AfterLoad() {
   if (CTextLabel* version = Label(0)) version->SetText(VersionLabelText(GetProgramFileVersion()).c_str());
   for (int button = 0; button < kQuit; ++button)
-    if (!FindFrontEndScreen(Destination(button))) GreyOutButton(button);
+    if (!FindFrontEndScreen(MainMenuDestination(button))) GreyOutButton(button);
 }
 
 void CMainMenuScreen::Enter() {
@@ -107,7 +107,7 @@ void CMainMenuScreen::OnClick(int type, int index) {
     LeaveClosing();
     return;
   }
-  CScreen* next = FindFrontEndScreen(Destination(index));
+  CScreen* next = FindFrontEndScreen(MainMenuDestination(index));
   if (!next) return;  // a greyed entry
   switch (index) {
     case kNewCampaign:

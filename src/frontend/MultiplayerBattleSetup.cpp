@@ -7,6 +7,7 @@
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/PlayerSlot.h"
+#include "frontend/BattleSetupButtons.h"
 #include "frontend/FrontEndWizards.h"
 #include "frontend/MultiplayerRegions.h"
 #include "frontend/NetLoadScreen.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr const char* kSetupLayout = "screen (MultiPlayer Battle Setup).cfg";
-constexpr const char* kBoxPicture = "bitmaps\\dlgback.bmp";
 constexpr int kHandicapSliderId = 900;
 
 std::vector<MenuWidget> SetupWidgets(std::vector<MenuWidget> own) {
@@ -46,12 +46,7 @@ std::vector<MenuWidget> SetupWidgets(std::vector<MenuWidget> own) {
   return widgets;
 }
 
-// The button sprite's frames: colour c from 3c, portrait p from 27 + 3p; each normal,
-// highlighted, pressed.
-int ColourFrame(int colour) { return 3 * colour; }
-int PortraitFrame(int portrait) { return 27 + 3 * portrait; }
-
-void SetButtonFrames(CButton* button, int normal) {
+void SetPlaceButtonFrames(CButton* button, int normal) {
   if (!button) return;
   // An empty place shows no picture.
   if (normal < 0) {
@@ -61,11 +56,6 @@ void SetButtonFrames(CButton* button, int normal) {
   }
   button->SetFrames(normal, normal + 2, -1);
   button->SetAltFrames(normal, normal + 1, -1);
-}
-
-[[noreturn]] void FailSetUp(const char* text) {
-  platform::ShowMessageBox(text, "ERROR", WarningBoxFlags());
-  platform::ExitProcess(1);
 }
 
 }  // namespace
@@ -189,7 +179,7 @@ void CMultiplayerBattleSetupScreen::AfterLoad() {
   for (int b = 0; b < kRowButtons; ++b)
     if (CButton* button = RowButton(b)) {
       button->SetFrameSprite(&buttonSprite_);
-      SetButtonFrames(button, -1);
+      SetPlaceButtonFrames(button, -1);
       button->Disable();
     }
   const std::string file = LayoutFile();
@@ -244,11 +234,11 @@ void CMultiplayerBattleSetupScreen::OnClick(int type, int index) {
     CPlayerSlot& own = g_playerSlots[ownPlace];
     if (index < kFirstColourButton) {
       shownPortrait = NextFreeLook(g_playerSlots, kPlayerSlotCount, SlotLook::kPortrait, shownPortrait);
-      SetButtonFrames(RowButton(kFirstPortraitButton + place), PortraitFrame(shownPortrait));
+      SetPlaceButtonFrames(RowButton(kFirstPortraitButton + place), PortraitFrame(shownPortrait));
       if (transport) transport->RequestPortrait(ownPlace);
     } else {
       shownColour = NextFreeLook(g_playerSlots, kPlayerSlotCount, SlotLook::kColour, shownColour);
-      SetButtonFrames(RowButton(kFirstColourButton + place), ColourFrame(shownColour));
+      SetPlaceButtonFrames(RowButton(kFirstColourButton + place), ColourFrame(shownColour));
       if (transport) transport->RequestColour(ownPlace);
     }
     (void)own;
@@ -309,7 +299,7 @@ void CMultiplayerBattleSetupScreen::ShowMessageBox(const char* text, int value) 
   box_.SetSurface(&g_backBuffer);
   box_.SetFont(&g_bodyFont);
   // The set-up shows its one fixed text, whatever the transport passed.
-  box_.Open(boxCallback_.get(), kBoxPicture, "Refer to refrenece manual", "OK", nullptr);
+  box_.Open(boxCallback_.get(), kDialogBoxPicture, "Refer to refrenece manual", "OK", nullptr);
   dialogBox = &box_;
 }
 
@@ -348,8 +338,8 @@ void CMultiplayerBattleSetupScreen::ShowRow(int place) {
     if (CTextLabel* caption = Label(8 + place)) caption->SetText(seated ? "Handicap" : "");
   CButton* portrait = RowButton(kFirstPortraitButton + place);
   CButton* colour = RowButton(kFirstColourButton + place);
-  SetButtonFrames(portrait, slot.portrait >= 0 ? PortraitFrame(slot.portrait) : -1);
-  SetButtonFrames(colour, slot.colour >= 0 ? ColourFrame(slot.colour) : -1);
+  SetPlaceButtonFrames(portrait, slot.portrait >= 0 ? PortraitFrame(slot.portrait) : -1);
+  SetPlaceButtonFrames(colour, slot.colour >= 0 ? ColourFrame(slot.colour) : -1);
   const bool mine = hasPlace_ && place == ownPlace && slot.colour != -1 && !slot.ready;
   for (CButton* button : {portrait, colour}) {
     if (!button) continue;

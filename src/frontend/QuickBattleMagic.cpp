@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kKnownItems = 25;
-
 // Swaps each position with a random one of the list; an empty list stays as it is.
 template <class T>
 void Shuffle(std::vector<T>& list, CRandom& random) {
@@ -26,9 +24,9 @@ void Shuffle(std::vector<T>& list, CRandom& random) {
 int ItemsForHandicap(int items, int handicap) { return items - items * std::clamp(handicap, 0, kMaxHandicap) / 100; }
 
 void ChooseOpponentSpells(int record, const CGameSettings& settings, CRandom& random) {
-  int known[kKnownItems];
+  int known[kMaxKnownItems];
   std::fill(std::begin(known), std::end(known), -1);
-  const int count = std::clamp(FrontEndWizards().KnownItems(record, known), 0, kKnownItems);
+  const int count = std::clamp(FrontEndWizards().KnownItems(record, known), 0, kMaxKnownItems);
   std::vector<int> items;
   for (int j = 0; j < count && known[j] >= 0; ++j) items.push_back(known[j]);
   std::vector<int> talismans;

@@ -10,7 +10,7 @@ CQuickBattleMenuScreen* g_quickBattleMenu = nullptr;
 
 namespace {
 
-FrontEndScreen Destination(int button) {
+FrontEndScreen QuickBattleDestination(int button) {
   switch (button) {
     case CQuickBattleMenuScreen::kHostMultiplayer:
       return FrontEndScreen::kSetMultiplayer;
@@ -29,7 +29,7 @@ CQuickBattleMenuScreen::CQuickBattleMenuScreen()
 
 void CQuickBattleMenuScreen::AfterLoad() {
   for (int button = 0; button < kBack; ++button)
-    if (!FindFrontEndScreen(Destination(button))) GreyOutButton(button);
+    if (!FindFrontEndScreen(QuickBattleDestination(button))) GreyOutButton(button);
 }
 
 void CQuickBattleMenuScreen::Enter() {
@@ -64,5 +64,5 @@ void CQuickBattleMenuScreen::OnClick(int type, int index) {
     LeaveClosing();
     return;
   }
-  if (CScreen* next = FindFrontEndScreen(Destination(index))) LeaveTo(next);
+  if (CScreen* next = FindFrontEndScreen(QuickBattleDestination(index))) LeaveTo(next);
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kFolder = "Interface\\RealmViewer\\";
+constexpr const char* kRealmViewFolder = "Interface\\RealmViewer\\";
 constexpr const char* kGeneric = "Generic\\";
 constexpr int kButtonSize = 48, kButtonTop = 4, kButtonSpacing = 52;
 constexpr int kFirstButtonLeft[2] = {748, 588};  // 800 x 600, 640 x 480
@@ -44,17 +44,17 @@ bool IsPureBlue(const uint8_t* palette, int index) {
 
 std::string GenericFile(const std::string& name, const char* what, int n, const char* extension) {
   char path[512];
-  std::snprintf(path, sizeof path, "%s%s%s_%s_%02i.%s", kFolder, kGeneric, name.c_str(), what, n, extension);
+  std::snprintf(path, sizeof path, "%s%s%s_%s_%02i.%s", kRealmViewFolder, kGeneric, name.c_str(), what, n, extension);
   return path;
 }
 
 std::string ResolutionFile(const std::string& name, const char* what, int n, const char* extension) {
   char path[512];
   if (n > 0)
-    std::snprintf(path, sizeof path, "%s%ix%i\\%s_%s_%02i.%s", kFolder, ScreenWidth(), ScreenHeight(), name.c_str(),
+    std::snprintf(path, sizeof path, "%s%ix%i\\%s_%s_%02i.%s", kRealmViewFolder, ScreenWidth(), ScreenHeight(), name.c_str(),
                   what, n, extension);
   else
-    std::snprintf(path, sizeof path, "%s%ix%i\\%s_%s.%s", kFolder, ScreenWidth(), ScreenHeight(), name.c_str(), what,
+    std::snprintf(path, sizeof path, "%s%ix%i\\%s_%s.%s", kRealmViewFolder, ScreenWidth(), ScreenHeight(), name.c_str(), what,
                   extension);
   return path;
 }
@@ -163,8 +163,8 @@ int CRealmView::LoadRealm(const char* name) {
   CreateScreenSurface(mapSurface);
   mapSurface.LoadBitmap(ResolutionFile(realm, "Map", 0, "BMP").c_str());
 
-  const std::string flagsSprite = std::string(kFolder) + kGeneric + "FLAGS.SPR";
-  const std::string flagsAnimation = std::string(kFolder) + kGeneric + "FLAGS.ANI";
+  const std::string flagsSprite = std::string(kRealmViewFolder) + kGeneric + "FLAGS.SPR";
+  const std::string flagsAnimation = std::string(kRealmViewFolder) + kGeneric + "FLAGS.ANI";
   if (this->flagsSprite.Load(flagsSprite.c_str(), 2) && this->flagsAnimation.Load(flagsAnimation.c_str())) {
     this->flagsAnimation.SetSprite(&this->flagsSprite);
     for (CAnimPlayer& player : regionFlags) player.SetAnimation(&this->flagsAnimation);
@@ -183,7 +183,7 @@ int CRealmView::LoadRealm(const char* name) {
 }
 
 void CRealmView::MakeButtons() {
-  buttonSprite_.Load((std::string(kFolder) + kGeneric + "Buttons.spr").c_str(), 2);
+  buttonSprite_.Load((std::string(kRealmViewFolder) + kGeneric + "Buttons.spr").c_str(), 2);
   buttonCallback_ = std::make_unique<CFunctionCallback>([this](int id) {
     if (id >= 1 && id <= 4) requests_[id] = 1;
   });

@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "core/StringTable.h"
+#include "frontend/BattleSetupButtons.h"
 #include "frontend/MultiplayerRegions.h"
 #include "frontend/QuickBattleDefaults.h"
 #include "frontend/QuickBattleMagic.h"
@@ -32,11 +33,6 @@ namespace {
 constexpr int kPictureBoxes = 6;
 constexpr const char* kWizardNamesFile = "Interface\\SinglePlayerBattle\\wizardnames.cfg";
 
-// The button sprite's frames: colour c from 3c, the remove button from 24, portrait p from 27 + 3p;
-// each normal, highlighted, pressed.
-int ColourFrame(int colour) { return 3 * colour; }
-int PortraitFrame(int portrait) { return 27 + 3 * portrait; }
-
 std::vector<MenuWidget> SetUpWidgets() {
   std::vector<MenuWidget> widgets;
   for (int n = 1; n <= 3; ++n) widgets.push_back({kWidgetTextButton, n, true});
@@ -46,11 +42,6 @@ std::vector<MenuWidget> SetUpWidgets() {
   for (int n = 1; n <= kPictureBoxes; ++n) widgets.push_back({kWidgetPictureBox, n, false});
   widgets.push_back({kWidgetEditBox, 1, true});  // the player's name, last in the focus order
   return widgets;
-}
-
-[[noreturn]] void FailSetUp(const char* text) {
-  platform::ShowMessageBox(text, "ERROR", WarningBoxFlags());
-  platform::ExitProcess(1);
 }
 
 void SetButtonFrames(CButton* button, int normal) {

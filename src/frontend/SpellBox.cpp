@@ -21,7 +21,7 @@ CSpellBoxScreen* g_spellBox = nullptr;
 
 namespace {
 
-constexpr const char* kFolder = "Interface\\SpellBox\\";
+constexpr const char* kSpellBoxFolder = "Interface\\SpellBox\\";
 constexpr int kIconSpellBase = 2;  // frame = spell + 2
 // The empty talisman of a column in Talisman.spr: Law 0, Neutral 1, and Vrask 106, since its
 // usual number 2 is spell 0's. The spell icons show an empty socket (frame 0).
@@ -152,7 +152,7 @@ void CSpellBoxScreen::Load() {
   desc.height = ScreenHeight();
   boxSurface_.Create(&desc);
   char folder[256];
-  std::snprintf(folder, sizeof folder, "%s%ix%i\\", kFolder, ScreenWidth(), ScreenHeight());
+  std::snprintf(folder, sizeof folder, "%s%ix%i\\", kSpellBoxFolder, ScreenWidth(), ScreenHeight());
   const std::string box = std::string(folder) + "Portmanteau.bmp";
   if (!boxSurface_.LoadBitmap(box.c_str())) ShowFileLoadError(box.c_str());
   if (g_backBuffer.IsCreated()) boxSurface_.BlitTo(&g_backBuffer, 0, 0);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kKnownItems = 25;
 constexpr int kSpellPoolMax = 64;
 
 bool IsEntry(int32_t value) { return value == -1 || (value >= 0 && value < kMagicItemCount); }
@@ -104,9 +103,9 @@ void PrepareSpellBoxChoices(SpellBoxChoices& choices, int wizardRecord) {
     if (int32_t* free = std::find(used, end, -1); free != end) *free = item;
   }
 
-  int known[kKnownItems];
+  int known[kMaxKnownItems];
   std::fill(std::begin(known), std::end(known), -1);
-  const int knownCount = std::clamp(wizards.KnownItems(wizardRecord, known), 0, kKnownItems);
+  const int knownCount = std::clamp(wizards.KnownItems(wizardRecord, known), 0, kMaxKnownItems);
   auto knows = [&](int32_t item) { return std::find(known, known + knownCount, item) != known + knownCount; };
   for (int c = 0; c < kSpellBoxColumns; ++c)
     for (int i = 0; i < choices.counts[c]; ++i)

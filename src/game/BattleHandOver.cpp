@@ -21,8 +21,8 @@ class CBattleHandOver : public IFrontEndBattle {
   }
 };
 
-CBattleHandOver g_handOver;
+CBattleHandOver g_battleHandOver;
 
 }  // namespace
 
-void InstallBattleHandOver() { g_frontEndBattle.Install(&g_handOver); }
+void InstallBattleHandOver() { g_frontEndBattle.Install(&g_battleHandOver); }

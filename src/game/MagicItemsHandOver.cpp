@@ -22,8 +22,8 @@ class CMagicItemsHandOver : public IFrontEndMagic {
   }
 };
 
-CMagicItemsHandOver g_handOver;
+CMagicItemsHandOver g_magicHandOver;
 
 }  // namespace
 
-void InstallMagicItemsHandOver() { g_frontEndMagic.Install(&g_handOver); }
+void InstallMagicItemsHandOver() { g_frontEndMagic.Install(&g_magicHandOver); }

@@ -46,11 +46,6 @@ void CopyEntry(CNetMessageQueue& to, const CNetMessageQueue::Entry& from) {
   entry->received = 1;
 }
 
-std::string SetupLine(const char* prefix, int32_t type) {
-  const char* name = NetMessageName(type);
-  return std::string(prefix) + (name ? name : "");
-}
-
 }  // namespace
 
 void CNetFrameCheckRing::Create(int entries) {
@@ -597,7 +592,7 @@ void CNetClient::HandleSpellListOf(const std::string& sender, const uint8_t* dat
 void CNetClient::HandleSetupMessage(int32_t type, const uint8_t* data, size_t size) {
   const int wantedPhase = type == MSG_INIT_WIZARD_SPELLS ? kNetPhaseSetup : kNetPhaseDirectSetup;
   if (session.phase != wantedPhase) {
-    NetLogLine(SetupLine("*ignored* setup message: ", type).c_str());
+    NetLogLine(NetMessageLine("*ignored* setup message: ", type).c_str());
     return;
   }
   const CNetSetupRecords records;
@@ -634,7 +629,7 @@ void CNetClient::HandleSetupMessage(int32_t type, const uint8_t* data, size_t si
       break;  // the user list is only logged
   }
   NetLogLine(
-      SetupLine(valid ? "received setup message: " : "client refused a malformed setup message: ", type).c_str());
+      NetMessageLine(valid ? "received setup message: " : "client refused a malformed setup message: ", type).c_str());
 }
 
 void CNetClient::ResendFrame(int frame) {

@@ -219,7 +219,6 @@ class CNetClient : public INetReceiver {
   // (-1: no host left): a new host that asks for one never had it.
   int departedHostUpTo_ = -1;
   bool hostGone_ = false;  // the host has left and no new one is known yet
-  bool wasPlayingBack_ = false;
   bool runningRecord_ = false;  // the frame message run comes from the playback record
   uint8_t receiveBuffer_[kHostFrameBytes] = {};
   uint8_t playbackBuffer_[kHostFrameBytes] = {};

@@ -18,11 +18,6 @@ constexpr FramePlacementTexts kClientFrameTexts = {
     "\n[host ignored *early* message from client (had full message queue):]",
 };
 
-std::string SetupLine(const char* prefix, int32_t type) {
-  const char* name = NetMessageName(type);
-  return std::string(prefix) + (name ? name : "");
-}
-
 // A client whose frames keep failing the check (the same bytes sent again on each request) is
 // dropped after this many in a row: a few seconds of the half-second requests.
 constexpr int kMaxRefusals = 8;
@@ -479,14 +474,14 @@ bool CNetHost::MissesBefore(int slot, int frame) {
 
 void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size) {
   if (session.phase != kNetPhaseDirectSetup) {
-    NetLogLine(SetupLine("host *ignored* setup message: ", type).c_str());
+    NetLogLine(NetMessageLine("host *ignored* setup message: ", type).c_str());
     return;
   }
   int32_t slot = 0, handicap = 0;
   const bool valid = type == MSG_INIT_SET_HANDICAP ? ReadHandicapMessage(data, size, slot, handicap)
                                                    : ReadSlotMessage(data, size, slot);
   if (!valid) {
-    NetLogLine(SetupLine("host refused a malformed setup message: ", type).c_str());
+    NetLogLine(NetMessageLine("host refused a malformed setup message: ", type).c_str());
     return;
   }
   INetSetupEvents& events = *g_netSetupEvents;
@@ -494,10 +489,10 @@ void CNetHost::HandleSetupRequest(platform::NetPlayerId from, int32_t type, cons
   std::string sender;
   if (!session.endpoint || session.endpoint->GetPlayerName(from, sender) != platform::kNetOk ||
       !events.SpeaksFor(sender.c_str(), slot)) {
-    NetLogLine(SetupLine("host refused a setup message for another's place: ", type).c_str(), {slot});
+    NetLogLine(NetMessageLine("host refused a setup message for another's place: ", type).c_str(), {slot});
     return;
   }
-  NetLogLine(SetupLine("received setup message: ", type).c_str());
+  NetLogLine(NetMessageLine("received setup message: ", type).c_str());
   if (type == MSG_INIT_REQUEST_COLOUR) events.ColourRequest(slot);
   if (type == MSG_INIT_REQUEST_PORTRAIT) events.PortraitRequest(slot);
   if (type == MSG_INIT_JOIN_READY) events.Ready(slot);

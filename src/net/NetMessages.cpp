@@ -119,6 +119,11 @@ const char* NetMessageName(int32_t type) {
   return InRange(type, 0, kNetMessageTypes - 1) ? kTypes[type].name : nullptr;
 }
 
+std::string NetMessageLine(const char* prefix, int32_t type) {
+  const char* name = NetMessageName(type);
+  return std::string(prefix) + (name ? name : "");
+}
+
 int CommandLength(int32_t type) { return InRange(type, 0, kNetMessageTypes - 1) ? kTypes[type].commandLength : 0; }
 
 void SetMessageWord(uint8_t* message, int n, int32_t value) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/GameSettings.h"
@@ -94,6 +95,8 @@ constexpr int kMaxMessageDelay = 10;  // the options' limit
 
 // The name the network log gives a type ("MSG_CREATURE_WALK"); null for a type outside the table.
 const char* NetMessageName(int32_t type);
+// A log line: the prefix, then the name of the type (nothing for a type outside the table).
+std::string NetMessageLine(const char* prefix, int32_t type);
 // The fixed length of a command that a client frame message may carry; 0 for a type it may not.
 int CommandLength(int32_t type);
 
