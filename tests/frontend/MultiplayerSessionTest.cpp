@@ -34,7 +34,7 @@ using namespace frontend_test;
 
 namespace {
 
-struct BattleLoader : NeutralFrontEndBattle {
+struct SessionBattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return &battle;
@@ -113,7 +113,7 @@ class MultiplayerSession : public FrontEnd {
   platform::ManualClock clock_{1000};
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
-  BattleLoader battle_;
+  SessionBattleLoader battle_;
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 

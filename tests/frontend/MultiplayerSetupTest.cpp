@@ -92,15 +92,6 @@ struct RecordingTransport : CNetTransport {
   bool lobby = false;
 };
 
-struct BattleLoader : NeutralFrontEndBattle {
-  CScreen* LoadBattle(const BattleSetupRecord& setup) override {
-    records.push_back(setup);
-    return screen;
-  }
-  std::vector<BattleSetupRecord> records;
-  CScreen* screen = nullptr;
-};
-
 class MultiplayerSetup : public FrontEnd {
  protected:
   void SetUp() override {

@@ -30,15 +30,6 @@ using forge::WidgetKind;
 
 namespace {
 
-struct BattleLoader : NeutralFrontEndBattle {
-  CScreen* LoadBattle(const BattleSetupRecord& setup) override {
-    records.push_back(setup);
-    return screen;
-  }
-  std::vector<BattleSetupRecord> records;
-  CScreen* screen = nullptr;
-};
-
 class SinglePlayerBattle : public FrontEnd {
  protected:
   void OpenSetUp() {
