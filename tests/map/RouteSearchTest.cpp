@@ -18,8 +18,6 @@ using namespace map_test;
 
 namespace {
 
-constexpr const char* kRealm = "realms\\moorland\\moorland.cfg";
-
 // Creatures of the standard types that rate nodes, so that ratings and traffic weigh.
 struct RatingCreatures : FakeCreatures {
   int RateNode(int creature, int node) override { return (node * 7 + creature) % 5; }
