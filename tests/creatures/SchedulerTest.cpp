@@ -19,7 +19,6 @@
 namespace creature_test {
 namespace {
 
-
 // Records which creature the scheduler asked for what on which frame.
 struct RecordingSteps : CCreatureSteps {
   int frame = 0;

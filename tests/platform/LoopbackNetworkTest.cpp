@@ -21,7 +21,7 @@ struct LoopbackMachine {
 
 // Machine 0 creates the session and its server player; each machine has one player.
 std::vector<LoopbackMachine> MakeSession(platform::LoopbackNetwork& network, int count,
-                                 uint32_t flags = platform::kSessionMigrateHost) {
+                                         uint32_t flags = platform::kSessionMigrateHost) {
   std::vector<LoopbackMachine> machines(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     machines[i].session = network.Connect();

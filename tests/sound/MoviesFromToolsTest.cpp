@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string MovieFixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/movie/" + name; }
+std::string MovieFixture(const std::string& name) {
+  return testing_support::SourceDir() + "/tests/fixtures/movie/" + name;
+}
 
 TEST(MoviesFromTools, AnUnplayableSoundStreamFirstLeavesASilentMovie) {
   std::vector<uint8_t> image, frames;

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string WaveFixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/sound/" + name; }
+std::string WaveFixture(const std::string& name) {
+  return testing_support::SourceDir() + "/tests/fixtures/sound/" + name;
+}
 
 TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
   struct Case {
