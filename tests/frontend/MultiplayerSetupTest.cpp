@@ -135,8 +135,6 @@ class MultiplayerSetup : public FrontEnd {
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
-}  // namespace
-
 TEST_F(MultiplayerSetup, TheNetworkScreenAnswersNeutrallyWhatAScreenDoesNotServe) {
   CNetScreen plain;
   EXPECT_EQ(plain.FindPlayer("anyone"), 0);
@@ -466,8 +464,6 @@ TEST_F(MultiplayerSetup, TheHostsRulesComeFromItsDefaultsWithinTheSlidersAndANam
   SaveFrame("multiplayer_host_setup.png");
 }
 
-namespace {
-
 // A start message with the places and settings given, as a guest receives it.
 struct StartMessage {
   StartMessage(const CGameSettings& settings, const CPlayerSlot places[4], int clients, int own) {
@@ -488,8 +484,6 @@ struct StartMessage {
   NetBytes bytes;
   InitialiseView view;
 };
-
-}  // namespace
 
 TEST_F(MultiplayerSetup, TheStartGivesTheOwnShareOfTheOfferThenTheSpellBoxOrTheLoadScreen) {
   struct Case {
@@ -562,3 +556,5 @@ TEST_F(MultiplayerSetup, ChatGoesToTheTransportAndTheBoxShowsItsOneText) {
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"leave"});
   EXPECT_EQ(FramesUntilChange(), g_quickBattleMenu);
 }
+
+}  // namespace

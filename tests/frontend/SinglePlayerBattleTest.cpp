@@ -57,8 +57,6 @@ class SinglePlayerBattle : public FrontEnd {
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
 
-}  // namespace
-
 TEST_F(SinglePlayerBattle, OpponentsNeverShareAPortraitOrAColourWithAnyone) {
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     g_random.Seed(seed);
@@ -299,8 +297,6 @@ TEST_F(SinglePlayerBattle, GoingOnFromTheRegionEntryLoadsTheBattleAndEndsOnTheQu
   for (int i = 0; i < 40 && g_currentScreen != g_quickBattleMenu; ++i) g_currentScreen->Update();
   EXPECT_EQ(g_currentScreen, g_quickBattleMenu);
 }
-
-namespace {
 
 // The player types a name over the first row's: Return or Start keeps it for the battle, the
 // preferences file keeps it for the next set-up, and an emptied box keeps the name it had.

@@ -88,8 +88,6 @@ int ComparePlan(CBestFirstSearch& search, ReferenceBestFirstSearch& reference, i
   return differing;
 }
 
-}  // namespace
-
 class RouteSearch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,3 +240,5 @@ TEST_F(RouteSearch, NodeAndCellPlansOnForgedMapsFollowTheFirstSearch) {
     if (sized) EXPECT_EQ(search.NodeTableSize(), static_cast<size_t>(g_map.cellCount));
   }
 }
+
+}  // namespace
