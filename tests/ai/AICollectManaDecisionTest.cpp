@@ -11,8 +11,7 @@ namespace {
 
 using ai_test::ObjectSeekScene;
 
-constexpr int kTick = 40;
-constexpr int kTroop = 2;
+constexpr int kCollectTick = 40;
 constexpr int kSprite = CAICollectManaDecision::kManaSpriteKind;
 
 class CollectMana : public ObjectSeekScene {};
@@ -23,7 +22,7 @@ TEST_F(CollectMana, OfEquallyNearSpritesTheFirstInThePoolIsTaken) {
   Lay(3, kSprite, 2, 4);
   Lay(1, 3, 4, 5);  // an item nearer still is no sprite
   CAICollectManaDecision d;
-  EXPECT_EQ(Carriers(d, Acting({&wizard}), kTick), std::vector<int>{wizard.index});
+  EXPECT_EQ(Carriers(d, Acting({&wizard}), kCollectTick), std::vector<int>{wizard.index});
   d.KeepBest();
   EXPECT_EQ(d.keptObject, 3);
   ASSERT_EQ(d.kept.vector.size(), 67u + 6u);
@@ -38,9 +37,9 @@ TEST_F(CollectMana, AnIllusionOfAWizardGivesNothing) {
   CCreature& troop = OnGrid(kTroop, 1, 5, 5);
   Lay(0, kSprite, 6, 4);
   CAICollectManaDecision d;
-  EXPECT_TRUE(Carriers(d, Acting({&image, &troop}), kTick).empty());
+  EXPECT_TRUE(Carriers(d, Acting({&image, &troop}), kCollectTick).empty());
   CAICollectManaDecision withWizard;
-  EXPECT_EQ(Carriers(withWizard, Acting({&image, &wizard}), kTick), std::vector<int>{wizard.index});
+  EXPECT_EQ(Carriers(withWizard, Acting({&image, &wizard}), kCollectTick), std::vector<int>{wizard.index});
 }
 
 TEST_F(CollectMana, EscortsNearTheWizardKeepTheirOrdersAndATakenSpriteEndsIt) {
@@ -50,10 +49,10 @@ TEST_F(CollectMana, EscortsNearTheWizardKeepTheirOrdersAndATakenSpriteEndsIt) {
   Lay(5, kSprite, 7, 4);
   near.WalkTo(wizard.cellX + 3, wizard.cellY, 0);
   CAICollectManaDecision d;
-  ASSERT_EQ(Carriers(d, Acting({&wizard, &near, &far}), kTick).size(), 1u);
+  ASSERT_EQ(Carriers(d, Acting({&wizard, &near, &far}), kCollectTick).size(), 1u);
   d.KeepBest();
   CAIBudget budget = Budget(100);
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kCollectTick + 1, budget));
   COrderReport order;
   wizard.GetCurrentOrder(order);
   EXPECT_EQ(order.x, 2 + 4 * 7);
@@ -62,7 +61,7 @@ TEST_F(CollectMana, EscortsNearTheWizardKeepTheirOrdersAndATakenSpriteEndsIt) {
   far.GetCurrentOrder(order);
   EXPECT_EQ(order.x, wizard.cellX);
   g_mapObjects.records[5].Clear();  // taken
-  EXPECT_FALSE(d.Step(sides, kTick + 2, budget));
+  EXPECT_FALSE(d.Step(sides, kCollectTick + 2, budget));
 }
 
 }  // namespace

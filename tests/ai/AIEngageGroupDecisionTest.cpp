@@ -19,8 +19,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 100;
-constexpr int kTroop = 2;  // a creature type of threat class 1
+constexpr int kEngageTick = 100;
 
 class EngageGroup : public GroupDecisionScene {
  protected:
@@ -35,12 +34,12 @@ class EngageGroup : public GroupDecisionScene {
     troop = &OnGrid(kTroop, 1, 2, 0);
     enemyWizard = &WizardOnGrid(2, 8, 8);
     enemy = &OnGrid(kTroop, 2, 7, 8);
-    Remember(1, 0, *enemyWizard, kTick);
-    Remember(1, 1, *enemy, kTick);
+    Remember(1, 0, *enemyWizard, kEngageTick);
+    Remember(1, 1, *enemy, kEngageTick);
   }
   void PrepareFor(CAIGroupDecision& d, CAIGroupNode* group) {
     d.side = 1;
-    d.Prepare(group, sides, kTick);
+    d.Prepare(group, sides, kEngageTick);
   }
 
   CCreature* wizard = nullptr;
@@ -124,7 +123,7 @@ TEST_F(EngageGroup, PrepareAppliesOnlyToAFreeTopGroupOfASideWithAWizardThatRemem
     EXPECT_EQ(d.prepared, test.prepared ? 1 : 0) << test.what;
     CAIBudget budget = Budget(1000);
     float score = 0.0f;
-    EXPECT_EQ(d.Evaluate(&score, budget, kTick), test.prepared) << test.what;
+    EXPECT_EQ(d.Evaluate(&score, budget, kEngageTick), test.prepared) << test.what;
   }
 }
 
@@ -135,14 +134,14 @@ TEST_F(EngageGroup, AnEvaluationWithoutStepsWaitsInItsSearchAndGoesOnLater) {
   ASSERT_EQ(d.prepared, 1);
   float score = 5.0f;
   CAIBudget empty = Budget(0);
-  EXPECT_FALSE(d.Evaluate(&score, empty, kTick));
+  EXPECT_FALSE(d.Evaluate(&score, empty, kEngageTick));
   EXPECT_EQ(d.stage, 1);
   EXPECT_EQ(d.memberStage, 1);
   EXPECT_EQ(empty.steps, 0);
   EXPECT_FALSE(d.route.NewSearchPending());
 
   CAIBudget budget = Budget(1000);
-  ASSERT_TRUE(d.Evaluate(&score, budget, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, budget, kEngageTick));
   EXPECT_FLOAT_EQ(score, 0.0f);  // an empty learning store has no opinion
   ASSERT_EQ(d.work.vector.size(), 73u);
   EXPECT_EQ(d.work.vector[67], 0);  // the group holds its wizard
@@ -157,7 +156,7 @@ TEST_F(EngageGroup, TheCautiousEngagementGoesRoundARatedNodeThatThePlainOneCross
   troop = &OnGrid(kTroop, 1, 2, 0);
   wizard = &WizardOnGrid(1, 0, 5);
   enemy = &OnGrid(kTroop, 2, 4, 0);
-  Remember(1, 1, *enemy, kTick);
+  Remember(1, 1, *enemy, kEngageTick);
   Rate(GridNode(3, 0), 1, 5);
   struct Case {
     CAIGroupDecision* decision;
@@ -169,7 +168,7 @@ TEST_F(EngageGroup, TheCautiousEngagementGoesRoundARatedNodeThatThePlainOneCross
     PrepareFor(*test.decision, Acting({troop}));
     CAIBudget budget = Budget(1000);
     float score = 0.0f;
-    ASSERT_TRUE(test.decision->Evaluate(&score, budget, kTick)) << test.decision->type;
+    ASSERT_TRUE(test.decision->Evaluate(&score, budget, kEngageTick)) << test.decision->type;
     EXPECT_EQ(test.decision->work.resultA, test.danger) << test.decision->type;
     EXPECT_EQ(test.decision->route.ReachedNode(), GridNode(4, 0));
     EXPECT_EQ(test.decision->route.Found().size(), test.danger ? 3u : 5u) << test.decision->type;
@@ -287,12 +286,12 @@ TEST_F(EngageStep, WithNoTargetLeftTheNearMemberWaitsWhileTheFarOneCloses) {
     nearer.nodeRoute.NearestNode() = farther.nodeRoute.NearestNode() = GridNode(5, 7);
     enemy = &Place(kTroop, 2, 30, 30);
     enemy->nodeRoute.NearestNode() = GridNode(7, 7);
-    Remember(1, 1, *enemy, kTick);
+    Remember(1, 1, *enemy, kEngageTick);
     CAIEngageGroupDecision d;
     Adopt(d, Acting({&nearer, &farther}), 0);
     // The enemy is not confirmed at the next tick: nothing is left to attack.
     CAIBudget budget = Budget(100);
-    EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+    EXPECT_TRUE(d.Step(sides, kEngageTick + 1, budget));
     EXPECT_EQ(budget.steps, 100 - CAIGroupDecision::kStepCharge);
     EXPECT_TRUE(WalksNear(farther, 30, 30, 2)) << test.farX;
     EXPECT_EQ(WalksNear(nearer, 30, 30, 2), !test.nearHolds) << test.farX;
@@ -312,12 +311,12 @@ TEST_F(EngageStep, AttackersSpreadOverTheEnemiesAndAnOverMatchedOneRanksLast) {
   weak.health = strong.health = 10;
   weak.strength.total = 300;    // 3000: the better target until it is matched
   strong.strength.total = 200;  // 2000
-  Remember(1, 0, weak, kTick);
-  Remember(1, 1, strong, kTick);
+  Remember(1, 0, weak, kEngageTick);
+  Remember(1, 1, strong, kEngageTick);
   CAIEngageGroupDecision d;
   Adopt(d, Acting({&first, &second}), 0);
   CAIBudget budget = Budget(100);
-  ASSERT_TRUE(d.Step(sides, kTick, budget));
+  ASSERT_TRUE(d.Step(sides, kEngageTick, budget));
   EXPECT_EQ(first.GetCurrentOrder(), ORDER_ATTACK_CREATURE);
   EXPECT_EQ(first.target, weak.index);
   EXPECT_EQ(second.GetCurrentOrder(), ORDER_ATTACK_CREATURE);
@@ -338,7 +337,7 @@ TEST_F(EngageStep, OneMemberAboveTheDangerCeilingHaltsTheGroupAndEndsTheDecision
     CAIEngageGroupDecision d;
     Adopt(d, Acting({wizard, troop}), 3);
     CAIBudget budget = Budget(100);
-    EXPECT_EQ(d.Step(sides, kTick, budget), test.goesOn) << test.rating;
+    EXPECT_EQ(d.Step(sides, kEngageTick, budget), test.goesOn) << test.rating;
     if (!test.goesOn) EXPECT_TRUE(Holds(*wizard));
   }
 }

@@ -11,8 +11,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 90;
-constexpr int kTroop = 2;
+constexpr int kEvadeTick = 90;
 
 class Evade : public GroupDecisionScene {
  protected:
@@ -38,12 +37,12 @@ TEST_F(Evade, AGroupNobodyAttacksIsNotPrepared) {
   CCreature& wizard = WizardOnGrid(1, 0, 0);
   CAIEvadeDecision d;
   d.side = 1;
-  d.Prepare(Acting({&wizard}), sides, kTick);
+  d.Prepare(Acting({&wizard}), sides, kEvadeTick);
   EXPECT_EQ(d.prepared, 0);
   AttackerOf(wizard);
   CAIEvadeDecision attacked;
   attacked.side = 1;
-  attacked.Prepare(Acting({&wizard}), sides, kTick);
+  attacked.Prepare(Acting({&wizard}), sides, kEvadeTick);
   EXPECT_EQ(attacked.prepared, 1);
 }
 
@@ -54,24 +53,24 @@ TEST_F(Evade, TheGroupGoesToTheCheapestQuietNodeOnCautiousRoutes) {
   RateAllBut(GridNode(5, 2));
   CAIEvadeDecision d;
   d.side = 1;
-  d.Prepare(Acting({&wizard, &troop}), sides, kTick);
+  d.Prepare(Acting({&wizard, &troop}), sides, kEvadeTick);
   CAIBudget budget = Budget(1000);
   float score = 0.0f;
-  ASSERT_TRUE(d.Evaluate(&score, budget, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, budget, kEvadeTick));
   EXPECT_EQ(d.quietNode, GridNode(5, 2));
   EXPECT_EQ(d.work.resultA, 1);
   ASSERT_EQ(d.work.vector.size(), 67u + 5u);
-  EXPECT_FALSE(d.Evaluate(&score, budget, kTick)) << "one plan a preparation";
+  EXPECT_FALSE(d.Evaluate(&score, budget, kEvadeTick)) << "one plan a preparation";
   d.KeepBest();
   CAIBudget stepBudget = Budget(100);
-  EXPECT_TRUE(d.Step(sides, kTick + 1, stepBudget));
+  EXPECT_TRUE(d.Step(sides, kEvadeTick + 1, stepBudget));
   EXPECT_EQ(troop.orderState.dangerRoute, 1);
   COrderReport order;
   troop.GetCurrentOrder(order);
   EXPECT_EQ(order.x, Node(GridNode(5, 2)).x);
   // Ground more dangerous than the plan accepted ends it.
   Rate(GridNode(3, 2), 1, 2);
-  EXPECT_FALSE(d.Step(sides, kTick + 2, stepBudget));
+  EXPECT_FALSE(d.Step(sides, kEvadeTick + 2, stepBudget));
 }
 
 TEST_F(Evade, OneEvaluationSpendsAtMostFiftyStepsAtAnyGroupSize) {
@@ -83,11 +82,11 @@ TEST_F(Evade, OneEvaluationSpendsAtMostFiftyStepsAtAnyGroupSize) {
     AttackerOf(*members.front());
     CAIEvadeDecision d;
     d.side = 1;
-    d.Prepare(Acting(members), sides, kTick);
+    d.Prepare(Acting(members), sides, kEvadeTick);
     ASSERT_EQ(d.prepared, 1) << size;
     CAIBudget budget = Budget(1000);
     float score = 0.0f;
-    for (int call = 0; call < 5; ++call) d.Evaluate(&score, budget, kTick);
+    for (int call = 0; call < 5; ++call) d.Evaluate(&score, budget, kEvadeTick);
     EXPECT_LE(1000 - budget.steps, CAIEvadeDecision::kGroupAllowance) << size;
   }
 }

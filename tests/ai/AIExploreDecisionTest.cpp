@@ -14,8 +14,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 70;
-constexpr int kTroop = 2;
+constexpr int kExploreTick = 70;
 
 class Explore : public GroupDecisionScene {
  protected:
@@ -26,7 +25,7 @@ class Explore : public GroupDecisionScene {
   }
   // Runs the decision's evaluation to its end: the nodes it scored, in order.
   std::vector<int> ScoredNodes(CAIExploreDecision& d, CAIGroupNode* group) {
-    return EvaluateToTheEnd(d, group, kTick, [](const CAIExploreDecision& e) { return e.workNode; });
+    return EvaluateToTheEnd(d, group, kExploreTick, [](const CAIExploreDecision& e) { return e.workNode; });
   }
 };
 
@@ -53,7 +52,7 @@ TEST_F(Explore, UnseenNodesAreScoredOncePerTryAndTheKeptOneIsWalkedTo) {
   EXPECT_EQ(d.keptNode, scored.back());
   EXPECT_EQ(d.keptPlace.x, Node(d.keptNode).x);
   CAIBudget budget = Budget(100);
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kExploreTick + 1, budget));
   EXPECT_EQ(budget.steps, 100 - CAIGroupDecision::kStepCharge);
   COrderReport order;
   troop.GetCurrentOrder(order);

@@ -11,8 +11,7 @@ namespace {
 
 using ai_test::ObjectSeekScene;
 
-constexpr int kTick = 30;
-constexpr int kTroop = 2;
+constexpr int kFetchTick = 30;
 
 class FetchObject : public ObjectSeekScene {};
 
@@ -28,12 +27,12 @@ TEST_F(FetchObject, AnIllusionNeverFetches) {
   CCreature& troop = OnGrid(kTroop, 1, 6, 6);
   Lay(0, 3, 3, 2);
   CAIFetchObjectDecision d;
-  EXPECT_EQ(Carriers(d, Acting({&illusion, &troop}), kTick), std::vector<int>{troop.index});
+  EXPECT_EQ(Carriers(d, Acting({&illusion, &troop}), kFetchTick), std::vector<int>{troop.index});
   EXPECT_EQ(d.work.vector.size(), 67u + 7u);
   EXPECT_EQ(d.work.vector[68], troop.health);
   CAIFetchObjectDecision onlyIllusions;
   onlyIllusions.side = 1;
-  onlyIllusions.Prepare(Acting({&illusion}), sides, kTick);
+  onlyIllusions.Prepare(Acting({&illusion}), sides, kFetchTick);
   EXPECT_EQ(onlyIllusions.prepared, 0);
 }
 
@@ -44,15 +43,15 @@ TEST_F(FetchObject, NeverTwoFetchersOfASideOnOneObject) {
   Lay(4, 1, 4, 4);
   CAIFetchObjectDecision running;
   CAIGroupNode* firstGroup = Acting({&first});
-  ASSERT_EQ(Carriers(running, firstGroup, kTick).size(), 1u);
+  ASSERT_EQ(Carriers(running, firstGroup, kFetchTick).size(), 1u);
   running.KeepBest();
   EXPECT_EQ(running.keptObject, 4);
   Runs(firstGroup, running);
   // Another group of the side leaves the object alone; the fetcher's own group keeps it.
   CAIFetchObjectDecision other;
-  EXPECT_TRUE(Carriers(other, Acting({&second}), kTick).empty());
+  EXPECT_TRUE(Carriers(other, Acting({&second}), kFetchTick).empty());
   CAIFetchObjectDecision again;
-  EXPECT_EQ(Carriers(again, firstGroup, kTick), std::vector<int>{first.index});
+  EXPECT_EQ(Carriers(again, firstGroup, kFetchTick), std::vector<int>{first.index});
 }
 
 // An evaluation waits in a member's route search for the next frame; meanwhile the member dies
@@ -65,17 +64,17 @@ TEST_F(FetchObject, ACandidateWhoseLeafWasFreedBetweenFramesIsPassedOverUnread) 
   CAIFetchObjectDecision d;
   d.side = 1;
   CAIGroupNode* group = Acting({&far, &near});
-  d.Prepare(group, sides, kTick);
+  d.Prepare(group, sides, kFetchTick);
   float score = 0.0f;
   CAIBudget little = Budget(1);
-  ASSERT_FALSE(d.Evaluate(&score, little, kTick));
+  ASSERT_FALSE(d.Evaluate(&score, little, kFetchTick));
   CAIGroupNode* leaf = group->children[0];
   ASSERT_EQ(d.currentCandidate, leaf);  // still searching from the far member
   group->RemoveChild(leaf);
   std::erase(nodes, leaf);
   delete leaf;
   CAIBudget plenty = Budget(10000);
-  ASSERT_TRUE(d.Evaluate(&score, plenty, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, plenty, kFetchTick));
   EXPECT_EQ(d.work.candidate->creature, &near);
 }
 
@@ -86,13 +85,13 @@ TEST_F(FetchObject, TheCarrierWalksToTheObjectTheOthersFollowUntilItIsGone) {
   Lay(2, 0, 4, 3);
   CAIFetchObjectDecision d;
   d.side = 1;
-  d.Prepare(Acting({&carrier, &follower}), sides, kTick);
+  d.Prepare(Acting({&carrier, &follower}), sides, kFetchTick);
   CAIBudget budget = Budget(1000);
   float score = 0.0f;
-  ASSERT_TRUE(d.Evaluate(&score, budget, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, budget, kFetchTick));
   ASSERT_EQ(d.work.candidate->creature, &carrier);
   d.KeepBest();
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kFetchTick + 1, budget));
   COrderReport order;
   carrier.GetCurrentOrder(order);
   EXPECT_EQ(order.x, 2 + 4 * 4);
@@ -101,7 +100,7 @@ TEST_F(FetchObject, TheCarrierWalksToTheObjectTheOthersFollowUntilItIsGone) {
   EXPECT_EQ(order.x, carrier.cellX);
   // The slot now holds another kind of object: the item is gone, and so is the plan.
   Lay(2, 19, 4, 3);
-  EXPECT_FALSE(d.Step(sides, kTick + 2, budget));
+  EXPECT_FALSE(d.Step(sides, kFetchTick + 2, budget));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ namespace ai_test {
 
 class AIField : public ::testing::Test {
  protected:
+  static constexpr int kSoldier = 3;  // a creature type the tests field as a plain fighter
+
   void SetUp() override {
     here_ = platform::CurrentDirectory();
     ASSERT_TRUE(platform::ChangeDirectory(testing_support::ForgedDataDir()));  // read only

@@ -24,6 +24,7 @@ namespace ai_test {
 class GroupDecisionScene : public AIGroups {
  protected:
   static constexpr int kGridSide = 10;  // nodes a row and a column, 4 tiles apart from (2, 2)
+  static constexpr int kTroop = 2;      // a creature type of threat class 1
 
   void SetUp() override {
     AIGroups::SetUp();

@@ -11,8 +11,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 60;
-constexpr int kTroop = 2;
+constexpr int kGuardTick = 60;
 
 class GuardWizard : public GroupDecisionScene {
  protected:
@@ -24,7 +23,7 @@ class GuardWizard : public GroupDecisionScene {
   bool Prepared(CAIGroupNode* group) {
     CAIGuardWizardDecision d;
     d.side = 1;
-    d.Prepare(group, sides, kTick);
+    d.Prepare(group, sides, kGuardTick);
     return d.prepared != 0;
   }
 
@@ -48,21 +47,21 @@ TEST_F(GuardWizard, WithoutANearThreatTheInputsAreTenAndZeroAndTheGuardsCloseIn)
   CCreature& guard = OnGrid(kTroop, 1, 8, 8);
   UseArmy(2);
   CCreature& enemy = OnGrid(kTroop, 2, 2, 5);  // 12 tiles from the wizard
-  Remember(1, 0, enemy, kTick);
+  Remember(1, 0, enemy, kGuardTick);
   CAIGuardWizardDecision d;
   d.side = 1;
-  d.Prepare(Acting({&guard}), sides, kTick);
+  d.Prepare(Acting({&guard}), sides, kGuardTick);
   ASSERT_EQ(d.prepared, 1);
   CAIBudget budget = Budget(1000);
   float score = 0.0f;
-  ASSERT_TRUE(d.Evaluate(&score, budget, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, budget, kGuardTick));
   EXPECT_EQ(d.nearestThreat, d.emptyGroup);
   ASSERT_EQ(d.work.vector.size(), 67u + 7u);
   EXPECT_EQ(d.work.vector[68], 10);
   EXPECT_EQ(d.work.vector[69], 0);
-  EXPECT_FALSE(d.Evaluate(&score, budget, kTick)) << "the wizard is the one candidate";
+  EXPECT_FALSE(d.Evaluate(&score, budget, kGuardTick)) << "the wizard is the one candidate";
   d.KeepBest();
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kGuardTick + 1, budget));
   COrderReport order;
   guard.GetCurrentOrder(order);
   EXPECT_EQ(order.kind, 2);
@@ -74,14 +73,14 @@ TEST_F(GuardWizard, ADeadWizardEndsTheGuardAtOnce) {
   CCreature& guard = OnGrid(kTroop, 1, 4, 4);
   CAIGuardWizardDecision d;
   d.side = 1;
-  d.Prepare(Acting({&guard}), sides, kTick);
+  d.Prepare(Acting({&guard}), sides, kGuardTick);
   CAIBudget budget = Budget(1000);
   float score = 0.0f;
-  ASSERT_TRUE(d.Evaluate(&score, budget, kTick));
+  ASSERT_TRUE(d.Evaluate(&score, budget, kGuardTick));
   d.KeepBest();
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kGuardTick + 1, budget));
   wizard->health = 0;
-  EXPECT_FALSE(d.Step(sides, kTick + 2, budget));
+  EXPECT_FALSE(d.Step(sides, kGuardTick + 2, budget));
 }
 
 }  // namespace

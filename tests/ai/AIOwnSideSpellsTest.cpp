@@ -20,7 +20,7 @@ namespace {
 
 using ai_test::SpellScene;
 
-std::unique_ptr<CAISpellDecision> Make(int type) {
+std::unique_ptr<CAISpellDecision> OwnSideDecision(int type) {
   if (type == kAISpell85DecisionType) return std::make_unique<CAISpell85Decision>();
   return std::make_unique<CAISpell42Decision>();
 }
@@ -41,7 +41,7 @@ class OwnSideSpells : public SpellScene {
   // (slot, score) of every candidate, the generator seeded alike for each run.
   std::vector<std::pair<int, float>> Scored(int type) {
     g_aiRandom.Seed(99);
-    auto d = Make(type);
+    auto d = OwnSideDecision(type);
     return ScoreAll(*d);
   }
   bool Scores(int type, const CCreature& target) {
@@ -89,7 +89,7 @@ TEST_F(OwnSideSpells, EachPassesOverWhatItCannotHelpAndEndsOnceItsTargetShowsThe
 
     // The only one in the line: chosen, then marked before the cast.
     world.castable = [&target](int, int slot) { return slot == target.index; };
-    auto d = Make(c.type);
+    auto d = OwnSideDecision(c.type);
     ASSERT_FALSE(ScoreAll(*d).empty());
     ASSERT_EQ(d->Best().target.slot, target.index);
     d->Execute();
@@ -110,7 +110,7 @@ TEST_F(OwnSideSpells, EachWeighsEveryCandidateWithoutSpendingTheBudget) {
     SCOPED_TRACE(type);
     const size_t all = Scored(type).size();
     ASSERT_EQ(all, 3u);  // the wizard and its two
-    EXPECT_EQ(ScoreOnSpentBudget(*Make(type)), all);
+    EXPECT_EQ(ScoreOnSpentBudget(*OwnSideDecision(type)), all);
   }
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 50;
-constexpr int kTroop = 2;
+constexpr int kRallyTick = 50;
 
 class Rally : public GroupDecisionScene {
  protected:
@@ -27,10 +26,10 @@ class Rally : public GroupDecisionScene {
   }
   bool Score(CAIRallyDecision& d, CAIGroupNode* group, int steps = 1000) {
     d.side = 1;
-    d.Prepare(group, sides, kTick);
+    d.Prepare(group, sides, kRallyTick);
     CAIBudget budget = Budget(steps);
     float score = 0.0f;
-    return d.Evaluate(&score, budget, kTick);
+    return d.Evaluate(&score, budget, kRallyTick);
   }
 };
 
@@ -53,12 +52,12 @@ TEST_F(Rally, AFirstMemberOnAQualifyingNodeRalliesThereAtNoCost) {
 
   // While it runs, the troop walks to the wizard's node.
   CAIBudget budget = Budget(100);
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kRallyTick + 1, budget));
   EXPECT_EQ(troop.GetCurrentOrder(), ORDER_WALK_TO_POS);
   EXPECT_EQ(troop.orderState.goalX, wizard.cellX);
   // One scored plan per preparation.
   float score = 0.0f;
-  EXPECT_FALSE(d.Evaluate(&score, budget, kTick));
+  EXPECT_FALSE(d.Evaluate(&score, budget, kRallyTick));
 }
 
 TEST_F(Rally, OfEquallyCheapQualifyingNodesTheOneDrawnFirstWins) {
@@ -130,7 +129,7 @@ TEST_F(Rally, ARatedNodeOnTheWayAboveTheCeilingHaltsTheGroup) {
   d.KeepBest();
   Rate(GridNode(6, 3), 1, d.kept.resultA + 1);
   CAIBudget budget = Budget(100);
-  EXPECT_FALSE(d.Step(sides, kTick + 1, budget));
+  EXPECT_FALSE(d.Step(sides, kRallyTick + 1, budget));
 }
 
 }  // namespace

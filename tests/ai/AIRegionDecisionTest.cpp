@@ -15,8 +15,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kTick = 80;
-constexpr int kTroop = 2;
+constexpr int kRegionTick = 80;
 
 class RegionOfPower : public GroupDecisionScene {
  protected:
@@ -38,7 +37,7 @@ class RegionOfPower : public GroupDecisionScene {
   }
   // Runs the decision's evaluation to its end: the regions it scored, in order.
   std::vector<int> ScoredRegions(CAIRegionDecision& d, CAIGroupNode* group) {
-    return EvaluateToTheEnd(d, group, kTick, [](const CAIRegionDecision& r) { return r.workRegion; });
+    return EvaluateToTheEnd(d, group, kRegionTick, [](const CAIRegionDecision& r) { return r.workRegion; });
   }
   // A kept plan for region 0 of the group.
   void Keep(CAIRegionDecision& d, CAIGroupNode* group) {
@@ -61,7 +60,7 @@ TEST_F(RegionOfPower, AnEnemyElevenTilesOffIsNotNear) {
   CCreature& troop = OnGrid(kTroop, 1, 3, 3);
   UseArmy(2);
   CCreature& enemy = Place(kTroop, 2, 2 + 4 * 5 + 11, 2 + 4 * 2);
-  Remember(1, 0, enemy, kTick);
+  Remember(1, 0, enemy, kRegionTick);
   CAIRegionDecision d;
   EXPECT_EQ(ScoredRegions(d, Acting({&troop})), std::vector<int>{0});
   EXPECT_EQ(d.nearestEnemies, d.emptyGroup);
@@ -102,9 +101,9 @@ TEST_F(RegionOfPower, OfEquallyWeakFightersTheFirstTakesTheRegion) {
   CAIGroupNode* group = Acting({&first, &second});
   Keep(d, group);
   ASSERT_EQ(first.strength.total, second.strength.total);
-  Remember(1, 0, enemy, kTick + 1);
+  Remember(1, 0, enemy, kRegionTick + 1);
   CAIBudget budget = Budget(100);
-  EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+  EXPECT_TRUE(d.Step(sides, kRegionTick + 1, budget));
   COrderReport order;
   first.GetCurrentOrder(order);
   EXPECT_EQ(order.kind, 2);
@@ -130,7 +129,7 @@ TEST_F(RegionOfPower, AWalkerCloseToARegionItsSideHasJustTakenKeepsItsWay) {
     g_map.regionCounters[0][1] = test.counter;
     walker.WalkTo(rx + 3, ry, 1);
     CAIBudget budget = Budget(100);
-    EXPECT_TRUE(d.Step(sides, kTick + 1, budget));
+    EXPECT_TRUE(d.Step(sides, kRegionTick + 1, budget));
     COrderReport order;
     walker.GetCurrentOrder(order);
     EXPECT_EQ(order.x, test.expectedX) << test.counter;

@@ -19,7 +19,7 @@ namespace {
 using ai_test::AIField;
 
 constexpr int kOwnArmy = 1, kEnemyArmy = 2;
-constexpr int kSoldier = 3, kBrute = 4;
+constexpr int kBrute = 4;
 
 class Retreat : public AIField {
  protected:

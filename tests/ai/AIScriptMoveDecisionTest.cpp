@@ -18,7 +18,7 @@ namespace {
 
 using ai_test::GroupDecisionScene;
 
-constexpr int kArmy = 1, kSoldier = 3;
+constexpr int kArmy = 1;
 constexpr int kRow = 20;   // the row of the line of nodes
 constexpr int kItem = 17;  // the kind of the item the events hand on
 

@@ -140,8 +140,6 @@ TEST(BrainFile, TheNamesAreMatchedWithoutRegardToCase) {
   g_brain.Reset();
 }
 
-platform::ReplacementStep g_failingStep;
-
 TEST(BrainFile, ASaveThatFailsKeepsTheOldFile) {
   testing_support::TempDir dir(true);
   const std::vector<uint8_t> old = BrainTableBytes(ProcessedTable());
@@ -153,8 +151,7 @@ TEST(BrainFile, ASaveThatFailsKeepsTheOldFile) {
     g_brain.Reset();
     float chances[3];
     g_brain.Evaluate(8, {1}, 3, chances);
-    g_failingStep = step;
-    platform::SetReplacementFaultForTesting([](ReplacementStep at) { return at == g_failingStep; });
+    FailReplacementsAt(step);
     EXPECT_NE(g_brain.Save(), 0);
     platform::SetReplacementFaultForTesting(nullptr);
     EXPECT_EQ(FileBytes(kBrainFileName), old);

@@ -56,6 +56,14 @@ inline void SetAge(const std::string& path, int seconds) {
   std::filesystem::last_write_time(platform::ResolvePath(path), when);
 }
 
+// Makes every file replacement fail at the given step, until the fault is taken away again with
+// platform::SetReplacementFaultForTesting(nullptr).
+inline platform::ReplacementStep g_failingStep;
+inline void FailReplacementsAt(platform::ReplacementStep step) {
+  g_failingStep = step;
+  platform::SetReplacementFaultForTesting([](platform::ReplacementStep at) { return at == g_failingStep; });
+}
+
 // The store's tests run on g_brain in a fresh folder, learning, and leave it empty.
 class StoreTest : public ::testing::Test {
  protected:

@@ -261,8 +261,6 @@ TEST_F(ExperienceBuffer, AWrongCountInTheMiddleLosesNoRecord) {
   for (const auto& [key, node] : g_brain.Table()) EXPECT_EQ(node.inputCount, kInputs) << key;
 }
 
-platform::ReplacementStep g_failingStep;
-
 TEST_F(ExperienceBuffer, ACutThatFailsKeepsTheWholeFile) {
   const std::vector<uint8_t> data = RecordBytes(Numbered(2600));
   using platform::ReplacementStep;
@@ -270,8 +268,7 @@ TEST_F(ExperienceBuffer, ACutThatFailsKeepsTheWholeFile) {
        {ReplacementStep::kCreate, ReplacementStep::kWrite, ReplacementStep::kSyncFile, ReplacementStep::kRename}) {
     SCOPED_TRACE(static_cast<int>(step));
     WriteFile(kExperienceFileName, data);
-    g_failingStep = step;
-    platform::SetReplacementFaultForTesting([](ReplacementStep at) { return at == g_failingStep; });
+    FailReplacementsAt(step);
     EXPECT_EQ(g_brain.RewriteExperienceFile(), -4);
     platform::SetReplacementFaultForTesting(nullptr);
     EXPECT_EQ(FileBytes(kExperienceFileName), data);

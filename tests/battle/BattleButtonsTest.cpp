@@ -25,14 +25,6 @@ using namespace panel_test;
 
 namespace {
 
-void ClickOn(const CControl& button) {
-  const int x = (button.rect.left + button.rect.right) / 2, y = (button.rect.top + button.rect.bottom) / 2;
-  QueueMouseEvent(0, x, y);
-  QueueMouseEvent(platform::MK_LBUTTON, x, y);
-  QueueMouseEvent(0, x, y);
-  DispatchMouseEvents();
-}
-
 // The bottom right of the screen as the battle draws it: the select bar, then the button.
 void ShootBottomBlock(CBattle& battle, const char* name) {
   g_backBuffer.Fill(0);

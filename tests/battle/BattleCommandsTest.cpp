@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kOrderFrame = 3;  // the frame whose input sends the order
 constexpr int kGoalX = 10, kGoalY = 18;
 
 class BattleCommands : public BattleFrameWorld {

@@ -46,6 +46,7 @@
 
 inline constexpr int kMissile = 8;
 inline constexpr int kBrownie = 1;
+inline constexpr int kOrderFrame = 3;  // the frame whose input sends the order
 
 // A flat forged map with the forged spells, creature types and effect tables, a wizard of the
 // local army and an enemy it sees, the battle's hooks installed and the loopback network up.

@@ -32,7 +32,7 @@ struct Start {
   int32_t key;         // the key the table holds (0: none)
 };
 
-std::vector<uint8_t> Bytes(const std::string& path) {
+std::vector<uint8_t> FileBytes(const std::string& path) {
   std::vector<uint8_t> data;
   platform::ReadWholeFile(path, data);
   return data;
@@ -93,7 +93,7 @@ TEST_F(BattleKnowledge, ABattleLoadsTheBrainOrRebuildsItFromExperience) {
     }
     if (start.experience != Experience::kNone)
       Write(kExperienceFileName, ExperienceBytes(), start.experience == Experience::kNewer ? 10 : 100);
-    const std::vector<uint8_t> brainBefore = Bytes(kBrainFileName);
+    const std::vector<uint8_t> brainBefore = FileBytes(kBrainFileName);
     g_brain.Table().emplace(99, CBrainNode(1, 3));  // the last battle's table never stays
     PrepareBattleKnowledge();
     EXPECT_TRUE(g_brain.Learning());
@@ -106,7 +106,7 @@ TEST_F(BattleKnowledge, ABattleLoadsTheBrainOrRebuildsItFromExperience) {
       EXPECT_EQ(saved.Digest(), g_brain.Digest());
       EXPECT_FALSE(g_brain.ExperienceFileExists());
     } else if (start.brainFileLeft) {
-      EXPECT_EQ(Bytes(kBrainFileName), brainBefore);  // loaded, not written
+      EXPECT_EQ(FileBytes(kBrainFileName), brainBefore);  // loaded, not written
     }
     // Experience is never lost by loading.
     EXPECT_EQ(platform::FileExists(kExperienceFileName), start.experience != Experience::kNone);
@@ -126,7 +126,7 @@ TEST_F(BattleKnowledge, ExperienceThatCannotBeReadKeepsBothFiles) {
   PrepareBattleKnowledge();
   EXPECT_TRUE(g_brain.Learning());
   EXPECT_EQ(g_brain.Table().count(40), 1u);
-  EXPECT_EQ(Bytes(kBrainFileName), GoodBrain());
+  EXPECT_EQ(FileBytes(kBrainFileName), GoodBrain());
   EXPECT_TRUE(std::filesystem::is_directory(experience));
 }
 
@@ -171,14 +171,14 @@ TEST_F(BattleKnowledge, ADamagedExperienceFileIsTrimmedOnlyAtATornLastRecord) {
                 std::string::npos)
           << told;
       EXPECT_NE(told.find(copy), std::string::npos) << told;
-      EXPECT_EQ(Bytes(copy), file);  // every record of it, as it was
+      EXPECT_EQ(FileBytes(copy), file);  // every record of it, as it was
       EXPECT_FALSE(platform::FileExists(kExperienceFileName));
-      EXPECT_EQ(Bytes(kBrainFileName), GoodBrain());
+      EXPECT_EQ(FileBytes(kBrainFileName), GoodBrain());
       EXPECT_EQ(g_brain.Table().count(40), 1u);
     } else {
       EXPECT_EQ(told, "");
       EXPECT_FALSE(platform::EntryExists(copy));
-      EXPECT_EQ(Bytes(kExperienceFileName), whole.Data());  // the torn tail alone went
+      EXPECT_EQ(FileBytes(kExperienceFileName), whole.Data());  // the torn tail alone went
       EXPECT_EQ(g_brain.Table().count(50), 1u);
     }
     g_brain.Reset();
@@ -193,8 +193,8 @@ TEST_F(BattleKnowledge, ADamagedExperienceFileIsTrimmedOnlyAtATornLastRecord) {
   testing::internal::CaptureStderr();
   PrepareBattleKnowledge();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(Bytes(copy), first);
-  EXPECT_EQ(Bytes(ExperienceCopyName(kExperienceFileName, 2)), bad);
+  EXPECT_EQ(FileBytes(copy), first);
+  EXPECT_EQ(FileBytes(ExperienceCopyName(kExperienceFileName, 2)), bad);
 }
 
 TEST_F(BattleKnowledge, ANetworkBattleRunsOnAnEmptyTableAndWritesNothing) {
@@ -210,8 +210,8 @@ TEST_F(BattleKnowledge, ANetworkBattleRunsOnAnEmptyTableAndWritesNothing) {
   EXPECT_EQ(g_brain.FlushExperience(), 0);
   ReloadBattleKnowledge();  // a saved game's reload keeps the table
   EXPECT_EQ(g_brain.Table().size(), 1u);
-  EXPECT_EQ(Bytes(kBrainFileName), GoodBrain());
-  EXPECT_EQ(Bytes(kExperienceFileName), ExperienceBytes());
+  EXPECT_EQ(FileBytes(kBrainFileName), GoodBrain());
+  EXPECT_EQ(FileBytes(kExperienceFileName), ExperienceBytes());
   // The next battle at home learns again.
   g_networkGame = 0;
   PrepareBattleKnowledge();

@@ -22,14 +22,6 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : CPanelSounds {
-  void Play(int id, int pan, CSoundInstance** out) override {
-    if (out) *out = nullptr;
-    sounds.push_back(id);
-  }
-  std::vector<int> sounds;
-};
-
 struct ChatLog : CChatSender {
   void SendChat(const char* text, const char* name) override { sent.emplace_back(name, text); }
   std::vector<std::pair<std::string, std::string>> sent;  // (recipient, text)

@@ -73,7 +73,7 @@ using namespace panel_test;
 namespace {
 
 constexpr int kFrameBound = 300;
-constexpr int kSeed = 4242;
+constexpr int kSpellsSeed = 4242;
 constexpr int kCasterArmy = 1, kEnemyArmy = 2, kFriendArmy = 3;
 constexpr int kFlat = 20;  // the half side of the levelled square the scenes stand on
 constexpr int kWalker = 3, kSturdy = 4, kHeldKind = 15;
@@ -145,7 +145,7 @@ class ComputerWizardSpells : public PanelDisplay {
     g_screenCount = 1;
     g_currentScreen = &caller_;
     g_gameMode = kGameModeDirect;
-    g_battleSetup = CBattleSetup{1, kSeed, kSeed, 1, 1, 0};
+    g_battleSetup = CBattleSetup{1, kSpellsSeed, kSpellsSeed, 1, 1, 0};
     before_ = g_battle;
     soundScope_ = std::make_unique<SeamScope<CEffectSounds>>(g_effectSounds, sounds_);
     // The battle's systems in place while it loads, once for both runs.
@@ -255,8 +255,8 @@ class ComputerWizardSpells : public PanelDisplay {
     // The case's own seed: a battle loaded a second time in the process leaves the battle's
     // generator elsewhere than the first (the loading draws differently), so each case starts
     // both generators afresh.
-    g_battleRandom.Seed(static_cast<uint32_t>(kSeed + c.type));
-    g_aiRandom.Seed(static_cast<uint32_t>(kSeed + c.type));
+    g_battleRandom.Seed(static_cast<uint32_t>(kSpellsSeed + c.type));
+    g_aiRandom.Seed(static_cast<uint32_t>(kSpellsSeed + c.type));
     g_aiUnitController.Start();
     g_aiSideController.Start();
     // Only the spell decisions compete: the wizard neither summons, nor keeps its mana, nor
@@ -578,7 +578,7 @@ class CampaignScriptBattle : public ComputerWizardSpells {
     ComputerWizardSpells::TearDown();
   }
   void Load(int region) {
-    g_battleSetup = CBattleSetup{region, kSeed, kSeed, 1, 1, 0};
+    g_battleSetup = CBattleSetup{region, kSpellsSeed, kSpellsSeed, 1, 1, 0};
     g_useNodeMap = 1;
     // The world objects' types, which the game reads at start-up: what is dropped lies on the map.
     ASSERT_EQ(g_mapObjects.LoadTypes("cfg\\objects.cfg"), 1);

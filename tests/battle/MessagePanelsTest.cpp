@@ -42,14 +42,6 @@ std::vector<uint8_t> TwentyPixelFont() {
   return forge::WriteFont(spec);
 }
 
-struct SoundLog : CPanelSounds {
-  void Play(int id, int, CSoundInstance** out) override {
-    if (out) *out = nullptr;
-    sounds.push_back(id);
-  }
-  std::vector<int> sounds;
-};
-
 class MessagePanels : public PanelDisplay {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/PanelSounds.h"
 #include "core/Preferences.h"
 #include "forge/Canvas.h"
 #include "forge/SpriteWriter.h"
@@ -78,6 +79,16 @@ class PanelDisplay : public ::testing::Test {
   }
   bool highRes_ = true;
   std::unique_ptr<graphics_test::OpenDisplay> display_;
+};
+
+// The sounds a panel asks for, with their pans, and no sound played.
+struct SoundLog : CPanelSounds {
+  void Play(int id, int pan, CSoundInstance** out) override {
+    if (out) *out = nullptr;
+    sounds.push_back(id);
+    pans.push_back(pan);
+  }
+  std::vector<int> sounds, pans;
 };
 
 }  // namespace panel_test

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOrderFrame = 3;
-
 class PlayerFigures : public BattleFrameWorld {
  protected:
   void SetUp() override {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kOrderFrame = 3;
-
 class RangedShots : public BattleFrameWorld {
  protected:
   void SetUp() override {

@@ -33,14 +33,6 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : CPanelSounds {
-  void Play(int id, int, CSoundInstance** out) override {
-    if (out) *out = nullptr;
-    sounds.push_back(id);
-  }
-  std::vector<int> sounds;
-};
-
 struct FogBattle : NeutralPanelBattle {
   int LocalArmy() override { return 0; }
   bool FogOfWar() override { return fog; }

@@ -18,15 +18,6 @@ using namespace panel_test;
 
 namespace {
 
-struct SoundLog : CPanelSounds {
-  void Play(int id, int pan, CSoundInstance** out) override {
-    if (out) *out = nullptr;
-    sounds.push_back(id);
-    pans.push_back(pan);
-  }
-  std::vector<int> sounds, pans;
-};
-
 TEST(ScrollText, HeadersHeadingsAndBodies) {
   struct Case {
     const char* name;

@@ -30,15 +30,6 @@ std::vector<int> Range(int from, int count) {
   return out;
 }
 
-// A click of the left (or right) button in the middle of a button.
-void ClickOn(const CControl& button, bool right = false) {
-  const int x = (button.rect.left + button.rect.right) / 2, y = (button.rect.top + button.rect.bottom) / 2;
-  QueueMouseEvent(0, x, y);
-  QueueMouseEvent(right ? platform::MK_RBUTTON : platform::MK_LBUTTON, x, y);
-  QueueMouseEvent(0, x, y);
-  DispatchMouseEvents();
-}
-
 class SelectBarLayout : public SelectPanels {};
 
 TEST_F(SelectBarLayout, RowsInterlockAtBothResolutions) {

@@ -152,4 +152,13 @@ class SelectPanels : public PanelDisplay {
   std::unique_ptr<CSprite> badge_;
 };
 
+// A click of the left (or right) button in the middle of a button.
+inline void ClickOn(const CControl& button, bool right = false) {
+  const int x = (button.rect.left + button.rect.right) / 2, y = (button.rect.top + button.rect.bottom) / 2;
+  QueueMouseEvent(0, x, y);
+  QueueMouseEvent(right ? platform::MK_RBUTTON : platform::MK_LBUTTON, x, y);
+  QueueMouseEvent(0, x, y);
+  DispatchMouseEvents();
+}
+
 }  // namespace panel_test

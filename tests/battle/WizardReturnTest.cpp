@@ -60,7 +60,7 @@ using namespace panel_test;
 
 namespace {
 
-constexpr int kSeed = 4242;
+constexpr int kReturnSeed = 4242;
 constexpr int kReturnDelay = 100;
 
 // The other player's machine of a network battle: it runs the frames and sends its player's
@@ -133,7 +133,7 @@ class WizardReturns : public PanelDisplay {
     g_gameSettings.ControlLimit = 30;
     g_gameSettings.lives = lives;
     const int count = static_cast<int>(players.size());
-    g_battleSetup = CBattleSetup{1, kSeed, kSeed, count, gameMode == kGameModeLobby ? count : 1, local};
+    g_battleSetup = CBattleSetup{1, kReturnSeed, kReturnSeed, count, gameMode == kGameModeLobby ? count : 1, local};
     g_wizardTable.Clear();
     g_activeAI = 0;
     battle_.ClearCellQueue();

@@ -51,8 +51,6 @@ struct FakeParts : NeutralSavedGameParts {
   void SetLoadedState(int state) override { loadedState = state; }
 };
 
-}  // namespace
-
 class SavedGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -262,8 +260,6 @@ TEST_F(SavedGame, BadFilesAreRefusedBeforeAnythingChanges) {
   EXPECT_EQ(std::strlen(g_realmName), 255u);
 }
 
-namespace {
-
 // Parts that hold a value each, as the game's owners do: a reader takes its value only when
 // its whole part is good (a zero word is a corruption), so a later part's failure shows whether
 // the load puts the earlier ones back.
@@ -297,8 +293,6 @@ struct ValueParts : NeutralSavedGameParts {
     wizards = base + 1, realm = base + 2, spellBox = base + 3, script = base + 4, battle = base + 5;
   }
 };
-
-}  // namespace
 
 // Every part of a saved game, cut short or corrupted: the load fails and the running game is
 // the one that ran before, its parts, its settings, its realm and its battle start alike.
@@ -358,3 +352,5 @@ TEST_F(SavedGame, ALoadFailingInAnyPartLeavesTheRunningGameAsItWas) {
   EXPECT_STREQ(g_realmName, "moorland");
   g_savedGameParts.Install(&parts);
 }
+
+}  // namespace

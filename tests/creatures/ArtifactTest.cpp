@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ForgedCreatureTypes.h"
 #include "core/Random.h"
 #include "creatures/Artifact.h"
 #include "creatures/CreatureHooks.h"
@@ -62,7 +63,8 @@ struct RecordingAI : NeutralCreatureAI {
 };
 
 constexpr int kHuman = 1, kComputer = 2;
-constexpr int kBrownie = 1, kBlackDog = 8, kSkeleton = 11;
+using creature_test::kBrownie;
+constexpr int kBlackDog = 8, kSkeleton = 11;
 
 class ArtifactWorld : public CreatureWorld {
  protected:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ForgedCreatureTypes.h"
 #include "ForgedMapScene.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
@@ -31,7 +32,10 @@ namespace {
 
 using testing_support::StandingLevel;
 
-constexpr int kBrownie = 1, kCentaur = 2, kElf = 3, kTroll = 21;
+using creature_test::kBrownie;
+using creature_test::kCentaur;
+using creature_test::kTroll;
+constexpr int kElf = 3;
 
 // The battle's sprites as it loads them, and its labels in the marker glyphs.
 struct PictureBattle : NeutralCreatureBattle, NeutralMapViewBattle {

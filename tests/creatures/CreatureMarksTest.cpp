@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ForgedCreatureTypes.h"
 #include "core/Options.h"
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureMarks.h"
@@ -27,9 +28,6 @@ namespace creature_test {
 namespace {
 
 namespace m = creature_marks;
-
-constexpr int kBrownie = 1;  // one tile
-constexpr int kDragon = 18;  // two tiles
 
 // The battle's answers with the forged marker sprite and rank badge loaded.
 struct MarkedBattle : RecordingBattle {

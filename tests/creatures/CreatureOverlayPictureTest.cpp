@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kOverlayWidth = 640, kOverlayHeight = 480;
 
 // The effect animation table of the forged data, for the entries the creatures start: one
 // animation file, each entry a sequence of it.
@@ -77,7 +77,7 @@ class CreatureOverlays : public creature_test::ForgedMapScene {
   }
   static std::string Write(const std::string& name, const std::vector<uint16_t>& pixels) {
     const std::string path = testing_support::TestOutputDir() + "/" + name;
-    EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, pixels));
+    EXPECT_TRUE(testing_support::WritePng565(path, kOverlayWidth, kOverlayHeight, pixels));
     std::printf("creature overlays: %s\n", path.c_str());
     return path;
   }
@@ -89,7 +89,7 @@ class CreatureOverlays : public creature_test::ForgedMapScene {
 
   ForgedEntries entries;
   HookScope<ICreatureEffects> entriesScope{g_creatureEffects, entries};
-  testing_support::MapViewCanvas canvas{kWidth, kHeight, "maps/moorland/terrain.spr"};
+  testing_support::MapViewCanvas canvas{kOverlayWidth, kOverlayHeight, "maps/moorland/terrain.spr"};
 };
 
 // Which attached picture each look fills, and how it is printed.

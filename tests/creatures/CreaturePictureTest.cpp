@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+using testing_support::kScreenHeight;
+using testing_support::kScreenWidth;
 
 using testing_support::StandingLevel;
 
@@ -60,17 +61,17 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
   g_map.RequestFullVisibilityRefresh();
   for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
 
-  testing_support::MapViewCanvas canvas(kWidth, kHeight, "maps/moorland/terrain.spr");
+  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
   ASSERT_TRUE(canvas.ready);
   g_prefs.isHighRes = 1;
 
   std::vector<std::vector<uint16_t>> frames;
   for (int rotation : {0, 2}) {
     const std::vector<uint16_t> pixels = canvas.Draw(rotation, cx - 1, cy - 1, 4, 2);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kScreenWidth) * kScreenHeight);
     const std::string path =
         testing_support::TestOutputDir() + "/creatures-on-map-" + std::to_string(rotation) + ".png";
-    EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, pixels));
+    EXPECT_TRUE(testing_support::WritePng565(path, kScreenWidth, kScreenHeight, pixels));
     std::printf("creature picture: %s\n", path.c_str());
     frames.push_back(pixels);
   }

@@ -9,10 +9,9 @@
 namespace {
 
 using forge::CreatureTable;
-using forge::kCreatureTypes;
 
 TEST(CreatureTable, EveryTypeCanMoveLiveAndSee) {
-  for (int type = 0; type < kCreatureTypes; ++type) {
+  for (int type = 0; type < forge::kCreatureTypes; ++type) {
     const forge::CreatureRow& row = CreatureTable()[static_cast<size_t>(type)];
     SCOPED_TRACE(type);
     EXPECT_GT(row.Health, 0);
@@ -32,7 +31,7 @@ TEST(CreatureTable, EveryTypeCanMoveLiveAndSee) {
 
 TEST(CreatureTable, OnlyTheShootersHaveAFireRange) {
   const std::set<int> shooters = {1, 2, 3, 8, 9, 10, 18, 20, 23};
-  for (int type = 0; type < kCreatureTypes; ++type) {
+  for (int type = 0; type < forge::kCreatureTypes; ++type) {
     const forge::CreatureRow& row = CreatureTable()[static_cast<size_t>(type)];
     EXPECT_EQ(row.FireRange > 0, shooters.count(type) == 1) << type;
     EXPECT_EQ(row.missile > 0, shooters.count(type) == 1) << type;

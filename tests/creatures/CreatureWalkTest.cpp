@@ -61,8 +61,6 @@ struct WalkRun {
   std::string broken;
 };
 
-}  // namespace
-
 class CreatureWalkTest : public WalkWorld, public ::testing::WithParamInterface<WalkCase> {
  protected:
   WalkRun Walk(const WalkCase& c) {
@@ -136,4 +134,5 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CreatureWalkTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+}  // namespace
 }  // namespace creature_test

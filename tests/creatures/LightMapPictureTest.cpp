@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+using testing_support::kScreenHeight;
+using testing_support::kScreenWidth;
 
 struct Band {
   const char* name;
@@ -35,8 +36,8 @@ struct Band {
 };
 
 // Rotation 0 puts a cell 32 pixels right of the view's middle for each step of x - y.
-int BandLeft(const Band& band) { return kWidth / 2 + 32 * band.firstAcross; }
-int BandRight(const Band& band) { return kWidth / 2 + 32 * (band.lastAcross + 1); }
+int BandLeft(const Band& band) { return kScreenWidth / 2 + 32 * band.firstAcross; }
+int BandRight(const Band& band) { return kScreenWidth / 2 + 32 * (band.lastAcross + 1); }
 
 struct BandLook {
   int pixels = 0, black = 0;
@@ -47,9 +48,9 @@ struct BandLook {
 BandLook Look(const std::vector<uint16_t>& frame, const Band& band) {
   BandLook look;
   double sum = 0;
-  for (int y = 40; y < kHeight - 40; ++y)
-    for (int x = std::max(0, BandLeft(band) + 24); x < std::min(kWidth, BandRight(band) - 24); ++x) {
-      const uint16_t p = frame[static_cast<size_t>(y) * kWidth + x];
+  for (int y = 40; y < kScreenHeight - 40; ++y)
+    for (int x = std::max(0, BandLeft(band) + 24); x < std::min(kScreenWidth, BandRight(band) - 24); ++x) {
+      const uint16_t p = frame[static_cast<size_t>(y) * kScreenWidth + x];
       const int r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
       ++look.pixels;
       look.black += r + g + b < 12;
@@ -124,9 +125,9 @@ TEST_F(LightMapPicture, CellsSeenBeforeShowDimAndOnlyCellsNeverSeenPrintBlack) {
   Light(bands);
   // Two frames: the water printer moves what the frame before left on the surface.
   const std::vector<uint16_t> frame = Draw(g_mapViewBattleHooks.Get(), 2);
-  ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight);
+  ASSERT_EQ(frame.size(), static_cast<size_t>(kScreenWidth) * kScreenHeight);
   const std::string path = testing_support::TestOutputDir() + "/light-map-bands.png";
-  EXPECT_TRUE(testing_support::WritePng565(path, kWidth, kHeight, frame));
+  EXPECT_TRUE(testing_support::WritePng565(path, kScreenWidth, kScreenHeight, frame));
   std::printf("light map picture: %s\n", path.c_str());
   std::vector<BandLook> looks;
   for (const Band& band : bands) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CreatureWorld.h"
+#include "ForgedCreatureTypes.h"
 #include "core/Options.h"
 #include "creatures/SpellDefinition.h"
 #include "graphics/BattleFacing.h"
@@ -11,10 +12,6 @@
 
 namespace creature_test {
 namespace {
-
-constexpr int kSmall = 1;   // 1 x 1, one level
-constexpr int kTall = 5;    // 1 x 1, two levels
-constexpr int kLarge = 18;  // 2 x 2, three levels
 
 using Record = CreatureWorld;
 

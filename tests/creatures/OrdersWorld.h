@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ForgedCreatureTypes.h"
 #include "core/Random.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 
 namespace creature_test {
-
-constexpr int kBrownie = 1;  // 1 x 1, walks, no missile
-constexpr int kCentaur = 2;  // shoots
-constexpr int kGriffin = 4;  // flies
-constexpr int kPoisoner = 16;
-constexpr int kDragon = 18;  // 2 x 2, flies
-constexpr int kTroll = 21;   // 2 x 2, walks
-constexpr int kStatic = 22;
-constexpr int kUnseen = 27;
 
 struct RecordingSounds : CCreatureSounds {
   std::vector<std::string> played;

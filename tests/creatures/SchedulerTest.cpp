@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ForgedCreatureTypes.h"
 #include "core/Options.h"
 #include "creatures/SpellDefinition.h"
 #include "map/Map.h"
@@ -17,8 +18,6 @@
 
 namespace creature_test {
 namespace {
-
-constexpr int kSmall = 1;  // 1 x 1, one level
 
 // Records which creature the scheduler asked for what on which frame.
 struct RecordingSteps : CCreatureSteps {

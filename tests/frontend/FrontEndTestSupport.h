@@ -13,6 +13,7 @@
 #include "core/Main.h"
 #include "core/Options.h"
 #include "forge/FrontEndLayouts.h"
+#include "frontend/FrontEndBattle.h"
 #include "frontend/FrontEndScreens.h"
 #include "frontend/FrontEndWizards.h"
 #include "graphics/Display.h"
@@ -131,5 +132,15 @@ inline std::string MessageListText(const CMessageListBox& list) {
   }
   return text;
 }
+
+// The battle the front end starts: records the set-ups it is handed and answers a screen.
+struct BattleLoader : NeutralFrontEndBattle {
+  CScreen* LoadBattle(const BattleSetupRecord& setup) override {
+    records.push_back(setup);
+    return screen;
+  }
+  std::vector<BattleSetupRecord> records;
+  CScreen* screen = nullptr;
+};
 
 }  // namespace frontend_test

@@ -108,8 +108,6 @@ class LobbyScreens : public FrontEnd {
   const forge::ScreenLayout chatLayout_ = forge::LobbyChatLayout();
 };
 
-}  // namespace
-
 TEST(LobbyLines, AUserLineMarksOperatorAndSelfAndIsUsedByItsFirstWord) {
   EXPECT_EQ(LobbyUserLine("ann", 0, 0), "ann");
   EXPECT_EQ(LobbyUserLine("ann", 1, 0), "ann +");
@@ -308,8 +306,6 @@ TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
   EXPECT_EQ(g_lobbySession.Component(), nullptr);
 }
 
-namespace {
-
 // The lobby's games against a chat server of the test's own, with this program logged in as
 // carol on the chat screen.
 class LobbyGames : public LobbyScreens {
@@ -370,8 +366,6 @@ class LobbyGames : public LobbyScreens {
   std::unique_ptr<testing_support::IrcServer> server_;
   std::vector<std::unique_ptr<OtherUser>> others_;
 };
-
-}  // namespace
 
 // Create Game asks the server and goes on drawing, with a line that says so, until the game is
 // there (the screen is never held for the seconds the server takes); Escape gives a wait up,
@@ -460,3 +454,5 @@ TEST_F(LobbyGames, TheSetUpScreensChatReachesTheOtherPlayers) {
   EXPECT_TRUE(Until([&] { return hal.Heard("then go"); }));
   EXPECT_TRUE(heard("then go")) << "the own line shows on the own screen";
 }
+
+}  // namespace

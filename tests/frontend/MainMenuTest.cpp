@@ -19,8 +19,6 @@ class MainMenu : public FrontEnd {
   const forge::ScreenLayout layout_ = forge::MainMenuLayout();
 };
 
-}  // namespace
-
 TEST(VersionLabel, ShowsTheFileVersionNumberInThousandths) {
   EXPECT_EQ(FileVersionNumber("1, 0, 0, 3"), 1003);
   EXPECT_EQ(VersionLabelText(FileVersionNumber("1, 0, 0, 3")), "Version 1.003");
@@ -185,3 +183,5 @@ TEST_F(MainMenu, TheLobbyPlaysInTheMultiplayerRealmAndGivesTheCampaignsRealmBack
   while (g_screenCount > 0) PopScreen();
   SetFrontEndScreen(FrontEndScreen::kLobbyLogin, nullptr);
 }
+
+}  // namespace

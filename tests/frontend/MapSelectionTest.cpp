@@ -42,8 +42,6 @@ class MapSelection : public FrontEnd {
   Caller caller_;
 };
 
-}  // namespace
-
 TEST_F(MapSelection, FiveRegionsAreListedAndAcceptingTheThirdChoosesRegionThree) {
   OpenFor(kScreenSinglePlayerBattle);
   ASSERT_EQ(List()->ItemCount(), 5);
@@ -136,3 +134,5 @@ TEST_F(MapSelection, CancelChangesNothing) {
   EXPECT_EQ(g_gameSettings.regionIndex, 2);
   EXPECT_TRUE(caller_.shown.empty());
 }
+
+}  // namespace

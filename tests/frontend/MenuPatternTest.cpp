@@ -17,8 +17,6 @@ bool Same(const platform::Rect& a, const forge::LayoutRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-}  // namespace
-
 TEST_F(MenuPattern, AfterAResolutionSwitchLoadTakesTheOtherFolderAndPicture) {
   const forge::ScreenLayout layout = forge::MainMenuLayout();
   Open(g_mainMenu);
@@ -82,3 +80,5 @@ TEST_F(MenuPattern, UnloadingReleasesEverythingLoadMadeAndTheNextLoadMakesItAgai
   EXPECT_EQ(g_mainMenu->Button(0)->bevel, 40);
   EXPECT_EQ(g_mainMenu->Button(3)->id, 3);
 }
+
+}  // namespace

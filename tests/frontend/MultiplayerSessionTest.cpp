@@ -34,7 +34,7 @@ using namespace frontend_test;
 
 namespace {
 
-struct BattleLoader : NeutralFrontEndBattle {
+struct SessionBattleLoader : NeutralFrontEndBattle {
   CScreen* LoadBattle(const BattleSetupRecord& setup) override {
     records.push_back(setup);
     return &battle;
@@ -113,11 +113,9 @@ class MultiplayerSession : public FrontEnd {
   platform::ManualClock clock_{1000};
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
-  BattleLoader battle_;
+  SessionBattleLoader battle_;
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
-
-}  // namespace
 
 TEST(SessionName, IsThePlayersNameOrGameWithTwoDigits) {
   struct Case {
@@ -155,8 +153,6 @@ TEST_F(MultiplayerSession, TheQuickBattleMenuLeadsToTheJoinScreenWhichNeedsAName
   EXPECT_EQ(g_netSession.connectionType, kConnectionLan);
 }
 
-namespace {
-
 void TypeInto(CFrontEndMenu& screen, CEditBox* box, const std::string& text) {
   ASSERT_NE(box, nullptr);
   screen.controls.SetFocus(box);
@@ -168,8 +164,6 @@ bool InternetChosen() {
   auto* radio = static_cast<CRadioButton*>(g_joinMultiplayer->ControlOf(kWidgetRadioButton, 1));
   return radio && radio->Selected();
 }
-
-}  // namespace
 
 // The Internet choice searches at the host's address typed in its box: typing there chooses
 // it, an address that is no address keeps the screen with a word of what is missing, and a
@@ -554,14 +548,10 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
   }
 }
 
-namespace {
-
 // Sends a message from another machine's player.
 void SendFrom(OtherMachine& machine, platform::NetPlayerId to, const NetBytes& message) {
   EXPECT_EQ(machine.endpoint->Send(machine.player, to, true, message.data(), message.size()), platform::kNetOk);
 }
-
-}  // namespace
 
 // The host's set-up over the real command port on the loopback: Ann and Eve join; Eve asks for
 // Ann's and the host's places and sends records and orders as if she hosted. Nothing of it
@@ -616,8 +606,6 @@ TEST_F(MultiplayerSession, AHostileGuestChangesNothingButItsOwnPlace) {
   g_multiplayerHost->transport = nullptr;
 }
 
-namespace {
-
 // The message types another machine's player received, system messages left out.
 std::vector<int32_t> TypesReceived(OtherMachine& machine) {
   std::vector<int32_t> types;
@@ -651,8 +639,6 @@ std::vector<StartTold> StartWithAnnReady(OtherMachine& ann) {
   }
   return told;
 }
-
-}  // namespace
 
 // Two guests of one name come to the host's session: the second is turned away at the door
 // with a line on the host's screen and the leave order, and the start goes to one army a
@@ -813,3 +799,5 @@ TEST_F(MultiplayerSession, ASeatedGuestsDepartureFreesHerPlaceThoughANamesakeLin
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }
+
+}  // namespace

@@ -92,15 +92,6 @@ struct RecordingTransport : CNetTransport {
   bool lobby = false;
 };
 
-struct BattleLoader : NeutralFrontEndBattle {
-  CScreen* LoadBattle(const BattleSetupRecord& setup) override {
-    records.push_back(setup);
-    return screen;
-  }
-  std::vector<BattleSetupRecord> records;
-  CScreen* screen = nullptr;
-};
-
 class MultiplayerSetup : public FrontEnd {
  protected:
   void SetUp() override {
@@ -143,8 +134,6 @@ class MultiplayerSetup : public FrontEnd {
   BattleLoader battle_;
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
-
-}  // namespace
 
 TEST_F(MultiplayerSetup, TheNetworkScreenAnswersNeutrallyWhatAScreenDoesNotServe) {
   CNetScreen plain;
@@ -475,8 +464,6 @@ TEST_F(MultiplayerSetup, TheHostsRulesComeFromItsDefaultsWithinTheSlidersAndANam
   SaveFrame("multiplayer_host_setup.png");
 }
 
-namespace {
-
 // A start message with the places and settings given, as a guest receives it.
 struct StartMessage {
   StartMessage(const CGameSettings& settings, const CPlayerSlot places[4], int clients, int own) {
@@ -497,8 +484,6 @@ struct StartMessage {
   NetBytes bytes;
   InitialiseView view;
 };
-
-}  // namespace
 
 TEST_F(MultiplayerSetup, TheStartGivesTheOwnShareOfTheOfferThenTheSpellBoxOrTheLoadScreen) {
   struct Case {
@@ -571,3 +556,5 @@ TEST_F(MultiplayerSetup, ChatGoesToTheTransportAndTheBoxShowsItsOneText) {
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"leave"});
   EXPECT_EQ(FramesUntilChange(), g_quickBattleMenu);
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ class QuickBattleDefaults : public ::testing::Test {
   std::vector<SettingRange> ranges_ = ForgedRanges();
 };
 
-}  // namespace
-
 TEST_F(QuickBattleDefaults, EveryValueReadLiesInItsSlidersRangeAndAnUnknownRegionBecomesNone) {
   struct Case {
     const char* key;
@@ -145,3 +143,5 @@ TEST(SettingRanges, AreTakenFromTheSetUpScreensSliders) {
   EXPECT_EQ(ranges[4].minimum, 0);
   EXPECT_EQ(ranges[4].maximum, 0);
 }
+
+}  // namespace

@@ -20,8 +20,6 @@ class QuickBattleMenu : public FrontEnd {
   HookScope<IFrontEndWizards> scope_{g_frontEndWizards, wizards_};
 };
 
-}  // namespace
-
 TEST_F(QuickBattleMenu, ClearsTheWizardTableWhenCoveredAndRestoresTheCampaignOnExit) {
   BottomScreen singlePlayer;
   SetFrontEndScreen(FrontEndScreen::kSinglePlayerBattle, &singlePlayer);
@@ -81,3 +79,5 @@ TEST_F(QuickBattleMenu, TheNetworkEntriesLeadToTheDirectPlayScreens) {
   SetFrontEndScreen(FrontEndScreen::kSetMultiplayer, nullptr);
   SetFrontEndScreen(FrontEndScreen::kJoinMultiplayer, nullptr);
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ class RegionEntry : public FrontEnd {
   }
 };
 
-}  // namespace
-
 TEST(RegionNames, ALineOfTheNamesFileNamesTheRegion) {
   const std::string invalid = CRegionEntryScreen::kInvalidRegionName;
   struct Case {
@@ -137,3 +135,5 @@ TEST_F(RegionEntry, AQuickBattlesPictureHasNoPlatesWhereNothingIsDrawn) {
     while (g_screenCount > 0) PopScreen();
   }
 }
+
+}  // namespace

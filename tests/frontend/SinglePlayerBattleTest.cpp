@@ -30,15 +30,6 @@ using forge::WidgetKind;
 
 namespace {
 
-struct BattleLoader : NeutralFrontEndBattle {
-  CScreen* LoadBattle(const BattleSetupRecord& setup) override {
-    records.push_back(setup);
-    return screen;
-  }
-  std::vector<BattleSetupRecord> records;
-  CScreen* screen = nullptr;
-};
-
 class SinglePlayerBattle : public FrontEnd {
  protected:
   void OpenSetUp() {
@@ -65,8 +56,6 @@ class SinglePlayerBattle : public FrontEnd {
   BattleLoader battle_;
   HookScope<IFrontEndBattle> battleScope_{g_frontEndBattle, battle_};
 };
-
-}  // namespace
 
 TEST_F(SinglePlayerBattle, OpponentsNeverShareAPortraitOrAColourWithAnyone) {
   for (uint32_t seed = 1; seed <= 24; ++seed) {
@@ -308,8 +297,6 @@ TEST_F(SinglePlayerBattle, GoingOnFromTheRegionEntryLoadsTheBattleAndEndsOnTheQu
   for (int i = 0; i < 40 && g_currentScreen != g_quickBattleMenu; ++i) g_currentScreen->Update();
   EXPECT_EQ(g_currentScreen, g_quickBattleMenu);
 }
-
-namespace {
 
 // The player types a name over the first row's: Return or Start keeps it for the battle, the
 // preferences file keeps it for the next set-up, and an emptied box keeps the name it had.

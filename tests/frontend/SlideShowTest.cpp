@@ -27,8 +27,6 @@ class SlideShow : public FrontEnd {
   }
 };
 
-}  // namespace
-
 TEST(SlidePaths, NameTheSlideByResolutionAndNumber) {
   EXPECT_EQ(SlidePath(1, 800, 600), "SlideShow\\800x600\\SlideShow_01.BMP");
   EXPECT_EQ(SlidePath(12, 640, 480), "SlideShow\\640x480\\SlideShow_12.BMP");
@@ -101,3 +99,5 @@ TEST_F(SlideShow, ItStartsAgainFromTheFirstSlideWhenResumed) {
   EXPECT_EQ(g_slideShow->slide, 1);
   EXPECT_EQ(g_slideShow->countdown, CSlideShowScreen::kFramesPerSlide);
 }
+
+}  // namespace

@@ -58,8 +58,6 @@ class SpellBox : public FrontEnd {
   HookScope<IFrontEndMagic> magicScope_{g_frontEndMagic, magic_};
 };
 
-}  // namespace
-
 TEST_F(SpellBox, TheColumnsHaveAsManySlotsAsTheWizardHasTalismans) {
   struct Case {
     std::vector<int> talismans;
@@ -286,3 +284,5 @@ TEST(SpellBoxChoices, TheSavedBlockRoundTripsAndBadBlocksAreRefused) {
   EXPECT_TRUE(read == SpellBoxChoices{});
   std::fclose(shortFile);
 }
+
+}  // namespace

@@ -14,6 +14,7 @@ using testing_support::ExitTrap;
 using testing_support::TempDir;
 namespace fa = forge;
 
+namespace animation_test {
 namespace {
 
 // Writes the sequences as an animation file and loads it (without its sprite).
@@ -364,3 +365,4 @@ TEST(AnimationFile, FatalFaultsShowTheirBoxAndEndTheProgram) {
 }
 
 }  // namespace
+}  // namespace animation_test

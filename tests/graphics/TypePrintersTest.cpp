@@ -347,7 +347,7 @@ const EdgeCase kEdgeCases[] = {
 };
 
 // Where the blob lands and what is visible of it.
-struct Placement {
+struct BlobPlacement {
   int left, top, width, height;
   bool clipped;  // crosses a side of the clip rectangle
   bool RowVisible(int r) const { return top + r >= g_clipTop && top + r < g_clipBottom; }
@@ -370,13 +370,13 @@ std::vector<std::pair<int, int>> CanvasRuns(const forge::Canvas& canvas, int row
   return runs;
 }
 
-using Reference = std::function<void(Target&, const forge::Canvas&, const Placement&, const TableList&)>;
+using ReferencePrinter = std::function<void(Target&, const forge::Canvas&, const BlobPlacement&, const TableList&)>;
 
 // table entry of a cell through node 0 at light -5 (table 7 of the test tables)
 uint16_t Entry(int value) { return static_cast<uint16_t>(0x700 | value); }
 
-Reference Blend(std::function<uint16_t(uint16_t s, uint16_t d)> rule) {
-  return [rule](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList&) {
+ReferencePrinter Blend(std::function<uint16_t(uint16_t s, uint16_t d)> rule) {
+  return [rule](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList&) {
     ReferencePrint(t, canvas, p.left, p.top, [&](int v, uint16_t old) { return rule(Entry(v), old); });
   };
 }
@@ -389,7 +389,7 @@ uint16_t Trans75Rule(uint16_t s, uint16_t d) { return static_cast<uint16_t>(Half
 struct TypeCase {
   const char* name;
   int type;
-  Reference reference;
+  ReferencePrinter reference;
 };
 
 std::vector<TypeCase> TypeCases() {
@@ -405,19 +405,19 @@ std::vector<TypeCase> TypeCases() {
                      }
                      return static_cast<uint16_t>(out);
                    })});
-  cases.push_back(
-      {"outline", PRT_OUTLINE, [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList& list) {
-         if (p.clipped) return Blend(Trans50Rule)(t, canvas, p, list);
-         for (int r = 0; r < canvas.Height(); ++r) {
-           if (!p.RowVisible(r)) continue;
-           for (auto [c, n] : CanvasRuns(canvas, r)) {
-             t.At(p.left + c, p.top + r) = Entry(canvas.At(c, r));
-             t.At(p.left + c + n - 1, p.top + r) = Entry(canvas.At(c + n - 1, r));
-           }
-         }
-       }});
+  cases.push_back({"outline", PRT_OUTLINE,
+                   [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList& list) {
+                     if (p.clipped) return Blend(Trans50Rule)(t, canvas, p, list);
+                     for (int r = 0; r < canvas.Height(); ++r) {
+                       if (!p.RowVisible(r)) continue;
+                       for (auto [c, n] : CanvasRuns(canvas, r)) {
+                         t.At(p.left + c, p.top + r) = Entry(canvas.At(c, r));
+                         t.At(p.left + c + n - 1, p.top + r) = Entry(canvas.At(c + n - 1, r));
+                       }
+                     }
+                   }});
   cases.push_back({"gold outline", PRT_OUTLINE_GOLD,
-                   [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList& list) {
+                   [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList& list) {
                      if (p.clipped) return Blend(Trans50Rule)(t, canvas, p, list);
                      // 244, 198, 13 scaled by (-5 + 127) / 127.
                      const uint16_t gold = PackColour(244 * 122 / 127, 198 * 122 / 127, 13 * 122 / 127);
@@ -432,7 +432,7 @@ std::vector<TypeCase> TypeCases() {
                      }
                    }});
   cases.push_back(
-      {"shimmer", PRT_SHIMMER, [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList&) {
+      {"shimmer", PRT_SHIMMER, [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList&) {
          const int unclipped[6] = {3, 4, 5, 5, 6, 5};
          for (int r = 0; r < canvas.Height(); ++r) {
            if (!p.RowVisible(r)) continue;
@@ -444,7 +444,7 @@ std::vector<TypeCase> TypeCases() {
          }
        }});
   cases.push_back({"shimmer level 5", PRT_SHIMMER_1 + 4,
-                   [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList&) {
+                   [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList&) {
                      for (int r = 0; r < canvas.Height(); ++r) {
                        if (!p.RowVisible(r)) continue;
                        const unsigned phase = static_cast<unsigned>(p.top + r + BattleState().gameTick);
@@ -464,7 +464,7 @@ std::vector<TypeCase> TypeCases() {
                      }
                    }});
   cases.push_back(
-      {"water", PRT_WATER, [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList&) {
+      {"water", PRT_WATER, [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList&) {
          if (p.left < g_clipLeft || p.left + p.width >= g_clipRight) return;  // handed back
          unsigned phase = static_cast<unsigned>(p.top + BattleState().gameTick) & 0xFF;
          for (int r = 0; r < canvas.Height(); ++r) {
@@ -479,7 +479,7 @@ std::vector<TypeCase> TypeCases() {
          }
        }});
   cases.push_back(
-      {"shadow", PRT_SHADOW, [](Target& t, const forge::Canvas& canvas, const Placement& p, const TableList&) {
+      {"shadow", PRT_SHADOW, [](Target& t, const forge::Canvas& canvas, const BlobPlacement& p, const TableList&) {
          const int h = p.height, top = p.top + h / 2;
          if (p.left < g_clipLeft || p.left + p.width + h / 2 > g_clipRight) return;
          if (top + h <= g_clipTop || top >= g_clipBottom) return;
@@ -508,7 +508,7 @@ TEST(TypePrinters, EachPrintTypeAtEveryClipEdgeGivesItsPixels) {
           for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) t->At(x, y) = static_cast<uint16_t>(x * 37 + y * 1001);
         SetSpriteClipRect(edge.top, edge.left, edge.right, edge.bottom);
-        Placement place{edge.x - 5, edge.y - 3, 20, 14, false};
+        BlobPlacement place{edge.x - 5, edge.y - 3, 20, 14, false};
         place.clipped = place.left < g_clipLeft || place.left + 20 > g_clipRight;
         const bool visible = place.left + 20 > g_clipLeft && place.left < g_clipRight && place.top + 14 > g_clipTop &&
                              place.top < g_clipBottom;

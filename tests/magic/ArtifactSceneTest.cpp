@@ -32,7 +32,7 @@
 namespace magic_test {
 namespace {
 
-constexpr int kBrownie = 1, kBlackDog = 8;
+constexpr int kBlackDog = 8;
 constexpr int kChestBody = 205, kChestLid = 201;  // the forged chest north of its object's cell
 
 struct PoolPlaces : NeutralMapCreatures {

@@ -18,9 +18,6 @@
 namespace magic_test {
 namespace {
 
-constexpr int kBrownie = 1;
-constexpr int kSturdy = 4;  // 150 health: outlives what falls on it
-
 struct Outcome {
   int spell = 0, kind = -1, paid = 0, frames = 0;
   int endX = -1, endY = -1, endLevel = -1;

@@ -21,8 +21,6 @@
 namespace magic_test {
 namespace {
 
-constexpr int kBrownie = 1;
-constexpr int kSturdy = 4;  // 150 health: outlives what falls on it
 constexpr int kSkeleton = 11;
 constexpr int kEye = 22;  // undead
 constexpr int kFrames = 300;

@@ -19,6 +19,10 @@
 
 namespace magic_test {
 
+// Forged creature types the casting tests field.
+constexpr int kBrownie = 1;
+constexpr int kSturdy = 4;  // 150 health: outlives a bolt and what falls on it
+
 struct RecordingNotes : NeutralCreatureWizards {
   std::vector<std::pair<int, int>> notes;  // kind, number
   void NoteSeen(int kind, int number) override { notes.emplace_back(kind, number); }

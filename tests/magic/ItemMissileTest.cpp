@@ -11,7 +11,7 @@
 namespace magic_test {
 namespace {
 
-constexpr int kWand = 10, kThrownItem = 57, kSturdy = 4;
+constexpr int kWand = 10, kThrownItem = 57;
 
 class ItemMissile : public CastWorld {
  protected:

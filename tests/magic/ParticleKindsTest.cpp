@@ -458,8 +458,6 @@ TEST_P(GlowPixelsTest, TexturesFallOffAlongTheDiagonal) {
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, GlowPixelsTest, ::testing::Values(0, 1));
 
-}  // namespace
-
 // Both emitters scatter their glows through one routine: with the same seed each lets go the
 // same glows, draw for draw, as it always has (velocity, place and colour in that order); the
 // spark emitter pins its glows to the creature on every followed axis, an aura only
@@ -495,3 +493,5 @@ TEST_F(ParticleKindsTest, EmittersScatterTheirGlowsDrawForDraw) {
   EXPECT_EQ(fromAura, (std::vector<int>{323, 341, 25, 0, 0, 12, -13, 5, 0, -2, 2, 4, 16, 36, 0,
                                         336, 341, 25, 0, 0, 14, 0,   5, 0, -1, 2, 4, 12, 35, 1}));
 }
+
+}  // namespace

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kFizzle = 1011;
 constexpr int kFirst = CEffectManager::kReserved;  // the record a cast takes
-constexpr int kBrownie = 1;
 
 class SpellCast : public CastWorld {
  protected:

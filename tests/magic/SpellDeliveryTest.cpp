@@ -20,9 +20,6 @@ namespace {
 
 namespace w = effect_word;
 
-constexpr int kBrownie = 1;
-constexpr int kSturdy = 4;  // 150 health: outlives a bolt
-
 class SpellDelivery : public CastWorld {
  protected:
   void SetUp() override {

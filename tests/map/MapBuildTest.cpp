@@ -24,7 +24,6 @@ using testing_support::TempDir;
 
 namespace {
 
-constexpr const char* kRealm = "realms\\moorland\\moorland.cfg";
 constexpr int kRegions = 5;
 // Set in the second process of the cross-process test: where it writes its map's bytes.
 constexpr const char* kMapBytesVariable = "VRASK_MAP_BYTES_OUT";

@@ -20,6 +20,9 @@ namespace map_test {
 
 namespace t = forge::terrain;
 
+// The forged realm whose regions the map builds.
+constexpr const char* kRealm = "realms\\moorland\\moorland.cfg";
+
 // The forged terrain types, read back through the map's own table.
 std::vector<CTerrainType> ForgedTypes();
 void UseTypes(const std::vector<CTerrainType>& types);

@@ -18,8 +18,6 @@ using namespace map_test;
 
 namespace {
 
-constexpr const char* kRealm = "realms\\moorland\\moorland.cfg";
-
 // Creatures of the standard types that rate nodes, so that ratings and traffic weigh.
 struct RatingCreatures : FakeCreatures {
   int RateNode(int creature, int node) override { return (node * 7 + creature) % 5; }
@@ -89,8 +87,6 @@ int ComparePlan(CBestFirstSearch& search, ReferenceBestFirstSearch& reference, i
   }
   return differing;
 }
-
-}  // namespace
 
 class RouteSearch : public ::testing::Test {
  protected:
@@ -244,3 +240,5 @@ TEST_F(RouteSearch, NodeAndCellPlansOnForgedMapsFollowTheFirstSearch) {
     if (sized) EXPECT_EQ(search.NodeTableSize(), static_cast<size_t>(g_map.cellCount));
   }
 }
+
+}  // namespace

@@ -14,15 +14,15 @@ namespace {
 
 using platform::NetPlayerId;
 
-struct Machine {
+struct LoopbackMachine {
   std::unique_ptr<platform::NetEndpoint> session;
   NetPlayerId player = 0;
 };
 
 // Machine 0 creates the session and its server player; each machine has one player.
-std::vector<Machine> MakeSession(platform::LoopbackNetwork& network, int count,
-                                 uint32_t flags = platform::kSessionMigrateHost) {
-  std::vector<Machine> machines(static_cast<size_t>(count));
+std::vector<LoopbackMachine> MakeSession(platform::LoopbackNetwork& network, int count,
+                                         uint32_t flags = platform::kSessionMigrateHost) {
+  std::vector<LoopbackMachine> machines(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     machines[i].session = network.Connect();
     if (i == 0) {
@@ -38,12 +38,12 @@ std::vector<Machine> MakeSession(platform::LoopbackNetwork& network, int count,
   return machines;
 }
 
-void SendNumber(Machine& from, NetPlayerId to, uint32_t number, bool guaranteed) {
+void SendNumber(LoopbackMachine& from, NetPlayerId to, uint32_t number, bool guaranteed) {
   EXPECT_EQ(from.session->Send(from.player, to, guaranteed, &number, sizeof number), platform::kNetOk);
 }
 
 // The numbers waiting for a player, in arrival order; system messages are skipped.
-std::vector<uint32_t> Numbers(Machine& machine, NetPlayerId player = 0) {
+std::vector<uint32_t> Numbers(LoopbackMachine& machine, NetPlayerId player = 0) {
   std::vector<uint32_t> out;
   uint8_t buffer[64];
   platform::NetMessageInfo info;
@@ -56,7 +56,7 @@ std::vector<uint32_t> Numbers(Machine& machine, NetPlayerId player = 0) {
   return out;
 }
 
-std::vector<platform::NetSystemMessage> SystemMessages(Machine& machine, NetPlayerId player) {
+std::vector<platform::NetSystemMessage> SystemMessages(LoopbackMachine& machine, NetPlayerId player) {
   std::vector<platform::NetSystemMessage> out;
   uint8_t buffer[64];
   platform::NetMessageInfo info;
@@ -80,7 +80,7 @@ TEST(LoopbackNetwork, GuaranteedMessagesArriveOnceAndInOrder) {
   platform::ManualClock clock;
   platform::LoopbackNetwork network(3);
   network.SetConditions(Harsh());
-  std::vector<Machine> machines = MakeSession(network, 2);
+  std::vector<LoopbackMachine> machines = MakeSession(network, 2);
   for (uint32_t i = 0; i < 300; ++i) SendNumber(machines[1], platform::kNetServerPlayer, i, true);
   std::vector<uint32_t> received;
   for (int step = 0; step < 100; ++step) {
@@ -96,7 +96,7 @@ TEST(LoopbackNetwork, OtherMessagesAreLostDoubledAndOvertakenFromOneSeed) {
     platform::ManualClock clock;
     platform::LoopbackNetwork network(seed);
     network.SetConditions(Harsh());
-    std::vector<Machine> machines = MakeSession(network, 2);
+    std::vector<LoopbackMachine> machines = MakeSession(network, 2);
     for (uint32_t i = 0; i < 2000; ++i) SendNumber(machines[1], machines[0].player, i, false);
     std::vector<uint32_t> received;
     for (int step = 0; step < 40; ++step) {
@@ -122,7 +122,7 @@ TEST(LoopbackNetwork, MessagesWaitForTheirDelayOnTheClock) {
   platform::LoopbackConditions slow;
   slow.minDelayMs = slow.maxDelayMs = 30;
   network.SetConditions(slow);
-  std::vector<Machine> machines = MakeSession(network, 2);
+  std::vector<LoopbackMachine> machines = MakeSession(network, 2);
   SendNumber(machines[1], machines[0].player, 5, false);
   // Between two players of one machine nothing waits.
   SendNumber(machines[0], platform::kNetServerPlayer, 6, false);
@@ -136,7 +136,7 @@ TEST(LoopbackNetwork, MessagesWaitForTheirDelayOnTheClock) {
 TEST(LoopbackNetwork, WhenTheHostLeavesTheFirstSurvivorHosts) {
   platform::ManualClock clock;
   platform::LoopbackNetwork network;
-  std::vector<Machine> machines = MakeSession(network, 3);
+  std::vector<LoopbackMachine> machines = MakeSession(network, 3);
   SystemMessages(machines[1], machines[1].player);
   SystemMessages(machines[2], machines[2].player);
   EXPECT_TRUE(machines[0].session->IsHost());
@@ -165,7 +165,7 @@ TEST(LoopbackNetwork, WhenTheHostLeavesTheFirstSurvivorHosts) {
 
 TEST(LoopbackNetwork, SessionFlagsKeepLateComersOut) {
   platform::LoopbackNetwork network;
-  std::vector<Machine> machines = MakeSession(network, 2);
+  std::vector<LoopbackMachine> machines = MakeSession(network, 2);
   auto late = network.Connect();
   std::vector<platform::NetSessionDesc> sessions;
   late->EnumSessions(sessions);
@@ -182,8 +182,8 @@ TEST(LoopbackNetwork, SessionFlagsKeepLateComersOut) {
 TEST(LoopbackNetwork, SendsReachTheRightPlayers) {
   platform::ManualClock clock;
   platform::LoopbackNetwork network;
-  std::vector<Machine> machines = MakeSession(network, 3);
-  for (Machine& machine : machines) SystemMessages(machine, machine.player);
+  std::vector<LoopbackMachine> machines = MakeSession(network, 3);
+  for (LoopbackMachine& machine : machines) SystemMessages(machine, machine.player);
   SendNumber(machines[0], platform::kNetAllPlayers, 1, false);  // the server player too, not the sender
   EXPECT_EQ(Numbers(machines[0], platform::kNetServerPlayer), std::vector<uint32_t>{1});
   EXPECT_TRUE(Numbers(machines[0]).empty());

@@ -17,12 +17,14 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/movie/" + name; }
+std::string MovieFixture(const std::string& name) {
+  return testing_support::SourceDir() + "/tests/fixtures/movie/" + name;
+}
 
 TEST(MoviesFromTools, AnUnplayableSoundStreamFirstLeavesASilentMovie) {
   std::vector<uint8_t> image, frames;
-  ASSERT_TRUE(platform::ReadWholeFile(Fixture("sound-first.avi"), image));
-  ASSERT_TRUE(platform::ReadWholeFile(Fixture("frames.rgb"), frames));
+  ASSERT_TRUE(platform::ReadWholeFile(MovieFixture("sound-first.avi"), image));
+  ASSERT_TRUE(platform::ReadWholeFile(MovieFixture("frames.rgb"), frames));
   platform::AviFile avi;
   ASSERT_TRUE(avi.Parse(image));
   EXPECT_FALSE(avi.HasSound());

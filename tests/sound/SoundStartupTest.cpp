@@ -20,7 +20,7 @@ using testing_support::TempDir;
 
 namespace {
 
-int g_window = 0;
+int g_mainWindow = 0;
 
 class SoundStartupTest : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ class SoundStartupTest : public ::testing::Test {
 };
 
 TEST_F(SoundStartupTest, StartUpPlaysTheIntroMoviesAndTheTitleTrack) {
-  StartSound(&g_window, nullptr);
+  StartSound(&g_mainWindow, nullptr);
   ASSERT_TRUE(SoundIsLive());
   EXPECT_EQ(platform::TheMixer().MasterVolume(), -500);
 
@@ -69,7 +69,7 @@ TEST_F(SoundStartupTest, StartUpPlaysTheIntroMoviesAndTheTitleTrack) {
   EXPECT_EQ(screen_.FramesDrawn(), 12 + 10);
   EXPECT_EQ(screen_.Pixel(100, 100), 0);  // cleared after the movies
 
-  OpenCdMusic(&g_window);
+  OpenCdMusic(&g_mainWindow);
   ASSERT_TRUE(g_cdAudio.IsOpen());
   PlayTitleMusic();
   int mode = 0;
@@ -101,7 +101,7 @@ TEST_F(SoundStartupTest, EscapeOnTheFirstMovieSkipsTheSecond) {
 
 TEST_F(SoundStartupTest, FailuresShowTheirBoxesAndTheGameGoesOn) {
   TempDir empty(true);
-  StartSound(&g_window, nullptr);
+  StartSound(&g_mainWindow, nullptr);
   ASSERT_EQ(boxes_.Count(), 1u);
   EXPECT_EQ(boxes_.Boxes()[0].caption, "Sound Manager Error !");
   EXPECT_EQ(boxes_.Boxes()[0].text, DirectSoundErrorText(kSoundFail));
@@ -122,8 +122,8 @@ TEST_F(SoundStartupTest, AnExitThroughTheGlobalObjectsStopsSoundAndMusic) {
   g_prefs.soundEnabled = 1;
   g_prefs.cdMusicEnabled = 1;
   g_prefs.musicVolume = 15;
-  StartSound(&g_window, nullptr);
-  OpenCdMusic(&g_window);
+  StartSound(&g_mainWindow, nullptr);
+  OpenCdMusic(&g_mainWindow);
   PlayTitleMusic();
   ASSERT_TRUE(SoundIsLive());
   ASSERT_TRUE(g_cdAudio.IsOpen());

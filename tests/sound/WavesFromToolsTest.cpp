@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return testing_support::SourceDir() + "/tests/fixtures/sound/" + name; }
+std::string WaveFixture(const std::string& name) {
+  return testing_support::SourceDir() + "/tests/fixtures/sound/" + name;
+}
 
 TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
   struct Case {
@@ -24,7 +26,7 @@ TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
   };
   for (const Case& c : {Case{"plain16", 22050, 16}, Case{"extensible16", 96000, 16}, Case{"extensible8", 96000, 8}}) {
     CWaveFile wave;
-    ASSERT_EQ(wave.Open(Fixture(std::string(c.name) + ".wav").c_str()), 1) << c.name;
+    ASSERT_EQ(wave.Open(WaveFixture(std::string(c.name) + ".wav").c_str()), 1) << c.name;
     WaveFormat format;
     ASSERT_EQ(wave.ReadFormat(&format), 1);
     EXPECT_EQ(format.formatTag, 1) << c.name;  // extensible PCM is PCM
@@ -32,7 +34,7 @@ TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
     EXPECT_EQ(format.samplesPerSec, c.rate) << c.name;
     EXPECT_EQ(format.bitsPerSample, c.bits) << c.name;
     std::vector<uint8_t> decoded;
-    ASSERT_TRUE(platform::ReadWholeFile(Fixture(std::string(c.name) + ".raw"), decoded));
+    ASSERT_TRUE(platform::ReadWholeFile(WaveFixture(std::string(c.name) + ".raw"), decoded));
     uint8_t* block = nullptr;
     ASSERT_EQ(wave.ReadData(&block, 0), decoded.size()) << c.name;
     EXPECT_EQ(std::vector<uint8_t>(block, block + decoded.size()), decoded) << c.name;
@@ -46,7 +48,7 @@ TEST(WavesFromTools, PlainAndExtensiblePcmReadAsTheToolsDecodeThem) {
 
 TEST(WavesFromTools, AnExtensibleBlockOfAnotherKindStaysRefused) {
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(platform::ReadWholeFile(Fixture("extensible16.wav"), bytes));
+  ASSERT_TRUE(platform::ReadWholeFile(WaveFixture("extensible16.wav"), bytes));
   std::vector<uint8_t> chunk(bytes.begin() + 20, bytes.begin() + 60);  // the 40-byte "fmt " data
   EXPECT_EQ(platform::PcmFormatOf(chunk).formatTag, 1);
   chunk[24] = 3;  // IEEE floats

@@ -19,9 +19,12 @@
 
 namespace testing_support {
 
+// The size of the screen a map view is drawn on unless a test asks for another.
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
 class MapViewCanvas {
  public:
-  explicit MapViewCanvas(int width = 800, int height = 600,
+  explicit MapViewCanvas(int width = kScreenWidth, int height = kScreenHeight,
                          const std::string& terrainPath = "maps\\moorland\\terrain.spr")
       : width(width), height(height) {
     SurfaceDesc desc;

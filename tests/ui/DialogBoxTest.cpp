@@ -135,8 +135,6 @@ TEST_F(MessageBox, DrawingShowsThePictureTheMessageAndTheButtons) {
   EXPECT_GT(ink, 50);
 }
 
-}  // namespace
-
 TEST_F(MessageBox, TheFramesCornersShowWhatLiesBeneath) {
   // The game's own picture: a rounded gold frame, pure blue beyond its rim.
   Open("No", "bitmaps\\dlgback.bmp");
@@ -155,3 +153,5 @@ TEST_F(MessageBox, TheFramesCornersShowWhatLiesBeneath) {
                              std::pair{box_.boxX + box_.boxWidth / 2, box_.boxY + box_.boxHeight / 2}})
     EXPECT_NE(at(x, y), kBeneath) << x << "," << y;
 }
+
+}  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kTestLayout = "Interface\\Test\\screen (Test).cfg";
+using ui_test::kTestLayout;
 
 class ClickLog : public CLayoutScreen {
  public:

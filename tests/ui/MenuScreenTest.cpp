@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kTestLayout = "Interface\\Test\\screen (Test).cfg";
+using ui_test::kTestLayout;
 
 bool SameRect(const platform::Rect& a, const forge::LayoutRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -27,6 +27,9 @@
 
 namespace ui_test {
 
+// The forged data's layout of a test screen with a widget of every kind.
+constexpr const char* kTestLayout = "Interface\\Test\\screen (Test).cfg";
+
 // A copy of the forged data is the current directory while it lives (screens may write
 // their layout files back).
 class InForgedData {

@@ -22,7 +22,7 @@ namespace {
 
 using graphics_test::PixelAt;
 
-constexpr uint16_t kBackground = 0x0841;
+constexpr uint16_t kBarBackground = 0x0841;
 constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0;  // 5-6-5, the display's layout
 
 // A sprite of 16-bit frames of one colour each, with the hotspot at the top left.
@@ -70,7 +70,7 @@ class ValueBars : public ui_test::UiScreen {
   void SetUp() override {
     UiScreen::SetUp();
     graphics_test::MakeSurface(surface_, 400, 220);
-    surface_.Fill(kBackground);
+    surface_.Fill(kBarBackground);
   }
   void TearDown() override {
     surface_.Release();
@@ -97,7 +97,7 @@ TEST_F(ValueBars, HorizontalFillAndMarkFollowTheValuesWithinTheRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    surface_.Fill(kBackground);
+    surface_.Fill(kBarBackground);
     CGradientBar bar = RedBar();
     bar.minimum = c.minimum;
     bar.maximum = c.maximum;
@@ -107,7 +107,7 @@ TEST_F(ValueBars, HorizontalFillAndMarkFollowTheValuesWithinTheRange) {
     EXPECT_EQ(RunOf(surface_, 10, 15, red_), c.filled);
     EXPECT_EQ(RunOf(surface_, 10 + c.filled, 15, green_), c.mark);
     EXPECT_NE(PixelAt(surface_, 10 + c.filled + c.mark, 12), green_);
-    EXPECT_EQ(PixelAt(surface_, 10, 9), kBackground);  // nothing above the rectangle
+    EXPECT_EQ(PixelAt(surface_, 10, 9), kBarBackground);  // nothing above the rectangle
   }
 }
 
@@ -127,8 +127,8 @@ TEST_F(ValueBars, VerticalFillsFromTheBottomAndMarksAbove) {
   EXPECT_EQ(PixelAt(surface_, 25, 110), red_);
   EXPECT_EQ(PixelAt(surface_, 25, 109), green_);
   EXPECT_EQ(PixelAt(surface_, 25, 60), green_);
-  EXPECT_EQ(PixelAt(surface_, 25, 59), kBackground);
-  EXPECT_EQ(PixelAt(surface_, 19, 150), kBackground);
+  EXPECT_EQ(PixelAt(surface_, 25, 59), kBarBackground);
+  EXPECT_EQ(PixelAt(surface_, 19, 150), kBarBackground);
 }
 
 TEST_F(ValueBars, ARangeOfNoWidthOrAnUnknownOrientationDrawsNothing) {
@@ -174,7 +174,7 @@ TEST_F(ValueBars, SpriteBarPrintsFilledCellsThenEmptyOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    surface_.Fill(kBackground);
+    surface_.Fill(kBarBackground);
     CSpriteBar bar;
     bar.Init();
     bar.x = 2;
@@ -214,7 +214,7 @@ TEST_F(ValueBars, AVerticalSpriteBarStepsByTheFrameHeight) {
 }
 
 TEST_F(ValueBars, TheTestLayoutScreenShowsItsBars) {
-  CLayoutScreen screen("Interface\\Test\\screen (Test).cfg");
+  CLayoutScreen screen(ui_test::kTestLayout);
   PushScreen(&screen);
   CWidgetBar* stat = screen.BarOf(kWidgetStatBar, 1);
   CWidgetBar* tall = screen.BarOf(kWidgetStatBar, 2);
