@@ -4,12 +4,19 @@ export CCACHE_BASEDIR="$repo_root"   # worktrees of the repository share one cac
 export CCACHE_NOHASHDIR=1
 jobs=${VRASK_JOBS:-$(nproc 2>/dev/null || echo 2)}  # VRASK_JOBS caps parallel jobs on a shared machine
 
+# Every build compiles its sources in batches, one compiler run a batch (CMake's unity build):
+# the headers, most of what compiling a source costs, are then read once a batch, and a build
+# from nothing takes about a third of the time. The sources of a target therefore keep their
+# private names apart (the compiler says "redefinition" where two meet in a batch), and a
+# source includes what it uses. VRASK_UNITY=OFF compiles every source on its own.
+unity_build=(-DCMAKE_UNITY_BUILD="${VRASK_UNITY:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+
 # configure <build folder> <cmake options...>
 configure() {
   local build=$1
   shift
   cmake -S "$repo_root" -B "$build" -G Ninja \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${unity_build[@]}" "$@" >/dev/null
 }
 
 # phase <text>: announces a step of a script in one line, with the time and the processor
