@@ -27,7 +27,7 @@ int64_t RowEntry(const int32_t (&row)[kCreatureTypes], int t, bool raterUndead) 
   return IsUndeadType(t) && !raterUndead ? r / 3 : r;
 }
 
-int64_t Boosted(int64_t r, int rank) {
+int64_t RankBoosted(int64_t r, int rank) {
   if (rank == 1) return r + r * g_lordBooster / 100;
   if (rank == 2) return r + r * g_kingBooster / 100;
   return r;
@@ -87,12 +87,12 @@ void CCreature::UpdateStrength() {
     int64_t r = RowEntry(type->HTH_Matrix, t, raterUndead);
     r += r * strength.attackBonus / 100;
     if (bloodLust) r *= 2;
-    r = Boosted(r, rank);
+    r = RankBoosted(r, rank);
     if (spellState == 1) r += g_spellDefs[spell_tuning::kMightyBlow].Damage;
     hth.Add(t, r);
 
     int64_t l = IsRangedHolder(typeNumber) ? 10 : RowEntry(type->LRC_Matrix, t, raterUndead);
-    l = Boosted(l, rank);
+    l = RankBoosted(l, rank);
     if (spellState == 2) l += g_spellDefs[spell_tuning::kArcaneBolt].Damage;
     lrc.Add(t, l);
   }

@@ -23,7 +23,7 @@ struct RatingCreatures : FakeCreatures {
   int RateNode(int creature, int node) override { return (node * 7 + creature) % 5; }
 };
 
-CMoveQuery Query(int height, int size, int airborne, int movementKind) {
+CMoveQuery MoveQuery(int height, int size, int airborne, int movementKind) {
   CMoveQuery query = CMoveQuery::MinimalWalker();
   query.height = height;
   query.size = size;
@@ -34,8 +34,8 @@ CMoveQuery Query(int height, int size, int airborne, int movementKind) {
 
 // A walker, a tall one, a large one, a flier, a swimmer and a wader of kind 1.
 std::vector<CMoveQuery> Movers() {
-  return {Query(1, 1, 0, 0), Query(4, 1, 0, 0), Query(1, 2, 0, 0),
-          Query(1, 1, 1, 0), Query(1, 1, 0, 2), Query(2, 1, 0, 1)};
+  return {MoveQuery(1, 1, 0, 0), MoveQuery(4, 1, 0, 0), MoveQuery(1, 2, 0, 0),
+          MoveQuery(1, 1, 1, 0), MoveQuery(1, 1, 0, 2), MoveQuery(2, 1, 0, 1)};
 }
 
 bool SameStep(const CSearchStep& a, const CSearchStep& b) {

@@ -52,7 +52,7 @@ Shape BatWing(float rootX, float rootY, float dir) {
   return Subtract(Subtract(wing, Circle(rootX + s * 5, rootY + 7, 3.2f)), Circle(rootX + s * 11, rootY + 7.5f, 3.2f));
 }
 
-Shape Wizard(float hatTilt) {
+Shape WizardShape(float hatTilt) {
   return Union({Polygon({{9, 30.5f}, {23, 30.5f}, {19.5f, 14}, {12.5f, 14}}), Circle(16, 11.5f, 4),
                 Polygon({{10, 9}, {22, 9}, {17 + hatTilt, -0.5f}}), Segment(8, 9, 24, 9, 2.2f),
                 Segment(24.5f, 6, 23.5f, 30.5f, 2), Circle(24.8f, 5.5f, 2.4f), Segment(19, 17, 24, 20, 2.8f)});
@@ -71,11 +71,11 @@ Shape Knight(bool vrask) {
 Shape Make(int type) {
   switch (type) {
     case 0:  // the wizard
-      return Wizard(0);
+      return WizardShape(0);
     case 24:
     case 25:
     case 26:  // rival wizards: hats bent another way
-      return Wizard(type == 24 ? 4.0f : type == 25 ? -4.0f : 2.0f);
+      return WizardShape(type == 24 ? 4.0f : type == 25 ? -4.0f : 2.0f);
     case 1:  // brownie: a small figure with a big head and pointed ears
       return Union({Humanoid(16, 15, 5.5f, 20, 26, 8, 7, 2.6f), Polygon({{10.5f, 14}, {6, 10}, {11.5f, 11.5f}}),
                     Polygon({{21.5f, 14}, {26, 10}, {20.5f, 11.5f}})});

@@ -39,7 +39,7 @@ constexpr std::array<int, 4> kRedBlood = {255, 0, 0, 64};
 
 // clang-format off
 // A wizard's body: every wizard type shares it.
-CreatureRow Wizard(const char* displayName) {
+CreatureRow WizardRow(const char* displayName) {
   return FinishRow({.displayName = displayName, .typeName = "", .animName = "", .alignment = kNeutral,
       .TileSizeXY = 1, .TileHeight = 2, .CanFly = false, .FlyingHeight = 0, .BloodColour = kRedBlood,
       .GroundSpeed = 300, .FlyingSpeed = 0, .Acceleration = 8, .Intelligence = 90, .Health = 200,
@@ -52,7 +52,7 @@ CreatureRow Wizard(const char* displayName) {
 
 std::array<CreatureRow, kCreatureTypes> MakeCreatureTable() {
   std::array<CreatureRow, kCreatureTypes> t{};
-  t[0] = Wizard("Wizard");
+  t[0] = WizardRow("Wizard");
   t[0].typeName = "PLAYER_WIZARD";
   t[1] = FinishRow({.displayName = "Brownie", .typeName = "BROWNIE", .animName = "brownie", .alignment = kLaw,
       .TileSizeXY = 1, .TileHeight = 1, .CanFly = false, .FlyingHeight = 0, .BloodColour = kRedBlood,
@@ -241,9 +241,9 @@ std::array<CreatureRow, kCreatureTypes> MakeCreatureTable() {
       .AI_CreatureCategory = "ATTACKER, DEFENDER", .WanderDist = 4, .WanderDelay = 120,
       .LordExperienceLevel = 600, .KingExperienceLevel = 1800, .BurnTime = 40, .BurnDamage = 4,
       .Weight = 400, .Bravery = 1000, .melee = 42, .missile = 14, .taunt = 8});
-  t[24] = Wizard("Rival Wizard");
-  t[25] = Wizard("Rival Wizard");
-  t[26] = Wizard("Rival Wizard");
+  t[24] = WizardRow("Rival Wizard");
+  t[25] = WizardRow("Rival Wizard");
+  t[26] = WizardRow("Rival Wizard");
   t[27] = FinishRow({.displayName = "Herald", .typeName = "", .animName = "herald", .alignment = kLaw, .TileSizeXY = 1,
       .TileHeight = 2, .CanFly = false, .FlyingHeight = 0, .BloodColour = kRedBlood, .GroundSpeed = 400,
       .FlyingSpeed = 0, .Acceleration = 10, .Intelligence = 60, .Health = 100, .Stamina = 60, .Defense = 30,

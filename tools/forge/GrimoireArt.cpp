@@ -43,18 +43,18 @@ uint32_t GrainHash(int x, int y, uint32_t seed) {
 // A grain in [-1, 1] that is the same on every machine.
 float Grain(int x, int y, uint32_t seed) { return static_cast<float>(GrainHash(x, y, seed) & 1023) / 511.5f - 1.0f; }
 
-uint8_t Clamp(float v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t ToChannel(float v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Paper: warm, with a faint grain and darker toward the page's edges; never near blue or magenta.
 void Paper(RgbPicture& p, int x, int y, float edge) {
   const float g = Grain(x / 2, y / 2, 7) * 6;
   const float dark = 1.0f - 0.25f * std::max(0.0f, 1.0f - edge / 18.0f);
-  p.Set(x, y, Clamp((236 + g) * dark), Clamp((222 + g) * dark), Clamp((186 + g) * dark));
+  p.Set(x, y, ToChannel((236 + g) * dark), ToChannel((222 + g) * dark), ToChannel((186 + g) * dark));
 }
 
 void Table(RgbPicture& p, int x, int y) {
   const float g = Grain(x / 3, y, 3) * 10 + std::sin(y * 0.05f + Grain(0, y / 8, 4)) * 6;
-  p.Set(x, y, Clamp(70 + g), Clamp(42 + g * 0.7f), Clamp(24 + g * 0.4f));
+  p.Set(x, y, ToChannel(70 + g), ToChannel(42 + g * 0.7f), ToChannel(24 + g * 0.4f));
 }
 
 RgbPicture Backdrop(const Res& r) {
@@ -91,9 +91,9 @@ RgbPicture ClosedBook(const Res& r) {
         if (clasp)
           p.Set(x, y, 200, 170, 70);
         else if (band)
-          p.Set(x, y, Clamp(150 + g), Clamp(110 + g), 40);
+          p.Set(x, y, ToChannel(150 + g), ToChannel(110 + g), 40);
         else
-          p.Set(x, y, Clamp(100 + g), Clamp(30 + g), Clamp(24 + g));
+          p.Set(x, y, ToChannel(100 + g), ToChannel(30 + g), ToChannel(24 + g));
       } else {
         Table(p, x, y);
       }
@@ -292,9 +292,9 @@ RgbPicture Scene(const Res& r, int number) {
       const float sky = static_cast<float>(y) / h;
       const float ground = h * (0.6f + 0.1f * std::sin(x * 0.05f + number));
       if (y > ground)
-        p.Set(x, y, Clamp(60 + Grain(x, y, 21) * 10), Clamp(90 + number * 20), Clamp(40));
+        p.Set(x, y, ToChannel(60 + Grain(x, y, 21) * 10), ToChannel(90 + number * 20), ToChannel(40));
       else
-        p.Set(x, y, Clamp(150 + sky * 60), Clamp(160 + sky * 50), Clamp(190 - number * 20));
+        p.Set(x, y, ToChannel(150 + sky * 60), ToChannel(160 + sky * 50), ToChannel(190 - number * 20));
       if (number == 1 && std::abs(x - w / 2) < w / 12 && y > h / 5 && y <= ground) p.Set(x, y, 80, 70, 60);
       if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) p.Set(x, y, 60, 30, 10);
     }
