@@ -15,6 +15,7 @@
 
 #include "ProgramRoad.h"
 
+namespace a_i_battle_end_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -283,3 +284,4 @@ TEST_F(AIBattleEndSpells, ASeedPlaysTheSameInTwoProcessesAndInItsPlayback) {
 #endif
 
 }  // namespace
+}  // namespace a_i_battle_end_road_test

@@ -13,6 +13,7 @@
 
 #include "ProgramRoad.h"
 
+namespace a_i_press_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -119,3 +120,4 @@ TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
 #endif
 
 }  // namespace
+}  // namespace a_i_press_road_test

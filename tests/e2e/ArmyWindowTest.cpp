@@ -17,6 +17,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace army_window_test {
 namespace {
 
 using e2e::MapWindow;
@@ -41,3 +42,4 @@ TEST(ArmyWindow, EveryTypeAndWizardLookOnTheScreenInEveryRotation) {
 }
 
 }  // namespace
+}  // namespace army_window_test

@@ -20,6 +20,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace battle_controls_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -314,3 +315,4 @@ TEST_F(BattleControls, ThePortraitAndColourChosenAtTheSetUpAreTheWizardsInBattle
 #endif  // VRASK_PROGRAM
 
 }  // namespace
+}  // namespace battle_controls_test

@@ -19,6 +19,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace battle_end_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -100,3 +101,4 @@ TEST_F(BattleEndRoad, AFelledWizardsDefeatScreenSaysWhy) {
 #endif
 
 }  // namespace
+}  // namespace battle_end_road_test

@@ -17,6 +17,7 @@
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
+namespace battle_end_window_test {
 namespace {
 
 struct WindowAwards : NeutralBattleEndFacts {
@@ -111,3 +112,4 @@ TEST(BattleEndWindow, TheWindowPutsTheEnvironmentBack) {
 }
 
 }  // namespace
+}  // namespace battle_end_window_test

@@ -16,6 +16,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace battle_marks_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -114,3 +115,4 @@ TEST_F(BattleMarksRoad, AtTheLowResolutionToo) { Check(false); }
 #endif
 
 }  // namespace
+}  // namespace battle_marks_road_test

@@ -21,6 +21,7 @@
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
+namespace battle_messages_window_test {
 namespace {
 
 TEST(BattleMessagesWindow, TheScrollTheLinesTheIconsAndTheScannerOverTheMap) {
@@ -65,3 +66,4 @@ TEST(BattleMessagesWindow, TheScrollTheLinesTheIconsAndTheScannerOverTheMap) {
 }
 
 }  // namespace
+}  // namespace battle_messages_window_test

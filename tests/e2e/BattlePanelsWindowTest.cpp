@@ -16,6 +16,7 @@
 #include "creatures/SpellDefinition.h"
 #include "support/Png.h"
 
+namespace battle_panels_window_test {
 namespace {
 
 // The local wizard of the picture: a dozen spells, some items, most of its health.
@@ -82,3 +83,4 @@ TEST(BattlePanelsWindow, TheBottomBlockOverTheMap) {
 }
 
 }  // namespace
+}  // namespace battle_panels_window_test

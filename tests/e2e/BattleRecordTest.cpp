@@ -21,6 +21,7 @@
 #include "support/OpenTrace.h"
 #include "support/TestSupport.h"
 
+namespace battle_record_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -266,3 +267,4 @@ TEST_F(BattleRecord, ARecordedRealmOutsideTheDataFolderIsNeverOpened) {
 #endif
 
 }  // namespace
+}  // namespace battle_record_test

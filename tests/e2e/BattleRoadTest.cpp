@@ -13,6 +13,7 @@
 #include "forge/BattleEndLayouts.h"
 #include "forge/SetupScreenLayouts.h"
 
+namespace battle_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -352,3 +353,4 @@ TEST_F(BattleRoad, AnUnattendedBattleShowsTheMapAndTheFight) {
 #endif
 
 }  // namespace
+}  // namespace battle_road_test

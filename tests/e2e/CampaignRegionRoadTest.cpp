@@ -18,6 +18,7 @@
 #include "forge/MoorlandRealm.h"
 #include "forge/ScriptWriter.h"
 
+namespace campaign_region_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -102,3 +103,4 @@ INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
 #endif
 
 }  // namespace
+}  // namespace campaign_region_road_test

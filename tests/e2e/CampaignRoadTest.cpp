@@ -28,6 +28,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace campaign_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -341,3 +342,4 @@ TEST_F(CampaignWindow, AtTheLowResolutionToo) {
 #endif
 
 }  // namespace
+}  // namespace campaign_road_test

@@ -5,6 +5,7 @@
 
 #include "ProgramRoad.h"
 
+namespace computer_wizard_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -55,3 +56,4 @@ TEST_F(ComputerWizardRoad, ComputerWizardsSummonAndHoldTheirManaTheSameWayEachRu
 #endif
 
 }  // namespace
+}  // namespace computer_wizard_road_test

@@ -21,6 +21,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace direct_battle_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -190,3 +191,4 @@ TEST_F(DirectBattle, InAWindowTheBattleShowsTheMap) {
 #endif
 
 }  // namespace
+}  // namespace direct_battle_test

@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 
+namespace display_window_test {
 namespace {
 
 intptr_t Proc(platform::WindowHandle w, unsigned m, uintptr_t wp, intptr_t lp) {
@@ -139,3 +140,4 @@ TEST(DisplayWindow, TheSoftwarePathShowsTheAcceleratedPathsPicture) {
 }
 
 }  // namespace
+}  // namespace display_window_test

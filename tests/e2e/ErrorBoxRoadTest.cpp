@@ -12,6 +12,7 @@
 
 #ifdef VRASK_PROGRAM
 
+namespace error_box_road_test {
 namespace {
 
 using testing_support::ReadText;
@@ -61,5 +62,6 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
 }
 
 }  // namespace
+}  // namespace error_box_road_test
 
 #endif

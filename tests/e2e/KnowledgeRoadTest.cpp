@@ -23,6 +23,7 @@
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
+namespace knowledge_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -226,3 +227,4 @@ TEST(KnowledgeRoad, AnExperienceFileUnderALinkKeepsEveryLearntRecord) {
 #endif
 
 }  // namespace
+}  // namespace knowledge_road_test

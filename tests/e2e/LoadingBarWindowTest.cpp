@@ -19,6 +19,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace loading_bar_window_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -104,3 +105,4 @@ TEST_F(LoadingBarWindow, TheDirectBattleShowsItsLoadingBarOverABlackScreen) {
 #endif
 
 }  // namespace
+}  // namespace loading_bar_window_test

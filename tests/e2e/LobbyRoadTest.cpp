@@ -37,6 +37,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace lobby_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -547,3 +548,4 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
 #endif
 
 }  // namespace
+}  // namespace lobby_road_test

@@ -20,6 +20,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace map_selection_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -177,3 +178,4 @@ TEST_F(MapSelectionRoad, AltBShowsTheBlitBenchmarkAboveTheFrameRate) {
 #endif  // VRASK_PROGRAM
 
 }  // namespace
+}  // namespace map_selection_road_test

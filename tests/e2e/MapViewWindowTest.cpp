@@ -31,6 +31,7 @@
 #include "ui/SharedArt.h"
 #include "ui/SpeechCtrl.h"
 
+namespace map_view_window_test {
 namespace {
 
 using e2e::kLeft;
@@ -101,3 +102,4 @@ TEST(MapViewWindow, ASpeechBoxWithAPortraitOverTheMap) {
 }
 
 }  // namespace
+}  // namespace map_view_window_test

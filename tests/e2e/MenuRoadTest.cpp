@@ -18,6 +18,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace menu_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -175,3 +176,4 @@ TEST_F(MenuWindow, OnAVirtualDisplayTheMenuRunsWithoutTheGlLibraries) {
 #endif
 
 }  // namespace
+}  // namespace menu_road_test

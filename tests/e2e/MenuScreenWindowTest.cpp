@@ -31,6 +31,7 @@
 #include "ui/SliderBar.h"
 #include "ui/TextButton.h"
 
+namespace menu_screen_window_test {
 namespace {
 
 constexpr int kWindowLeft = 100, kWindowTop = 100;
@@ -204,3 +205,4 @@ TEST_F(MenuScreenWindow, TypedTextAppearsInTheEditBoxAndTheSliderFollowsAClick) 
 }
 
 }  // namespace
+}  // namespace menu_screen_window_test

@@ -37,6 +37,7 @@
 #include "platform/Profile.h"
 #include "support/TestSupport.h"
 
+namespace network_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -683,3 +684,4 @@ TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
 #endif
 
 }  // namespace
+}  // namespace network_road_test

@@ -17,6 +17,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace options_window_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -135,3 +136,4 @@ TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
 #endif
 
 }  // namespace
+}  // namespace options_window_test

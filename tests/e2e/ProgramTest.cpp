@@ -16,6 +16,7 @@
 #include "XScreen.h"
 #include "support/TestSupport.h"
 
+namespace program_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -306,3 +307,4 @@ TEST_F(InstalledProgram, WithNoDataAnywhereItSaysSoInOneLine) {
 #endif
 
 }  // namespace
+}  // namespace program_test

@@ -29,6 +29,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace quick_battle_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -431,3 +432,4 @@ TEST_F(QuickBattleWindow, FromTheMainMenuThroughTheSpellBoxIntoTheBattleAndBack)
 #endif
 
 }  // namespace
+}  // namespace quick_battle_road_test

@@ -18,6 +18,7 @@
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
+namespace story_scroll_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -132,3 +133,4 @@ TEST_F(StoryScrollRoad, SpotIconsGreyInThePauseShowTheirTooltipAndComeBackBright
 #endif
 
 }  // namespace
+}  // namespace story_scroll_road_test

@@ -15,6 +15,7 @@
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
+namespace story_scroll_window_test {
 namespace {
 
 TEST(StoryScrollWindow, TheOpenScrollOverTheMap) {
@@ -62,3 +63,4 @@ TEST(StoryScrollWindow, TheOpenScrollOverTheMap) {
 }
 
 }  // namespace
+}  // namespace story_scroll_window_test

@@ -15,6 +15,7 @@
 #include "ProgramRoad.h"
 #include "forge/CreatureTable.h"
 
+namespace wander_road_test {
 namespace {
 
 #ifdef VRASK_PROGRAM
@@ -101,3 +102,4 @@ TEST_F(WanderRoad, APlacedTrollWandersWithinItsWanderDistOverFifteenHundredFrame
 #endif  // VRASK_PROGRAM
 
 }  // namespace
+}  // namespace wander_road_test
