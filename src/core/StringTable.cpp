@@ -15,7 +15,7 @@ constexpr size_t kTableHeaderSize = 16;
 constexpr int kSlotSize = 256;
 
 // Header: "STR\0", total size, 1, number of offsets (texts + 1).
-void WriteHeader(uint8_t* block, uint32_t totalSize, uint32_t offsetCount) {
+void WriteTableHeader(uint8_t* block, uint32_t totalSize, uint32_t offsetCount) {
   std::memcpy(block, "STR", 4);
   bytes::StoreU32(block + 4, totalSize);
   bytes::StoreU32(block + 8, 1);
@@ -58,7 +58,7 @@ int CStringTable::Load(const char* fileName) {
     end += static_cast<int>(found[i].size() + 1);
     offsets[i + 1] = end;
   }
-  WriteHeader(memory, static_cast<uint32_t>(total), static_cast<uint32_t>(count + 1));
+  WriteTableHeader(memory, static_cast<uint32_t>(total), static_cast<uint32_t>(count + 1));
   return 1;
 }
 
@@ -72,7 +72,7 @@ int CStringTable::Allocate(int count) {
   offsets = reinterpret_cast<int*>(memory + kTableHeaderSize);
   texts = reinterpret_cast<char*>(memory + kTableHeaderSize + 4 * (static_cast<size_t>(count) + 1));
   for (int i = 0; i <= count; ++i) offsets[i] = i * kSlotSize;
-  WriteHeader(memory, static_cast<uint32_t>(total), static_cast<uint32_t>(count + 1));
+  WriteTableHeader(memory, static_cast<uint32_t>(total), static_cast<uint32_t>(count + 1));
   return 1;
 }
 

@@ -66,7 +66,7 @@ std::vector<CSuccessor> SuccessorsOf(int cell, const CRouteMover& mover) {
 }
 
 // The cheapest cost of a goal reachable from the start, INT_MAX when none.
-int Dijkstra(int start, const CRouteMover& mover, const std::function<bool(int)>& goal) {
+int DijkstraToGoal(int start, const CRouteMover& mover, const std::function<bool(int)>& goal) {
   std::vector<int> dist(static_cast<size_t>(g_map.cellsPerLevel) * g_map.levels, INT_MAX);
   using Entry = std::pair<int, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
@@ -138,7 +138,7 @@ class SpellPositionsOnForgedMaps : public AIField {
   int Check(CCreature& caster, const Query& q) {
     const CRouteMover mover = SearchMover(caster, q.start, q.target);
     const int start = g_map.CellIndex(q.start.x, q.start.y, q.start.z);
-    const int expected = Dijkstra(start, mover, [&](int cell) { return Accepts(caster, q, cell); });
+    const int expected = DijkstraToGoal(start, mover, [&](int cell) { return Accepts(caster, q, cell); });
 
     Searcher whole;
     CAIBudget budget;

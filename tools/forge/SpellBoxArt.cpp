@@ -43,7 +43,7 @@ Colour AlignmentColour(int alignment) {
 }
 
 // The case, painted in 800 x 600 units: positions of the 640 x 480 layout are scaled up.
-Painting BoxPicture(const BoxLayout& b) {
+Painting SpellBoxPicture(const BoxLayout& b) {
   const float k = 800.0f / b.width;
   auto R = [&](int v) { return v * k; };
   Painting p;
@@ -192,7 +192,7 @@ FORGE_STEP(SpellBoxArt) {
   for (const BoxLayout& b : spell_box_layout::kLayouts) {
     const std::string folder =
         "Interface\\SpellBox\\" + std::to_string(b.width) + "x" + std::to_string(b.height) + "\\";
-    ctx.WriteFile(folder + "Portmanteau.bmp", MakeBmp24(BoxPicture(b).Reduce(b.width, b.height)));
+    ctx.WriteFile(folder + "Portmanteau.bmp", MakeBmp24(SpellBoxPicture(b).Reduce(b.width, b.height)));
 
     const int size = b.columnWidth;
     std::vector<Raster> talismans;
