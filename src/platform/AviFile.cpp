@@ -1,6 +1,7 @@
 #include "platform/AviFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +49,9 @@ bool AviFile::Parse(std::vector<uint8_t> image) {
     *this = AviFile();
     return false;
   }
-  soundSamples_.resize(soundSamples_.size() - soundSamples_.size() % std::max<uint16_t>(soundFormat_.blockAlign, 1));
+  // Whole sample blocks only (erased rather than resized: GCC takes a shrinking resize for a growth).
+  const size_t wholeBlocks = soundSamples_.size() - soundSamples_.size() % std::max<uint16_t>(soundFormat_.blockAlign, 1);
+  soundSamples_.erase(soundSamples_.begin() + static_cast<std::ptrdiff_t>(wholeBlocks), soundSamples_.end());
   hasSound_ = !soundSamples_.empty();
   return true;
 }
