@@ -21,6 +21,7 @@ function(vrask_test_suite folder)
     return()
   endif()
   add_executable(test_${folder} ${sources})
+  target_compile_options(test_${folder} PRIVATE ${VRASK_TEST_COMPILE_OPTIONS})
   target_link_libraries(test_${folder} PRIVATE ${ARG_DEPS} vrask_test_support GTest::gtest_main GTest::gmock vrask_warnings)
   # GCC takes `if (c) EXPECT_...;` for a dangling else: the test macros end in an if-else of
   # their own, which is what they are meant to do there.
