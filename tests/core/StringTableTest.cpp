@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "core/StringTable.h"
 #include "support/TestSupport.h"
@@ -10,8 +12,12 @@ using testing_support::TempDir;
 TEST(StringTable, ForgedTableEndsAtTheGapAndCutsComments) {
   TempDir dir(true);
   CStringTable table;
-  // A file name relative to the current directory: reach the forged one from the temp folder.
-  ASSERT_EQ(table.Load(("../../data/samples/strings.cfg")), 1);
+  // A file name relative to the current directory: reach the forged one from the temp folder
+  // (wherever the build took its data from).
+  const std::string relative =
+      std::filesystem::relative(testing_support::ForgedDataDir() + "/samples/strings.cfg").string();
+  ASSERT_EQ(relative.rfind("..", 0), 0u) << relative;
+  ASSERT_EQ(table.Load(relative.c_str()), 1);
   ASSERT_EQ(table.Count(), 4);
   EXPECT_STREQ(table.Get(0), "Realms of Vrask");
   EXPECT_STREQ(table.Get(1), "  Quoted text  ");
