@@ -97,6 +97,7 @@ std::string CBattleEndScreen::PicturePath() const {
 
 void CBattleEndScreen::ReadConfig(const char* fileName) {
   widgetConfigs.assign(kLabels + 1, CWidgetConfig{});
+  const platform::ProfileReadBatch reads;  // every key of every widget, one look at the file
   for (int n = 0; n < kLabels; ++n)
     LoadWidgetConfig(fileName, &widgetConfigs[static_cast<size_t>(n)], kWidgetText, n + 1);
   LoadWidgetConfig(fileName, &widgetConfigs[kLabels], kWidgetTextButton, 1);

@@ -96,6 +96,9 @@ void LoadSpriteOrEnd(CSprite& sprite, const char* path, int levels) {
 // --- LoadBattle ------------------------------------------------------------------------------
 
 bool LoadBattle(CBattle& battle) {
+  // The loaders below read thousands of keys of the realm's and the game's files: each file
+  // is looked at once for the whole load.
+  const platform::ProfileReadBatch reads;
   battle.loadFailed = 1;
   // A recording holds, and a playback restores, the battle's realm, set-up and game type.
   SetUpBattleRecord();

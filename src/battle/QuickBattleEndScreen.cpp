@@ -19,6 +19,7 @@
 #include "net/NetMachine.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/Profile.h"
 #include "ui/Cursor.h"
 #include "ui/RadioButton.h"
 #include "ui/WidgetControls.h"
@@ -117,6 +118,7 @@ void CQuickBattleEndScreen::Resume() {
 
 void CQuickBattleEndScreen::ReadConfig(const char* fileName) {
   widgetConfigs.assign(kLabels + kButtons + kPictures, CWidgetConfig{});
+  const platform::ProfileReadBatch reads;  // every key of every widget, one look at the file
   for (int n = 0; n < kLabels; ++n)
     LoadWidgetConfig(fileName, &widgetConfigs[static_cast<size_t>(n)], kWidgetText, n + 1);
   for (int n = 0; n < kButtons; ++n)

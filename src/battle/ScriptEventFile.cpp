@@ -339,6 +339,7 @@ std::string ScriptFileName(const char* realm, int region) {
 
 void LoadScriptEventsFrom(CScript& script, const std::string& path) {
   script.Clear();
+  const platform::ProfileReadBatch reads;  // every key of every event, one look at the file
   bool previousPresent = true;
   for (int section = 1; section <= script.capacity; ++section) {
     const SectionReader in(path, section);

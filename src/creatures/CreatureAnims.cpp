@@ -6,6 +6,7 @@
 
 #include "core/Options.h"
 #include "core/Preferences.h"
+#include "platform/Profile.h"
 
 CreatureAnimSetPtr g_creatureTypeAnims[kCreatureTypes];
 char g_wizardAnimFileName[256] = "";
@@ -125,6 +126,8 @@ bool LoadCreatureTypeAnims(CCreatureType& type, int typeNumber, const char* anim
     return true;
   }
 
+  // The sprite's colour tables read their settings for each kind: one look at the file for all.
+  const platform::ProfileReadBatch reads;
   auto set = std::make_shared<CCreatureAnimSet>();
   if (!set->animation.Load(animFile)) return false;
   slot = set;

@@ -11,6 +11,7 @@
 #include "creatures/SpellDefinition.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "sound/SoundCues.h"
 
@@ -188,6 +189,7 @@ int ReadCreatureConfig(const char* creatureFile, const char* hthFile, CCreatureT
   const std::string creaturePath = game_data::PathOf(creatureFile);
   const std::string hthPath = game_data::PathOf(hthFile);
   if (!platform::FileExists(creaturePath) || !platform::FileExists(hthPath)) return 0;
+  const platform::ProfileReadBatch reads;  // thousands of keys, one look at each file
   for (int n = 0; n < kCreatureTypes; ++n) TypeReader(creaturePath, hthPath, n, table[n]).Read();
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "creatures/GameDataText.h"
 #include "creatures/MapObject.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -48,6 +49,7 @@ constexpr NumberKey kAfterUser[] = {
 
 int CMapObjectArray::LoadTypes(const char* fileName) {
   const std::string path = game_data::PathOf(fileName);
+  const platform::ProfileReadBatch reads;  // every key of every type, one look at the file
   const std::string header = game_data::ReadKey(path, "HEADER", "NumberOfObjects");
   const int count = header.empty() ? 0 : game_data::LeadingIntIn(CutAt(header, ';'), 0, kMapObjectCapacity);
   types.assign(static_cast<size_t>(count), CMapObjectType{});

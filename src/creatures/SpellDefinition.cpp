@@ -9,6 +9,7 @@
 #include "creatures/GameDataText.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 
 CSpellDefinition g_spellDefs[kSpellCount];
@@ -141,6 +142,7 @@ int LoadSpells(const char* fileName, CSpellDefinition* table) {
   g_maxSpellRange = 0;
   const std::string path = game_data::PathOf(fileName);
   if (!platform::FileExists(path)) return 0;
+  const platform::ProfileReadBatch reads;  // thousands of keys, one look at the file
   for (int n = 0; n < kSpellCount; ++n) SpellReader(path, n, table[n]).Read();
   return 1;
 }

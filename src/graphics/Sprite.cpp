@@ -9,6 +9,7 @@
 #include "graphics/PixelFormat.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void CSprite::Convert16BitFramesTo555() {
 bool CSprite::BuildColourTables(int tableType, int shadeLevels) {
   ColourTableBuilder builder = ColourTableBuilderOf(tableType);
   if (!builder) return true;
+  const platform::ProfileReadBatch reads;  // the builders' settings, one look for all palettes
   for (int p = 0; p < paletteCount_; ++p) {
     ShadeTableList** slot = &colourTables_[p];
     while (*slot) slot = &(*slot)->next;

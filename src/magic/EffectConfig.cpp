@@ -60,6 +60,7 @@ void CEffectManager::LoadConfig() {
 
 bool CEffectManager::ReadEffectsCfg() {
   const std::string path = ConfigPath("cfg\\effects.cfg");
+  const platform::ProfileReadBatch reads;  // every key of every kind, one look at the file
   std::string word;
   for (int k = 0; k < kKinds; ++k) {
     const std::string section = "FXA_" + std::to_string(k);
@@ -76,6 +77,7 @@ bool CEffectManager::ReadEffectsCfg() {
 
 bool CEffectManager::ReadEffectAniCfg() {
   const std::string path = ConfigPath("cfg\\effectani.cfg");
+  const platform::ProfileReadBatch reads;  // every key of every animation, one look at the file
   const int entries = std::clamp(platform::ReadProfileInt("HEADER", "NumberofAnimations", 0, path), 0,
                                  static_cast<int>(kMaxAnimations));
   const int files = std::clamp(platform::ReadProfileInt("HEADER", "NumberOfEffectsFile", 0, path), 1,

@@ -39,11 +39,7 @@ std::string FindEntryNoCase(const std::string& directory, const std::string& nam
 
 }  // namespace
 
-namespace {
-// The path as the walk below writes it back when every component exists as written: '\\'
-// turned to '/'; empty when the walk would change it further (an empty or "." component, a
-// separator at the end).
-std::string PlainForm(std::string_view path) {
+std::string PathAsWritten(std::string_view path) {
   std::string plain(path);
   std::replace(plain.begin(), plain.end(), '\\', '/');
   if (plain.empty() || plain.back() == '/') return {};
@@ -57,13 +53,12 @@ std::string PlainForm(std::string_view path) {
   }
   return plain;
 }
-}  // namespace
 
 std::string ResolvePath(std::string_view path) {
   // A path that exists as written is its own answer: every component of it exists as written
   // too. One look instead of one a component (the settings reader resolves its file's path
   // for every key it reads).
-  if (std::string plain = PlainForm(path); !plain.empty() && PathExists(plain)) return plain;
+  if (std::string plain = PathAsWritten(path); !plain.empty() && PathExists(plain)) return plain;
   std::string result;
   size_t pos = 0;
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {

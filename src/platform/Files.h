@@ -16,6 +16,11 @@ namespace platform {
 // do not exist are kept as written, so a file about to be created gets the name asked for.
 std::string ResolvePath(std::string_view path);
 
+// What ResolvePath answers for a path that exists as written: the path with '\' turned to '/'.
+// Empty for a path the resolution would change further (an empty or "." component, a
+// separator at the end).
+std::string PathAsWritten(std::string_view path);
+
 // fopen on the resolved path. Null on failure. Only a regular file is opened, and the open
 // never waits: a pipe, a device or a folder at the name (or where its link leads) is refused at
 // once. A mode that writes never writes through a symbolic link standing at the name, nor into

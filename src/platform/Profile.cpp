@@ -349,13 +349,18 @@ struct ParsedFile {
   uint64_t batchSeen = 0;  // the read batch in which it was last looked at (0: none)
 };
 
-bool StatFile(const std::string& real, ParsedFile& into) {
-  struct stat st;
-  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// What stat said of the file, kept to compare; false when it is no regular file.
+bool Describe(const struct stat& st, ParsedFile& into) {
+  if (!S_ISREG(st.st_mode)) return false;
   into.size = st.st_size;
   into.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   into.inode = st.st_ino;
   return true;
+}
+
+bool StatFile(const std::string& real, ParsedFile& into) {
+  struct stat st;
+  return ::stat(real.c_str(), &st) == 0 && Describe(st, into);
 }
 
 void Parse(const std::string& real, ParsedFile& file) {
@@ -373,22 +378,33 @@ uint64_t g_batch = 0;
 int g_batchScopes = 0;
 std::map<std::string, std::string, std::less<>> g_batchPaths;
 
-// The path on disk, resolved once a batch. Caller holds g_cacheMutex.
-std::string RealPath(std::string_view path) {
-  if (g_batchScopes == 0) return ResolvePath(path);
-  auto found = g_batchPaths.find(path);
-  if (found == g_batchPaths.end()) found = g_batchPaths.emplace(std::string(path), ResolvePath(path)).first;
-  return found->second;
+// The path on disk into 'real', resolved once a batch. When the path as written leads to
+// something, it is its own resolution, and the stat that found it is the look at the file too:
+// 'st' holds it, and the answer is true. Caller holds g_cacheMutex.
+bool RealPath(std::string_view path, std::string& real, struct stat& st) {
+  if (g_batchScopes > 0) {
+    if (auto found = g_batchPaths.find(path); found != g_batchPaths.end()) {
+      real = found->second;
+      return false;
+    }
+  }
+  real = PathAsWritten(path);
+  const bool looked = !real.empty() && ::stat(real.c_str(), &st) == 0;
+  if (!looked) real = ResolvePath(path);
+  if (g_batchScopes > 0) g_batchPaths.emplace(std::string(path), real);
+  return looked;
 }
 
-// The parsed file for a path, read again when it changed (within a batch, looked at once for
-// reading; a writer always looks, so that it changes the file as it is). Caller holds
-// g_cacheMutex.
-const ParsedFile& Load(const std::string& real, bool forWriting = false) {
+// The parsed file for a path as given, read again when it changed (within a batch, looked at
+// once for reading; a writer always looks, so that it changes the file as it is); 'real' gets
+// its path on disk. Caller holds g_cacheMutex.
+const ParsedFile& Load(std::string_view path, std::string& real, bool forWriting = false) {
+  struct stat st;
+  const bool looked = RealPath(path, real, st);
   ParsedFile& cached = g_cache[real];
   if (g_batchScopes > 0 && cached.batchSeen == g_batch && !forWriting) return cached;
   ParsedFile now;
-  bool present = StatFile(real, now);
+  const bool present = (looked || ::stat(real.c_str(), &st) == 0) && Describe(st, now);
   if (!present) {
     cached = ParsedFile{};
   } else if (!cached.exists || cached.size != now.size || cached.mtimeNs != now.mtimeNs || cached.inode != now.inode) {
@@ -398,9 +414,14 @@ const ParsedFile& Load(const std::string& real, bool forWriting = false) {
   return cached;
 }
 
+const ParsedFile& Load(std::string_view path) {
+  std::string real;
+  return Load(path, real);
+}
+
 bool Lookup(std::string_view section, std::string_view key, std::string_view path, std::string& value) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const ParsedFile& file = Load(RealPath(path));
+  const ParsedFile& file = Load(path);
   if (!file.exists) return false;
   std::optional<std::string> found = file.text.Value(section, key);
   if (!found) return false;
@@ -449,8 +470,8 @@ int ReadProfileInt(std::string_view section, std::string_view key, int defaultVa
 
 bool WriteProfileStrings(std::span<const ProfileEntry> entries, std::string_view path, FileAccess access) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const std::string real = RealPath(path);
-  ProfileText text = Load(real, true).text;
+  std::string real;
+  ProfileText text = Load(path, real, true).text;
   for (const ProfileEntry& entry : entries) text.Set(entry.section, entry.key, entry.value);
   return Store(real, text, access);
 }
@@ -469,20 +490,20 @@ std::string QuoteProfileValue(std::string_view value) {
 
 bool DeleteProfileKey(std::string_view section, std::string_view key, std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  const std::string real = RealPath(path);
-  ProfileText text = Load(real, true).text;
+  std::string real;
+  ProfileText text = Load(path, real, true).text;
   if (!text.Delete(section, key)) return true;
   return Store(real, text, FileAccess::kAsBefore);
 }
 
 std::vector<std::string> ReadProfileSectionNames(std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  return Load(RealPath(path)).text.SectionNames();
+  return Load(path).text.SectionNames();
 }
 
 std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::string_view path) {
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  return Load(RealPath(path)).text.KeyNames(section);
+  return Load(path).text.KeyNames(section);
 }
 
 size_t ReadProfileSection(std::string_view section, char* out, size_t size, std::string_view path) {
@@ -495,7 +516,7 @@ size_t ReadProfileSection(std::string_view section, char* out, size_t size, std:
   std::string list;  // every line with its terminator
   {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    list = Load(RealPath(path)).text.SectionListing(section);
+    list = Load(path).text.SectionListing(section);
   }
   // A list that would fill the buffer to its last character is answered as one that does not
   // fit (size - 2), as the profile functions answer it; the bytes copied are the same.

@@ -83,9 +83,10 @@ std::vector<std::string> ReadProfileKeyNames(std::string_view section, std::stri
 // behind the reader's back within the same second are seen without it as well).
 void FlushProfileCache();
 
-// While one lives (start-up reading its settings), each settings file is looked at and read
-// once: later reads answer from what was read, unless the game wrote the file through these
-// functions meanwhile. Outside a batch every read looks whether the file changed.
+// While one lives (start-up reading its settings, a loader reading a file's keys by the
+// thousand), each settings file is looked at and read once: later reads answer from what was
+// read, unless the game wrote the file through these functions meanwhile. Batches nest: an
+// inner one is part of the outer. Outside a batch every read looks whether the file changed.
 class ProfileReadBatch {
  public:
   ProfileReadBatch();

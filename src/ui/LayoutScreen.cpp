@@ -70,6 +70,7 @@ void CLayoutScreen::ReadConfig(const char* fileName) {
   entries_.clear();
   char path[512];
   MakeCurrentDirPath(fileName, path, sizeof path);
+  const platform::ProfileReadBatch reads;  // every key of every widget, one look at the file
   for (const std::string& section : platform::ReadProfileSectionNames(path)) {
     Entry entry;
     if (!ParseWidgetSection(section, entry.type, entry.number)) continue;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -141,6 +143,37 @@ TEST(Profile, ReadSeesTheFileChangeBehindItsBack) {
   EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, dir.File("a.cfg")), 1);
   dir.Write("a.cfg", "[S]\nA=22\n");
   EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, dir.File("a.cfg")), 22);
+}
+
+// Every way the game names a file reaches it, and sees it change: the name as written, in
+// another case, with '\' or "." in it, through a link. What is no file (a dangling link, a
+// folder, a pipe, nothing) gives the default, and a file that later appears under the exact
+// name asked for is read in place of the one matched without regard to case.
+TEST(Profile, EveryNameOfTheFileReachesItAndSeesItChange) {
+  TempDir dir;
+  dir.Write("Cfg/Game.ini", "");
+  ASSERT_EQ(::symlink("Cfg/Game.ini", dir.File("link.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("Cfg/gone.ini", dir.File("dangling.ini").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+  const std::string names[] = {dir.File("Cfg/Game.ini"), dir.Path() + "\\cfg\\GAME.INI",
+                               dir.Path() + "/./Cfg/Game.ini", dir.File("link.ini"), dir.File("LINK.INI")};
+  const std::string nothing[] = {dir.File("Cfg/none.ini"), dir.File("dangling.ini"), dir.File("Cfg"),
+                                 dir.File("pipe.ini")};
+  const struct {
+    const char* text;
+    const char* value;
+  } versions[] = {{"[S]\nA=1\n", "1"}, {"[S]\nA=22\n", "22"}};
+  for (const auto& version : versions) {
+    dir.Write("Cfg/Game.ini", version.text);
+    for (const std::string& name : names)
+      EXPECT_EQ(platform::ReadProfileString("S", "A", "-", name), version.value) << name;
+    for (const std::string& name : nothing) EXPECT_EQ(platform::ReadProfileString("S", "A", "-", name), "-") << name;
+  }
+  const std::string exact = dir.File("Cfg/game.ini");
+  EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, exact), 22);
+  dir.Write("Cfg/game.ini", "[S]\nA=5\n");
+  EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, exact), 5);
+  EXPECT_EQ(platform::ReadProfileInt("S", "A", 0, dir.File("Cfg/Game.ini")), 22);
 }
 
 }  // namespace
