@@ -7,7 +7,7 @@ target_compile_options(vrask_warnings INTERFACE
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:Clang>>:-Werror=inconsistent-missing-override>)
 # GCC warns of a class with a member of a type private to a file when the class is defined in a
 # file other than the one compiled, since another file could define a class of that name too;
-# in a unity build every source is such a file, and the warning says nothing of use.
-if(CMAKE_UNITY_BUILD)
+# in a batch every source is such a file, and the warning says nothing of use.
+if(VRASK_UNITY)
   target_compile_options(vrask_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()

@@ -4,12 +4,12 @@ export CCACHE_BASEDIR="$repo_root"   # worktrees of the repository share one cac
 export CCACHE_NOHASHDIR=1
 jobs=${VRASK_JOBS:-$(nproc 2>/dev/null || echo 2)}  # VRASK_JOBS caps parallel jobs on a shared machine
 
-# Every build compiles its sources in batches, one compiler run a batch (CMake's unity build):
+# Every build compiles its sources in batches, one compiler run a batch (cmake/Batches.cmake):
 # the headers, most of what compiling a source costs, are then read once a batch, and a build
 # from nothing takes about a third of the time. The sources of a target therefore keep their
 # private names apart (the compiler says "redefinition" where two meet in a batch), and a
 # source includes what it uses. VRASK_UNITY=OFF compiles every source on its own.
-unity_build=(-DCMAKE_UNITY_BUILD="${VRASK_UNITY:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+unity_build=(-DVRASK_UNITY="${VRASK_UNITY:-ON}")
 
 # configure <build folder> <cmake options...>
 configure() {
