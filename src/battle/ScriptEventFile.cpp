@@ -316,7 +316,7 @@ void ReadTypePart(const SectionReader& in, CScriptEvent& e) {
   }
 }
 
-void ReadEvent(const SectionReader& in, int section, CScriptEvent& e) {
+void ReadEventSection(const SectionReader& in, int section, CScriptEvent& e) {
   e.inUse = 1;
   const std::string type = in.Word("EventType");
   if (type.empty()) {
@@ -356,7 +356,7 @@ void LoadScriptEventsFrom(CScript& script, const std::string& path) {
       ShowScriptError(section, message.c_str());
     }
     previousPresent = true;
-    if (script_keywords::HasTrue(in.Word("Valid"))) ReadEvent(in, section, script.Event(section - 1));
+    if (script_keywords::HasTrue(in.Word("Valid"))) ReadEventSection(in, section, script.Event(section - 1));
   }
 }
 
