@@ -58,13 +58,15 @@ function(vrask_add_test_entry name program)
 endfunction()
 
 # How the tests share the processors when ctest is given the resource file scripts/test
-# writes, which counts four "processor" slots a processor: a test that keeps a processor busy
-# takes four; a road whose programs run in real time (the game's frames come at its frame rate,
-# a network battle lasts its minute), and so mostly wait on the clock, two; a test that waits
-# on a chat server's time-outs and barely computes, one. Without the file (ctest by hand) only
-# -j counts.
-set(VRASK_BUSY_TEST "processor:4")
-set(VRASK_HALF_BUSY_TEST "processor:2")
+# writes, which counts eight "processor" slots a processor. A test takes as many eighths as it
+# keeps busy (measured with the processor times of every entry on an idle machine): a test
+# program that computes all along, eight; a window test, which draws every frame, four; a road
+# whose programs play in real time (the game's frames come at its frame rate, a network battle
+# lasts its minute) and mostly wait on the clock, three; a test that waits on a chat server's
+# time-outs and barely computes, one. Without the file (ctest by hand) only -j counts.
+set(VRASK_BUSY_TEST "processor:8")
+set(VRASK_HALF_BUSY_TEST "processor:4")
+set(VRASK_REAL_TIME_TEST "processor:3")
 set(VRASK_WAITING_TEST "processor:1")
 
 # vrask_path_macro(<target> <macro> <function> <path>)
