@@ -26,7 +26,7 @@ std::vector<PeerResult> RunPeers(const RunSpec& spec) { return net_peer::PeerRun
 std::vector<uint32_t> ExpectAgreement(const std::vector<PeerResult>& results, const RunSpec& spec, size_t from = 0) {
   for (size_t i = from; i < results.size(); ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
-    EXPECT_EQ(results[i].status, 0);
+    EXPECT_EQ(results[i].status, 0) << "its error stream ended:\n" << results[i].log;
     EXPECT_EQ(results[i].frames, spec.frames);
     EXPECT_GT(results[i].agreed, spec.frames / 2);
     EXPECT_EQ(results[i].words, results[from].words);
@@ -77,7 +77,7 @@ TEST(LockstepProcessTest, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
   EXPECT_EQ(results[0].status, -1) << "the host was to die";
   for (size_t i : {1u, 3u}) {
     SCOPED_TRACE("machine " + std::to_string(i));
-    EXPECT_EQ(results[i].status, 0);
+    EXPECT_EQ(results[i].status, 0) << "its error stream ended:\n" << results[i].log;
     EXPECT_EQ(results[i].frames, spec.frames);
     EXPECT_EQ(results[i].words, results[1].words);
     ASSERT_EQ(results[i].words.size(), 6u);
@@ -116,7 +116,7 @@ void ExpectTheLastDroppedAndTheOthersFinish(const RunSpec& spec, const std::stri
       << testing::PrintToString(told);
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
-    EXPECT_EQ(results[i].status, 0);
+    EXPECT_EQ(results[i].status, 0) << "its error stream ended:\n" << results[i].log;
     EXPECT_EQ(results[i].frames, spec.frames);
     EXPECT_EQ(results[i].words, results[0].words);
   }

@@ -129,8 +129,18 @@ class Peer {
       std::fprintf(stderr, "peer box: %s: %s\n", call.caption.c_str(), call.text.c_str());
       return 1;
     });
-    if (!Open()) return 4;
-    if (!AwaitStart()) return 4;
+    if (!Open()) {
+      std::fprintf(stderr, "peer: could not %s the session\n", settings_.index == 0 ? "create" : "join");
+      return 4;
+    }
+    if (!AwaitStart()) {
+      if (rig_.net.session.isHost)
+        std::fprintf(stderr, "peer: out of time before the battle began, %d of %d machines joined\n",
+                     rig_.net.host.clientCount, settings_.machines);
+      else
+        std::fprintf(stderr, "peer: out of time waiting for the host's start message\n");
+      return 4;
+    }
     NetMachine& net = rig_.net;
     net.ApplyStartMarks();
     net.session.phase = kNetPhaseBattle;

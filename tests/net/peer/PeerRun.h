@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@ struct PeerResult {
   double battleMs = 0, latencyMs = 0, stallMs = 0;
   std::vector<std::string> lines;  // what its battle showed of the network, in order
   std::vector<uint32_t> words;
+  std::string log;  // the end of what it wrote to its error stream, which tells why it failed
 };
 
 struct RunSpec {
@@ -162,7 +164,20 @@ class PeerRun {
       }
       platform::SleepMs(5);
     }
+    for (size_t i = 0; i < results.size(); ++i) results[i].log = LogTail(Out(static_cast<int>(i)) + ".log");
     return results;
+  }
+
+  // The last lines of a machine's error stream: its folder goes with the run.
+  static std::string LogTail(const std::string& file) {
+    constexpr std::streamoff kTailBytes = 4000;
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return "(no log)";
+    const std::streamoff size = in.tellg();
+    in.seekg(std::max<std::streamoff>(0, size - kTailBytes));
+    std::ostringstream tail;
+    tail << in.rdbuf();
+    return tail.str();
   }
 
   static void Read(const std::string& file, PeerResult& result) {
