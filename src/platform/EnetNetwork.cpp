@@ -28,8 +28,6 @@ constexpr size_t kPeerSlots = 32;
 // never more of them are kept than leave room for the session's own links.
 constexpr uint32_t kHalfOpenMs = 2000;
 constexpr size_t kMaxHalfOpen = kPeerSlots - 2 * kMaxMachines;
-// A link that opened says its hello at once; one that has said nothing this long is closed.
-constexpr uint32_t kHelloTimeOutMs = 2000;
 // How often the machine's own thread services the links while the game is busy elsewhere.
 constexpr uint32_t kServiceIntervalMs = 5;
 // Messages waiting for one player: beyond this, what is not guaranteed is dropped.
@@ -595,16 +593,26 @@ class EnetEndpoint final : public NetEndpoint {
     FlushPending(machine->second);
   }
 
-  // Links that opened but said no hello are closed after the hello time-out; those whose mesh
-  // hello waits for a roster that holds their machine, after the join time-out.
+  // A link that opened says its hello at once, but through lost datagrams and on a busy machine
+  // the hello can take seconds to come: a link that has said none holds its slot for the join
+  // time-out (as long as the joiner waits for its answer), the oldest going first when more of
+  // them and of the half-open requests are open than leave room for the session's own links.
+  // Those whose mesh hello waits for a roster that holds their machine go after the join
+  // time-out too.
   void DropSilentLinks() {
     const uint32_t now = TickCount();
+    std::vector<std::pair<uint32_t, ENetPeer*>> unheard;
     std::vector<ENetPeer*> silent;
     for (const auto& [peer, link] : links_) {
       if (link.machine != 0 || peer == joinPeer_ || meshTargets_.count(peer)) continue;
-      const uint32_t limit = link.hasMeshHello ? options_.joinTimeoutMs : kHelloTimeOutMs;
-      if (now - link.openedAt >= limit) silent.push_back(peer);
+      if (now - link.openedAt >= options_.joinTimeoutMs)
+        silent.push_back(peer);
+      else if (!link.hasMeshHello)
+        unheard.emplace_back(link.openedAt, peer);
     }
+    std::sort(unheard.begin(), unheard.end());
+    for (size_t i = 0; i < unheard.size() && unheard.size() - i + halfOpenCount_ > kMaxHalfOpen; ++i)
+      silent.push_back(unheard[i].second);
     for (ENetPeer* peer : silent) {
       Log("a link that said no hello was closed");
       links_.erase(peer);
@@ -642,12 +650,14 @@ class EnetEndpoint final : public NetEndpoint {
       open.emplace_back(seen->second.second, peer);
     }
     std::sort(open.begin(), open.end());
+    halfOpenCount_ = open.size();
     for (size_t i = 0; i < open.size(); ++i) {
       const bool tooMany = open.size() - i > kMaxHalfOpen;
       if (!tooMany && now - open[i].first < kHalfOpenMs) continue;
       Log("a connection request that was never completed was let go");
       halfOpenSince_.erase(open[i].second);
       enet_peer_reset(open[i].second);
+      --halfOpenCount_;
     }
   }
 
@@ -1150,6 +1160,7 @@ class EnetEndpoint final : public NetEndpoint {
   std::map<ENetPeer*, uint32_t> meshTargets_;  // links we opened to machines of the roster
   // Requests of others not yet completed: their connection id and when they were first seen.
   std::map<ENetPeer*, std::pair<enet_uint32, uint32_t>> halfOpenSince_;
+  size_t halfOpenCount_ = 0;  // the half-open requests kept at the last look
 
   std::optional<std::pair<uint32_t, Bytes>> deferredServer_;
   bool reliableArrival_ = true;  // the channel of the message being handled
