@@ -2,6 +2,7 @@
 // under injected faults, machines that fall silent, the host going, and the session list. Every
 // machine listens on a port the system picks, so that runs beside each other never meet.
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -439,6 +440,42 @@ TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
   close(sender);
   ASSERT_EQ(joined, platform::kNetOk);
   AwaitPlayers(4);
+}
+
+// A joiner whose hello comes late (its first sends lost, its machine busy) keeps its link: the
+// host answers the hello that comes two and a half seconds after the link opened, where it once
+// closed every link that had said nothing for two. The joiner here is ENet itself, which says
+// nothing until the test sends the hello.
+TEST_F(EnetNetworkTest, AJoinerWhoseHelloComesLateIsAnswered) {
+  Machine& host = Host();
+  std::unique_ptr<ENetHost, void (*)(ENetHost*)> joiner(enet_host_create(nullptr, 1, 2, 0, 0), enet_host_destroy);
+  ASSERT_NE(joiner, nullptr);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = platform::EnetGamePort(*host.endpoint);
+  ENetPeer* link = enet_host_connect(joiner.get(), &address, 2, 0);
+  ASSERT_NE(link, nullptr);
+  // Services the joiner's side for the time given, or until its first event when `first`; the
+  // kinds of the events that came.
+  auto service = [&](uint32_t ms, bool first) {
+    std::vector<ENetEventType> events;
+    const uint32_t start = platform::TickCount();
+    ENetEvent event;
+    while (platform::TickCount() - start < ms && !(first && !events.empty())) {
+      if (enet_host_service(joiner.get(), &event, 5) <= 0) continue;
+      events.push_back(event.type);
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    return events;
+  };
+  ASSERT_EQ(service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_CONNECT});
+  ASSERT_TRUE(service(2500, false).empty()) << "the host closed a link that had not yet said its hello";
+  platform::enetwire::Hello hello;
+  hello.sessionName = "field";
+  const std::vector<uint8_t> bytes = platform::enetwire::EncodeHello(hello);
+  enet_peer_send(link, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  EXPECT_EQ(service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_RECEIVE}) << "no answer to the hello";
+  enet_peer_reset(link);
 }
 
 // A's player is made after B joined but before A heard of B: the host's roster gave B no player
