@@ -179,6 +179,16 @@ void KeepOutputs(const Machine& machine, const std::string& tag) {
                                  std::filesystem::copy_options::overwrite_existing);
 }
 
+// Waits until every machine's screen log shows the screen (at most two and a half minutes).
+void AwaitScreen(const std::vector<const Machine*>& machines, int id) {
+  const uint32_t start = platform::TickCount();
+  while (platform::TickCount() - start < 150000 &&
+         !std::all_of(machines.begin(), machines.end(), [&](const Machine* machine) {
+           return Passes(ScreenIds(ReadText(machine->dir.File("screens.txt"))), id);
+         }))
+    platform::SleepMs(50);
+}
+
 // Stops the program of a machine for the seconds given once its battle has run a while, as a
 // cable pulled and put back would (its process hears nothing, says nothing).
 void CutOffInBattle(const Machine& machine, int seconds) {
@@ -249,7 +259,7 @@ struct Road {
   std::string lastGuestSpoil;    // the last guest's VRASK_NET_SPOIL: the host drops it, the others play on
   bool lastGuestDropped = true;  // (or only what it spoils is refused, and it plays on with the others)
   int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
-  int lastGuestListFrom = 30;    // the last guest looks for the session from this frame of its list on
+  bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
@@ -269,7 +279,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
   for (int g = 0; g < road.guests; ++g)
     machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort, road.loss));
-  std::string all;
+  std::string all, lastCommand;
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
@@ -291,21 +301,42 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const bool last = m + 1 == machines.size();
     const std::string script =
         m == 0        ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
-        : cut && last ? GuestSetUp(false, road.lastGuestListFrom) + SpellBox(60) +
+        : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
-    all +=
-        "(" +
-        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "") +
-        ") & ";
+                 : GuestRoad(road.battleFrames);
+    const std::string command =
+        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "");
+    if (last && road.lastGuestLate)
+      lastCommand = command;
+    else
+      all += "(" + command + ") & ";
   }
+  // The machines are numbered as they join, and the lowest of the survivors takes over from a
+  // host that leaves: a guest that is to join last starts only once every other guest is on
+  // its set-up screen, whatever pace each program keeps on a busy machine (looking for the
+  // session later than the others was not enough: slow to create its session, the host was
+  // found by whichever looked first).
+  std::thread lateJoiner;
+  if (!lastCommand.empty())
+    lateJoiner = std::thread([&] {
+      std::vector<const Machine*> others;
+      for (size_t m = 1; m + 1 < machines.size(); ++m) others.push_back(machines[m].get());
+      AwaitScreen(others, 12);
+      std::system(lastCommand.c_str());
+    });
   std::thread cutting;
   if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
   BattleWatch watch(machines);
   std::system((all + "wait").c_str());
+  if (lateJoiner.joinable()) lateJoiner.join();
   watch.Stop();
   if (cutting.joinable()) cutting.join();
+  if (road.lastGuestLate) {
+    EXPECT_NE(ReadText(machines.back()->dir.File("stderr.txt")).find("local army " + std::to_string(road.guests)),
+              std::string::npos)
+        << "the last guest was not seated last";
+  }
 
 #ifdef VRASK_NET_PEER
   if (road.intruder) {
@@ -442,7 +473,7 @@ Road Players(int guests, int battleFrames = kWholeBattle) {
 Road LateSpoiler(int guests, const std::string& spoil) {
   Road road = Players(guests);
   road.lastGuestSpoil = spoil;
-  road.lastGuestListFrom = 120;
+  road.lastGuestLate = true;
   road.hostFirstStart = 320;  // well after the last guest's Ready
   road.endsByTheClock = true;
   return road;
