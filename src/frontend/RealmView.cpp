@@ -92,7 +92,7 @@ void CRealmView::Update() {
       PushRegionEntry();
       break;
     case kRealmFinished:
-      LoadNextRealm();
+      if (!LoadNextRealm()) ShowFinishedRealm();
       break;
     case kEnterChosenBattle:
       EnterChosenBattle();
@@ -121,42 +121,68 @@ void CRealmView::RunMap() {
       }
     }
   }
-  if (!ArtLoaded()) {
-    if (LoadRealm(realmState.currentRealmName) < 1) {
-      platform::ShowMessageBox("The Realm View could not be loaded", "Realm View", WarningBoxFlags());
-      PopScreen();
-    }
-    return;
-  }
+  if (!EnsureArtLoaded()) return;
   if (battlePending) {
     battlePending = 0;
     ApplyBattleResult();
   }
-  PointAtRegions();
+  PointAtRegions(true);
   TickWizards();
   if (endOfRealm) {
     endOfRealm = 0;
     state = kRealmFinished;
-    if (g_prefs.playFmv && g_backBuffer.IsCreated()) {
+    // The screen goes black before the next realm's art; with none the realm stays in view.
+    if (realmState.nextRealm[0] != '\0' && g_prefs.playFmv && g_backBuffer.IsCreated()) {
       g_backBuffer.Fill(0);
       PresentWorkSurface();
     }
     return;
   }
-  if (!battlePending) {
-    Draw(hoveredRegion);
-    g_cursorTimerMayDraw = false;
-    DrawSoftwareCursor();
-    PresentWorkSurface();
-    g_cursorTimerMayDraw = true;
-    DispatchMouseEvents();
-    if (!PushRequestedScreen() && !tutorialBox && g_realmTutorialStep >= 0 && !ShowTutorialDialog(g_realmTutorialStep))
-      g_realmTutorialStep = -1;
-  }
+  if (!battlePending) ServeFrame();
   if (battlePending) EnterBattle();
 }
 
-void CRealmView::PointAtRegions() {
+bool CRealmView::EnsureArtLoaded() {
+  if (ArtLoaded()) return true;
+  if (LoadRealm(realmState.currentRealmName) < 1) {
+    platform::ShowMessageBox("The Realm View could not be loaded", "Realm View", WarningBoxFlags());
+    PopScreen();
+  }
+  return false;
+}
+
+void CRealmView::ServeFrame() {
+  Draw(hoveredRegion);
+  g_cursorTimerMayDraw = false;
+  DrawSoftwareCursor();
+  PresentWorkSurface();
+  g_cursorTimerMayDraw = true;
+  DispatchMouseEvents();
+  if (!PushRequestedScreen() && !tutorialBox && g_realmTutorialStep >= 0 && !ShowTutorialDialog(g_realmTutorialStep))
+    g_realmTutorialStep = -1;
+}
+
+bool CRealmView::RealmFinished() const {
+  const CRealmState& s = realmState;
+  const int player = s.playerWizard;
+  return !g_map.HasCells() && s.IsActiveWizard(player) && s.movement[player].countdown == 0 &&
+         s.locations[player] == s.lastRegion && s.destinations[player] == s.lastRegion;
+}
+
+// The realm won with no realm after it: the view goes on showing it as it stands, its regions
+// named under the pointer and its buttons at work, but no wizard moves and no region is chosen
+// any more. A game loaded over it that does not stand at the realm's end goes on at the map.
+void CRealmView::ShowFinishedRealm() {
+  if (!RealmFinished()) {
+    state = kMap;
+    return;
+  }
+  if (!EnsureArtLoaded()) return;
+  PointAtRegions(false);
+  ServeFrame();
+}
+
+void CRealmView::PointAtRegions(bool mayChoose) {
   const CMouseEvent& pointer = LatestMouseEvent();
   int x = pointer.x, y = pointer.y;
   ScreenToMap(x, y);
@@ -186,7 +212,7 @@ void CRealmView::PointAtRegions() {
   }
   SetCursorKind(kCursorPointing);
   if (!hoveredName.empty()) g_tooltipManager.ShowForControl(hoveredName.c_str());
-  if (!pressed) return;
+  if (!pressed || !mayChoose) return;
   if (realmState.OwnerOf(region) != player) {
     targetRegion = region;
     realmIndex = RealmIndex(realmState.currentRealmName);
@@ -258,13 +284,14 @@ void CRealmView::PushRegionEntry() {
   PushScreen(g_regionEntry);
 }
 
-void CRealmView::LoadNextRealm() {
-  if (realmState.nextRealm[0] == '\0') return;
+bool CRealmView::LoadNextRealm() {
+  if (realmState.nextRealm[0] == '\0') return false;
   std::snprintf(g_realmFile, sizeof g_realmFile, "%s", realmState.nextRealm);
-  if (!IsValidRealmPath(g_realmFile, g_realmName, sizeof g_realmName)) return;
+  if (!IsValidRealmPath(g_realmFile, g_realmName, sizeof g_realmName)) return false;
   realmState.Load(g_realmName);
   state = kMap;
   Unload();
+  return true;
 }
 
 void CRealmView::EnterChosenBattle() {
@@ -277,8 +304,8 @@ void CRealmView::EnterChosenBattle() {
 }
 
 int CRealmView::OnMessage(platform::WindowHandle, unsigned message, uintptr_t wParam, intptr_t) {
-  // Escape opens the mini menu (also while the realm is finished and nothing is drawn); F2 and
-  // F3 the save and load screens.
+  // Escape opens the mini menu (also while the realm is finished); F2 and F3 the save and load
+  // screens.
   if (message != platform::WM_KEYDOWN) return 0;
   const int key = static_cast<int>(wParam);
   if (key == platform::VK_ESCAPE) PushMiniMenu();

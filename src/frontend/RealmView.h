@@ -10,8 +10,9 @@
 // released whenever another screen comes over it and loaded again on its next frame.
 //
 // States: 0 the map; 1 a region is being opened (noted in the player's knowledge); 2 its
-// region entry screen is pushed; 3 the realm is finished (the next one loads, or the view
-// waits); 4 the region entry screen chose the battle: the battle is entered.
+// region entry screen is pushed; 3 the realm is finished (the next one loads, or, with none,
+// the view goes on showing the realm won); 4 the region entry screen chose the battle: the
+// battle is entered.
 
 #include <memory>
 #include <string>
@@ -129,12 +130,24 @@ class CRealmView : public CScreen {
  private:
   void MakeButtons();
   void RunMap();
-  void PointAtRegions();
+  // Hover, cursor, tooltip and the tutorial's click; a press on a visible region chooses it
+  // only when `mayChoose`.
+  void PointAtRegions(bool mayChoose);
+  // Loads the art when it is not; false until it is there (a failure pops the view).
+  bool EnsureArtLoaded();
+  // Draws the view and presents it, then dispatches the mouse, pushes a requested screen or
+  // shows the tutorial's next box.
+  void ServeFrame();
+  // The player's wizard stands at the realm's last region, which it set out for, and no
+  // battle is loaded.
+  bool RealmFinished() const;
+  void ShowFinishedRealm();
   bool PushRequestedScreen();
   bool PushMiniMenu();
   void OpenRegion();
   void PushRegionEntry();
-  void LoadNextRealm();
+  // False when there is no next realm to load.
+  bool LoadNextRealm();
   void EnterChosenBattle();
   void StartFlag(CAnimPlayer& player, int sequence);
   void PlaySound(int sound);

@@ -89,7 +89,7 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                kBattle,   kBattleEnd, kBattle,      kRealmView};
   // The region's holder still waits where the player's wizard stands: its entry opens again.
-  // (The last region's is the realm's end, where the view waits for the next realm.)
+  // (The last region's is the realm's end: the view shows the realm and opens no region.)
   if (region != forge::kMoorlandLastRegion) expected.push_back(kRegionEntry);
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("lost");

@@ -11,6 +11,7 @@
 // Then the road in a real window on the virtual X display, worked with xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,85 @@ TEST_F(CampaignRoad, TheFirstRegionWonByThePlayersOrdersThenANeighboursBattleLos
 TEST_F(CampaignRoad, AtTheLowResolutionToo) {
   Run(Road(false, "640", true), 240, true);
   CheckRoad("640", 640, 480);
+}
+
+// The Moorland held by Gwyndor alone, region 7 the realm's last, where Edric stands with him: the
+// realm start file of a campaign at its last battle, whose victory hands every region to the
+// player (the road's subject is the realm's end, not the road to it).
+void GwyndorHoldsTheWholeIsland(const std::string& path) {
+  std::ostringstream realm;
+  realm << "[GENERAL]\ncurrentRealmName=Moorland\nwizardCount=2\nregionCount=" << forge::kMoorlandRegions
+        << "\nplayerWizard1=0\nlastRegion=" << forge::kMoorlandLastRegion << "\nnextRealm=\n";
+  const int wizards[2] = {0, 5};  // Edric and Gwyndor, as the forged realm numbers their flags
+  for (int w = 0; w < 2; ++w)
+    realm << "[WIZARD_0" << w << "]\nwizardName=" << forge::MoorlandWizards()[wizards[w]].name
+          << "\nwizardFlag=" << wizards[w] << "\nwizardLocation=" << forge::kMoorlandLastRegion
+          << "\nwizardIcon=" << wizards[w] << "\nwizardMovement_oldRegion=" << forge::kMoorlandLastRegion << "\n";
+  realm << "[REGION_INFO]\n";
+  for (int r = 0; r < forge::kMoorlandRegions; ++r) realm << "regionOwner_0" << r << "=1\n";
+  std::ofstream(path) << realm.str();
+}
+
+// The pixels of a picture that are not black.
+int LitPixels(const std::vector<uint8_t>& rgb) {
+  return PixelsLike(rgb, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 48; });
+}
+
+// The pixels of Edric's flag colour about a region's flag point.
+int PlayersFlagAt(const std::vector<uint8_t>& rgb, int region) {
+  const forge::MoorlandWizard& edric = forge::MoorlandWizards()[kEdric];
+  const int fx = forge::Moorland().flagPoints[region - 1].x, fy = forge::Moorland().flagPoints[region - 1].y;
+  int count = 0;
+  for (int y = std::max(0, fy - 40); y < std::min(600, fy + 10); ++y)
+    for (int x = std::max(0, fx - 25); x < std::min(800, fx + 25); ++x) {
+      const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * 800 + x)];
+      count +=
+          std::abs(p[0] - edric.colour[0]) + std::abs(p[1] - edric.colour[1]) + std::abs(p[2] - edric.colour[2]) < 60;
+    }
+  return count;
+}
+
+// After the realm's last region is won the realm view goes on showing the realm, every region
+// the player's: the same after the game saved there is loaded by another run. The last battle
+// is decided by the region's own ending, its enemy wizard felled by a blow as a creature's and
+// Edric sent through the portal (the road's subject is what comes after the victory).
+TEST_F(CampaignRoad, AfterTheRealmsLastRegionTheRealmViewShowsTheRealmWonAndSoDoesTheGameSavedThere) {
+  GwyndorHoldsTheWholeIsland(dir_.File("realms/moorland/realmview.cfg"));
+  BattlePlay last;
+  last.strike = true;
+  last.toPortal = true;
+  std::ostringstream road;
+  road << e2e::ToTheCampaignBattle() << e2e::CampaignBattleOrders(last) << e2e::AtTheBattleEnd("won.png") << "on "
+       << kRealmView << " 3\n";
+  for (int box = 0; box < kTutorialBoxes; ++box) road << 11 + 5 * box << " click " << RegionPoint(5, true) << "\n";
+  road << "31 move " << RegionPoint(2, true) << "\n41 png end.png\n"
+       << e2e::SaveFromTheRealm(3, 50, "end") << "20 png saved.png\n30 close\n";
+  Run(road.str());
+  const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
+                                     kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
+  ASSERT_EQ(Screens(), expected) << ScreenLog();
+  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("won.png", "realm_end_won.png"), 800)) << "not the victory screen";
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("end", saved));
+  for (int r = 1; r <= forge::kMoorlandRegions; ++r) EXPECT_EQ(saved.realm.OwnerOf(r), kEdric) << "region " << r;
+
+  // Another run loads the game saved there from the main menu.
+  std::ostringstream load;
+  load << "log screens.txt\n4 click " << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, true) << "\non 15\n"
+       << "20 click " << Point(forge::LoadGameLayout(), WidgetKind::kTextButton, 1, true) << "\non " << kRealmView
+       << "\n20 move " << RegionPoint(2, true) << "\n30 png loaded.png\n31 close\n";
+  Run(load.str());
+  ASSERT_EQ(Screens(), (std::vector<int>{kMainMenu, 15, kMainMenu, kRealmView})) << ScreenLog();
+
+  for (const char* name : {"end.png", "saved.png", "loaded.png"}) {
+    const std::vector<uint8_t> realm = Picture(name, std::string("realm_end_") + name);
+    if (realm.size() != 800u * 600 * 3) continue;
+    EXPECT_GT(LitPixels(realm), 800 * 600 * 9 / 10) << name << ": the realm view is black";
+    EXPECT_GT(PixelsLike(realm, RoadDot), 20) << name << ": no road dots";
+    EXPECT_GT(PixelsLike(realm, LitBorder), 200) << name << ": no lit border under the pointer";
+    for (int r = 1; r <= forge::kMoorlandRegions; ++r)
+      EXPECT_GT(PlayersFlagAt(realm, r), 20) << name << ": no flag of the player's in region " << r;
+  }
 }
 
 // The road in a real window on the virtual X display: the menus, the end screen and the realm

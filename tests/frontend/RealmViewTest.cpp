@@ -3,6 +3,7 @@
 // its art, its clicks, the end of the realm and the tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -376,15 +377,36 @@ TEST_F(RealmViewScreen, ClickingAnothersRegionOpensItsEntryAndAnOwnOneSetsTheWay
   EXPECT_EQ(g_realmView->realmState.destinations[0], 3);
 }
 
-TEST_F(RealmViewScreen, TheRealmEndsAtItsLastRegionAndTheNextOneLoads) {
+TEST_F(RealmViewScreen, TheRealmEndsAtItsLastRegionStaysInViewAndTheNextOneLoads) {
   OpenMoorland();
   CRealmState& s = g_realmView->realmState;
   s.locations[0] = s.destinations[0] = forge::kMoorlandLastRegion;
   s.regionOwners[forge::kMoorlandLastRegion - 1] = 0;
   Frames(3);
   EXPECT_EQ(g_realmView->state, CRealmView::kRealmFinished);
+  // No next realm: the realm won stays in view, the player's flag over the last region, but a
+  // click on a region chooses nothing any more.
+  g_backBuffer.Fill(0);
   Frames(3);
-  EXPECT_EQ(g_realmView->state, CRealmView::kRealmFinished);  // no next realm: it waits
+  EXPECT_EQ(g_realmView->state, CRealmView::kRealmFinished);
+  SaveFrame("realm_view_finished_800.png");
+  const std::vector<uint16_t> shown = graphics_test::Pixels(g_backBuffer);
+  EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](uint16_t p) { return p != 0; }), 800 * 600 * 9 / 10)
+      << "the finished realm is not drawn";
+  g_realmView->mapSurface.BlitTo(&g_backBuffer, 0, 0);
+  EXPECT_NE(graphics_test::Pixels(g_backBuffer), shown) << "no flags, markers or buttons over the map";
+  auto [x, y] = FlagOnScreen(2);
+  QueueClick(x, y);
+  Frames(2);
+  EXPECT_EQ(g_currentScreen, g_realmView);
+  EXPECT_EQ(g_realmView->state, CRealmView::kRealmFinished);
+  // A game loaded over it that stands elsewhere goes on at the map.
+  s.locations[0] = s.destinations[0] = 1;
+  Frames(1);
+  EXPECT_EQ(g_realmView->state, CRealmView::kMap);
+  s.locations[0] = s.destinations[0] = forge::kMoorlandLastRegion;
+  Frames(2);
+  EXPECT_EQ(g_realmView->state, CRealmView::kRealmFinished);
   std::snprintf(s.nextRealm, sizeof s.nextRealm, "realms\\moorland\\moorland.cfg");
   Frames(1);
   EXPECT_EQ(g_realmView->state, CRealmView::kMap);
