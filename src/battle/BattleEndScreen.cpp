@@ -19,7 +19,6 @@
 
 DEFINE_HOOK_SLOT(IBattleEndFacts, g_battleEndFacts, NeutralBattleEndFacts);
 
-
 // --- the defeat messages ----------------------------------------------------------------------
 
 CDefeatMessages g_defeatMessages;
@@ -38,7 +37,9 @@ const char* GetDefeatMessage(int index) {
 }
 
 void SetBattleEndMessage(const char* text) {
-  if (!g_battle) return;
+  // The first reason given stands: a key character or the wizard falling in the end's countdown
+  // does not hide that the player left the field, or the reason before.
+  if (!g_battle || g_battle->endScreen.battleEndMessage[0] != '\0') return;
   std::snprintf(g_battle->endScreen.battleEndMessage, sizeof g_battle->endScreen.battleEndMessage, "%s",
                 text ? text : "");
 }

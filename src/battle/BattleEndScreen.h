@@ -64,7 +64,8 @@ class CDefeatMessages : public CStringTable {
 };
 extern CDefeatMessages g_defeatMessages;
 const char* GetDefeatMessage(int index);
-// The reason the battle end screen shows on a defeat.
+// The reason the battle end screen shows on a defeat: the first one given in the battle (a later
+// one is ignored until the next battle starts).
 void SetBattleEndMessage(const char* text);
 
 // Installs the battle's answers about its end: the awards of the named list and the script's

@@ -252,7 +252,8 @@ void CBattle::Initialise() {
   endCountdownRunning = 0;
   endCountdown = 0;
   victoryReached = wizardLostByEffect = criticalActorLost = 0;
-  wonItemCount = 0;  // the player's wizard has carried nothing off this battle's field yet
+  endScreen.battleEndMessage[0] = '\0';  // no reason for a defeat given yet
+  wonItemCount = 0;                      // the player's wizard has carried nothing off this battle's field yet
   endScreenWon = -1;
   endScreenShown = 0;
   g_battleCampaign->SetBattleResult(kBattleResultRunning);

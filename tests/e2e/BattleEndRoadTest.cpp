@@ -15,6 +15,7 @@
 #include "ProgramRoad.h"
 #include "forge/BattleEndLayouts.h"
 #include "forge/FrontEndLayouts.h"
+#include "forge/MiniMenuArt.h"
 #include "forge/SetupScreenLayouts.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
@@ -44,14 +45,27 @@ class BattleEndRoad : public e2e::ProgramRoad {
   // scanner (where a click only moves the view); the script's command `how` decides the battle
   // at frame `decided`, and the end screen is saved once it is up.
   void Run(int decided, const std::string& how) {
-    SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
     std::ostringstream road;
     road << "log screens.txt\n" << e2e::FirstCampaignBattleFromTheMenus(4242);
     road << decided << " battle " << how << "\n";
     // The end screen comes up 121 frames after the battle is decided.
     for (int frame = 60; frame < decided + 110; frame += 25) road << frame << " click 710 45\n";
-    road << "on " << kBattleEndScreen << "\n20 png end.png\n21 close\n";
-    std::ofstream(dir_.File("road.txt")) << road.str();
+    Play(road.str());
+  }
+  // The player quits the first region's battle from its mini menu, that many frames into it (the
+  // speeches answered until then): the battle is lost as the end's countdown runs out.
+  void Quit(int frame) {
+    std::ostringstream road;
+    road << "log screens.txt\n" << e2e::FirstCampaignBattleFromTheMenus(4242) << "on 2\n";
+    for (int at = 10; at < frame; at += 10) road << at << " key RETURN\n";
+    road << frame << " key ESCAPE\n"
+         << frame + 10 << " click " << e2e::Point(forge::MiniMenuLayout(), WidgetKind::kTextButton, 4, true) << "\n";
+    Play(road.str());
+  }
+  // Runs the road's lines, then saves the end screen once it is up.
+  void Play(const std::string& lines) {
+    SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
+    std::ofstream(dir_.File("road.txt")) << lines << "on " << kBattleEndScreen << "\n20 png end.png\n21 close\n";
     const int status =
         std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
@@ -96,6 +110,30 @@ TEST_F(BattleEndRoad, AFelledWizardsDefeatScreenSaysWhy) {
   KeepPicture("end.png", "battle_end_road_defeat.png");
   // TEXT_20: the battle-end message, in its rose colour.
   EXPECT_GT(TextPixels(TextRect(forge::BattleEndLayout(false), 20), 255, 180, 150), 60) << "no reason";
+}
+
+// The player leaves the field by the mini menu's Quit and Captain Bran, the first region's key
+// character, falls to the enemy as the end's countdown runs: the defeat screen gives the reason
+// given first, the player's leaving, as it does when no one falls after the Quit.
+TEST_F(BattleEndRoad, QuitsDefeatScreenSaysThePlayerLeftThoughAKeyCharacterFallsAfter) {
+  const forge::LayoutRect reason = TextRect(forge::BattleEndLayout(false), 20);
+  ASSERT_NO_FATAL_FAILURE(Quit(100));  // the countdown over long before the enemy reaches Bran
+  KeepPicture("end.png", "battle_end_road_quit.png");
+  const std::vector<uint8_t> left = picture_;
+  ASSERT_GT(TextPixels(reason, 255, 180, 150), 60) << "no reason";
+  // The same battle again, from the data as forged (the first taught the computer players).
+  testing_support::PlaceForgedData(dir_.Path());
+  ASSERT_NO_FATAL_FAILURE(Quit(290));  // Bran falls some 30 frames after it
+  KeepPicture("end.png", "battle_end_road_quit_bran_falls.png");
+  int differing = 0;
+  for (int y = reason.top; y < reason.bottom; ++y)
+    for (int x = reason.left; x < reason.right; ++x) {
+      const size_t at = 3 * (static_cast<size_t>(y) * 800 + static_cast<size_t>(x));
+      differing += std::abs(left[at] - picture_[at]) + std::abs(left[at + 1] - picture_[at + 1]) +
+                       std::abs(left[at + 2] - picture_[at + 2]) >
+                   30;
+    }
+  EXPECT_LT(differing, 10) << "another reason than the player's leaving";
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include "battle/Battle.h"
 #include "battle/BattleEndScreen.h"
 #include "battle/BattleKeys.h"
+#include "battle/ScriptActors.h"
 #include "creatures/Armies.h"
 #include "forge/MiniMenuArt.h"
 #include "frontend/BattleOptions.h"
@@ -96,6 +97,14 @@ TEST_F(MiniMenu, QuitInACampaignBattleLosesIt) {
   EXPECT_EQ(g_localArmy, -1);
   EXPECT_STREQ(g_battle->endScreen.battleEndMessage, GetDefeatMessage(3));
   EXPECT_EQ(g_battle->quitRequested, 0);
+  // A key character or the wizard falling in the end's countdown: the player's leaving stays the
+  // reason the defeat screen gives.
+  InstallBattleEndAnswers();
+  LoseKeyCharacter("Captain Bran");
+  SetBattleEndMessage(GetDefeatMessage(0));
+  UninstallBattleEndAnswers();
+  EXPECT_EQ(g_battle->criticalActorLost, 1);
+  EXPECT_STREQ(g_battle->endScreen.battleEndMessage, GetDefeatMessage(3));
   // Any other battle is simply left.
   g_gameMode = kGameModeQuickBattle;
   Open(g_miniMenu);
