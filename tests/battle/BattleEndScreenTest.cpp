@@ -161,8 +161,9 @@ class EndScreensLowRes : public EndScreens {
   // The end screen of the outcome over the facts and the reason, as drawn.
   Drawn Draw(int won, Awards facts, const char* reason) {
     HookScope<IBattleEndFacts> scope(g_battleEndFacts, facts);
-    SetBattleEndMessage(reason);
     CBattleEndScreen& screen = battle_.endScreen;
+    screen.battleEndMessage[0] = '\0';  // each drawing ends a battle of its own
+    SetBattleEndMessage(reason);
     screen.won = won;
     screen.Enter();
     screen.Draw();
