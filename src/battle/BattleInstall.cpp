@@ -153,6 +153,10 @@ class CBattleSpeech : public ISpeechBattle {
   void RestoreInterface() override {
     if (g_battle) g_battle->RestoreInterface();
   }
+  // The story scroll while it is open and takes its click (not once it rolls away).
+  platform::Rect ReadingArea() override {
+    return g_scrollPanel.Shown() && g_scrollPanel.active ? g_scrollPanel.rect : platform::Rect{};
+  }
 };
 
 // What the creatures ask of the battle: the panels' answers about the local wizard, and the

@@ -61,6 +61,7 @@ class CRestoringSpeechBattle : public ISpeechBattle {
   void HideInterface(int spellKind) override { battle_.HideInterface(spellKind); }
   void RestoreInterface() override { battle_.RestoreInterface(); }
   void Resume() override { battle_.Resume(); }
+  platform::Rect ReadingArea() override { return battle_.ReadingArea(); }
   // The saved pause stands: no pause goes out.
   void Pause() override {}
 

@@ -162,7 +162,7 @@ void CSpeechCtrl::Tick() {
     } else if (!box) {
       // A dismissed box stays down: the script answers in a later frame, with a following
       // speech or by sending the camera back.
-      if (!dismissed && --boxCountdown <= 0) ShowBox();
+      if (!dismissed && !Reading() && --boxCountdown <= 0) ShowBox();
     } else {
       waiting = true;
     }
@@ -232,8 +232,18 @@ void CSpeechCtrl::Dismiss() {
   if (request.callback) request.callback->OnSpeechDone(request.argument);
 }
 
+bool CSpeechCtrl::Reading() {
+  const platform::Rect area = g_speechBattle->ReadingArea();
+  return area.left < area.right && area.top < area.bottom;
+}
+
+int CSpeechCtrl::IsTransparentAt(int x, int y) {
+  const platform::Rect area = g_speechBattle->ReadingArea();
+  return x >= area.left && x < area.right && y >= area.top && y < area.bottom ? 1 : 0;
+}
+
 void CSpeechCtrl::OnMouse(int flags, CMouseEvent event) {
-  if (!active || ticks < 6) return;
+  if (!active || ticks < 6 || Reading()) return;
   if (waiting) {
     if ((flags & (MF_LEFT_DOWN | MF_RIGHT_DOWN)) || ((flags & MF_ENTER) && event.left)) Dismiss();
     return;
@@ -248,7 +258,7 @@ void CSpeechCtrl::OnMouse(int flags, CMouseEvent event) {
 void CSpeechCtrl::ApplyCamera() { g_speechCamera->MoveCamera(cameraX, cameraY, cameraZ); }
 
 void CSpeechCtrl::Draw(CSurface* target) {
-  if (box && box->IsShown()) box->Draw(target);
+  if (box && box->IsShown() && !Reading()) box->Draw(target);
 }
 
 void CSpeechCtrl::EndSpeech() {

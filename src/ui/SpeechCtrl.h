@@ -2,7 +2,8 @@
 // CSpeechCtrl: the window object that runs a speech during a battle. The battle pauses, the
 // camera glides toward the speaker at the player's dialogue speed, a speech box appears with
 // the speaker's portrait, name and words, and a click dismisses it and runs the script's
-// callback; the camera may then glide back to where it was. One global object, g_speechCtrl.
+// callback; the camera may then glide back to where it was. While the player reads a story
+// scroll the box waits for it to be rolled up. One global object, g_speechCtrl.
 
 #include <memory>
 
@@ -56,6 +57,9 @@ class ISpeechBattle {
   virtual void Pause() = 0;
   // The camera is back: the battle goes on.
   virtual void Resume() = 0;
+  // Where the player reads something over the battle (the story scroll), empty when nothing is
+  // read: a speech's box waits until it is gone, and the clicks there are its own.
+  virtual platform::Rect ReadingArea() = 0;
 };
 
 class NeutralSpeechBattle : public ISpeechBattle {
@@ -64,6 +68,7 @@ class NeutralSpeechBattle : public ISpeechBattle {
   void RestoreInterface() override {}
   void Pause() override {}
   void Resume() override {}
+  platform::Rect ReadingArea() override { return {}; }
 };
 // Never null: the neutral battle until the battle installs itself.
 extern HookSlot<ISpeechBattle> g_speechBattle;
@@ -87,6 +92,11 @@ class CSpeechCtrl : public CFlatWin {
   void Clear();
 
   void OnMouse(int flags, CMouseEvent event) override;
+  // Over what the player reads the clicks go through to it.
+  int IsTransparentAt(int x, int y) override;
+  // Something is read over the battle: the box waits (it does not come up, or is not drawn and
+  // takes no answer) until it is gone.
+  static bool Reading();
 
   bool IsActive() const { return active; }
   bool IsWaiting() const { return waiting; }

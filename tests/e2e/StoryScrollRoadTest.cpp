@@ -38,11 +38,11 @@ class StoryScrollRoad : public e2e::ProgramRoad {
   // Runs the script's lines after the way into the first campaign battle; the speeches that
   // open it are clicked away by frame 85. The seed's battle leaves the wizard standing for a
   // while (in some the region's guards strike it down within seconds).
-  void Play(const std::string& lines) {
+  void Play(const std::string& lines, int seed = 1) {
     SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
     std::ostringstream road;
     road << "log screens.txt\n"
-         << e2e::FirstCampaignBattleFromTheMenus(1) << "60 click 710 45\n85 click 710 45\n"
+         << e2e::FirstCampaignBattleFromTheMenus(seed) << "60 click 710 45\n85 click 710 45\n"
          << lines;
     std::ofstream(dir_.File("road.txt")) << road.str();
     const int status = std::system(
@@ -108,6 +108,38 @@ TEST_F(StoryScrollRoad, TheWizardReadsTheScrollItPicksUpAndClicksItAway) {
   EXPECT_GT(TextPixels(scroll, kScrollTop + 56, kScrollTop + 160), 1000) << "no body";
   EXPECT_LT(Parchment(rolled), Parchment(scroll) / 4) << "the parchment stays";
   // The battle goes on: no end screen came, the last screen is the battle's.
+  const std::vector<int> ids = e2e::ScreenIds(ReadText(dir_.File("screens.txt")));
+  EXPECT_EQ(ids, (std::vector<int>{3, 4, 21, 4, 2})) << ReadText(dir_.File("screens.txt"));
+}
+
+// The scroll read as the battle goes on: the army sent at Ysbail fells her, and the herald
+// speaks (the battle pauses). The scroll stays as it was, readable, while the speech waits; once
+// it is clicked away the herald's box comes up and is answered.
+TEST_F(StoryScrollRoad, TheHeraldWaitsForTheScrollToBeRolledUp) {
+  std::ostringstream lines;
+  lines << "120 walk own 1 0\n150 key TAB\n160 click " << kScrollButtonX << " " << kScrollButtonY
+        << "\n200 png read.png\n";
+  // Ysbail falls some 30 frames after the scroll is open.
+  for (int frame = 100; frame < 400; frame += 50) lines << frame << " attack own other\n";
+  lines << "400 png waiting.png\n401 click 400 300\n480 png herald.png\n481 key RETURN\n"
+        << "560 png answered.png\n561 close\n";
+  Play(lines.str(), 4242);
+  const std::vector<uint8_t> read = Frame("read.png"), waiting = Frame("waiting.png"), herald = Frame("herald.png"),
+                             answered = Frame("answered.png");
+  ASSERT_GT(TextPixels(read, kScrollTop + 56, kScrollTop + 160), 1000) << "the scroll is not read";
+  // The pause's label at the top: the speech has begun.
+  int paused = 0;
+  for (int y = 16; y < 36; ++y)
+    for (int x = 350; x < 460; ++x) paused += At(read, x, y)[0] != At(waiting, x, y)[0];
+  EXPECT_GT(paused, 50) << "no speech began while the scroll was read";
+  // The scroll's text rectangle, as it was before the speech.
+  int changed = 0;
+  for (int y = kScrollTop + 26; y < kScrollTop + 200; ++y)
+    for (int x = kScrollLeft + 20; x < kScrollLeft + 360; ++x) changed += At(read, x, y)[0] != At(waiting, x, y)[0];
+  EXPECT_LT(changed, 200) << "the scroll's text is covered while the speech waits";
+  // The herald's box where the scroll was, and gone once answered.
+  EXPECT_GT(Parchment(herald), 15000) << "no speech box once the scroll is rolled up";
+  EXPECT_LT(Parchment(answered), 2000) << "the speech box stays";
   const std::vector<int> ids = e2e::ScreenIds(ReadText(dir_.File("screens.txt")));
   EXPECT_EQ(ids, (std::vector<int>{3, 4, 21, 4, 2})) << ReadText(dir_.File("screens.txt"));
 }

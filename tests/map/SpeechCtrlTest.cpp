@@ -22,6 +22,8 @@ struct Battle : NeutralSpeechBattle {
   void RestoreInterface() override { ++restored; }
   void Pause() override { ++paused; }
   void Resume() override { ++resumed; }
+  platform::Rect ReadingArea() override { return reading; }
+  platform::Rect reading{};  // the story scroll while it is read
 };
 
 class SpeechCtrlTest : public MapTest {
@@ -238,6 +240,35 @@ TEST_F(SpeechCtrlTest, ARightClickSkipsTheGlide) {
   EXPECT_EQ(g_mapView.CameraX(), g_speechCtrl.targetX);
   EXPECT_EQ(g_mapView.CameraY(), g_speechCtrl.targetY);
   EXPECT_EQ(TicksToBox(), 2);
+}
+
+// A story scroll read over the battle: the box waits until it is rolled up, the clicks over
+// the scroll go through to it, and neither a click nor Enter answers the box meanwhile. A box
+// already up when the reading begins (a tutorial's speech leaves the select bar at hand) takes
+// no answer until it ends.
+TEST_F(SpeechCtrlTest, TheBoxWaitsWhileAStoryScrollIsRead) {
+  const platform::Rect scroll{140, 118, 660, 482};
+  g_mapView.SetCameraCell(20, 20, 0);
+  battle.reading = scroll;
+  g_speechCtrl.Say(At(21, 20, 0), true, true);
+  for (int i = 0; i < 20; ++i) g_speechCtrl.Tick();
+  EXPECT_EQ(g_speechCtrl.Box(), nullptr) << "the box came up over the scroll";
+  EXPECT_NE(g_speechCtrl.IsTransparentAt(400, 300), 0) << "the scroll's click is taken";
+  EXPECT_EQ(g_speechCtrl.IsTransparentAt(20, 20), 0) << "the map beside it takes clicks in the speech";
+  Click(MF_LEFT_DOWN);
+  Click(MF_RIGHT_DOWN);
+  EXPECT_TRUE(callback.calls.empty());
+  battle.reading = {};
+  EXPECT_EQ(TicksToBox(), 2);
+  EXPECT_EQ(g_speechCtrl.IsTransparentAt(400, 300), 0);
+  g_speechCtrl.Tick();
+  ASSERT_TRUE(g_speechCtrl.IsWaiting());
+  battle.reading = scroll;
+  Click(MF_LEFT_DOWN);
+  EXPECT_TRUE(callback.calls.empty()) << "a box under the scroll was answered";
+  battle.reading = {};
+  Click(MF_LEFT_DOWN);
+  EXPECT_EQ(callback.calls, std::vector<int>{42});
 }
 
 TEST_F(SpeechCtrlTest, ABoxNumberBeyondTheLayoutsEndsTheSpeechForTheScript) {
