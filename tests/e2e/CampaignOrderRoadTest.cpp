@@ -39,6 +39,10 @@ BattlePlay ByOrders(int frames) {
   return play;
 }
 
+// A battle lost opens its region's entry again, where the holder still waits: the road ends there
+// rather than wait for the realm view.
+const std::string kEndOnALoss = "on " + std::to_string(kRegionEntry) + " 2\n5 close\n";
+
 class CampaignOrderRoad : public e2e::CampaignBattleRoad {
  protected:
   // The battle's length in frames, from its first frame to its end screen's, for the report.
@@ -51,7 +55,7 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
   void WinThenStandInTheNext(int first, int second) {
     ASSERT_NO_FATAL_FAILURE(StandIn(first));
     Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(ByOrders(8000)) + e2e::AtTheBattleEnd("first.png") +
-        e2e::SaveFromTheRealm(3, 10, "after") + "10 close\n");
+        e2e::SaveFromTheRealm(3, 10, "after") + "10 close\n" + kEndOnALoss);
     const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                        kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
     ASSERT_EQ(Screens(), expected) << ScreenLog();
@@ -66,7 +70,7 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
   // screen, and the game saved again as "won"; whether the end was the victory.
   bool FightTheLoadedRegion(int region) {
     Run(e2e::ToTheLoadedCampaignBattle("after") + e2e::CampaignBattleOrders(ByOrders(12000)) +
-        e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
+        e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
     // The load screen goes back to the main menu, which hands over to the loaded realm view.
     const std::vector<int> expected = {kMainMenu, kLoadGame,  kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                        kBattle,   kBattleEnd, kBattle,   kRealmView, kSaveGame,    kRealmView};
@@ -99,11 +103,12 @@ TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) {
 
 // Cadoc falls first and a portal takes him away; Edric, sent onto the nearest open portal, stands
 // on Cadoc's and is not taken: the battle is won through his own portal, once Breccan has fallen
-// too, with the awards of both wizards' ends.
+// too, with the awards of both wizards' ends. (In the battle of seed 2 Edric's army wins the
+// fight; in others Breccan's kills Edric on Cadoc's portal.)
 TEST_F(CampaignOrderRoad, EdricOnCadocsWayOutDoesNotWinTheKeepWhileBreccanStands) {
   ASSERT_NO_FATAL_FAILURE(StandIn(2));
-  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(ByOrders(8000)) + e2e::AtTheBattleEnd("end.png") +
-      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, 2) + e2e::CampaignBattleOrders(ByOrders(8000)) + e2e::AtTheBattleEnd("end.png") +
+      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                      kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
