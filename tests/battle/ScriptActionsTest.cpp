@@ -256,6 +256,7 @@ TEST_F(ScriptScenes, APortalAtADeadDependentTakesItAwayWithEffect65) {
   const std::vector<const CEffect*> portals = EffectsOfKind(65);
   ASSERT_EQ(portals.size(), 1u);
   EXPECT_EQ(portals[0]->params[effect_word::kTargetX], C(enemy_).cellX * 32 + 16);
+  EXPECT_EQ(portals[0]->state[effect_state::kArmy], C(enemy_).army);  // its way out, none for another army's wizard
   EXPECT_EQ(EffectsOfKind(62).size(), 0u);
 }
 

@@ -303,6 +303,13 @@ struct BeatenWizards {
   std::vector<const char*> fallen;
 };
 
+void PrintTo(const BeatenWizards& wizards, std::ostream* out) {
+  *out << "region " << wizards.region << ", dead before:";
+  for (const char* wizard : wizards.deadBefore) *out << " " << wizard;
+  *out << "; falling:";
+  for (const char* wizard : wizards.fallen) *out << " " << wizard;
+}
+
 std::string BeatenWizardsName(const testing::TestParamInfo<BeatenWizards>& info) {
   std::string name = "Region" + std::to_string(info.param.region);
   for (const char* wizard : info.param.deadBefore) name += std::string(wizard) + "DeadBefore";

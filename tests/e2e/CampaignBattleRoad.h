@@ -62,10 +62,10 @@ struct SavedCampaign {
 };
 
 // From the main menu into the battle of the region where the player's wizard stands: New
-// Campaign, then Go On in the region's entry; the front end's seed chooses the battle's.
-inline std::string ToTheCampaignBattle(bool highRes = true, int seed = 4242) {
+// Campaign, then Go On in the region's entry.
+inline std::string ToTheCampaignBattle(bool highRes = true) {
   using forge::WidgetKind;
-  return "log screens.txt\n1 seed " + std::to_string(seed) + "\n4 click " +
+  return "log screens.txt\n1 seed 4242\n4 click " +
          Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes) + "\non 21\n5 click " +
          Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
 }

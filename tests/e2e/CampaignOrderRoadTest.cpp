@@ -4,8 +4,7 @@
 // campaign and the game saved from the realm view; the player's wizard then stands in the second
 // region of the saved game (as the road's start file stands it in the first), which is loaded
 // from the main menu and fought: the wizard that fell in the first region is never brought in
-// again, and the second region's battle still ends, won. And an enemy's way out is none for
-// Edric: on Cadoc's portal the battle is not won until Breccan has fallen too.
+// again, and the second region's battle still ends, won.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,27 +98,6 @@ TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) {
   ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
   EXPECT_EQ(saved.realm.OwnerOf(7), kEdric);
   EXPECT_TRUE(saved.RegionCompleted(7));
-}
-
-// Cadoc falls first and a portal takes him away; Edric, sent onto the nearest open portal, stands
-// on Cadoc's and is not taken: the battle is won through his own portal, once Breccan has fallen
-// too, with the awards of both wizards' ends. (In the battle of seed 2 Edric's army wins the
-// fight; in others Breccan's kills Edric on Cadoc's portal.)
-TEST_F(CampaignOrderRoad, EdricOnCadocsWayOutDoesNotWinTheKeepWhileBreccanStands) {
-  ASSERT_NO_FATAL_FAILURE(StandIn(2));
-  Run(e2e::ToTheCampaignBattle(true, 2) + e2e::CampaignBattleOrders(ByOrders(8000)) + e2e::AtTheBattleEnd("end.png") +
-      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
-  const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
-                                     kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
-  ASSERT_EQ(Screens(), expected) << ScreenLog();
-  ReportBattleFrames(2, "won");
-  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", "campaign_order_region2.png"), 800));
-  e2e::SavedCampaign saved;
-  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
-  const CWizard* edric = saved.Wizard("Edric");
-  ASSERT_NE(edric, nullptr);
-  constexpr int kCadocDriven = 200, kBreccanSlain = 150;
-  EXPECT_GE(edric->experience, kCadocDriven + kBreccanSlain) << "won before Breccan fell";
 }
 
 #endif
