@@ -96,9 +96,9 @@ void PlaySound(const CScriptEvent& e, int x, int y) {
   if (e.sound != -1) g_effectSounds->PlayAt(e.sound, x, y, nullptr, 0);
 }
 
-bool StartPlaceEffect(int kind, const MapPoint& point, int word8, int word11) {
+CEffect* StartPlaceEffect(int kind, const MapPoint& point, int word8, int word11) {
   CEffect* effect = g_effectManager.AllocateEffect();
-  if (!effect) return false;
+  if (!effect) return nullptr;
   CEffectParams block;
   block.words[effect_word::kSourceX] = block.words[effect_word::kTargetX] = point.x;
   block.words[effect_word::kSourceY] = block.words[effect_word::kTargetY] = point.y;
@@ -107,10 +107,24 @@ bool StartPlaceEffect(int kind, const MapPoint& point, int word8, int word11) {
   block.words[effect_word::kMode] = 4;
   block.words[effect_word::kValue] = word11;
   effect->Activate(kind, block);
-  return true;
+  return effect;
 }
 
 // --- PORTAL -------------------------------------------------------------------------------------
+
+namespace {
+
+// The army a portal is opened for, whatever its place: the army of its character's creature, or
+// the army named like its character once the creature is gone; -1 (a portal for every army)
+// without a character.
+int PortalArmy(const ScriptPortalPart& p) {
+  if (!Named(p.portalCharacter)) return -1;
+  if (const CCreature* c = BoundCreature(g_scriptActors.FindByName(p.portalCharacter))) return c->army;
+  const CArmy* army = g_armyTable.FindByName(p.portalCharacter);
+  return army ? army->index : -1;
+}
+
+}  // namespace
 
 void RunPortal(CScript& script, int record) {
   CScriptEvent& e = script.Event(record);
@@ -155,10 +169,14 @@ void RunPortal(CScript& script, int record) {
       break;
   }
   if (place.found) {
-    if (!StartPlaceEffect(kind, PointOf(place), -1, p.portalCountDown)) {
+    CEffect* portal = StartPlaceEffect(kind, PointOf(place), -1, p.portalCountDown);
+    if (!portal) {
       e.runState = kScriptArmed;  // no free effect: the portal opens on a later occasion
       return;
     }
+    // Another army's way out is none for a wizard: taken through it, the wizard would leave the
+    // battle it had not won.
+    portal->state[effect_state::kArmy] = PortalArmy(p);
     PlaySound(e, place.x, place.y);
   } else if (!g_effectManager.AllocateEffect()) {
     e.runState = kScriptArmed;

@@ -10,6 +10,7 @@
 #include "battle/Script.h"
 
 class CCreature;
+class CEffect;
 struct CSpellCast;
 struct ScriptActor;
 
@@ -59,8 +60,8 @@ Place Wrapped(Place place);
 // The event's sound at a cell, when it has one.
 void PlaySound(const CScriptEvent& e, int x, int y);
 // An effect started with the block's words 0-2 and 3-5 at the point, word 10 = 4 and word 11
-// the value; false (nothing started) when the pool has no free effect.
-bool StartPlaceEffect(int kind, const MapPoint& point, int word8, int word11);
+// the value; null (nothing started) when the pool has no free effect.
+CEffect* StartPlaceEffect(int kind, const MapPoint& point, int word8, int word11);
 
 // The four values of an object kind's type; false outside the type table.
 bool ObjectValues(int kind, int32_t values[4]);

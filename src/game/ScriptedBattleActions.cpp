@@ -40,13 +40,15 @@ bool IsPortal(const CEffect& effect) {
   return false;
 }
 
-// The open portal nearest to a creature, null for none.
+// The open portal nearest to a creature, null for none. One the creature already stands on has
+// not taken it (another army's way out): the player sends it on to the next.
 const CEffect* NearestPortal(const CCreature& to) {
   const CEffect* nearest = nullptr;
   int best = INT_MAX;
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
     if (!effect || !IsPortal(*effect)) continue;
+    if (effect->cellX == to.cellX && effect->cellY == to.cellY && effect->cellLevel == to.level) continue;
     const int distance =
         MapWrappedDistance(to.cellX, to.cellY, to.level, effect->cellX, effect->cellY, effect->cellLevel);
     if (distance < best) {

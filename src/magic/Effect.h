@@ -13,6 +13,7 @@
 #include "magic/EffectParams.h"
 #include "map/LineStepper.h"
 
+class CCreature;
 class CEffectManager;
 class CSoundInstance;
 struct CMapCell;
@@ -189,6 +190,8 @@ class CEffect {
   void RandomStrike();
   void SpawnRing();
   void TrapOnCell();
+  // A portal opened for an army (state word kArmy, -1 for every army) takes no other army's wizard.
+  bool TakesThrough(const CCreature& c) const;
   // Slows the creatures in a cone in front of the caster; the cone query's result.
   int AreaInFront();
 

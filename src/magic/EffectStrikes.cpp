@@ -355,12 +355,17 @@ void CEffect::SpawnRing() {
   }
 }
 
+bool CEffect::TakesThrough(const CCreature& c) const {
+  const int army = state[s::kArmy];
+  return army < 0 || army >= kArmyCount || !c.IsWizard() || c.army == army;
+}
+
 void CEffect::TrapOnCell() {
   if (cell && cell->occupant != kNoLink) creature = cell->occupant;
   CCreature* c = Creature(creature);
   if (!c) return;
   if (c->order != ORDER_TRAPPED) {
-    if (c->IsTargetPosition(cellX, cellY, cellLevel)) c->Trap();
+    if (c->IsTargetPosition(cellX, cellY, cellLevel) && TakesThrough(*c)) c->Trap();
     return;
   }
   const uint32_t frame = static_cast<uint32_t>(g_creatureBattle->FrameCounter());

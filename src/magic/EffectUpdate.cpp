@@ -5,6 +5,7 @@
 
 #include "core/Options.h"
 #include "core/Random.h"
+#include "creatures/Armies.h"
 #include "magic/EffectBattle.h"
 #include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
@@ -237,7 +238,9 @@ void CEffect::UpdateCountdown() {
   }
   g_effectSounds->PlayAt(1042, cellX, cellY, nullptr, 0);
   if (cell) g_map.FinishCellAnimation(cell);
-  g_effectBattle->EndWithDefeatMessage(2);
+  // Another army's way out closing behind it is no defeat of this machine's player.
+  const int army = state[s::kArmy];
+  if (army < 0 || army >= kArmyCount || army == g_localArmy) g_effectBattle->EndWithDefeatMessage(2);
   const int beacon = params[w::kStartY];
   const CEffect* companion = owner ? owner->At(beacon) : nullptr;
   if (params[w::kCompanionFlag] == 1 && companion && companion->kind == 78) EndCompanion(beacon, true);

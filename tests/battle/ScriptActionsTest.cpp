@@ -256,7 +256,39 @@ TEST_F(ScriptScenes, APortalAtADeadDependentTakesItAwayWithEffect65) {
   const std::vector<const CEffect*> portals = EffectsOfKind(65);
   ASSERT_EQ(portals.size(), 1u);
   EXPECT_EQ(portals[0]->params[effect_word::kTargetX], C(enemy_).cellX * 32 + 16);
+  EXPECT_EQ(portals[0]->state[effect_state::kArmy], C(enemy_).army);  // its way out, none for another army's wizard
   EXPECT_EQ(EffectsOfKind(62).size(), 0u);
+}
+
+// A portal is opened for the army of its character, wherever it opens: the army of the
+// character's creature, or, once the creature is gone, the army named like the character; a
+// portal without a character is for every army (-1).
+TEST_F(ScriptScenes, APortalIsOpenedForTheArmyOfItsCharacter) {
+  AddArea("Watch", 20, 20, 0, 20, 20, 0);
+  struct Case {
+    const char* keys;
+    const char* character;
+    int creature;
+    int army;
+  };
+  const Case cases[] = {
+      {"PortalPosition=CHARACTER\nPortalCharacter=Edric\nRangeFromCharacter=4", "Edric", wizard_, 0},
+      {"PortalPosition=LOCATION\nPortalLocation=Watch\nPortalCharacter=Bran", "Bran", enemy_, 1},
+      {"PortalPosition=LOCATION\nPortalLocation=Watch\nPortalCharacter=Ysbail", "Ysbail", -1, 1},
+      {"PortalPosition=LOCATION\nPortalLocation=Watch", "", -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    g_script.Clear();
+    g_scriptActors.Clear();
+    Load(Event(1, std::string("EventType=PORTAL\nPortalCountDown=-1\n") + c.keys));
+    if (*c.character) Bind(c.character, c.creature, c.creature < 0 ? kActorExited : kActorAliveInBattle);
+    Fire(0);
+    const std::vector<const CEffect*> portals = EffectsOfKind(62);
+    ASSERT_EQ(portals.size(), 1u);
+    EXPECT_EQ(portals[0]->state[effect_state::kArmy], c.army);
+    const_cast<CEffect*>(portals[0])->Deactivate();
+  }
 }
 
 TEST_F(ScriptScenes, WithoutAFreeEffectDeploymentAndPortalStayArmed) {

@@ -295,6 +295,72 @@ INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionBattle,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// A region's enemy wizards, some dead in the campaign before its battle (the battle never brings
+// them in again), the others falling in it.
+struct BeatenWizards {
+  int region;
+  std::vector<const char*> deadBefore;
+  std::vector<const char*> fallen;
+};
+
+void PrintTo(const BeatenWizards& wizards, std::ostream* out) {
+  *out << "region " << wizards.region << ", dead before:";
+  for (const char* wizard : wizards.deadBefore) *out << " " << wizard;
+  *out << "; falling:";
+  for (const char* wizard : wizards.fallen) *out << " " << wizard;
+}
+
+std::string BeatenWizardsName(const testing::TestParamInfo<BeatenWizards>& info) {
+  std::string name = "Region" + std::to_string(info.param.region);
+  for (const char* wizard : info.param.deadBefore) name += std::string(wizard) + "DeadBefore";
+  for (const char* wizard : info.param.fallen) name += std::string(wizard) + "Falls";
+  return name;
+}
+
+class RegionWayOut : public RegionBattle, public testing::WithParamInterface<BeatenWizards> {
+ protected:
+  // Whether a portal the script opens for Edric has run.
+  bool EdricsPortalOpened() const {
+    for (const auto& [record, tick] : actions_.runs) {
+      const CScriptEvent& e = g_script.Event(record);
+      if (e.type == kScriptPortal && std::strcmp(e.portal.portalCharacter, "Edric") == 0) return true;
+    }
+    return false;
+  }
+};
+
+// Edric's way out opens once every enemy wizard of the region is beaten, whether it fell in the
+// battle or died in the campaign before (a wizard met in two regions, whatever their order);
+// while one still stands, it waits.
+TEST_P(RegionWayOut, OpensOnceEveryEnemyWizardIsBeaten) {
+  const BeatenWizards& wizards = GetParam();
+  Choose(wizards.region, 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  for (const char* wizard : wizards.deadBefore) {
+    ScriptActor* actor = g_scriptActors.FindByName(wizard);
+    ASSERT_NE(actor, nullptr) << wizard;
+    actor->state = kActorDeadInCampaign;
+  }
+  while (BattleState().gameTick < 50) Tick();
+  EXPECT_EQ(EdricsPortalOpened(), wizards.fallen.empty());
+  for (const char* wizard : wizards.fallen) {
+    ScriptActor* actor = g_scriptActors.FindByName(wizard);
+    ASSERT_NE(actor, nullptr) << wizard;
+    actor->state = kActorDeadInBattle;
+  }
+  while (BattleState().gameTick < 100) Tick();
+  EXPECT_TRUE(EdricsPortalOpened());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, RegionWayOut,
+                         testing::Values(BeatenWizards{4, {}, {"Morvane", "Gwyndor"}}, BeatenWizards{1, {"Ysbail"}, {}},
+                                         BeatenWizards{2, {"Cadoc"}, {"Breccan"}}, BeatenWizards{3, {"Morvane"}, {}},
+                                         BeatenWizards{4, {"Morvane"}, {"Gwyndor"}},
+                                         BeatenWizards{4, {"Gwyndor"}, {"Morvane"}}, BeatenWizards{5, {"Tarran"}, {}},
+                                         BeatenWizards{6, {"Gwyndor"}, {"Cadoc"}},
+                                         BeatenWizards{6, {"Cadoc"}, {"Gwyndor"}}, BeatenWizards{7, {"Gwyndor"}, {}}),
+                         BeatenWizardsName);
+
 using CastleBattle = RegionBattle;
 
 TEST_F(CastleBattle, TheOpeningFiresInOrderThroughItsFlagChain) {

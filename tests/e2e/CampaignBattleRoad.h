@@ -70,6 +70,22 @@ inline std::string ToTheCampaignBattle(bool highRes = true) {
          Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
 }
 
+// From the main menu into the game saved as "name": Load Game, the name the load screen's box
+// offers rubbed out and "name" typed, Load; the realm view of that game then opens the region's
+// entry where the player's wizard stands with its holder, and Go On fights its battle.
+inline std::string ToTheLoadedCampaignBattle(const std::string& name, bool highRes = true) {
+  using forge::WidgetKind;
+  std::ostringstream s;
+  s << "log screens.txt\n1 seed 4242\n4 click " << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes)
+    << "\n30 click " << Point(forge::LoadGameLayout(), WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = 31;
+  for (; typed < 47; ++typed) s << typed << " key BACK\n";
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << typed + 5 << " click " << Point(forge::LoadGameLayout(), WidgetKind::kTextButton, 1, highRes) << "\non "
+    << kRegionEntry << "\n5 click " << Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) << "\n";
+  return s.str();
+}
+
 // The battle screen comes on top twice a battle: as it starts, and for the frame in which it
 // leaves after its end screen.
 inline int BattleArrival(int battle) { return 2 * battle - 1; }
@@ -99,14 +115,15 @@ inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bo
 }
 
 // Saves the game from the realm view come on top for the n-th time, at a frame of it, as "name"
-// (F2, the name typed in the save screen's box, Enter); the commands that follow count from the
-// realm view back on top.
+// (F2, the name the save screen's box offers, a loaded game's, rubbed out and "name" typed,
+// Enter); the commands that follow count from the realm view back on top.
 inline std::string SaveFromTheRealm(int realmTime, int frame, const std::string& name, bool highRes = true) {
   std::ostringstream s;
   s << "on " << kRealmView << " " << realmTime << "\n"
     << frame << " key F2\non " << kSaveGame << "\n10 click "
     << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
-  int typed = 15;
+  int typed = 11;
+  for (; typed < 27; ++typed) s << typed << " key BACK\n";
   for (char c : name) s << typed++ << " key " << c << "\n";
   s << typed << " key RETURN\non " << kRealmView << " " << realmTime + 1 << "\n";
   return s.str();
@@ -130,6 +147,8 @@ inline bool IsVictoryPicture(const std::vector<uint8_t>& rgb, int width) {
 
 class CampaignBattleRoad : public ProgramRoad {
  protected:
+  static constexpr long kWizardTableAt = 12 + 512;  // in a saved game, after the header and the realm's paths
+
   // The player's wizard starts the campaign standing in the region, with the region's holder:
   // the realm view opens the region's entry at once, as it does region 1's.
   void StandIn(int region) {
@@ -186,11 +205,38 @@ class CampaignBattleRoad : public ProgramRoad {
     return rgb;
   }
 
+  // The player's wizard, in the game the road saved as "name", stands in the region instead, as
+  // StandIn stands it there in a new campaign: what the campaign keeps of the regions fought
+  // (their owners, the characters and flags of their scripts) stays as play left it.
+  void StandInSaved(const std::string& name, int region) {
+    const std::string path = dir_.File("Save/" + name + ".sav");
+    std::string bytes = testing_support::ReadText(path);
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fseek(file, kWizardTableAt, SEEK_SET), 0);
+    CWizardTable wizards;
+    const bool read = wizards.Load(file) > 0;
+    const long realmAt = std::ftell(file);
+    std::fclose(file);
+    ASSERT_TRUE(read) << name;
+    ASSERT_GE(bytes.size(), static_cast<size_t>(realmAt) + kRealmStateBytes);
+    CRealmState realm;
+    ASSERT_TRUE(realm.Read(reinterpret_cast<const uint8_t*>(bytes.data()) + realmAt, kRealmStateBytes));
+    ASSERT_TRUE(realm.IsWizard(realm.playerWizard));
+    realm.locations[realm.playerWizard] = realm.destinations[realm.playerWizard] = region;
+    realm.movement[realm.playerWizard].oldRegion = region;
+    bytes::Writer out;
+    realm.Write(out);
+    ASSERT_EQ(out.Size(), static_cast<size_t>(kRealmStateBytes));
+    bytes.replace(static_cast<size_t>(realmAt), kRealmStateBytes, reinterpret_cast<const char*>(out.Data().data()),
+                  out.Size());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
   // The game the road saved as "name": its wizard table and realm record, read as the game
   // reads them.
   void ReadSaved(const std::string& name, SavedCampaign& saved) {
     saved.bytes = testing_support::ReadText(dir_.File("Save/" + name + ".sav"));
-    constexpr long kWizardTableAt = 12 + 512;  // after the header and the realm's paths
     FILE* file = fmemopen(saved.bytes.data(), saved.bytes.size(), "rb");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fseek(file, kWizardTableAt, SEEK_SET), 0);

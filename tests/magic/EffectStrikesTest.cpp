@@ -274,6 +274,40 @@ TEST_F(EffectStrikesTest, ATrapTellsTheBattleWhenItTakesTheLocalPlayersWizard) {
   }
 }
 
+// A portal opened for an army is that army's way out: it takes no wizard of another army (the
+// local player's wizard on an enemy's way out would win a battle it had not won), but any
+// other creature that walks onto it, as a portal for every army (-1) takes every creature.
+TEST_F(EffectStrikesTest, APortalOpenedForAnArmyTakesNoWizardOfAnother) {
+  struct Case {
+    int portalArmy;
+    bool wizard;
+    int army;
+    bool taken;
+  };
+  const Case cases[] = {
+      {-1, true, 0, true}, {1, true, 1, true}, {1, true, 0, false}, {0, true, 1, false}, {1, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("portal army " + std::to_string(c.portalArmy) + (c.wizard ? ", wizard" : ", creature") + " of army " +
+                 std::to_string(c.army));
+    TrapBattle battle;
+    HookScope<IEffectBattle> scope(g_effectBattle, battle);
+    const int walker = c.wizard ? PlaceWizard(c.army, 15, 15, 0) : Place(1, c.army, 15, 15);
+    CEffect& portal = Carrier(15 * 32 + 16, 15 * 32 + 16, 0, 33);
+    portal.state[s::kArmy] = c.portalArmy;
+    C(walker).orderState.goalX = 15;
+    C(walker).orderState.goalY = 15;
+    C(walker).orderState.goalLevel = 0;
+    portal.TrapOnCell();
+    EXPECT_EQ(C(walker).order == ORDER_TRAPPED, c.taken);
+    portal.state[s::kCounter2] = 25;  // 25 frames ahead: a creature held is taken away
+    portal.TrapOnCell();
+    EXPECT_EQ(battle.wizardsTakenThrough, c.taken && c.wizard && c.army == 0 ? 1 : 0);
+    portal.Deactivate();
+    C(walker).Detach();
+  }
+}
+
 TEST_F(EffectStrikesTest, ATrapRingsItsCellWithFourCornersOfEqualLooks) {
   CEffect& trap = Carrier(15 * 32 + 16, 15 * 32 + 16, 0, 33);
   trap.SpawnRing();

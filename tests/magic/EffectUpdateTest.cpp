@@ -9,6 +9,7 @@
 
 #include "MagicTestSupport.h"
 #include "core/Random.h"
+#include "creatures/Armies.h"
 #include "creatures/SpellDefinition.h"
 #include "forge/SpellTable.h"
 #include "forge/TerrainTypes.h"
@@ -140,7 +141,7 @@ TEST_F(EffectUpdateTest, FireSpreadsOverBurnableGroundAndDiesOut) {
   heath.ignition = 90;
   heath.burnValue = 12;
   heath.supportValue = 5;
-  heath.damageThreshold = 10;  // burnt, it is bare sand, which burns no more
+  heath.damageThreshold = 10;                      // burnt, it is bare sand, which burns no more
   heath.typeFlags &= static_cast<uint8_t>(~0x20);  // the fire does burn it away
   heath.afterDestruction = t::kSand;
   types.push_back(heath);
@@ -220,6 +221,24 @@ TEST_F(EffectUpdateTest, TheCountdownEndsTheBattleWithDefeatMessageTwo) {
   block[w::kValue] = -1;
   CEffect* endless = Start(65, block);
   EXPECT_EQ(RunOut(endless, 50), -1);
+}
+
+// A portal closes before its army's wizard went through: the defeat of this machine's player
+// when the portal was open for the local army or for every army (-1), but no defeat when it was
+// another army's way out.
+TEST_F(EffectUpdateTest, OnlyAPortalOpenForTheLocalArmyLosesTheBattleAsItCloses) {
+  const int local = g_localArmy;
+  g_localArmy = 0;
+  for (const int army : {-1, 0, 1}) {
+    battle.defeats.clear();
+    CEffectParams block = At(12 * 32 + 16, 12 * 32 + 16, 16);
+    block[w::kValue] = 2;
+    CEffect* portal = Start(65, block);
+    portal->state[s::kArmy] = army;
+    EXPECT_EQ(RunOut(portal, 10), 2) << army;
+    EXPECT_EQ(battle.defeats, army == 1 ? std::vector<int>{} : std::vector<int>{2}) << army;
+  }
+  g_localArmy = local;
 }
 
 TEST_F(EffectUpdateTest, ATrapHoldsItsCellThenClosesAndFreesIt) {

@@ -6,8 +6,11 @@
 // portal are met again in later regions. Every region's battle ends alike: once its enemy
 // wizards are beaten, a portal opens beside Edric and the herald tells him to go through it;
 // through it before it closes, the battle is won, and closed before, lost (as it is when Edric
-// falls, or a character the battle cannot lose). An enemy's own way out never closes: its
-// closing would lose the battle for Edric.
+// falls, or a character the battle cannot lose). A wizard dead in the campaign before the
+// battle is never brought in again, so a wizard met in two regions, or a region fought again,
+// counts as beaten from the start. An enemy's own way out is opened for its wizard: it never
+// closes (the closing of a portal open for Edric would lose him the battle) and takes no wizard
+// but its own army's, so it is no way out for Edric.
 //
 // Region 1 is the castle on the moor: Edric comes up the moor road to the castle of the enemy
 // wizard Ysbail, who is brought in with her guards once the opening words are spoken, while
@@ -54,7 +57,8 @@ constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, k
 constexpr int kIronKey = 16, kRuneStone = 17, kGoldCoin = 23, kScrollOfLore = 53, kFirstMagicItem = 97;
 constexpr int kBridgeDeck = 8;
 constexpr int kArrivalSound = 701, kFallSound = 812, kRiseSound = 813;
-// A portal that never closes (an enemy's way out: its closing would end the battle as lost).
+// A portal that never closes: an enemy's way out, opened for its wizard (the portal's character),
+// which takes no wizard of another army.
 constexpr int kNoCountdown = -1;
 
 constexpr const char* kWizardFace = "Wizard portrait";
@@ -192,10 +196,25 @@ ScriptEventKeys Fallen(int section, const char* wizard) {
 ScriptEventKeys Departed(int section, const char* wizard) {
   return When(ScriptEventKeys(section, kNull), wizard, kExitedFromBattle);
 }
-ScriptEventKeys EitherOf(int section, int first, int second) {
+ScriptEventKeys EitherOf(int section, int first, int second, int third = 0) {
   ScriptEventKeys e(section, kNull);
   e.Int("Complete1", first).Int("Complete2", second);
+  if (third) e.Int("Complete3", third);
   return e;
+}
+ScriptEventKeys DeadBefore(int section, const char* wizard) {
+  return When(ScriptEventKeys(section, kNull), wizard, kDeadInCampaign);
+}
+
+// The mark of a wizard beaten, in the three sections from `section` on, the last of them the
+// mark: fallen in this battle, or dead in the campaign before it (the battle never brings in a
+// wizard dead in the campaign, and the mark is then made at the first tick). Answers the mark's
+// section.
+int Beaten(std::vector<ScriptEventKeys>& s, int section, const char* wizard) {
+  s.push_back(Fallen(section, wizard));
+  s.push_back(DeadBefore(section + 1, wizard));
+  s.push_back(EitherOf(section + 2, section, section + 1));
+  return section + 2;
 }
 
 // Edric's way out of the battle, the battle's end: a portal that opens beside him, wherever he
@@ -378,6 +397,12 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Int("DeployedArtefact", kScrollOfLore)
                   .Keyword("DeploymentType", k::kDeploymentType, kAtCharacter)
                   .Text("DeployNextToCharacter", "Edric"));
+  // 23-25: Ysbail dead in the campaign before this battle (the castle fought again): Edric's
+  // way out at once.
+  s.push_back(DeadBefore(23, "Ysbail"));
+  WayOutOnceBeaten(s, 24, {23},
+                   "Ysbail fell long ago, and her castle is empty. A portal opens beside you, Edric: go through it "
+                   "before it closes!");
   return s;
 }
 
@@ -456,13 +481,14 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   s.push_back(
       When(ExperienceOf(Award(19, 150, "Breccan of the fells is slain."), "Breccan"), "Breccan", kDeadInBattle));
   s.push_back(WhenEdricIn(ExperienceOf(Award(20, 100, "You stand on Cadoc's hill."), "Edric"), "Keep Hall"));
-  // 21-26: Cadoc gone through his portal (or fallen where none could open) and Breccan fallen:
-  // Edric's way out.
+  // 21-29: Cadoc gone through his portal (or fallen where none could open, or dead before) and
+  // Breccan beaten: Edric's way out.
   s.push_back(Departed(21, "Cadoc"));
   s.push_back(Fallen(22, "Cadoc"));
-  s.push_back(EitherOf(23, 21, 22));
-  s.push_back(Fallen(24, "Breccan"));
-  WayOutOnceBeaten(s, 25, {23, 24},
+  s.push_back(DeadBefore(23, "Cadoc"));
+  s.push_back(EitherOf(24, 21, 22, 23));
+  const int breccan = Beaten(s, 25, "Breccan");
+  WayOutOnceBeaten(s, 28, {24, breccan},
                    "The hill is ours, and its keep. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
@@ -532,9 +558,9 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                         "The moor is quiet again. Tread softly at the barrows, wizard: the old kings sleep lightly."),
                    "Morvane", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(18, kFlag), "Morvane", kDeadInBattle).Int("SetFlag", 20));
-  // 19-21: Edric's way out once Morvane is fallen.
-  s.push_back(Fallen(19, "Morvane"));
-  WayOutOnceBeaten(s, 20, {19},
+  // 19-23: Edric's way out once Morvane is beaten.
+  const int morvane = Beaten(s, 19, "Morvane");
+  WayOutOnceBeaten(s, 22, {morvane},
                    "The great moor is free of Morvane. A portal opens beside you, Edric: go through it before it "
                    "closes!");
   return s;
@@ -595,6 +621,7 @@ std::vector<ScriptEventKeys> BarrowsScript() {
                   .Int("Complete1", 12)
                   .Keyword("PortalPosition", k::kPortalPosition, kPortalAtLocation)
                   .Text("PortalLocation", "Grave Watch")
+                  .Text("PortalCharacter", "Gwyndor")
                   .Int("PortalCountDown", kNoCountdown)
                   .Int("Sound", kRiseSound));
   s.push_back(Command(14, "Gwyndor", 100)
@@ -610,12 +637,13 @@ std::vector<ScriptEventKeys> BarrowsScript() {
   s.push_back(When(ScriptEventKeys(17, kFlag), "Gwyndor", kExitedFromBattle).Int("SetFlag", 26));
   // 18: Edric on the mound of the old kings.
   s.push_back(WhenEdricIn(ExperienceOf(Award(18, 100, "You stand where old kings lie."), "Edric"), "Barrow Mound"));
-  // 19-24: Morvane fallen and Gwyndor fallen or gone: Edric's way out.
-  s.push_back(Fallen(19, "Morvane"));
-  s.push_back(Fallen(20, "Gwyndor"));
-  s.push_back(Departed(21, "Gwyndor"));
-  s.push_back(EitherOf(22, 20, 21));
-  WayOutOnceBeaten(s, 23, {19, 22},
+  // 19-27: Morvane beaten and Gwyndor fallen, gone or dead before: Edric's way out.
+  const int morvane = Beaten(s, 19, "Morvane");
+  s.push_back(Fallen(22, "Gwyndor"));
+  s.push_back(Departed(23, "Gwyndor"));
+  s.push_back(DeadBefore(24, "Gwyndor"));
+  s.push_back(EitherOf(25, 22, 23, 24));
+  WayOutOnceBeaten(s, 26, {morvane, 25},
                    "The barrows are quiet again. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
@@ -693,9 +721,9 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
   s.push_back(When(ExperienceAt(Award(15, 250, "Tarran's road south is closed."), "Fell Ford"), "Tarran", kDeadInBattle)
                   .Int("ItemGained", kFirstMagicItem + 3));
   s.push_back(When(ScriptEventKeys(16, kFlag), "Tarran", kDeadInBattle).Int("SetFlag", 32));
-  // 17-19: Edric's way out once Tarran is fallen.
-  s.push_back(Fallen(17, "Tarran"));
-  WayOutOnceBeaten(s, 18, {17},
+  // 17-21: Edric's way out once Tarran is beaten.
+  const int tarran = Beaten(s, 17, "Tarran");
+  WayOutOnceBeaten(s, 20, {tarran},
                    "The ford is ours, and Tarran's road closed. A portal opens beside you, Edric: go through it "
                    "before it closes!");
   return s;
@@ -758,10 +786,10 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
   s.push_back(
       When(ExperienceAt(Award(16, 300, "Gwyndor drowned in his marsh."), "Sallow Pool"), "Gwyndor", kDeadInBattle));
   s.push_back(When(ScriptEventKeys(17, kFlag), "Cadoc", kDeadInBattle).Int("SetFlag", 38));
-  // 18-21: Edric's way out once both wizards are fallen.
-  s.push_back(Fallen(18, "Gwyndor"));
-  s.push_back(Fallen(19, "Cadoc"));
-  WayOutOnceBeaten(s, 20, {18, 19},
+  // 18-25: Edric's way out once both wizards are beaten.
+  const int gwyndor = Beaten(s, 18, "Gwyndor");
+  const int cadoc = Beaten(s, 21, "Cadoc");
+  WayOutOnceBeaten(s, 24, {gwyndor, cadoc},
                    "Sallow Marsh is ours. A portal opens beside you, Edric: go through it before it closes!");
   return s;
 }
@@ -840,9 +868,9 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Flag("HeraldWait"));
   s.push_back(When(ScriptEventKeys(14, kFlag), "Gwyndor", kDeadInBattle).Int("SetFlag", 44));
   s.push_back(WhenEdricIn(ExperienceOf(Award(15, 150, "You stand on the highest crag."), "Edric"), "Crag Top"));
-  // 16-18: Edric's way out once Gwyndor is fallen.
-  s.push_back(Fallen(16, "Gwyndor"));
-  WayOutOnceBeaten(s, 17, {16},
+  // 16-20: Edric's way out once Gwyndor is beaten.
+  const int gwyndor = Beaten(s, 16, "Gwyndor");
+  WayOutOnceBeaten(s, 19, {gwyndor},
                    "The moorland is yours, my lord. A portal opens beside you: go through it before it closes!");
   return s;
 }

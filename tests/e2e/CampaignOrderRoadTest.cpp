@@ -1,0 +1,106 @@
+// The Moorland's regions taken in an order that meets a wizard again, in the real program with no
+// display, fought by the player's orders alone (speeches answered, the army sent at the enemy
+// wizard standing, Edric onto the nearest open portal). The first region is won from a new
+// campaign and the game saved from the realm view; the player's wizard then stands in the second
+// region of the saved game (as the road's start file stands it in the first), which is loaded
+// from the main menu and fought: the wizard that fell in the first region is never brought in
+// again, and the second region's battle still ends, won.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CampaignBattleRoad.h"
+
+namespace campaign_order_road_test {
+namespace {
+
+#ifdef VRASK_PROGRAM
+
+using e2e::BattlePlay;
+using e2e::kBattle;
+using e2e::kBattleEnd;
+using e2e::kMainMenu;
+using e2e::kRealmView;
+using e2e::kRegionEntry;
+using e2e::kSaveGame;
+
+constexpr int kEdric = 0;      // the player's wizard, wizard 0 of the realm
+constexpr int kLoadGame = 15;  // the load screen's id
+
+// The player's orders in a region's battle, from its first frame until it ends.
+BattlePlay ByOrders(int frames) {
+  BattlePlay play;
+  play.attack = true;
+  play.toPortal = true;
+  play.frames = frames;
+  return play;
+}
+
+// A battle lost opens its region's entry again, where the holder still waits: the road ends there
+// rather than wait for the realm view.
+const std::string kEndOnALoss = "on " + std::to_string(kRegionEntry) + " 2\n5 close\n";
+
+class CampaignOrderRoad : public e2e::CampaignBattleRoad {
+ protected:
+  // The battle's length in frames, from its first frame to its end screen's, for the report.
+  void ReportBattleFrames(int region, const char* how) {
+    std::printf("region %d %s: the battle ran %d frames\n", region, how, FrameOn(kBattleEnd) - FrameOn(kBattle));
+  }
+
+  // Region `first` won by orders from a new campaign, the game saved as "after" from the realm
+  // view; then the player's wizard stands in region `second` of that game.
+  void WinThenStandInTheNext(int first, int second) {
+    ASSERT_NO_FATAL_FAILURE(StandIn(first));
+    Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(ByOrders(8000)) + e2e::AtTheBattleEnd("first.png") +
+        e2e::SaveFromTheRealm(3, 10, "after") + "10 close\n" + kEndOnALoss);
+    const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
+                                       kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
+    ASSERT_EQ(Screens(), expected) << ScreenLog();
+    ReportBattleFrames(first, "won first");
+    ASSERT_TRUE(
+        e2e::IsVictoryPicture(Picture("first.png", "campaign_order_region" + std::to_string(first) + ".png"), 800))
+        << "region " << first << " was not won";
+    ASSERT_NO_FATAL_FAILURE(StandInSaved("after", second));
+  }
+
+  // The saved game loaded from the main menu, its region's battle fought by orders to its end
+  // screen, and the game saved again as "won"; whether the end was the victory.
+  bool FightTheLoadedRegion(int region) {
+    Run(e2e::ToTheLoadedCampaignBattle("after") + e2e::CampaignBattleOrders(ByOrders(12000)) +
+        e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
+    // The load screen goes back to the main menu, which hands over to the loaded realm view.
+    const std::vector<int> expected = {kMainMenu, kLoadGame,  kMainMenu, kRealmView, kRegionEntry, kRealmView,
+                                       kBattle,   kBattleEnd, kBattle,   kRealmView, kSaveGame,    kRealmView};
+    EXPECT_EQ(Screens(), expected) << ScreenLog();
+    if (FrameOn(kBattleEnd) < 0) return false;
+    ReportBattleFrames(region, "after the one before");
+    return e2e::IsVictoryPicture(Picture("second.png", "campaign_order_region" + std::to_string(region) + "_after.png"),
+                                 800);
+  }
+};
+
+TEST_F(CampaignOrderRoad, TheBarrowsAfterTheGreatMoorWhereMorvaneFellAreWon) {
+  ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(3, 4));
+  EXPECT_TRUE(FightTheLoadedRegion(4)) << "not the victory screen";
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+  EXPECT_EQ(saved.realm.OwnerOf(3), kEdric);
+  EXPECT_EQ(saved.realm.OwnerOf(4), kEdric);
+  EXPECT_TRUE(saved.RegionCompleted(4));
+}
+
+TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) {
+  ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(6, 7));
+  EXPECT_TRUE(FightTheLoadedRegion(7)) << "not the victory screen";
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+  EXPECT_EQ(saved.realm.OwnerOf(7), kEdric);
+  EXPECT_TRUE(saved.RegionCompleted(7));
+}
+
+#endif
+
+}  // namespace
+}  // namespace campaign_order_road_test
