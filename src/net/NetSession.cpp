@@ -138,6 +138,11 @@ void CNetSession::Release() {
   hostAddress[0] = '\0';
 }
 
+void CNetSession::LeaveGame() {
+  if (endpoint) endpoint->Leave();
+  phase = kNetPhaseNone;
+}
+
 void CNetSession::SetHostAddress(const char* text) {
   std::snprintf(hostAddress, sizeof hostAddress, "%s", text ? text : "");
 }
