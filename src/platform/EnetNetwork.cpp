@@ -230,7 +230,7 @@ class EnetEndpoint final : public NetEndpoint {
     Lock lock(mutex_);
     if (!InSession()) return kNetErrNoConnection;
     const bool full = (flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
-                      OwnPlayerCount() >= kMaxPlayersPerMachine;
+                      OwnPlayerCount() >= kPlayersPerMachine;
     if ((full && !options_.createPlayersBeyondLimits) || nextLocalPlayer_ > 255) return kNetErrCantCreatePlayer;
     id = PlayerIdOf(ownMachine_, nextLocalPlayer_++);
     AddOwnPlayer(id, shortName, false);
@@ -918,10 +918,10 @@ class EnetEndpoint final : public NetEndpoint {
     if (auto known = players_.find(change.id); known != players_.end()) return known->second.machine == machine;
     const bool belongs = change.server ? change.id == kServerPlayerId && machine == hostMachine_
                                        : MachineOfPlayer(change.id) == machine && (change.id & 0xff) != 0;
-    // A machine's players beside its server player: at most kMaxPlayersPerMachine.
+    // A machine's players beside its server player: kPlayersPerMachine (the first it announced).
     size_t ofMachine = 0;
     for (const auto& entry : players_) ofMachine += entry.second.machine == machine && !entry.second.server;
-    if (!belongs || (!change.server && ofMachine >= kMaxPlayersPerMachine)) return false;
+    if (!belongs || (!change.server && ofMachine >= kPlayersPerMachine)) return false;
     players_[change.id] = Player{change.name, change.server, machine, {}};
     NetSystemMessage joined;
     joined.kind = NetSystemKind::kCreatePlayer;

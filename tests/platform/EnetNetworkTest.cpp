@@ -496,7 +496,7 @@ TEST_F(EnetNetworkTest, APlayerMadeWhileAnotherMachineJoinedReachesIt) {
 }
 
 // A machine that makes players beyond its share, as a hostile one would, has no more than its
-// share of them on the other machines: four.
+// share of them on the other machines: the one player the game makes, the first it announced.
 TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
   Machine& host = Host();
   Machine* greedy = nullptr;
@@ -513,7 +513,12 @@ TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
   ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
   const long greedys = std::count_if(players.begin(), players.end(),
                                      [](const platform::NetPlayerInfo& p) { return p.shortName[0] == 'G'; });
-  EXPECT_EQ(greedys, 4);
+  EXPECT_EQ(greedys, 1);
+  EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                          [](const platform::NetPlayerInfo& p) { return p.shortName == "G0"; }));
+  // The session of five has room for an honest guest's player beside them.
+  Machine* honest = nullptr;
+  EXPECT_EQ(Join(honest, "Ann"), platform::kNetOk) << "the greedy machine's players took the last place";
 }
 
 TEST_F(EnetNetworkTest, WhenTheHostGoesExactlyOneSurvivorHosts) {
