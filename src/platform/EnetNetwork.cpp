@@ -992,6 +992,7 @@ class EnetEndpoint final : public NetEndpoint {
     info.from = envelope.from;
     info.size = envelope.size;
     Bytes bytes(envelope.bytes, envelope.bytes + envelope.size);
+    if (options_.dropArrived && options_.dropArrived(bytes)) return true;
     if (Impair(envelope.to, info, bytes)) return true;
     DeliverLocally(envelope.from, envelope.to, info, bytes);
     return true;

@@ -260,6 +260,7 @@ struct Road {
   bool lastGuestDropped = true;  // (or only what it spoils is refused, and it plays on with the others)
   int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
+  bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
@@ -293,20 +294,24 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
 #endif
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
-  const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0;
-  const std::string lastGuestEnv = spoils ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
-                                   : cut  ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
-                                          : "";
+  const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0, stalls = road.lastGuestStalls;
+  const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
+                                   : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
+                                   : stalls ? "VRASK_NET_DROP=spells"
+                                            : "";
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
         m == 0        ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
+        // It waits on its load screen for the list it lost, in the session, long after the others'
+        // patience of a minute for their first frame would have run out, then leaves.
+        : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
                  : GuestRoad(road.battleFrames);
-    const std::string command =
-        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "");
+    const std::string command = machines[m]->Command(
+        script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
     if (last && road.lastGuestLate)
       lastCommand = command;
     else
@@ -374,6 +379,14 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         ADD_FAILURE() << "the guest and the host differ at line " << i;
         break;
       }
+    machines.pop_back();
+  }
+  if (stalls) {
+    const Machine& waiting = *machines.back();
+    KeepOutputs(waiting, std::to_string(road.guests + 1) + "_stalled_" + std::to_string(machines.size() - 1));
+    const std::vector<int> screens = ScreenIds(ReadText(waiting.dir.File("screens.txt")));
+    EXPECT_TRUE(Passes(screens, 14)) << "it never waited on the load screen";
+    EXPECT_FALSE(Passes(screens, 2)) << "it began the battle without the list it lost";
     machines.pop_back();
   }
   for (size_t m = 0; m < machines.size(); ++m) {
@@ -679,6 +692,17 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
         EXPECT_EQ(Passes(screens, 12), Passes(screens, 7)) << "the last guest stayed on its set-up\n" << errors;
     }
   }
+}
+
+// The last of two guests throws away the first spell list that reaches it: its load screen
+// waits for that list, and it never begins the battle. The host drops it within half a minute,
+// and the host and the other guest, who wait a minute for their first frame, play the whole
+// battle alike (before, the host waited a minute for it too, and every machine ended its battle
+// with the words that the others were lost).
+TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
+  Road road = Players(2);
+  road.lastGuestStalls = true;
+  PlayTogether(road);
 }
 
 // The last of three guests is cut off from the others at frame 5 of the battle: nothing of
