@@ -250,6 +250,7 @@ struct Road {
   int hostFrames = 0;            // the host leaves after these (0: with the others)
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
+  int strangerPlayers = 1;       // (its machine announcing this many players in all, for 8 s)
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
@@ -262,6 +263,7 @@ struct Road {
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  int lastGuestListFrom = 30;    // the frame of its game list from which the last guest (not the first) looks
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
 
@@ -287,10 +289,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     all += std::string("(timeout 200 '") + VRASK_NET_PEER +
            "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
            intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+  const bool crowd = road.strangerPlayers > 1;
   if (!road.stranger.empty())
     all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-           " stay=3000 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
-           intruderDir.File("stranger.txt") + "' 2>/dev/null) & ";
+           " players=" + std::to_string(road.strangerPlayers) + (crowd ? " stay=8000" : " stay=3000") +
+           " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
+           "' 2>/dev/null) & ";
 #endif
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
@@ -309,7 +313,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
-                 : GuestRoad(road.battleFrames);
+                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
     const std::string command = machines[m]->Command(
         script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
     if (last && road.lastGuestLate)
@@ -348,7 +352,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
   }
   if (!road.stranger.empty()) {
-    EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")), "code 0\ngiven no place, told to leave\n");
+    EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")),
+              crowd ? "code 0\ngiven a place, never told to leave\n" : "code 0\ngiven no place, told to leave\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
@@ -723,6 +728,21 @@ TEST(NetworkRoad, AGuestCutOffAtTheStartEndsItsBattleWithTheWord) {
 TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
   Road road = Players(1, 150);
   road.intruder = true;
+  PlayTogether(road);
+}
+
+// A machine joins the set-up and announces four players under its name (a hostile machine's
+// doing: an honest one makes one), and leaves eight seconds later. The first guest joins while
+// it is there, the second after it left: the host seats one player of that machine, and both
+// guests take their places beside it (before, its four players filled the session: the first
+// guest's player was refused, and every later Join of that machine failed at once, as it had
+// stayed in the session with no player), and the three play the battle alike.
+TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
+  Road road = Players(2, 150);
+  road.stranger = "Crowd";
+  road.strangerPlayers = 4;
+  road.lastGuestListFrom = 400;
+  road.hostFirstStart = 600;
   PlayTogether(road);
 }
 
