@@ -102,6 +102,7 @@ void CNetClient::Reset() {
   failed_ = false;
   waiting_ = false;
   lostSomeone_ = false;
+  droppedEarly_ = false;
   battleOver_ = false;
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
@@ -534,6 +535,9 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     if (session.phase == kNetPhaseBattle) {
       if (!failed_) Fail(kDroppedText, kNetworkCaption);
     } else {
+      // After the start message only the host's drop says so: the battle goes on without this
+      // machine, which must not begin it later on its own.
+      if (initialised) droppedEarly_ = true;
       g_netSetupEvents->SelfRemoved();
     }
   } else {

@@ -588,6 +588,41 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
   }
 }
 
+// The host drops this machine while its load screen waits for a spell list that never came
+// (the others' battle could not wait longer for it): the screen says so and leaves, and no
+// battle is loaded here, even once the player it waited for has gone (before, it waited on,
+// loaded the battle when the host left, and played it on its own).
+TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
+  testing_support::BoxRecorder boxes;
+  OtherMachine host(network_, "", "dropping");
+  ASSERT_EQ(host.endpoint->CreateServerPlayer(), platform::kNetOk);
+  ASSERT_EQ(host.endpoint->CreatePlayer("Host", host.player), platform::kNetOk);
+  g_netSession.connectionType = kConnectionLan;
+  g_netSession.sessionName = "dropping";
+  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
+  ASSERT_TRUE(g_netSession.JoinGame());
+  g_netMachine.Reset();
+  ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+  g_netSession.phase = kNetPhaseSetup;
+  g_netClient.initialised = 1;  // as the start message left it
+  g_playerSlots[0].SetName("Me");
+  g_playerSlots[1].SetName("Host");
+  Start(2);
+  Frames(2);
+  ASSERT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
+  const NetBytes order = MakeLeaveOrder();
+  ASSERT_EQ(host.endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
+            platform::kNetOk);
+  Frames(3);
+  EXPECT_EQ(g_currentScreen, &bottom_);
+  host.endpoint.reset();
+  clock_.Advance(100);
+  Frames(3);
+  EXPECT_TRUE(battle_.records.empty());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "the host dropped this machine from the battle");
+}
+
 // Sends a message from another machine's player.
 void SendFrom(OtherMachine& machine, platform::NetPlayerId to, const NetBytes& message) {
   EXPECT_EQ(machine.endpoint->Send(machine.player, to, true, message.data(), message.size()), platform::kNetOk);
