@@ -263,7 +263,8 @@ struct Road {
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
-  int lastGuestListFrom = 30;    // the frame of its game list from which the last guest (not the first) looks
+  int guestListFrom = 30;        // the frame of its game list from which the first guest looks
+  int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
 
@@ -312,7 +313,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // It waits on its load screen for the list it lost, in the session, long after the others'
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
-        : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
+        : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
+                             road.guestListFrom)
                  : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
     const std::string command = machines[m]->Command(
         script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
@@ -741,7 +743,8 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   Road road = Players(2, 150);
   road.stranger = "Crowd";
   road.strangerPlayers = 4;
-  road.lastGuestListFrom = 400;
+  road.guestListFrom = 120;
+  road.lastGuestListFrom = 450;
   road.hostFirstStart = 600;
   PlayTogether(road);
 }
