@@ -293,6 +293,10 @@ void CMultiplayerGameSelectScreen::Join() {
   g_netSession.phase = kNetPhaseDirectSetup;
   if (!g_netClient.CreatePlayer(g_prefs.playerName.c_str())) {
     ShowGeneralError("could not create directplay client player");
+    // Without a player this machine has no part in the session: it leaves, so that the next
+    // Join, once the session has room again, starts afresh (staying, every later join failed
+    // at once on this machine, which was in a session already).
+    g_netSession.LeaveGame();
     return;
   }
   g_multiplayerClient->transport = &g_netCommandPort;

@@ -19,8 +19,10 @@
 
 namespace {
 
-// What the screen says when it leaves because the others are lost, as a battle says it.
+// What the screen says when it leaves because the others are lost, or because the host dropped
+// this machine, as a battle says it.
 constexpr const char* kOthersLost = "lost the connection to the other players";
+constexpr const char* kDropped = "the host dropped this machine from the battle";
 
 }  // namespace
 
@@ -143,6 +145,13 @@ void CNetLoadScreen::Update() {
   PresentWorkSurface();
   g_cursorTimerMayDraw = true;
   if (battleLoaded) return;
+  // Dropped while it waited (its load never ended in time): the others play without it, and
+  // it never begins that battle on its own, even once they are gone.
+  if (g_netClient.DroppedBeforeTheBattle()) {
+    ShowGeneralError(kDropped);
+    popOnUpdate = 1;
+    return;
+  }
   if (awaitedSpellLists != 0) {
     g_netHost.Receive();
     g_netClient.Receive();

@@ -31,7 +31,8 @@ const char* const kLostText = "lost the connection to the other players";
 const char* const kDroppedText = "the host dropped this machine from the battle";
 const char* const kNetworkCaption = "NETWORK ERROR";
 
-// Until the first host frame has come, a frame waits for the slowest machine's load as well.
+// Until the first host frame has come, a frame waits for the slowest machine's load as well,
+// and for the host to drop a machine that never begins (after half a minute).
 constexpr uint32_t kFirstFrameLimitMs = 60000;
 // The others have this many keep-alive times to send a frame awaited: the host drops a client
 // silent for three, a machine cut off is dropped after one.
@@ -101,6 +102,7 @@ void CNetClient::Reset() {
   failed_ = false;
   waiting_ = false;
   lostSomeone_ = false;
+  droppedEarly_ = false;
   battleOver_ = false;
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
@@ -533,6 +535,9 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     if (session.phase == kNetPhaseBattle) {
       if (!failed_) Fail(kDroppedText, kNetworkCaption);
     } else {
+      // After the start message only the host's drop says so: the battle goes on without this
+      // machine, which must not begin it later on its own.
+      if (initialised) droppedEarly_ = true;
       g_netSetupEvents->SelfRemoved();
     }
   } else {

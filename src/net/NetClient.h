@@ -123,6 +123,9 @@ class CNetClient : public INetReceiver {
   void MarkBattleOver() { battleOver_ = true; }
   // A player went because its link fell silent, since the start message came (or in the battle).
   bool LostSomeone() const { return lostSomeone_; }
+  // The host dropped this machine from the battle after its start message, before it began
+  // (its load screen still waited): it plays no part in that battle.
+  bool DroppedBeforeTheBattle() const { return droppedEarly_; }
 
   // Host migration: the host frames this client ran last (delay + 2) into a host's queue.
   void CopyRunFramesTo(CNetMessageQueue& queue);
@@ -213,6 +216,7 @@ class CNetClient : public INetReceiver {
   bool waiting_ = false;        // a frame is awaited (RunFrame returned before it came)
   uint32_t waitingSince_ = 0;   // when its wait began
   bool lostSomeone_ = false;    // a player went because its link fell silent
+  bool droppedEarly_ = false;   // told to leave between the start message and the battle
   bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)
   bool heardFromHost_ = false;  // a host frame has come since the battle began
   // The frames up to this one held here when their host left the battle came from that host

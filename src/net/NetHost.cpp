@@ -22,10 +22,12 @@ constexpr FramePlacementTexts kClientFrameTexts = {
 // dropped after this many in a row: a few seconds of the half-second requests.
 constexpr int kMaxRefusals = 8;
 // A client that has held the battle back without sending a frame for this many keep-alive
-// times is dropped (its machine still answers, its game does not); before its first frame the
-// others wait for its load a minute.
+// times is dropped (its machine still answers, its game does not). Before its first frame it
+// has half a minute to load the battle: a machine that never begins (its load screen waits for
+// what never comes) is dropped well before the others, whose first host frame it holds back,
+// give up after their minute.
 constexpr uint32_t kSilentKeepAlives = 3;
-constexpr uint32_t kFirstFrameSilenceMs = 60000;
+constexpr uint32_t kFirstFrameSilenceMs = 30000;
 
 // The run frames a new host keeps of each survivor's offers for the frame it awaits.
 constexpr size_t kMaxOffers = 4;

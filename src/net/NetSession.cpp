@@ -1,6 +1,7 @@
 #include "net/NetSession.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,18 @@ std::shared_ptr<platform::NetEndpoint*> AnnounceExtraPlayer(platform::EnetOption
     if (result != platform::kNetOk) NetLogAddError("could not make the extra player", result);
   };
   return endpoint;
+}
+
+// Tests of a machine that misses a message: the first spell list that reaches it is thrown
+// away as it arrives.
+void DropFirstSpellList(platform::EnetOptions& options) {
+  auto dropped = std::make_shared<std::atomic<bool>>(false);
+  options.dropArrived = [dropped](const std::vector<uint8_t>& bytes) {
+    if (CheckMessageHeader(bytes.data(), bytes.size()) != MSG_INIT_WIZARD_SPELLS || dropped->exchange(true))
+      return false;
+    NetLogAdd("a spell list that arrived was thrown away (VRASK_NET_DROP)");
+    return true;
+  };
 }
 
 // Its frame message stamped with the frame (or a later one) sent, nothing reaches the machine.
@@ -102,6 +115,10 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     }
   }
   if (cutAt >= 0) CutOffFrom(options, cutAt);
+  // Tests of a machine that never begins its battle: VRASK_NET_DROP=spells throws away the
+  // first spell list that arrives, so that its load screen waits for it.
+  if (const char* drop = std::getenv("VRASK_NET_DROP"); drop && std::string(drop) == "spells")
+    DropFirstSpellList(options);
   std::unique_ptr<platform::NetEndpoint> endpoint = platform::CreateEnetEndpoint(options);
   if (announcer) *announcer = endpoint.get();
   return endpoint;
@@ -136,6 +153,11 @@ void CNetSession::Release() {
   endpoint.reset();
   sessionName.clear();
   hostAddress[0] = '\0';
+}
+
+void CNetSession::LeaveGame() {
+  if (endpoint) endpoint->Leave();
+  phase = kNetPhaseNone;
 }
 
 void CNetSession::SetHostAddress(const char* text) {

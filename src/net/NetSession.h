@@ -56,6 +56,9 @@ class CNetSession {
   void Attach(std::unique_ptr<platform::NetEndpoint> session, bool host);
   // Leaves and releases the network end; names and address emptied.
   void Release();
+  // Leaves the session joined or created and goes back to phase 0, keeping the network end
+  // (its search goes on): a later join or create starts afresh.
+  void LeaveGame();
   bool IsOpen() const { return endpoint != nullptr; }
 
   // Says where sessions are searched for, by the connection type; false for type 0 or without

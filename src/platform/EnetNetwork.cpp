@@ -28,6 +28,8 @@ constexpr size_t kPeerSlots = 32;
 // never more of them are kept than leave room for the session's own links.
 constexpr uint32_t kHalfOpenMs = 2000;
 constexpr size_t kMaxHalfOpen = kPeerSlots - 2 * kMaxMachines;
+// While a request is held, its answer goes again this often until it is acknowledged.
+constexpr enet_uint32 kHalfOpenResendMs = 100;
 // How often the machine's own thread services the links while the game is busy elsewhere.
 constexpr uint32_t kServiceIntervalMs = 5;
 // Messages waiting for one player: beyond this, what is not guaranteed is dropped.
@@ -230,7 +232,7 @@ class EnetEndpoint final : public NetEndpoint {
     Lock lock(mutex_);
     if (!InSession()) return kNetErrNoConnection;
     const bool full = (flags_ & kSessionNewPlayersDisabled) || (maxPlayers_ && PlayerCount() >= maxPlayers_) ||
-                      OwnPlayerCount() >= kMaxPlayersPerMachine;
+                      OwnPlayerCount() >= kPlayersPerMachine;
     if ((full && !options_.createPlayersBeyondLimits) || nextLocalPlayer_ > 255) return kNetErrCantCreatePlayer;
     id = PlayerIdOf(ownMachine_, nextLocalPlayer_++);
     AddOwnPlayer(id, shortName, false);
@@ -637,16 +639,10 @@ class EnetEndpoint final : public NetEndpoint {
         continue;
       }
       if (seen == halfOpenSince_.end() || seen->second.first != peer->connectID) {
-        // Its answer goes again soon rather than after ENet's first guess of half a second, so
-        // that an honest joiner whose acknowledgement was lost has several tries in the time.
         peer->roundTripTime = std::min<enet_uint32>(peer->roundTripTime, kStartRoundTripMs);
-        for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
-             it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
-          auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
-          sent->roundTripTimeout = std::min<enet_uint32>(sent->roundTripTimeout, kStartRoundTripMs);
-        }
         seen = halfOpenSince_.insert_or_assign(peer, std::make_pair(peer->connectID, now)).first;
       }
+      ResendAnswerSoon(peer);
       open.emplace_back(seen->second.second, peer);
     }
     std::sort(open.begin(), open.end());
@@ -658,6 +654,23 @@ class EnetEndpoint final : public NetEndpoint {
       halfOpenSince_.erase(open[i].second);
       enet_peer_reset(open[i].second);
       --halfOpenCount_;
+    }
+  }
+
+  // The answer to a request held goes again soon and at an even pace, not after ENet's first
+  // guess of half a second and twice as long each time after: a joiner (or a machine opening a
+  // link of the mesh) whose acknowledgements are lost has many tries before the request is let
+  // go. With four tries in the two seconds, a fifth of the datagrams lost left now and then a
+  // machine that had the answer holding a link the other had let go: the two never spoke, and
+  // one never had the other's spell list. (ENet looks at a link's sent commands again only
+  // when its next time-out is due: that is brought forward too.)
+  static void ResendAnswerSoon(ENetPeer* peer) {
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+      auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
+      sent->roundTripTimeout = std::min<enet_uint32>(sent->roundTripTimeout, kHalfOpenResendMs);
+      const enet_uint32 due = sent->sentTime + sent->roundTripTimeout;
+      if (static_cast<int32_t>(due - peer->nextTimeout) < 0) peer->nextTimeout = due;
     }
   }
 
@@ -918,10 +931,10 @@ class EnetEndpoint final : public NetEndpoint {
     if (auto known = players_.find(change.id); known != players_.end()) return known->second.machine == machine;
     const bool belongs = change.server ? change.id == kServerPlayerId && machine == hostMachine_
                                        : MachineOfPlayer(change.id) == machine && (change.id & 0xff) != 0;
-    // A machine's players beside its server player: at most kMaxPlayersPerMachine.
+    // A machine's players beside its server player: kPlayersPerMachine (the first it announced).
     size_t ofMachine = 0;
     for (const auto& entry : players_) ofMachine += entry.second.machine == machine && !entry.second.server;
-    if (!belongs || (!change.server && ofMachine >= kMaxPlayersPerMachine)) return false;
+    if (!belongs || (!change.server && ofMachine >= kPlayersPerMachine)) return false;
     players_[change.id] = Player{change.name, change.server, machine, {}};
     NetSystemMessage joined;
     joined.kind = NetSystemKind::kCreatePlayer;
@@ -979,6 +992,7 @@ class EnetEndpoint final : public NetEndpoint {
     info.from = envelope.from;
     info.size = envelope.size;
     Bytes bytes(envelope.bytes, envelope.bytes + envelope.size);
+    if (options_.dropArrived && options_.dropArrived(bytes)) return true;
     if (Impair(envelope.to, info, bytes)) return true;
     DeliverLocally(envelope.from, envelope.to, info, bytes);
     return true;

@@ -54,6 +54,9 @@ struct EnetOptions {
   // Tests of hostile machines: may change the bytes of each message this machine sends (cut
   // them short, spoil a record) before the message goes.
   std::function<void(std::vector<uint8_t>& bytes)> alterSent;
+  // Tests of a machine that misses a guaranteed message: answers true for the bytes of a message
+  // that arrived which is then thrown away, as if it had never come.
+  std::function<bool(const std::vector<uint8_t>& bytes)> dropArrived;
   // Lines about refused peers and malformed bytes; none when empty.
   std::function<void(const std::string&)> log;
 };

@@ -19,8 +19,12 @@ namespace platform::enetwire {
 constexpr uint32_t kApplicationId = 0x4B535256u;  // "VRSK"
 constexpr uint16_t kWireVersion = 1;
 
-constexpr size_t kMaxMachines = 5;            // a session's machines, host included
-constexpr size_t kMaxPlayersPerMachine = 4;   // players one machine may create
+constexpr size_t kMaxMachines = 5;           // a session's machines, host included
+constexpr size_t kMaxPlayersPerMachine = 4;  // players a roster may list of one machine
+// Players one machine has in a session beside the host's server player: the game makes one.
+// Each machine takes no more of another's, so that a machine's players never take the
+// others' places.
+constexpr size_t kPlayersPerMachine = 1;
 constexpr size_t kMaxNameBytes = 63;          // a player's short name
 constexpr size_t kMaxSessionNameBytes = 255;  // a session's name
 constexpr size_t kMaxChatBytes = 1023;        // a chat line

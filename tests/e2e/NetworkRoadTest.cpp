@@ -250,6 +250,7 @@ struct Road {
   int hostFrames = 0;            // the host leaves after these (0: with the others)
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
+  int strangerPlayers = 1;       // (its machine announcing this many players in all, for 8 s)
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
@@ -260,7 +261,10 @@ struct Road {
   bool lastGuestDropped = true;  // (or only what it spoils is refused, and it plays on with the others)
   int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
+  bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  int guestListFrom = 30;        // the frame of its game list from which the first guest looks
+  int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
 };
 
@@ -286,27 +290,34 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     all += std::string("(timeout 200 '") + VRASK_NET_PEER +
            "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
            intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+  const bool crowd = road.strangerPlayers > 1;
   if (!road.stranger.empty())
     all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-           " stay=3000 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
-           intruderDir.File("stranger.txt") + "' 2>/dev/null) & ";
+           " players=" + std::to_string(road.strangerPlayers) + (crowd ? " stay=8000" : " stay=3000") +
+           " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
+           "' 2>/dev/null) & ";
 #endif
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
-  const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0;
-  const std::string lastGuestEnv = spoils ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
-                                   : cut  ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
-                                          : "";
+  const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0, stalls = road.lastGuestStalls;
+  const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
+                                   : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
+                                   : stalls ? "VRASK_NET_DROP=spells"
+                                            : "";
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
         m == 0        ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
-        : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress)
-                 : GuestRoad(road.battleFrames);
-    const std::string command =
-        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut) && last), last ? lastGuestEnv : "");
+        // It waits on its load screen for the list it lost, in the session, long after the others'
+        // patience of a minute for their first frame would have run out, then leaves.
+        : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
+        : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
+                             road.guestListFrom)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
+    const std::string command = machines[m]->Command(
+        script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
     if (last && road.lastGuestLate)
       lastCommand = command;
     else
@@ -343,7 +354,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     EXPECT_EQ(ReadText(intruderDir.File("intruder.txt")), "code 0\nleft at the start\n");
   }
   if (!road.stranger.empty()) {
-    EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")), "code 0\ngiven no place, told to leave\n");
+    EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")),
+              crowd ? "code 0\ngiven a place, never told to leave\n" : "code 0\ngiven no place, told to leave\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
@@ -374,6 +386,14 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         ADD_FAILURE() << "the guest and the host differ at line " << i;
         break;
       }
+    machines.pop_back();
+  }
+  if (stalls) {
+    const Machine& waiting = *machines.back();
+    KeepOutputs(waiting, std::to_string(road.guests + 1) + "_stalled_" + std::to_string(machines.size() - 1));
+    const std::vector<int> screens = ScreenIds(ReadText(waiting.dir.File("screens.txt")));
+    EXPECT_TRUE(Passes(screens, 14)) << "it never waited on the load screen";
+    EXPECT_FALSE(Passes(screens, 2)) << "it began the battle without the list it lost";
     machines.pop_back();
   }
   for (size_t m = 0; m < machines.size(); ++m) {
@@ -681,6 +701,17 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
   }
 }
 
+// The last of two guests throws away the first spell list that reaches it: its load screen
+// waits for that list, and it never begins the battle. The host drops it within half a minute,
+// and the host and the other guest, who wait a minute for their first frame, play the whole
+// battle alike (before, the host waited a minute for it too, and every machine ended its battle
+// with the words that the others were lost).
+TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
+  Road road = Players(2);
+  road.lastGuestStalls = true;
+  PlayTogether(road);
+}
+
 // The last of three guests is cut off from the others at frame 5 of the battle: nothing of
 // theirs reaches it any more. It finds itself alone and ends its battle with the words that the
 // others are lost, back on the quick battle menu with no results; it never plays a battle of its
@@ -699,6 +730,22 @@ TEST(NetworkRoad, AGuestCutOffAtTheStartEndsItsBattleWithTheWord) {
 TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
   Road road = Players(1, 150);
   road.intruder = true;
+  PlayTogether(road);
+}
+
+// A machine joins the set-up and announces four players under its name (a hostile machine's
+// doing: an honest one makes one), and leaves eight seconds later. The first guest joins while
+// it is there, the second after it left: the host seats one player of that machine, and both
+// guests take their places beside it (before, its four players filled the session: the first
+// guest's player was refused, and every later Join of that machine failed at once, as it had
+// stayed in the session with no player), and the three play the battle alike.
+TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
+  Road road = Players(2, 150);
+  road.stranger = "Crowd";
+  road.strangerPlayers = 4;
+  road.guestListFrom = 120;
+  road.lastGuestListFrom = 450;
+  road.hostFirstStart = 600;
   PlayTogether(road);
 }
 

@@ -4,6 +4,7 @@
 // spell lists of the players still in the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,45 @@ TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) 
   EXPECT_STREQ(list->FirstSelected(), "") << "nothing selected";
 }
 
+// The session has no room for this machine's player when it joins from the game list: the box
+// says so and the machine leaves the session. Once a place is free, Join takes it in (before,
+// the machine stayed in the session with no player, and every later Join failed at once).
+TEST_F(MultiplayerSession, AGuestRefusedAPlayerJoinsTheSameSessionOnceItHasRoom) {
+  testing_support::BoxRecorder boxes;
+  OtherMachine host(network_, "", "crowded");
+  std::vector<platform::NetPlayerId> crowd(5);
+  for (size_t i = 0; i < crowd.size(); ++i)
+    ASSERT_EQ(host.endpoint->CreatePlayer("P" + std::to_string(i), crowd[i]), platform::kNetOk);
+  g_prefs.playerName = "Ann";
+  g_netSession.connectionType = kConnectionLan;
+  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
+  PushScreen(&bottom_);
+  PushScreen(g_multiplayerGameSelect);
+  Frames(1);
+  CListBox* list = g_multiplayerGameSelect->List(0);
+  ASSERT_NE(list, nullptr);
+  list->Select(list->FindItem("crowded"));
+  g_multiplayerGameSelect->OnClick(kWidgetTextButton, CMultiplayerGameSelectScreen::kJoin);
+  Frames(2);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "could not create directplay client player");
+  EXPECT_EQ(g_currentScreen, g_multiplayerGameSelect);
+
+  ASSERT_EQ(host.endpoint->DestroyPlayer(crowd.back()), platform::kNetOk);
+  clock_.Advance(CMultiplayerGameSelectScreen::kListRefreshMs);
+  Frames(1);
+  list->Select(list->FindItem("crowded"));
+  g_multiplayerGameSelect->OnClick(kWidgetTextButton, CMultiplayerGameSelectScreen::kJoin);
+  EXPECT_EQ(FramesUntilChange(), g_multiplayerClient) << g_multiplayerGameSelect->searchState;
+  EXPECT_EQ(boxes.Count(), 1u);
+  std::vector<platform::NetPlayerInfo> players;
+  ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
+  EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                          [](const platform::NetPlayerInfo& player) { return player.shortName == "Ann"; }));
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerClient->transport = nullptr;
+}
+
 class NetLoad : public MultiplayerSession {
  protected:
   void Start(int players) {
@@ -546,6 +586,41 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
     while (g_screenCount > 0) PopScreen();
     g_netSession.Release();
   }
+}
+
+// The host drops this machine while its load screen waits for a spell list that never came
+// (the others' battle could not wait longer for it): the screen says so and leaves, and no
+// battle is loaded here, even once the player it waited for has gone (before, it waited on,
+// loaded the battle when the host left, and played it on its own).
+TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
+  testing_support::BoxRecorder boxes;
+  OtherMachine host(network_, "", "dropping");
+  ASSERT_EQ(host.endpoint->CreateServerPlayer(), platform::kNetOk);
+  ASSERT_EQ(host.endpoint->CreatePlayer("Host", host.player), platform::kNetOk);
+  g_netSession.connectionType = kConnectionLan;
+  g_netSession.sessionName = "dropping";
+  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
+  ASSERT_TRUE(g_netSession.JoinGame());
+  g_netMachine.Reset();
+  ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+  g_netSession.phase = kNetPhaseSetup;
+  g_netClient.initialised = 1;  // as the start message left it
+  g_playerSlots[0].SetName("Me");
+  g_playerSlots[1].SetName("Host");
+  Start(2);
+  Frames(2);
+  ASSERT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
+  const NetBytes order = MakeLeaveOrder();
+  ASSERT_EQ(host.endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
+            platform::kNetOk);
+  Frames(3);
+  EXPECT_EQ(g_currentScreen, &bottom_);
+  host.endpoint.reset();
+  clock_.Advance(100);
+  Frames(3);
+  EXPECT_TRUE(battle_.records.empty());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "the host dropped this machine from the battle");
 }
 
 // Sends a message from another machine's player.

@@ -193,6 +193,47 @@ TEST(Lockstep, AFinishedHostServesUntilTheOthersRanTheLastFrame) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// Hands the host's messages on, but for those of one player, which never arrive.
+class AllButOnePlayer : public INetReceiver {
+ public:
+  AllButOnePlayer(CNetHost& host, platform::NetPlayerId missing) : host_(host), missing_(missing) {}
+  void HandleMessage(platform::NetPlayerId from, const uint8_t* data, size_t size) override {
+    if (from != missing_) host_.HandleMessage(from, data, size);
+  }
+  void HandleSystemMessage(const platform::NetSystemMessage& message) override { host_.HandleSystemMessage(message); }
+
+ private:
+  CNetHost& host_;
+  platform::NetPlayerId missing_;
+};
+
+// One of three machines never begins its battle (its load screen waits for what never comes):
+// no frame of its ever reaches the host. The host drops it within half a minute, and the others,
+// who wait a minute for their first host frame, play on alike (before, the host waited a minute
+// for it too, and the others gave up as it did).
+TEST(Lockstep, AMachineThatNeverBeginsIsDroppedBeforeTheOthersGiveUp) {
+  testing_support::BoxRecorder boxes;
+  LockstepRig rig(3, 2, 41, Lossy(0.0));
+  rig.Start();
+  RigMachine& host = rig.At(0);
+  RigMachine& absent = rig.At(2);
+  absent.paused = true;
+  // The first frame message it sent at the start is on its way: lost.
+  rig.clock.Advance(100);
+  AllButOnePlayer receiver(host.net.host, absent.net.client.ownPlayer);
+  uint8_t buffer[kHostFrameBytes];
+  host.net.session.ReceiveFor(host.net.host.hostPlayer, buffer, sizeof buffer, "test receive", receiver);
+  // Forty seconds of the clock, ten milliseconds a round.
+  ASSERT_GE(rig.Run(100, 4000), 0) << "the others stalled behind the machine that never began";
+  EXPECT_EQ(host.net.host.SlotOf(absent.net.client.ownPlayer), -1);
+  for (int i : {0, 1}) {
+    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+    EXPECT_EQ(rig.At(i).net.frame, 100);
+  }
+  EXPECT_EQ(rig.At(1).model.FinalWords(), host.model.FinalWords());
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // The host machine leaves while one survivor is behind, having lost the host frames meant for
 // it: the survivor that joined first becomes the host, resends the frames it ran to the one
 // behind, and the three carry on in agreement.

@@ -108,7 +108,9 @@ class EnetNetworkTest : public ::testing::Test {
   Machine& Host(int maxPlayers = 5, double loss = 0) {
     machines_.push_back(std::make_unique<Machine>());
     Machine& host = *machines_.back();
-    host.endpoint = platform::CreateEnetEndpoint(LoopbackOptions(0, loss, 7));
+    platform::EnetOptions options = LoopbackOptions(0, loss, 7);
+    options.impairment.cutOff = hostCutOff_;
+    host.endpoint = platform::CreateEnetEndpoint(options);
     EXPECT_EQ(
         host.endpoint->CreateSession("field", maxPlayers, platform::kSessionMigrateHost | platform::kSessionKeepAlive),
         platform::kNetOk);
@@ -168,6 +170,8 @@ class EnetNetworkTest : public ::testing::Test {
   }
 
   uint16_t listPort_ = 0;
+  // While set, nothing reaches the host (when the test gives one before Host()).
+  std::shared_ptr<std::atomic<bool>> hostCutOff_;
   uint32_t joinerDelayMs_ = 0, joinerJitterMs_ = 0;  // what arrives at the machines that join comes late
   std::vector<std::unique_ptr<Machine>> machines_;
   Servicer servicer_;  // declared last: stopped before the machines go
@@ -442,40 +446,98 @@ TEST_F(EnetNetworkTest, HalfOpenRequestsDoNotKeepAJoinerOut) {
   AwaitPlayers(4);
 }
 
-// A joiner whose hello comes late (its first sends lost, its machine busy) keeps its link: the
-// host answers the hello that comes two and a half seconds after the link opened, where it once
-// closed every link that had said nothing for two. The joiner here is ENet itself, which says
-// nothing until the test sends the hello.
-TEST_F(EnetNetworkTest, AJoinerWhoseHelloComesLateIsAnswered) {
-  Machine& host = Host();
-  std::unique_ptr<ENetHost, void (*)(ENetHost*)> joiner(enet_host_create(nullptr, 1, 2, 0, 0), enet_host_destroy);
-  ASSERT_NE(joiner, nullptr);
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = platform::EnetGamePort(*host.endpoint);
-  ENetPeer* link = enet_host_connect(joiner.get(), &address, 2, 0);
-  ASSERT_NE(link, nullptr);
+// Set while a raw joiner waits for the host's answer: the host is cut off as the answer comes.
+std::shared_ptr<std::atomic<bool>> g_cutHostOnAnswer;
+// The datagrams that came to a raw joiner that cut its host off so.
+std::atomic<int> g_datagramsFromHost{0};
+
+int ENET_CALLBACK CutHostOnAnswer(ENetHost*, ENetEvent*) {
+  if (g_cutHostOnAnswer) *g_cutHostOnAnswer = true;
+  g_cutHostOnAnswer.reset();
+  ++g_datagramsFromHost;
+  return 0;
+}
+
+// A joiner that is ENet itself, on this machine's loopback, which says nothing until the test
+// sends its hello.
+class RawJoiner {
+ public:
+  explicit RawJoiner(uint16_t port) : host_(enet_host_create(nullptr, 1, 2, 0, 0), enet_host_destroy) {
+    if (!host_) return;
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = port;
+    link_ = enet_host_connect(host_.get(), &address, 2, 0);
+  }
+  ~RawJoiner() {
+    if (link_) enet_peer_reset(link_);
+  }
+  bool Connecting() const { return link_ != nullptr; }
+  // The host is cut off as its first datagram comes, before anything goes back.
+  void CutOffOnAnswer(std::shared_ptr<std::atomic<bool>> cut) {
+    g_cutHostOnAnswer = std::move(cut);
+    g_datagramsFromHost = 0;
+    host_->intercept = CutHostOnAnswer;
+  }
   // Services the joiner's side for the time given, or until its first event when `first`; the
   // kinds of the events that came.
-  auto service = [&](uint32_t ms, bool first) {
+  std::vector<ENetEventType> Service(uint32_t ms, bool first) {
     std::vector<ENetEventType> events;
     const uint32_t start = platform::TickCount();
     ENetEvent event;
     while (platform::TickCount() - start < ms && !(first && !events.empty())) {
-      if (enet_host_service(joiner.get(), &event, 5) <= 0) continue;
+      if (enet_host_service(host_.get(), &event, 5) <= 0) continue;
       events.push_back(event.type);
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
     return events;
-  };
-  ASSERT_EQ(service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_CONNECT});
-  ASSERT_TRUE(service(2500, false).empty()) << "the host closed a link that had not yet said its hello";
-  platform::enetwire::Hello hello;
-  hello.sessionName = "field";
-  const std::vector<uint8_t> bytes = platform::enetwire::EncodeHello(hello);
-  enet_peer_send(link, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-  EXPECT_EQ(service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_RECEIVE}) << "no answer to the hello";
-  enet_peer_reset(link);
+  }
+  void SayHello() {
+    platform::enetwire::Hello hello;
+    hello.sessionName = "field";
+    const std::vector<uint8_t> bytes = platform::enetwire::EncodeHello(hello);
+    enet_peer_send(link_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+
+ private:
+  std::unique_ptr<ENetHost, void (*)(ENetHost*)> host_;
+  ENetPeer* link_ = nullptr;
+};
+
+// A joiner whose hello comes late (its first sends lost, its machine busy) keeps its link: the
+// host answers the hello that comes two and a half seconds after the link opened, where it once
+// closed every link that had said nothing for two.
+TEST_F(EnetNetworkTest, AJoinerWhoseHelloComesLateIsAnswered) {
+  Machine& host = Host();
+  RawJoiner joiner(platform::EnetGamePort(*host.endpoint));
+  ASSERT_TRUE(joiner.Connecting());
+  ASSERT_EQ(joiner.Service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_CONNECT});
+  ASSERT_TRUE(joiner.Service(2500, false).empty()) << "the host closed a link that had not yet said its hello";
+  joiner.SayHello();
+  EXPECT_EQ(joiner.Service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_RECEIVE})
+      << "no answer to the hello";
+}
+
+// The host's answer to a joiner's request reaches the joiner, whose link is then up, but the
+// joiner's acknowledgements are lost for a second and a half: the host answers again and again
+// while it holds the request (ten times at least), and once one comes it takes the joiner's
+// hello. Before, it answered at doubling intervals, four times in the two seconds it holds a
+// request before it lets it go: under loss a joiner, or a machine opening a link of the mesh,
+// now and then held a link the other side had let go, and two machines of a session never spoke.
+TEST_F(EnetNetworkTest, AJoinerWhoseFirstAcknowledgementsAreLostIsTakenIn) {
+  hostCutOff_ = std::make_shared<std::atomic<bool>>(false);
+  Machine& host = Host();
+  RawJoiner joiner(platform::EnetGamePort(*host.endpoint));
+  ASSERT_TRUE(joiner.Connecting());
+  joiner.CutOffOnAnswer(hostCutOff_);
+  ASSERT_EQ(joiner.Service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_CONNECT});
+  ASSERT_TRUE(*hostCutOff_);
+  joiner.Service(1500, false);
+  EXPECT_GE(g_datagramsFromHost.load(), 10);
+  *hostCutOff_ = false;
+  joiner.SayHello();
+  EXPECT_EQ(joiner.Service(kPatienceMs, true), std::vector<ENetEventType>{ENET_EVENT_TYPE_RECEIVE})
+      << "the host let the joiner's request go";
 }
 
 // A's player is made after B joined but before A heard of B: the host's roster gave B no player
@@ -496,7 +558,7 @@ TEST_F(EnetNetworkTest, APlayerMadeWhileAnotherMachineJoinedReachesIt) {
 }
 
 // A machine that makes players beyond its share, as a hostile one would, has no more than its
-// share of them on the other machines: four.
+// share of them on the other machines: the one player the game makes, the first it announced.
 TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
   Machine& host = Host();
   Machine* greedy = nullptr;
@@ -513,7 +575,12 @@ TEST_F(EnetNetworkTest, AMachinesPlayersBeyondItsShareAreRefused) {
   ASSERT_EQ(host.endpoint->EnumPlayers(players), platform::kNetOk);
   const long greedys = std::count_if(players.begin(), players.end(),
                                      [](const platform::NetPlayerInfo& p) { return p.shortName[0] == 'G'; });
-  EXPECT_EQ(greedys, 4);
+  EXPECT_EQ(greedys, 1);
+  EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                          [](const platform::NetPlayerInfo& p) { return p.shortName == "G0"; }));
+  // The session of five has room for an honest guest's player beside them.
+  Machine* honest = nullptr;
+  EXPECT_EQ(Join(honest, "Ann"), platform::kNetOk) << "the greedy machine's players took the last place";
 }
 
 TEST_F(EnetNetworkTest, WhenTheHostGoesExactlyOneSurvivorHosts) {

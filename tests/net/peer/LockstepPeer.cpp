@@ -9,7 +9,7 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
-//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [budget=<ms>]
+//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [players=<n>] [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
 // host end itself abruptly at that frame, as a crash would; hostile=1 makes a machine send
@@ -33,7 +33,9 @@
 // out of time, 4 could not start.
 // stranger=<name> makes a guest that joins the first session listed under that name, stays the
 // milliseconds given and leaves (the host turns a second player of a seated name away at the
-// door); its file says whether the host gave it a place and whether it was told to leave.
+// door); its file says whether the host gave it a place and whether it was told to leave. With
+// players=<n> its machine announces n players in all (the others of names <name>2, <name>3...),
+// however full the session is, as a hostile machine would.
 #include <signal.h>
 #include <unistd.h>
 
@@ -79,6 +81,7 @@ struct Settings {
   bool intruder = false;
   std::string stranger;
   uint32_t stayMs = 3000;
+  int players = 1;
   uint32_t keepAliveMs = 2000;
   uint32_t budgetMs = 120000;
   std::string out;
@@ -110,6 +113,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.intruder = number("intruder", 0) != 0;
   settings.stranger = values["stranger"];
   settings.stayMs = static_cast<uint32_t>(number("stay", 3000));
+  settings.players = static_cast<int>(number("players", 1));
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
@@ -196,6 +200,10 @@ class Peer {
     NetHooksScope hooks(rig_.hooks);
     if (const std::optional<JoinFailure> failure = JoinFirstListed(settings_.stranger.c_str()))
       return IntruderFinish(failure->code, failure->what);
+    for (int n = 2; n <= settings_.players; ++n) {
+      platform::NetPlayerId extra = 0;
+      rig_.net.session.endpoint->CreatePlayer(settings_.stranger + std::to_string(n), extra);
+    }
     SetupListener listener;
     uint8_t buffer[kHostFrameBytes];
     const uint32_t joined = platform::TickCount();
@@ -328,6 +336,7 @@ class Peer {
     options.impairment.reorder = settings_.loss / 2;
     options.impairment.seed = 100 + static_cast<uint64_t>(settings_.index);
     options.forgeSenders = settings_.hostile;
+    options.createPlayersBeyondLimits = settings_.players > 1;
     // The client frame message stamped with the frame after truncated-at (and the delay) goes out
     // eight bytes short of its length word, on every request to resend it too; the one after
     // bogus-validation-at with a validation record that says otherwise than this machine's.
