@@ -37,12 +37,18 @@ std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacemen
     was.x = c->cellX;
     was.y = c->cellY;
     was.level = c->level;
+    const int heldBefore = was.heldTime;
+    was.heldTime = c->heldTime;
     if (c->order != ORDER_STUNNED) {
       was.stunnedSince = -1;
       was.stunTold = false;
       continue;
     }
-    if (was.stunnedSince < 0) was.stunnedSince = tick;
+    // A new hold (another shot, say) lengthens the time left: the stun is counted from it.
+    if (was.stunnedSince < 0 || c->heldTime > heldBefore) {
+      was.stunnedSince = tick;
+      was.stunTold = false;
+    }
     if (!was.stunTold && tick - was.stunnedSince > kLongStunTicks) {
       was.stunTold = true;
       lines.push_back(Line("frame %d longstun c%d t%d army %d since tick %d", frame, slot, c->typeNumber, c->army,

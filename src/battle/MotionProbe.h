@@ -2,7 +2,8 @@
 // What the frame trace watches in the creatures' motion, frame after frame, reading the
 // creature records and changing nothing: a creature whose cell moved 5 or more cells across
 // (the short way round the map) in one frame without being set down there (PlacementNotes.h),
-// thrown rather than walked, and a creature stunned for more than 300 battle ticks on end.
+// thrown rather than walked, and a creature stunned for more than 300 battle ticks on end
+// since its last hold began (a creature held again and again under fire is held anew each time).
 
 #include <array>
 #include <string>
@@ -25,7 +26,8 @@ class CMotionProbe {
   struct Seen {
     bool inUse = false;
     int x = 0, y = 0, level = 0;
-    int stunnedSince = -1;  // the tick its stun was first seen, -1 while not stunned
+    int stunnedSince = -1;  // the tick its latest hold was first seen, -1 while not stunned
+    int heldTime = 0;
     bool stunTold = false;
   };
   std::array<Seen, kCreatureCapacity> seen_{};
