@@ -40,7 +40,7 @@ struct CAICreatureSnapshot {
   int32_t animState = 0;  // exchanged by the swap only
   int32_t behaviourSubState = 0;
   int32_t stepIndex = 0, stepCount = 0;
-  CRouteStep stepAt, stepBefore;
+  CRouteStep steps[kCreatureRouteSteps];  // the whole route: a creature may plan anew meanwhile
   int32_t nodePosition = 0;
 };
 

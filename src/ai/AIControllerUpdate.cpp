@@ -3,6 +3,7 @@
 // decisions in force. Every piece resumes where the budget stopped it.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ai/AIBudget.h"
 #include "ai/AIController.h"
@@ -154,8 +155,7 @@ void Capture(const CCreature& c, CAICreatureSnapshot& s) {
   s.behaviourSubState = c.behaviourSubState;
   s.stepIndex = c.route.stepIndex;
   s.stepCount = c.route.stepCount;
-  const int at = std::clamp(c.route.stepIndex, 0, kCreatureRouteSteps - 1);
-  s.stepAt = c.route.steps[at];
+  std::copy(std::begin(c.route.steps), std::end(c.route.steps), std::begin(s.steps));
   s.nodePosition = c.nodeRoute.position;
 }
 
@@ -171,12 +171,9 @@ void Exchange(CCreature& c, CAICreatureSnapshot& s) {
   std::swap(s.order, c.order);
   std::swap(s.animState, c.animState);
   std::swap(s.behaviourSubState, c.behaviourSubState);
-  // The route step of each side goes back to the index it was saved at.
-  const int liveAt = std::clamp(c.route.stepIndex, 0, kCreatureRouteSteps - 1);
-  const int frozenAt = std::clamp(s.stepIndex, 0, kCreatureRouteSteps - 1);
-  s.stepBefore = c.route.steps[liveAt];
-  c.route.steps[frozenAt] = s.stepAt;
-  s.stepAt = s.stepBefore;
+  // Each world keeps its whole route: since the snapshot the creature may have planned anew,
+  // walked on, or been followed in its slot by another.
+  std::swap_ranges(std::begin(c.route.steps), std::end(c.route.steps), std::begin(s.steps));
   std::swap(s.stepIndex, c.route.stepIndex);
   std::swap(s.stepCount, c.route.stepCount);
   std::swap(s.nodePosition, c.nodeRoute.position);

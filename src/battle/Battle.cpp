@@ -382,6 +382,17 @@ void CBattle::ReleaseTimer() {
 
 // --- the screen -------------------------------------------------------------------------------
 
-void CBattle::Suspend() { g_mapView.Deactivate(); }
+void CBattle::Suspend() {
+  // A band still being dragged ends as a release with Ctrl held ends it, keeping the
+  // selection: its release may never come back to the map.
+  if (BattleState().mouseMode == kMouseModeBand) EndBandSelection(true);
+  BattleState().bandRect = platform::Rect{};
+  g_mapView.Deactivate();
+}
 
-void CBattle::Resume() { RequestPanelRedraw(); }
+void CBattle::Resume() {
+  // The screen over the battle (mini menu, save, load, options, results) has closed: the map
+  // takes the mouse's orders again, unless the battle is over and its pictures are gone.
+  if (loaded && !graphicsFreed && g_mapView.index >= 0) g_mapView.active = 1;
+  RequestPanelRedraw();
+}

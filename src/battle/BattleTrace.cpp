@@ -1,6 +1,7 @@
 #include "battle/BattleTrace.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ai/AICastLog.h"
@@ -9,8 +10,10 @@
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
 #include "battle/BattleSystems.h"
+#include "battle/MotionProbe.h"
 #include "core/Random.h"
 #include "creatures/Mapelem.h"
+#include "creatures/PlacementNotes.h"
 #include "creatures/WanderNotes.h"
 #include "graphics/BattleFacing.h"
 #include "magic/TotemNotes.h"
@@ -18,6 +21,7 @@
 
 namespace {
 FILE* g_trace = nullptr;
+CMotionProbe g_motionProbe;
 
 // The army's wizard's mana in whole points, as its face panel shows it; -1 once it has no
 // wizard on the map. Every army's, never only the local player's: the traces of the machines
@@ -51,6 +55,7 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   const std::vector<CAIEndNote> ends = TakeAIEndNotes();
   const std::vector<CWanderNote> wanders = TakeWanderNotes();
   const std::vector<CTotemNote> totems = TakeTotemNotes();
+  const CPlacementNotes placed = TakePlacementNotes();
   if (!g_trace) return;
   IBattleSystems& systems = BattleSystems();
   std::fprintf(g_trace, "frame %d tick %d paused %d check %d creatures %d hash %08x", battle.frameNumber,
@@ -102,6 +107,9 @@ void WriteBattleTraceFrame(const CBattle& battle) {
   for (const CTotemNote& totem : totems)
     std::fprintf(g_trace, "frame %d totem spell %d stands at %d,%d,%d\n", battle.frameNumber, totem.spell, totem.x,
                  totem.y, totem.level);
+  // A line for each creature thrown across the map in the frame, and each stun past its limit.
+  for (const std::string& line : g_motionProbe.Look(battle.frameNumber, BattleState().gameTick, placed))
+    std::fprintf(g_trace, "%s\n", line.c_str());
   // A line for each spell a computer wizard cast in the frame.
   for (const CAICastNote& cast : casts)
     std::fprintf(g_trace, "frame %d aicast caster %d type %d spell %d target %d at %d %d %d\n", battle.frameNumber,

@@ -6,7 +6,8 @@
 // the blows struck, its wizard's mana and the blows its wizard struck (the words of each army
 // only ever grow at its end, so that readers of the older ones keep working), the computer
 // players' groups, decisions and
-// generator word, and the walks creatures started from their homes.
+// generator word, the walks creatures started from their homes, and what the motion probe
+// saw (MotionProbe.h): creatures thrown across the map and stuns past their limit.
 // Two runs of one seed give the same trace.
 
 class CBattle;

@@ -382,6 +382,9 @@ void CCreature::Immobilise(int duration, int kind) {
     return;
   }
   if (typeNumber == creature_kind::kStatic) return;
+  // A hold of no frames holds nothing: the stun's countdown ends a hold only on its way from
+  // 1 to 0.
+  if (duration <= 0) return;
   const int colour = kind == 1 ? 4 : 1;
   if (heldKind && kind) {
     heldTime = duration;

@@ -12,6 +12,7 @@
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureSerial.h"
+#include "creatures/PlacementNotes.h"
 #include "graphics/BattleFacing.h"
 #include "map/Map.h"
 #include "map/MapCell.h"
@@ -236,6 +237,11 @@ void CCreature::RebuildHealthGauge() {
 }
 
 void CCreature::SetPosition(int x, int y, int newLevel, int typeNumberForHeight) {
+  StepOnto(x, y, newLevel, typeNumberForHeight);
+  NotePlacement(index);
+}
+
+void CCreature::StepOnto(int x, int y, int newLevel, int typeNumberForHeight) {
   cellX = x;
   cellY = y;
   level = newLevel;

@@ -192,8 +192,10 @@ class CCreature final : public CPrintFXOwner {
   // the armies' sighting counters, facing.
   void ResetState();
   // Cell and unit position; the unit height stands on the cell's terrain (2 x 2 types on the
-  // lowest of their four cells).
+  // lowest of their four cells). Noted as a placement (PlacementNotes.h).
   void SetPosition(int x, int y, int level, int typeNumber);
+  // The same at the end of a walking step, which is no placement.
+  void StepOnto(int x, int y, int level, int typeNumber);
   // Marks the cells the creature fills (wrapped at the map's seam) as its own; UnmarkCells
   // frees them again.
   void MarkCells(int x, int y, int level);

@@ -1,6 +1,8 @@
 // The frozen world of an interrupted evaluation is swapped in and out within every update of
 // the controller: the cells the creatures fill must follow it there and come back exactly, or
-// cells stay marked after their creature has left them and wall the armies in.
+// cells stay marked after their creature has left them and wall the armies in; and so must
+// their routes, or a creature walks a step of another route and lands cells away.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,70 @@ TEST_F(AIFrozenWorld, TheFrozenWorldGivesEveryCreatureBackTheCellsItHolds) {
   ai.SwapSnapshot();
   EXPECT_EQ(OccupantAt(10, 10), kNoOccupant);
   EXPECT_EQ(OccupantAt(11, 10), walker.index);
+}
+
+// A route of `count` steps eastward from the creature's cell, the step index at `at`; `lane`
+// tells the routes apart (their steps' kinds).
+void LayRoute(CCreature& c, int count, int at, int lane) {
+  using namespace route_step;
+  c.route = CCreatureRoute{};
+  c.route.stepCount = count;
+  c.route.stepIndex = at;
+  for (int i = 0; i < count; ++i) {
+    c.route.steps[i].words[kX] = c.cellX + i + 1;
+    c.route.steps[i].words[kY] = c.cellY;
+    c.route.steps[i].words[kLevel] = c.level;
+    c.route.steps[i].words[kKind] = lane;
+  }
+}
+
+bool SameSteps(const CCreatureRoute& a, const CCreatureRoute& b) {
+  if (a.stepIndex != b.stepIndex || a.stepCount != b.stepCount) return false;
+  for (int i = 0; i < kCreatureRouteSteps; ++i)
+    for (int w = 0; w < 7; ++w)
+      if (a.steps[i].words[w] != b.steps[i].words[w]) return false;
+  return true;
+}
+
+// Whatever a creature did with its route since the snapshot (planned again, moved on, or a new
+// creature took the slot of one that died), the frozen world shows the route as it was, and
+// the live world gets its own back, every step at every index, swap after swap.
+TEST_F(AIFrozenWorld, EveryCreatureGetsItsOwnRouteBackWhateverItDidSinceTheSnapshot) {
+  struct Case {
+    const char* name;
+    std::function<void(CCreature&)> since;
+  };
+  const Case cases[] = {
+      {"planned again", [](CCreature& c) { LayRoute(c, 5, 0, 2); }},
+      {"moved on", [](CCreature& c) { c.route.stepIndex = 5; }},
+      {"planned a longer route", [](CCreature& c) { LayRoute(c, 16, 9, 3); }},
+      {"slot taken by a newcomer",
+       [](CCreature& c) {
+         const int slot = c.index;
+         g_creatureArray.ReleaseAll();
+         CCreature& newcomer = *g_creatureArray.At(testing_support::PlaceCreature(kBrownie, 2, 40, 40));
+         ASSERT_EQ(newcomer.index, slot);
+         LayRoute(newcomer, 2, 0, 4);
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_creatureArray.ReleaseAll();
+    CCreature& walker = Place(kBrownie, 1, 10, 10);
+    LayRoute(walker, 8, 3, 1);
+    const CCreatureRoute frozen = walker.route;
+    CAIController ai(CAIController::kUnitMode);
+    ai.TakeSnapshot();
+    test.since(walker);
+    const CCreatureRoute live = walker.route;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      ai.SwapSnapshot();
+      EXPECT_TRUE(SameSteps(walker.route, frozen)) << "the frozen world shows another route";
+      ai.SwapSnapshot();
+      EXPECT_TRUE(SameSteps(walker.route, live)) << "the live route came back with steps of the frozen one";
+    }
+  }
 }
 
 }  // namespace

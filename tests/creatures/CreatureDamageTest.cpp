@@ -254,6 +254,34 @@ TEST_F(Damage, MissileKindsHoldOrPoisonInsteadOfHurting) {
   }
 }
 
+// A holding shot lasts hit / magic resistance frames. When that comes to nothing (a low roll,
+// a victim of great resistance) the victim is not held at all; a hold of some frames ends,
+// and the victim walks again.
+TEST_F(Damage, AHoldingShotOfNoFramesHoldsNothingAndEveryHoldEnds) {
+  struct Case {
+    int shooterType;
+    int resistance;
+    bool held;
+  };
+  const Case cases[] = {{8, 1000000, false}, {20, 1000000, false}, {8, 1, true}, {20, 1, true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << test.shooterType << " resistance " << test.resistance);
+    g_creatureArray.ReleaseAll();
+    const int shooter = Place(test.shooterType, 0, 14, 10);
+    CCreature& target = C(Place(kBrownie, 1, 10, 10));
+    target.health = 100;
+    target.magicResistance = test.resistance;
+    C(shooter).ResolveMissileHit(target.index);
+    ASSERT_EQ(target.order == ORDER_STUNNED, test.held) << "held " << target.heldTime << " frames";
+    const int heldFor = target.heldTime;
+    for (int frame = 0; frame < heldFor + 200 && target.order == ORDER_STUNNED; ++frame) Frame();
+    EXPECT_NE(target.order, ORDER_STUNNED) << "the hold of " << heldFor << " frames never ended";
+    EXPECT_EQ(target.heldKind, 0);
+    target.WalkTo(20, 10, 0);
+    EXPECT_EQ(target.order, ORDER_WALK_TO_POS);
+  }
+}
+
 }  // namespace
 }  // namespace creature_test
 

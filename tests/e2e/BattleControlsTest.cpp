@@ -3,9 +3,11 @@
 // again (Shift faster), F12 hides the bar and the face and brings them back, `[` puts the view
 // above a panel that stands on its border art and `]` takes it back, and P shows that the
 // battle is paused; in a quick battle a creature is selected and walked while a spell is still
-// chosen; and an attack order on an enemy closes on it. The frames go to the test output.
+// chosen; an attack order on an enemy closes on it; and the mouse orders again once the mini
+// menu or the results over the battle have closed. The frames go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "forge/BattleEndLayouts.h"
 #include "forge/FrontEndLayouts.h"
+#include "forge/MiniMenuArt.h"
 #include "forge/SetupScreenLayouts.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
@@ -250,6 +254,83 @@ TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   EXPECT_GE(attacked.at("army1").moved, alone.at("army1").moved + 3) << "the wizard never closed on the enemy";
   EXPECT_EQ(alone.at("army1").wizardBlows, 0) << "the wizard strikes without the order";
   EXPECT_GT(attacked.at("army1").wizardBlows, 0) << "the wizard never struck";
+}
+
+// The frames on which an army moved, from a frame trace ("army<n> moved <m>" with m above 0).
+std::vector<int> FramesMoved(const std::string& trace, const std::string& army) {
+  std::vector<int> frames;
+  std::istringstream lines(trace);
+  std::string line;
+  const std::string field = " " + army + " moved ";
+  while (std::getline(lines, line)) {
+    int frame = 0, moved = 0;
+    const size_t at = line.find(field);
+    if (std::sscanf(line.c_str(), "frame %d", &frame) == 1 && at != std::string::npos &&
+        std::sscanf(line.c_str() + at + field.size(), "%d", &moved) == 1 && moved > 0)
+      frames.push_back(frame);
+  }
+  return frames;
+}
+
+// Whether the screens came on top one right after the other, in this order.
+bool Follow(const std::vector<int>& ids, const std::vector<int>& run) {
+  return std::search(ids.begin(), ids.end(), run.begin(), run.end()) != ids.end();
+}
+
+// A screen over the battle hands the mouse back when it closes. In the direct battle the
+// player selects the wizard (W), Escape opens the mini menu and Resume closes it; a right
+// click on the ground then walks the wizard: the same road without the click runs alike up
+// to it and its side moves less. In a quick battle the player clicks the face (the wizard is
+// selected), Escape brings the results up over the battle and Back to Battle closes them; a
+// right click on the ground walks the wizard, whose army had stood still until then.
+TEST_F(BattleControls, AfterAScreenOverTheBattleCloses) {
+  using forge::WidgetKind;
+  const std::string resume = e2e::Point(forge::MiniMenuLayout(), WidgetKind::kTextButton, 5, true);
+  auto direct = [&](const std::string& click, const std::string& trace) {
+    std::ofstream(dir_.File("mini.txt")) << "log screens.txt\n41 key w\n43 key ESCAPE\n50 png mini.png\n"
+                                         << "55 click " << resume << "\n60 move 300 250\n"
+                                         << click << "150 png resumed.png\n151 close\n";
+    const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=mini.txt "
+                                           "VRASK_BATTLE_TRACE=" +
+                                               trace,
+                                           "/win direct mapseed=4242")
+                                       .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+    return ReadText(dir_.File(trace));
+  };
+  const std::string left = direct("", "left.txt");
+  const std::string ordered = direct("65 rclick 300 250\n", "ordered.txt");
+  EXPECT_TRUE(Follow(e2e::ScreenIds(ReadText(dir_.File("screens.txt"))), {2, 20, 2}))
+      << "the mini menu never came over the battle";
+  Load("mini.png");
+  Load("resumed.png");
+  // Alike up to the Escape (the battle stands still while the menu is over it, so its frames
+  // fall behind the script's).
+  const size_t upTo = left.find("frame 43 ");
+  ASSERT_NE(upTo, std::string::npos);
+  EXPECT_EQ(ordered.substr(0, upTo), left.substr(0, upTo));
+  const auto alone = TotalsByArmy(left), walked = TotalsByArmy(ordered);
+  ASSERT_EQ(walked.count("army1"), 1u);
+  EXPECT_GE(walked.at("army1").moved, alone.at("army1").moved + 3) << "after the mini menu the click ordered nothing";
+
+  const std::string backToBattle = e2e::Point(forge::QuickBattleEndLayout(), WidgetKind::kTextButton, 2, true);
+  std::ofstream(dir_.File("back.txt")) << "log screens.txt\n"
+                                       << e2e::QuickBattleFromTheMenus(4242) << "200 click 737 530\n"
+                                       << "205 key ESCAPE\n215 png results.png\n"
+                                       << "220 click " << backToBattle << "\n"
+                                       << "240 move 300 250\n245 rclick 300 250\n"
+                                       << "300 png back.png\n301 close\n";
+  const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=back.txt "
+                                         "VRASK_BATTLE_TRACE=back_trace.txt",
+                                         "/win")
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+  EXPECT_TRUE(Follow(e2e::ScreenIds(ReadText(dir_.File("screens.txt"))), {2, 31, 2}))
+      << "the results never came over the battle";
+  Load("results.png");
+  Load("back.png");
+  EXPECT_FALSE(FramesMoved(ReadText(dir_.File("back_trace.txt")), "army0").empty())
+      << "after Back to Battle the click ordered nothing";
 }
 
 // In the direct battle the player walks the wizard into the cell behind a stone wall: the

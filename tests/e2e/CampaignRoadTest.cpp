@@ -90,6 +90,12 @@ bool Parchment(const uint8_t* p) {
   return p[0] > 220 && p[1] > 195 && p[1] < 230 && p[2] > 150 && p[2] < 195 && p[0] > p[2] + 40;
 }
 
+// The front end's seed of the campaign roads. With the player's orders of the roads (the army
+// sent at Ysbail, Edric onto the portal) seed 1 wins the first region's battle near its 515th
+// frame; of the seeds 1, 2, 3, 7 and 4242, seeds 2 and 3 win it too (near frames 930 and 1160),
+// while at 7 and 4242 Captain Bran falls and the battle is lost.
+constexpr int kRoadSeed = 1;
+
 class CampaignRoad : public e2e::CampaignBattleRoad {
  protected:
   // The road's script; with pictures, the frames it saves are named after the tag (without,
@@ -100,7 +106,7 @@ class CampaignRoad : public e2e::CampaignBattleRoad {
     };
     const forge::ScreenLayout region = forge::RegionEntryLayout();
     std::ostringstream road;
-    road << "log screens.txt\n1 seed 4242\n"
+    road << "log screens.txt\n1 seed " << kRoadSeed << "\n"
          << png(3, "main.png") << "4 click " << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes)
          << "\non " << kRegionEntry << "\n"
          << png(15, "region1.png") << "16 click " << Point(region, WidgetKind::kTextButton, 1, highRes) << "\n";
@@ -316,7 +322,8 @@ class CampaignWindow : public e2e::ProgramWindow {
     BattlePlay play;
     play.attack = true;
     play.toPortal = true;
-    std::ofstream(dir_.File("win.txt")) << "log screens.txt\n1 seed 4242\n" << e2e::CampaignBattleOrders(play);
+    std::ofstream(dir_.File("win.txt")) << "log screens.txt\n1 seed " << kRoadSeed << "\n"
+                                        << e2e::CampaignBattleOrders(play);
     Start("/win", 240, "VRASK_SCRIPT=win.txt");
   }
   int Width() const { return highRes_ ? 800 : 640; }

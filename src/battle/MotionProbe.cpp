@@ -1,0 +1,59 @@
+#include "battle/MotionProbe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "creatures/Mapelem.h"
+#include "map/MapUnits.h"
+
+namespace {
+
+std::string Line(const char* format, auto... values) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacementNotes& placed) {
+  const bool follows = frame == lastFrame_ + 1;
+  lastFrame_ = frame;
+  std::vector<std::string> lines;
+  for (int slot = 0; slot < kCreatureCapacity; ++slot) {
+    const CCreature* c = g_creatureArray.At(slot);
+    Seen& was = seen_[static_cast<size_t>(slot)];
+    const bool inUse = c && c->inUse;
+    if (!follows || !inUse || !was.inUse) was = Seen{};
+    if (!inUse) continue;
+    if (follows && was.inUse && !placed.test(static_cast<size_t>(slot))) {
+      const int cells = std::max(std::abs(WrapDeltaX(was.x, c->cellX)), std::abs(WrapDeltaY(was.y, c->cellY)));
+      if (cells >= kThrowCells)
+        lines.push_back(Line("frame %d thrown c%d t%d army %d from %d,%d,%d to %d,%d,%d cells %d", frame, slot,
+                             c->typeNumber, c->army, was.x, was.y, was.level, c->cellX, c->cellY, c->level, cells));
+    }
+    was.inUse = true;
+    was.x = c->cellX;
+    was.y = c->cellY;
+    was.level = c->level;
+    const int heldBefore = was.heldTime;
+    was.heldTime = c->heldTime;
+    if (c->order != ORDER_STUNNED) {
+      was.stunnedSince = -1;
+      was.stunTold = false;
+      continue;
+    }
+    // A new hold (another shot, say) lengthens the time left: the stun is counted from it.
+    if (was.stunnedSince < 0 || c->heldTime > heldBefore) {
+      was.stunnedSince = tick;
+      was.stunTold = false;
+    }
+    if (!was.stunTold && tick - was.stunnedSince > kLongStunTicks) {
+      was.stunTold = true;
+      lines.push_back(Line("frame %d longstun c%d t%d army %d since tick %d", frame, slot, c->typeNumber, c->army,
+                           was.stunnedSince));
+    }
+  }
+  return lines;
+}

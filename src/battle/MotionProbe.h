@@ -1,0 +1,35 @@
+#pragma once
+// What the frame trace watches in the creatures' motion, frame after frame, reading the
+// creature records and changing nothing: a creature whose cell moved 5 or more cells across
+// (the short way round the map) in one frame without being set down there (PlacementNotes.h),
+// thrown rather than walked, and a creature stunned for more than 300 battle ticks on end
+// since its last hold began (a creature held again and again under fire is held anew each time).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "creatures/CreatureArray.h"
+#include "creatures/PlacementNotes.h"
+
+class CMotionProbe {
+ public:
+  static constexpr int kThrowCells = 5;
+  static constexpr int kLongStunTicks = 300;
+
+  // Looks at the creatures after battle frame `frame` (tick `tick`), the creatures set down in
+  // it; answers a trace line for each throw and each stun just past the limit. A frame that
+  // does not follow the last one looked at (a new battle, a loaded one) starts afresh.
+  std::vector<std::string> Look(int frame, int tick, const CPlacementNotes& placed);
+
+ private:
+  struct Seen {
+    bool inUse = false;
+    int x = 0, y = 0, level = 0;
+    int stunnedSince = -1;  // the tick its latest hold was first seen, -1 while not stunned
+    int heldTime = 0;
+    bool stunTold = false;
+  };
+  std::array<Seen, kCreatureCapacity> seen_{};
+  int lastFrame_ = -2;
+};

@@ -1,0 +1,97 @@
+// The frame trace's motion probe: a creature whose cell moves 5 cells or more (the short way
+// round the map) in a frame without being set down there is told as thrown, one that steps or is
+// set down is not; a stun is told once it has lasted past 300 ticks since its latest hold, once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/MotionProbe.h"
+#include "creatures/CreatureArray.h"
+#include "creatures/Mapelem.h"
+#include "creatures/PlacementNotes.h"
+#include "platform/Files.h"
+#include "support/CreatureField.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kBrownie = 1;
+
+class MotionProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    here_ = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::ChangeDirectory(testing_support::ForgedDataDir()));  // read only
+    ASSERT_NO_FATAL_FAILURE(testing_support::MakeCreatureField());
+    g_creatureArray.ReleaseAll();
+  }
+  void TearDown() override {
+    g_creatureArray.ReleaseAll();
+    TakePlacementNotes();
+    testing_support::ClearCreatureField();
+    platform::ChangeDirectory(here_);
+  }
+  CCreature& Place(int x, int y) { return *g_creatureArray.At(testing_support::PlaceCreature(kBrownie, 0, x, y)); }
+  // The probe's lines for the next frame.
+  std::vector<std::string> Look() {
+    ++frame_;
+    return probe_.Look(frame_, frame_, TakePlacementNotes());
+  }
+  CMotionProbe probe_;
+  int frame_ = 0;
+  std::string here_;
+};
+
+TEST_F(MotionProbeTest, AMoveOfFiveCellsThatNothingSetDownIsThrown) {
+  struct Case {
+    const char* name;
+    int fromX, toX;
+    bool setDown;
+    bool thrown;
+  };
+  const Case cases[] = {
+      {"a step", 10, 11, false, false},         {"four cells", 10, 14, false, false},
+      {"five cells", 10, 15, false, true},      {"five cells back", 15, 10, false, true},
+      {"across the seam", 46, 2, false, false}, {"set down far away", 10, 30, true, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_creatureArray.ReleaseAll();
+    CCreature& c = Place(test.fromX, 10);
+    EXPECT_TRUE(Look().empty()) << "a creature newly set down";
+    if (test.setDown)
+      c.Relocate(test.toX, 10, 0);
+    else
+      c.StepOnto(test.toX, 10, 0, c.typeNumber);
+    const std::vector<std::string> lines = Look();
+    ASSERT_EQ(lines.size(), test.thrown ? 1u : 0u);
+    if (test.thrown)
+      EXPECT_NE(lines[0].find(" thrown c" + std::to_string(c.index) + " "), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(MotionProbeTest, AStunIsToldOnceItOutlastsThreeHundredTicksSinceItsLatestHold) {
+  CCreature& c = Place(10, 10);
+  c.order = ORDER_STUNNED;
+  c.heldTime = 200;
+  int told = 0;
+  for (int tick = 0; tick < 250; ++tick) {
+    // Held again under fire every 100 ticks: never one hold past the limit.
+    c.heldTime = tick % 100 == 99 ? 200 : c.heldTime - 1;
+    told += static_cast<int>(Look().size());
+  }
+  EXPECT_EQ(told, 0);
+  c.heldTime = 0;  // a stun whose countdown has nothing left to count
+  int firstTold = 0;
+  for (int tick = 1; tick <= 400; ++tick)
+    if (!Look().empty()) {
+      ++told;
+      if (!firstTold) firstTold = tick;
+    }
+  EXPECT_EQ(told, 1);
+  EXPECT_GT(firstTold, CMotionProbe::kLongStunTicks - 100);
+  EXPECT_LE(firstTold, CMotionProbe::kLongStunTicks + 1);
+}
+
+}  // namespace
