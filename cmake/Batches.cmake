@@ -18,6 +18,9 @@
 # The repository's root is on no include path: a source that spelled a header from it
 # ("src/battle/Battle.h") would pass by the layers scripts/check-layers keeps. The path is
 # taken between the real folders (symbolic links resolved), as the system resolves "..".
+# __FILE__ of a batched source still names it by its path within the repository: the batch's
+# folder with its way up to the root is mapped away, as the compiler sees it (absolute, or
+# relative to the build folder where the compiler's cache has made it so).
 #
 # A source stays on its own where a batch would change how it compiles, as in CMake's unity
 # build: options, definitions or include folders of its own, SKIP_UNITY_BUILD_INCLUSION, and
@@ -101,6 +104,11 @@ function(vrask_batch_target target)
     list(APPEND batches ${batch})
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${alone} ${batches})
+  file(REAL_PATH ${PROJECT_SOURCE_DIR} real_root)
+  cmake_path(RELATIVE_PATH real_root BASE_DIRECTORY ${real_batch_dir} OUTPUT_VARIABLE up)
+  cmake_path(RELATIVE_PATH batch_dir BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE relative_batch_dir)
+  target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${batch_dir}/${up}/="
+                                           "-fmacro-prefix-map=${relative_batch_dir}/${up}/=")
 endfunction()
 
 # Batches the sources of every target of the project; called once, after every target is made.

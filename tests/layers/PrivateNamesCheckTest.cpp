@@ -70,6 +70,19 @@ TEST_F(PrivateNamesCheck, FailsOnStaticFunctionsAndOnTemplates) {
       << run.report;
 }
 
+// The scan keeps its place past an operator's definition and a parameter of a `struct` type,
+// whose `=` and key word start no value and no class.
+TEST_F(PrivateNamesCheck, FindsAHelperAfterAnOperatorAndAStructParameter) {
+  tree_.Write("src/a/A.cpp",
+              "namespace {\nbool operator==(const Box& a, const Box& b) { return a.w == b.w; }\n"
+              "bool Describe(const struct stat& st) { return st.st_size > 0; }\nint Width(int x) { return x; }\n}\n");
+  tree_.Write("src/a/B.cpp", kWidthOfDoubles);
+  Batch("vrask_a", 0, {"src/a/A.cpp", "src/a/B.cpp"});
+  const house_script::Run run = Check();
+  EXPECT_EQ(run.exitCode, 1) << run.report;
+  EXPECT_NE(run.report.find("  vrask_a: Width: src/a/A.cpp:4, src/a/B.cpp:6\n"), std::string::npos) << run.report;
+}
+
 // Names that never meet as overloads: in two targets, in two named namespaces, a class's
 // members, names in comments and strings, the test framework's macros, public functions.
 TEST_F(PrivateNamesCheck, PassesNamesThatCannotMeet) {
