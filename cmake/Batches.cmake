@@ -9,8 +9,18 @@
 # CMake's own unity build does the same, but names each source by its absolute path. The
 # compiler's cache (ccache) keys a batch on its text before it runs the preprocessor, so a
 # batch that names the clone's own folder never hits in another clone, and the cache must then
-# preprocess every batch to find it. Here a batch names its sources by their path within the
-# repository, found through the repository's root, which comes last among the include folders.
+# preprocess every batch to find it. Here a batch names its sources by their path from the
+# batch's own folder (a quoted include is looked for there first), which is the same in every
+# clone whose build folder sits at the same place within it:
+#
+#   #include "../../../../../src/core/Arena.cpp"
+#
+# The repository's root is on no include path: a source that spelled a header from it
+# ("src/battle/Battle.h") would pass by the layers scripts/check-layers keeps. The path is
+# taken between the real folders (symbolic links resolved), as the system resolves "..".
+# __FILE__ of a batched source still names it by its path within the repository: the batch's
+# folder with its way up to the root is mapped away, as the compiler sees it (absolute, or
+# relative to the build folder where the compiler's cache has made it so).
 #
 # A source stays on its own where a batch would change how it compiles, as in CMake's unity
 # build: options, definitions or include folders of its own, SKIP_UNITY_BUILD_INCLUSION, and
@@ -76,21 +86,29 @@ function(vrask_batch_target target)
     return()
   endif()
   set(batches "")
+  set(batch_dir ${binary_dir}/batches/${target})
+  file(MAKE_DIRECTORY ${batch_dir})
+  file(REAL_PATH ${batch_dir} real_batch_dir)
   math(EXPR last "(${count} - 1) / ${VRASK_BATCH_SIZE}")
   foreach(number RANGE ${last})
     math(EXPR first "${number} * ${VRASK_BATCH_SIZE}")
     list(SUBLIST batched ${first} ${VRASK_BATCH_SIZE} members)
     set(includes "")
     foreach(member IN LISTS members)
-      cmake_path(RELATIVE_PATH member BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+      file(REAL_PATH ${member} member)
+      cmake_path(RELATIVE_PATH member BASE_DIRECTORY ${real_batch_dir})
       string(APPEND includes "#include \"${member}\"\n")
     endforeach()
-    set(batch ${binary_dir}/batches/${target}/batch_${number}.cpp)
+    set(batch ${batch_dir}/batch_${number}.cpp)
     file(CONFIGURE OUTPUT ${batch} CONTENT "// batch ${number} of ${target} (cmake/Batches.cmake)\n${includes}")
     list(APPEND batches ${batch})
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${alone} ${batches})
-  target_compile_options(${target} PRIVATE "-I${PROJECT_SOURCE_DIR}")
+  file(REAL_PATH ${PROJECT_SOURCE_DIR} real_root)
+  cmake_path(RELATIVE_PATH real_root BASE_DIRECTORY ${real_batch_dir} OUTPUT_VARIABLE up)
+  cmake_path(RELATIVE_PATH batch_dir BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE relative_batch_dir)
+  target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${batch_dir}/${up}/="
+                                           "-fmacro-prefix-map=${relative_batch_dir}/${up}/=")
 endfunction()
 
 # Batches the sources of every target of the project; called once, after every target is made.

@@ -27,7 +27,7 @@ constexpr MeasureTerm kSpell81Centre[] = {{0.5, -kSpecificHth},    {0.5, -kSpeci
 constexpr MeasureTerm kSpell86Enemies[] = {{5, -EG(kAverageIntelligence)}};
 constexpr float kSpell86StartWeight = 25.0f;
 
-bool Within(int range, const CCreature& a, const CCreature& b) {
+bool CreaturesWithin(int range, const CCreature& a, const CCreature& b) {
   return WithinRange(range, a.cellX, a.cellY, a.level, b.cellX, b.cellY, b.level);
 }
 
@@ -63,7 +63,8 @@ bool CAISpell81Decision::TakeCandidate(bool first) {
     if (!CAISpellDecision::TakeCandidate(start)) return false;
     const CCreature* target = working.target.Get();
     const CCreature* caster = Caster();
-    if (target && caster && !target->IsWizard() && Within(g_spellDefs[kSpell].Range, *caster, *target)) return true;
+    if (target && caster && !target->IsWizard() && CreaturesWithin(g_spellDefs[kSpell].Range, *caster, *target))
+      return true;
   }
 }
 
@@ -110,7 +111,7 @@ bool CAISpell86Decision::TakeCandidate(bool first) {
     const CCreature* target = working.target.Get();
     const CCreature* caster = Caster();
     if (!target || !caster || target == caster || !target->IsAlive() || !caster->ArmySees(*target)) continue;
-    if (Within(g_spellDefs[kSpell].Range, *caster, *target)) return true;
+    if (CreaturesWithin(g_spellDefs[kSpell].Range, *caster, *target)) return true;
   }
 }
 

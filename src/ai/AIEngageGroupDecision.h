@@ -5,8 +5,11 @@
 // and how sure the side is of where the enemy stands. While it runs, the group closes in
 // without straggling, spreads its attackers over the enemies by the strength still unmatched
 // on each, keeps its wizard behind the troops, and gives up when the ground turns more
-// dangerous than the plan accepted. Type 7 is the cautious one: its routes weigh the danger
-// of every node they enter, and its members keep doing so on their walk.
+// dangerous than the plan accepted. Type 7 is the cautious one: its candidates' routes weigh
+// the danger of every node they enter, and it orders each member's walk with the creature's
+// danger flag set, so that the route the walk plans weighs it too. EnsureWalkTo clears that
+// flag when it finds the member already walking to the same place, so only a walk's first
+// order weighs the danger: a route planned again later on the same walk does not.
 
 #include <cstdint>
 #include <vector>

@@ -66,9 +66,11 @@ constexpr float kInOwnAreaPenalty = -0.1f;
 
 int Duration(int spell) { return PlaceTiles(g_spellDefs[spell].Duration); }
 
-bool Within(int range, const CAICell& a, const CAICell& b) { return WithinRange(range, a.x, a.y, a.z, b.x, b.y, b.z); }
+bool CellsWithin(int range, const CAICell& a, const CAICell& b) {
+  return WithinRange(range, a.x, a.y, a.z, b.x, b.y, b.z);
+}
 
-CAICell CellOf(const CCreature& c) { return {c.cellX, c.cellY, c.level}; }
+CAICell CellOfCreature(const CCreature& c) { return {c.cellX, c.cellY, c.level}; }
 
 }  // namespace
 
@@ -76,7 +78,7 @@ bool EffectNearPlace(int kind, const CAICell& at, int range, int army, EffectOwn
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     const CEffect* effect = g_effectManager.At(i);
     if (!effect || TotemSpellOf(*effect) != kind) continue;
-    if (!Within(range, {effect->cellX, effect->cellY, effect->cellLevel}, at)) continue;
+    if (!CellsWithin(range, {effect->cellX, effect->cellY, effect->cellLevel}, at)) continue;
     if (owner == EffectOwner::kAny) return true;
     const CCreature* source = g_creatureArray.At(effect->params[effect_word::kCreature]);
     // An effect whose owner is gone is nobody's ally.
@@ -137,7 +139,7 @@ bool CAIGroupPlaceSpell::TakeCandidate(bool first) {
     workingPlace = places[nextPlace++];
     CAICell place = workingPlace.at;
     notes = CAIPlaceNotes{};
-    if (!Within(range, CellOf(*caster), place) || !VetPlace(*caster, place, notes)) continue;
+    if (!CellsWithin(range, CellOfCreature(*caster), place) || !VetPlace(*caster, place, notes)) continue;
     int found = 0;
     if (!FindSpellSpot(0, place.x, place.y, place.z, found, Spell(), workingPlace.at.x, workingPlace.at.y)) continue;
     working.targetX = place.x;
@@ -273,7 +275,7 @@ bool CAISpell92Decision::MoveFromRegion(const CCreature& caster, CAICell& place)
   for (int region = 0; region < regions; ++region) {
     CAICell centre;
     g_map.GetRegionOfPowerPosition(region, centre.x, centre.y, centre.z);
-    if (!Within(reach, centre, place)) continue;
+    if (!CellsWithin(reach, centre, place)) continue;
     // Only the first region near the place counts.
     if (g_map.regionCounters[region][army] >= kSettledTicks) return true;
     int dx = Sign(WrapDeltaX(centre.x, place.x)), dy = Sign(WrapDeltaY(centre.y, place.y));
@@ -286,7 +288,7 @@ bool CAISpell92Decision::MoveFromRegion(const CCreature& caster, CAICell& place)
     // Half the map away is as far as the wrapping map goes: a place kept further off than that
     // never gets there.
     const int64_t moves = int64_t{g_map.GetWidth()} + g_map.GetHeight();
-    for (int64_t moved = 0; Within(keep, centre, place); ++moved) {
+    for (int64_t moved = 0; CellsWithin(keep, centre, place); ++moved) {
       if (moved >= moves) return false;
       place.x = WrapInto(int64_t{place.x} + dx, g_map.GetWidth());
       place.y = WrapInto(int64_t{place.y} + dy, g_map.GetHeight());
@@ -298,9 +300,10 @@ bool CAISpell92Decision::MoveFromRegion(const CCreature& caster, CAICell& place)
 
 bool CAISpell92Decision::VetPlace(const CCreature& caster, CAICell& place, CAIPlaceNotes& noted) const {
   if (!MoveFromRegion(caster, place)) return false;
-  const CAICell from = CellOf(caster);
+  const CAICell from = CellOfCreature(caster);
   const int duration = Duration(kSpell92);
-  if (!Within(PlaceTiles(g_spellDefs[kSpell92].Range), from, place) || Within(duration, from, place)) return false;
+  if (!CellsWithin(PlaceTiles(g_spellDefs[kSpell92].Range), from, place) || CellsWithin(duration, from, place))
+    return false;
   if (EffectNearPlace(kSpell92, place, PlaceTiles(duration, 2), caster.army, EffectOwner::kAny)) return false;
   const int reach = Duration(kSpell69);
   if (EffectNearPlace(kSpell70, place, reach, caster.army, EffectOwner::kHostile)) return false;

@@ -161,7 +161,7 @@ bool SearchCellRoute(CAIPositionSearch& search, const CCreature& mover, int x, i
 }
 
 namespace {
-bool CellOf(int cell, int& x, int& y, int& level) {
+bool CellOfIndex(int cell, int& x, int& y, int& level) {
   if (g_map.cellsPerLevel <= 0 || g_map.width <= 0 || cell < 0) return false;
   level = cell / g_map.cellsPerLevel;
   const int inLevel = cell % g_map.cellsPerLevel;
@@ -173,13 +173,13 @@ bool CellOf(int cell, int& x, int& y, int& level) {
 
 bool PositionGoalTest(int cell, const CSearchStep&) {
   int x, y, level;
-  if (!g_searchContext.caster || !CellOf(cell, x, y, level)) return false;
+  if (!g_searchContext.caster || !CellOfIndex(cell, x, y, level)) return false;
   return CastCheckAtCreature(*g_searchContext.caster, g_searchContext.spell, x, y, level, g_searchContext.target) == 0;
 }
 
 bool SpellPositionGoalTest(int cell, const CSearchStep&) {
   int x, y, level;
-  if (!g_searchContext.caster || !CellOf(cell, x, y, level)) return false;
+  if (!g_searchContext.caster || !CellOfIndex(cell, x, y, level)) return false;
   return CastCheckAtCell(*g_searchContext.caster, g_searchContext.spell, x, y, level, g_searchContext.targetX,
                          g_searchContext.targetY, g_searchContext.targetLevel) == 0;
 }

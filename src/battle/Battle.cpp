@@ -242,10 +242,10 @@ void CBattle::EndCountdownStep() {
 }
 
 // A single-player quick battle with one side left: the results go up over it once, with
-// Leave Battle only, so that the player sees how it went before the battle is gone. This is a
-// choice of ours: popping straight back, as the other battles do, would end a quick battle that
-// the computers finished (the player's wizard fallen, say) without a word of its outcome, since
-// a quick battle has no end screen of its own. False once they were shown, and for the other
+// Leave Battle only, so that the player sees how it went before the battle is gone. Popping
+// straight back, as the other battles do, would end a quick battle that the computers
+// finished (the player's wizard fallen, say) without a word of its outcome, since a quick
+// battle has no end screen of its own. False once they were shown, and for the other
 // battles, which end at once.
 bool CBattle::ShowFinalResults() {
   if (g_gameMode != kGameModeQuickBattle || g_networkGame || !g_backBuffer.IsCreated()) return false;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kEntryTextSize = 256;
 
-void CopyName(CArmy& army, const char* name) { std::snprintf(army.name, sizeof army.name, "%s", name); }
+void NameArmy(CArmy& army, const char* name) { std::snprintf(army.name, sizeof army.name, "%s", name); }
 
 // The entry's tokens, split at commas and blanks, each cut at its first '='.
 std::vector<std::string> Tokens(const char* value) {
@@ -77,7 +77,7 @@ bool CArmyTable::InitFromRealmFile(const char* path, int region) {
 
     const std::vector<std::string> tokens = Tokens(value);
     if (tokens.empty()) return ReportRealmFailure("army initialisation config info. contains no army name");
-    CopyName(*army, tokens[0].c_str());
+    NameArmy(*army, tokens[0].c_str());
     size_t next = 1;
     if (tokens.size() > 1) {
       const char colour = tokens[1][0];
@@ -129,7 +129,7 @@ bool CArmyTable::InitDefault() {
   const char* const names[3] = {"WANDERING", kDefaultPlayerWizardName, "secondAI"};
   for (int n = 0; n < 3; ++n) {
     armies[n].inUse = 1;
-    CopyName(armies[n], names[n]);
+    NameArmy(armies[n], names[n]);
     armies[n].colour = n;
   }
   for (int n = 0; n < 3; ++n) armies[n].SetRelationToAll(0);
@@ -155,7 +155,7 @@ bool CArmyTable::InitSkirmish() {
   armies[0].inUse = 1;
   armies[0].human = 1;
   armies[0].local = 1;
-  CopyName(armies[0], g_creatureBattle->PlayerSlotName(0));
+  NameArmy(armies[0], g_creatureBattle->PlayerSlotName(0));
   for (int slot = 1; slot <= 3; ++slot) {
     if (std::strcmp(g_creatureBattle->PlayerSlotName(slot), "No Player") == 0) continue;
     armies[slot].inUse = 1;

@@ -118,8 +118,8 @@ void CCreatureArray::ClearMarkerFlags() {
   ForEachInUse([](CCreature& creature) { creature.viewMark = 0; });
 }
 
-// The list is what says a body lies at a cell: the map's cell words keep no flag of their own
-// for it (the bit the old layout used means deep water in ours).
+// The list is what says a body lies at a cell: a cell's state word has no bit for it
+// (state_bits in map/MapCell.h; 0x20 is part of the water field).
 void CCreatureArray::AddBody(int slot) { bodies.push_front(slot); }
 
 bool CCreatureArray::HasBodyAt(int x, int y, int atLevel) const {

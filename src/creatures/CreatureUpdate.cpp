@@ -54,7 +54,8 @@ void CCreature::Update() {
 
   // 1. A body player left past the end of its (reloaded) animation starts its sequence again.
   if (bodyAnim.animation && (bodyAnim.step < 0 || bodyAnim.step >= bodyAnim.animation->StepCount())) bodyAnim.Restart();
-  // 2.
+  // 2. A traced creature makes one discarded draw of the battle's random numbers, which the
+  // random-number log records with this line, so that two runs' logs show where they part.
   if (s.traceDraw) BattleRoll(0x7FFFFFFF, __LINE__);
   // 3. Invisibility fades out over its last 20 frames.
   if (invisible == kInvisibleFading) {
@@ -68,7 +69,7 @@ void CCreature::Update() {
     printFX.RemoveEffect(6);
     s.looksChanged = 1;
   }
-  // 4, 5.
+  // 4, 5. Iron skin and blood lust run out.
   if (RunsOut(ironSkin)) {
     printFX.RemoveColourFX(5);
     s.looksChanged = 1;
@@ -82,13 +83,17 @@ void CCreature::Update() {
     s.nextRecoveryFrame = now + g_manaRecoveryDelay;
     if (CCreature* wizard = g_armyTable.GetWizard(army)) wizard->AddMana(g_manaRecovery * 256);
   }
-  // 7, 8.
+  // 7, 8. A wizard's mana as each army reckons it grows by the regions of power its army holds
+  // (and the computer players note the gain); pestilence's flies
+  // strike a pestered creature, and may spread to a neighbour, once an interval.
   RecoverWizardMana();
   if (pestered && now > pestTimer) {
     PestStep();
     if (ended()) return;
   }
-  // 9, 10.
+  // 9, 10. A Lord's or King's rank badge plays, and a King draws the creatures of its type
+  // around it into its army; a creature takes print effect 2 as the local army's sighting
+  // counter of it, running down while it is out of sight, reaches 6.
   if (rank == 1 || rank == 2) {
     if (rankBadge.animation && rankBadge.playing) rankBadge.Advance();
     if (rank == 2) KingStep();
@@ -183,7 +188,7 @@ void CCreature::Update() {
       Levitate(g_spellDefs[spell_tuning::kLevitate].Duration / std::max(magicResistance, 1));
     }
   }
-  // 19.
+  // 19. Timed print effects run out: three come off, the fourth puts its effect on.
   if (RunsOut(s.printTimers[0])) printFX.RemoveEffect(4);
   if (RunsOut(s.printTimers[1])) printFX.RemoveEffect(16);
   if (RunsOut(s.printTimers[2])) printFX.RemoveEffect(15);
@@ -194,7 +199,8 @@ void CCreature::Update() {
     if (ended()) return;
     s.nextDrainFrame = now + g_spellDefs[spell_tuning::kDrain].Duration;
   }
-  // 21.
+  // 21. The quadruple damage, the second attack's wait and the general-purpose counter count
+  // down.
   if (s.quadDamage > 0) --s.quadDamage;
   if (s.secondAttackTimer > 0) --s.secondAttackTimer;
   if (s.generalCounter > 0) --s.generalCounter;
@@ -242,9 +248,9 @@ void CCreature::Update() {
   }
   // 27. Frames since each army saw the creature take its last damage.
   for (int32_t& frames : combat.lastSeenCounter) ++frames;
-  // 28.
-  // The handler follows the state, also where a rule changed the state alone (a target that
-  // left turns a blow into STAND) or a saved game was loaded.
+  // 28. The handler of the animation state runs, then the print effects step. The handler
+  // follows the state, also where a rule changed the state alone (a target that left turns a
+  // blow into STAND) or a saved game was loaded.
   animStateHandler = GetAnimStateHandler(animState);
   if (animStateHandler) (this->*animStateHandler)();
   if (inUse) printFX.Step();

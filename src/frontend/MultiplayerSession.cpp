@@ -193,7 +193,7 @@ void CJoinMultiplayerScreen::AfterDraw() {
   if (CTextLabel* hint = Label(kHintLabel)) hint->SetText(SearchHint(connection));
 }
 
-bool CJoinMultiplayerScreen::CreateDirectPlay() {
+bool CJoinMultiplayerScreen::CreateGuestInterfaces() {
   const int connection = ChosenConnection(*this);
   ChooseConnection(connection);
   KeepPlayerName();
@@ -219,7 +219,7 @@ void CJoinMultiplayerScreen::OnClick(int type, int index) {
   if (type == kWidgetEditBox) {
     KeepPlayerName();
   } else if (type == kWidgetTextButton && index == kContinue) {
-    if (CreateDirectPlay()) LeaveTo(g_multiplayerGameSelect);
+    if (CreateGuestInterfaces()) LeaveTo(g_multiplayerGameSelect);
   } else if (type == kWidgetTextButton && index == kBack) {
     LeaveClosing();
   }

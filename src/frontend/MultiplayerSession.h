@@ -36,7 +36,7 @@ class CJoinMultiplayerScreen : public CFrontEndMenu {
 
   // The session interfaces for a guest; false with an empty name, with the Internet choice
   // and no address of four numbers typed (the hint says so), or when they cannot be made.
-  bool CreateDirectPlay();
+  bool CreateGuestInterfaces();
   CEditBox* AddressBox() const;
 
   // The host's address as last typed, kept while the program runs; with the Internet choice

@@ -1,6 +1,6 @@
 #pragma once
-// CQuickBattleMenuScreen: the quick battle menu. It leads to a multiplayer battle over
-// DirectPlay (hosting or joining) and to the single-player battle set-up; entries whose
+// CQuickBattleMenuScreen: the quick battle menu. It leads to a multiplayer battle, a session
+// over ENet (hosting or joining), and to the single-player battle set-up; entries whose
 // screens are not in the screen table are greyed. While it is open the front end works in the
 // multiplayer realm; every battle set up from here starts from an empty wizard table, and
 // closing it puts the campaign's realm and the player's wizard back.

@@ -38,8 +38,8 @@ enum class FrontEndScreen : int {
   kQuickBattleMenu,     // CQuickBattleMenuScreen
   kLobbyLogin,          // CLobbyLoginScreen
   kBattleOptions,       // CBattleOptionsScreen
-  kSetMultiplayer,      // CSetMultiplayerScreen (DirectPlay host)
-  kJoinMultiplayer,     // CJoinMultiplayerScreen (DirectPlay client)
+  kSetMultiplayer,      // CSetMultiplayerScreen (hosts a session)
+  kJoinMultiplayer,     // CJoinMultiplayerScreen (joins a session)
   kSinglePlayerBattle,  // CSinglePlayerBattleScreen
   kMapSelection,        // CMapSelectionScreen
   kCount,

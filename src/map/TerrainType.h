@@ -12,7 +12,8 @@
 
 // Byte offsets of the fields in a record. The record order of the fields the map reads is
 // fixed (mask, height, base and rotation variants, kind, threshold, after destruction, side
-// flags, door index, type flags), and the ground height sits at 148; the rest is ours.
+// flags, door index, type flags), and the ground height sits at 148; the other fields follow
+// at the offsets below, in the order the forge writes them (TerrainRecordBytes).
 namespace terrain_layout {
 inline constexpr size_t kRecordSize = 356;
 inline constexpr size_t kSolidMask = 0;  // 8 bytes per quarter level, 4 levels of 4 quarters

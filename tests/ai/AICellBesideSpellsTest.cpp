@@ -64,7 +64,7 @@ class CellBesideSpells : public SpellScene {
 
 using Factory = std::function<std::unique_ptr<CAICellBesideSpell>()>;
 template <class T>
-Factory Make() {
+Factory MakerOf() {
   return [] { return std::make_unique<T>(); };
 }
 
@@ -73,9 +73,9 @@ TEST_F(CellBesideSpells, EachAimsAtTheOpenCellBesideItsEnemyAboveLevelZeroAndSki
     int type;
     Factory make;
   } kinds[] = {
-      {kAISpell62DecisionType, Make<CAISpell62Decision>()}, {kAISpell43DecisionType, Make<CAISpell43Decision>()},
-      {kAISpell58DecisionType, Make<CAISpell58Decision>()}, {kAISpell77DecisionType, Make<CAISpell77Decision>()},
-      {kAISpell76DecisionType, Make<CAISpell76Decision>()}, {kAISpell38DecisionType, Make<CAISpell38Decision>()}};
+      {kAISpell62DecisionType, MakerOf<CAISpell62Decision>()}, {kAISpell43DecisionType, MakerOf<CAISpell43Decision>()},
+      {kAISpell58DecisionType, MakerOf<CAISpell58Decision>()}, {kAISpell77DecisionType, MakerOf<CAISpell77Decision>()},
+      {kAISpell76DecisionType, MakerOf<CAISpell76Decision>()}, {kAISpell38DecisionType, MakerOf<CAISpell38Decision>()}};
   CCreature& enemy = Enemy(18, 12);
   enemy.undead = 1;      // for the holy light
   enemy.ironSkin = 100;  // for the dispel
@@ -301,11 +301,11 @@ TEST_F(CellBesideSpells, RecordsThatWouldDivideByZeroGiveNoCandidate) {
     int spell;
     int32_t CSpellDefinition::*field;
   } rows[] = {
-      {"62 Duration", Make<CAISpell62Decision>(), 62, &CSpellDefinition::Duration},
-      {"43 Duration", Make<CAISpell43Decision>(), 43, &CSpellDefinition::Duration},
-      {"58 Data1", Make<CAISpell58Decision>(), 58, &CSpellDefinition::Data1},
-      {"76 Duration", Make<CAISpell76Decision>(), 76, &CSpellDefinition::Duration},
-      {"38 Duration", Make<CAISpell38Decision>(), 38, &CSpellDefinition::Duration},
+      {"62 Duration", MakerOf<CAISpell62Decision>(), 62, &CSpellDefinition::Duration},
+      {"43 Duration", MakerOf<CAISpell43Decision>(), 43, &CSpellDefinition::Duration},
+      {"58 Data1", MakerOf<CAISpell58Decision>(), 58, &CSpellDefinition::Data1},
+      {"76 Duration", MakerOf<CAISpell76Decision>(), 76, &CSpellDefinition::Duration},
+      {"38 Duration", MakerOf<CAISpell38Decision>(), 38, &CSpellDefinition::Duration},
   };
   CCreature& enemy = Enemy(18, 10);
   enemy.undead = 1;

@@ -168,7 +168,7 @@ TEST_F(GroupRouteTest, NodesOutsideTheNetworkReachNothing) {
 }
 
 // The cheapest route cost from start to every node, by a plain Dijkstra over the same links.
-std::vector<int64_t> Dijkstra(int start, const std::vector<int>& ratings, bool danger) {
+std::vector<int64_t> CheapestCosts(int start, const std::vector<int>& ratings, bool danger) {
   std::vector<int64_t> cost(static_cast<size_t>(g_pathNetwork.count), INT64_MAX);
   using Entry = std::pair<int64_t, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
@@ -213,7 +213,7 @@ TEST_F(GroupRouteTest, OnRandomNetworksTheRouteCostsWhatTheCheapestRouteCosts) {
       }
     for (const bool danger : {false, true}) {
       const int start = static_cast<int>(random.Next() % static_cast<uint32_t>(n));
-      const std::vector<int64_t> expected = Dijkstra(start, walkers.ratings, danger);
+      const std::vector<int64_t> expected = CheapestCosts(start, walkers.ratings, danger);
       for (int goal = 0; goal < n; ++goal) {
         CAIGroupRoute route;
         route.NewSearch();

@@ -23,7 +23,7 @@ namespace {
 
 using ai_test::SpellScene;
 
-std::unique_ptr<CAISpellDecision> Make(int type) {
+std::unique_ptr<CAISpellDecision> NewOwnCreatureSpell(int type) {
   switch (type) {
     case kAIIronSkinDecisionType:
       return std::make_unique<CAIIronSkinDecision>();
@@ -57,7 +57,7 @@ class OwnSpells : public SpellScene {
     g_spellDefs[79].SpellStrength = 20;
   }
   bool Scores(int type, const CCreature& target) {
-    auto d = Make(type);
+    auto d = NewOwnCreatureSpell(type);
     for (const auto& [slot, score] : ScoreAll(*d))
       if (slot == target.index) return true;
     return false;
@@ -76,7 +76,7 @@ TEST_F(OwnSpells, AProtectionIsCastOnlyOnACreatureWithEnemiesNear) {
   }
   // With no enemy near any candidate, nothing is scored at all.
   enemy.Relocate(40, 40, 0);
-  for (int type : kProtections) EXPECT_TRUE(ScoreAll(*Make(type)).empty()) << type;
+  for (int type : kProtections) EXPECT_TRUE(ScoreAll(*NewOwnCreatureSpell(type)).empty()) << type;
 }
 
 // An allied army's creature is a candidate of the protections and the healing only while the
@@ -132,7 +132,7 @@ TEST_F(OwnSpells, EachProtectionPassesOverWhatItCannotHelpAndEndsWhenItsTargetSh
     EXPECT_EQ(Scores(c.type, target), !c.passedOver);
     // Chosen before it showed the effect, the decision ends once it does.
     target.ironSkin = target.spellState = target.mayFly = target.illusion = 0;
-    auto d = Make(c.type);
+    auto d = NewOwnCreatureSpell(c.type);
     ASSERT_FALSE(ScoreAll(*d).empty());
     ASSERT_EQ(d->Best().target.slot, target.index);
     d->Execute();
@@ -244,10 +244,10 @@ TEST_F(OwnSpells, AManaSourceIsMadeOfAnotherCreatureOnlyWhileTheWizardsManaIsNot
   EXPECT_FALSE(Scores(kAIManaSourceDecisionType, already));
   EXPECT_FALSE(Scores(kAIManaSourceDecisionType, *wizard));
   wizard->mana = 1000 << 8;  // full
-  EXPECT_TRUE(ScoreAll(*Make(kAIManaSourceDecisionType)).empty());
+  EXPECT_TRUE(ScoreAll(*NewOwnCreatureSpell(kAIManaSourceDecisionType)).empty());
   wizard->maxMana = 0;  // no store at all: refused, no division
   wizard->mana = 0;
-  EXPECT_TRUE(ScoreAll(*Make(kAIManaSourceDecisionType)).empty());
+  EXPECT_TRUE(ScoreAll(*NewOwnCreatureSpell(kAIManaSourceDecisionType)).empty());
 }
 
 TEST_F(OwnSpells, HealingIsForTheWoundedAndEndsOnceTheTargetIsHealedOrDead) {
@@ -266,7 +266,7 @@ TEST_F(OwnSpells, HealingIsForTheWoundedAndEndsOnceTheTargetIsHealedOrDead) {
   g_spellDefs[41].SpellStrength = 50;
 
   phantom.Detach();
-  auto d = Make(kAIHealingDecisionType);
+  auto d = NewOwnCreatureSpell(kAIHealingDecisionType);
   ASSERT_FALSE(ScoreAll(*d).empty());
   ASSERT_EQ(d->Best().target.slot, wounded.index);
   d->Execute();
@@ -287,7 +287,7 @@ TEST_F(OwnSpells, AHealThatHasNotShownIsNotCastAgainAtTheSameCreature) {
   CCreature& wounded = Friend(13, 10);
   wounded.health = wounded.GetMaxHealth() / 4;
   const int before = wounded.health;
-  auto d = Make(kAIHealingDecisionType);
+  auto d = NewOwnCreatureSpell(kAIHealingDecisionType);
   ASSERT_FALSE(ScoreAll(*d).empty());
   ASSERT_EQ(d->Best().target.slot, wounded.index);
   d->Execute();
@@ -316,7 +316,7 @@ TEST_F(OwnSpells, TheyWeighTheirCandidatesWithoutSpendingTheBudget) {
   for (int type : {kAIIronSkinDecisionType, kAIMightyBlowDecisionType, kAISpell78DecisionType, kAIFlightDecisionType,
                    kAIBlastDecisionType, kAIHealingDecisionType, kAIManaSourceDecisionType}) {
     SCOPED_TRACE(type);
-    auto d = Make(type);
+    auto d = NewOwnCreatureSpell(type);
     d->Prepare(node, nullptr, 0);
     CAIBudget budget;
     budget.Start(100);
@@ -325,7 +325,7 @@ TEST_F(OwnSpells, TheyWeighTheirCandidatesWithoutSpendingTheBudget) {
     while (d->Evaluate(&score, budget, 0)) ++all;
     EXPECT_EQ(all, 2u);
     EXPECT_EQ(budget.steps, 100) << "the budget was charged";
-    EXPECT_EQ(ScoreOnSpentBudget(*Make(type)), type == kAIManaSourceDecisionType ? 0u : all);
+    EXPECT_EQ(ScoreOnSpentBudget(*NewOwnCreatureSpell(type)), type == kAIManaSourceDecisionType ? 0u : all);
   }
 }
 

@@ -39,7 +39,7 @@ struct Graph : IAICellSuccessors {
 std::set<int> g_goals;
 bool IsGoal(int cell, const CSearchStep&) { return g_goals.count(cell) != 0; }
 
-int Dijkstra(const Graph& graph, int start) {
+int CheapestGoalCost(const Graph& graph, int start) {
   std::vector<int> dist(graph.edges.size(), INT_MAX);
   using Entry = std::pair<int, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
@@ -126,7 +126,7 @@ TEST(AIPositionSearchTest, FindsWhatDijkstraFindsAtOnceAndInSlices) {
     const int goals = static_cast<int>(make() % 4);
     for (int g = 0; g < goals; ++g) g_goals.insert(static_cast<int>(make() % static_cast<unsigned>(nodes)));
     const int start = static_cast<int>(make() % static_cast<unsigned>(nodes));
-    const int expected = Dijkstra(graph, start);
+    const int expected = CheapestGoalCost(graph, start);
 
     CAIPositionSearch whole;
     int32_t plenty = 1000000;

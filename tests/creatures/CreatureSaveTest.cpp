@@ -24,11 +24,11 @@
 
 namespace {
 
-std::vector<uint8_t> Saved() { return testing_support::SavedBytes(g_creatureArray); }
+std::vector<uint8_t> SavedArray() { return testing_support::SavedBytes(g_creatureArray); }
 
 testing_support::CountingAttachedObject g_someObject;
 
-int LoadBytes(std::vector<uint8_t> bytes) { return testing_support::LoadFromBytes(g_creatureArray, std::move(bytes)); }
+int LoadArray(std::vector<uint8_t> bytes) { return testing_support::LoadFromBytes(g_creatureArray, std::move(bytes)); }
 
 // The named state of every slot (plain words, compared as bytes): what the orders, combat,
 // movement and behaviour rules keep besides the record's own fields.
@@ -116,16 +116,16 @@ class CreatureSaveTest : public creature_test::WizardWorld {
 };
 
 TEST_F(CreatureSaveTest, AnEmptyPoolAndFreeSlotsHaveTheirSizes) {
-  const std::vector<uint8_t> bytes = Saved();
+  const std::vector<uint8_t> bytes = SavedArray();
   EXPECT_EQ(bytes.size(), 4u + 8u * kCreatureCapacity + 4u * kCreatureTypes + 4u + 12u + 36u + 16u);
   EXPECT_EQ(BlockOf(*g_creatureArray.At(5)).size(), 8u);
-  ASSERT_EQ(LoadBytes(bytes), static_cast<int>(bytes.size()));
-  EXPECT_EQ(Saved(), bytes);
+  ASSERT_EQ(LoadArray(bytes), static_cast<int>(bytes.size()));
+  EXPECT_EQ(SavedArray(), bytes);
 }
 
 TEST_F(CreatureSaveTest, ABattleInProgressComesBackByteForByte) {
   Battle();
-  const std::vector<uint8_t> first = Saved();
+  const std::vector<uint8_t> first = SavedArray();
   const int wizardSlot = g_armyTable.armies[1].wizardCreature;
   ASSERT_GE(wizardSlot, 0);
   int walking = 0, dead = 0;
@@ -145,8 +145,8 @@ TEST_F(CreatureSaveTest, ABattleInProgressComesBackByteForByte) {
   EXPECT_EQ(bodies.size(), 4u);
 
   g_creatureArray.ReleaseAll();
-  ASSERT_EQ(LoadBytes(first), static_cast<int>(first.size()));
-  EXPECT_EQ(Saved(), first);
+  ASSERT_EQ(LoadArray(first), static_cast<int>(first.size()));
+  EXPECT_EQ(SavedArray(), first);
   const CCreature& w = C(wizardSlot);
   EXPECT_EQ(w.typeNumber, 0);
   ASSERT_NE(w.animSet, nullptr);
@@ -172,14 +172,14 @@ TEST_F(CreatureSaveTest, ALoadMeasuresTypeRecordsReadAgainBesideKeptAnimSets) {
   Place(kType, 1, 10, 10);
   const CCreatureType measured = g_creatureTypes[kType];
   ASSERT_GT(measured.maxSpeed, 0);
-  const std::vector<uint8_t> saved = Saved();
+  const std::vector<uint8_t> saved = SavedArray();
   const CCreatureAnimSet* kept = g_creatureTypeAnims[kType].get();
   ASSERT_NE(kept, nullptr);
 
   g_creatureArray.ReleaseAll();
   LoadCreatureTypes();
   ASSERT_EQ(g_creatureTypes[kType].maxSpeed, 0);  // read again: nothing measured yet
-  ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
+  ASSERT_EQ(LoadArray(saved), static_cast<int>(saved.size()));
   EXPECT_EQ(g_creatureTypeAnims[kType].get(), kept);  // not loaded again
   creature_test::ExpectSameMeasures(g_creatureTypes[kType], measured);
 }
@@ -197,15 +197,15 @@ TEST_F(CreatureSaveTest, TheNamedStateComesBackWhole) {
   fighter.behaviour.stay = 1;
   fighter.teleportInAir = 1;
   fighter.mayCastOnAllies = 1;
-  const std::vector<uint8_t> saved = Saved();
+  const std::vector<uint8_t> saved = SavedArray();
   const std::vector<uint8_t> named = NamedStates();
 
   g_creatureArray.ReleaseAll();
-  ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
+  ASSERT_EQ(LoadArray(saved), static_cast<int>(saved.size()));
   EXPECT_EQ(NamedStates(), named);
   EXPECT_EQ(C(fighter.index).teleportInAir, 1);
   EXPECT_EQ(C(fighter.index).mayCastOnAllies, 1);
-  EXPECT_EQ(Saved(), saved);
+  EXPECT_EQ(SavedArray(), saved);
 }
 
 // The wizard's leave to help its allies came after the block's other marks: a battle saved
@@ -213,13 +213,13 @@ TEST_F(CreatureSaveTest, TheNamedStateComesBackWhole) {
 // creature is set up; a bit above the marks is refused (BadOrShortBlocksLeaveThePoolAsItWas).
 TEST_F(CreatureSaveTest, ABattleSavedBeforeTheAlliesLeaveLoadsWithoutIt) {
   CCreature& caster = C(Place(3, 1, 10, 10));
-  const std::vector<uint8_t> older = Saved();
+  const std::vector<uint8_t> older = SavedArray();
   caster.mayCastOnAllies = 1;
-  const std::vector<uint8_t> newer = Saved();
+  const std::vector<uint8_t> newer = SavedArray();
   ASSERT_EQ(newer.size(), older.size());
-  ASSERT_EQ(LoadBytes(older), static_cast<int>(older.size()));
+  ASSERT_EQ(LoadArray(older), static_cast<int>(older.size()));
   EXPECT_EQ(C(caster.index).mayCastOnAllies, 0);
-  ASSERT_EQ(LoadBytes(newer), static_cast<int>(newer.size()));
+  ASSERT_EQ(LoadArray(newer), static_cast<int>(newer.size()));
   EXPECT_EQ(C(caster.index).mayCastOnAllies, 1);
 }
 
@@ -266,14 +266,14 @@ TEST_F(CreatureSaveTest, AttachedObjectsAreSavedAsPresenceBytes) {
   const auto firstByte = changedByte(none, one), secondByte = changedByte(one, both);
   EXPECT_LT(firstByte, secondByte);
 
-  const std::vector<uint8_t> withObjects = Saved();
-  EXPECT_GT(LoadBytes(withObjects), 0);
+  const std::vector<uint8_t> withObjects = SavedArray();
+  EXPECT_GT(LoadArray(withObjects), 0);
   EXPECT_EQ(first.released, 1);
   EXPECT_EQ(second.released, 1);
   EXPECT_EQ(C(slot).attachedObject, nullptr);
   EXPECT_EQ(C(slot).secondAttachedObject, nullptr);
   EXPECT_EQ(BlockOf(C(slot)), none);
-  EXPECT_GT(LoadBytes(Saved()), 0);  // and back as it is with none
+  EXPECT_GT(LoadArray(SavedArray()), 0);  // and back as it is with none
   EXPECT_EQ(BlockOf(C(slot)), none);
 }
 
@@ -288,7 +288,7 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
   w.spellState = 3;  // writes attachment anim 2's number
   w.attachAnims[0].inUse = 0;
   w.nodeRoute.header[1] = 0;
-  const std::vector<uint8_t> good = Saved();
+  const std::vector<uint8_t> good = SavedArray();
   struct Bad {
     const char* what;
     std::function<void(CCreature&)> change;  // to another good value
@@ -335,9 +335,9 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
     SCOPED_TRACE(bad.what);
     const CCreature kept = w;
     bad.change(w);
-    const std::vector<uint8_t> changed = Saved();
+    const std::vector<uint8_t> changed = SavedArray();
     w = kept;
-    ASSERT_EQ(Saved(), good);
+    ASSERT_EQ(SavedArray(), good);
     const auto differs = std::mismatch(good.begin(), good.end(), changed.begin(), changed.end());
     ASSERT_NE(differs.first, good.end());
     const size_t at = static_cast<size_t>(differs.first - good.begin() + bad.after);
@@ -346,8 +346,8 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
       bytes[at] = static_cast<uint8_t>(bad.value);
     else
       bytes::StoreI32(bytes.data() + at, bad.value);
-    EXPECT_EQ(LoadBytes(bytes), -1);
-    EXPECT_EQ(Saved(), live);
+    EXPECT_EQ(LoadArray(bytes), -1);
+    EXPECT_EQ(SavedArray(), live);
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(CreatureSaveTest, EachCheckedNumberMadeBadIsRefused) {
 // four counters, the route request, the three counters, the bodies and the King flags.
 TEST_F(CreatureSaveTest, EachCheckedNumberOfThePoolMadeBadIsRefused) {
   Battle();
-  const std::vector<uint8_t> good = Saved();
+  const std::vector<uint8_t> good = SavedArray();
   const size_t end = good.size(), counters = end - 16 - 36 - 12;
   const size_t bodies = counters - 4 * g_creatureArray.bodies.size(), bodyCount = bodies - 4;
   const size_t kings = bodyCount - 4 * kCreatureTypes;
@@ -384,8 +384,8 @@ TEST_F(CreatureSaveTest, EachCheckedNumberOfThePoolMadeBadIsRefused) {
     SCOPED_TRACE(bad.what);
     std::vector<uint8_t> bytes = good;
     bytes::StoreI32(bytes.data() + bad.offset, bad.value);
-    EXPECT_EQ(LoadBytes(bytes), -1);
-    EXPECT_EQ(Saved(), good);
+    EXPECT_EQ(LoadArray(bytes), -1);
+    EXPECT_EQ(SavedArray(), good);
   }
 }
 
@@ -420,7 +420,7 @@ std::vector<size_t> FieldEnds(const CCreature& creature) {
 // with the pool as it was.
 TEST_F(CreatureSaveTest, ABlockCutAtAFieldBoundaryIsRefused) {
   Battle();
-  const std::vector<uint8_t> good = Saved();
+  const std::vector<uint8_t> good = SavedArray();
   ASSERT_EQ(g_armyTable.armies[1].wizardCreature, 0);
   std::vector<size_t> cuts = {0, 2, 4};
   size_t start = 4;
@@ -439,17 +439,17 @@ TEST_F(CreatureSaveTest, ABlockCutAtAFieldBoundaryIsRefused) {
   for (size_t cut = start; cut < good.size(); cut += 4) cuts.push_back(cut);
   for (size_t cut : cuts) {
     ASSERT_LT(cut, good.size());
-    EXPECT_EQ(LoadBytes(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))), -1) << cut;
+    EXPECT_EQ(LoadArray(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))), -1) << cut;
   }
-  EXPECT_EQ(Saved(), good);
+  EXPECT_EQ(SavedArray(), good);
 }
 
 TEST_F(CreatureSaveTest, QueuedOrdersOfALargerMapWrapIntoThisOne) {
   const int slot = Place(3, 1, 10, 10);
   C(slot).queuedOrders.entries.push_back(CQueuedOrder{60, 50, 0, 2, -1});
   C(slot).queuedOrders.current = 0;
-  const std::vector<uint8_t> bytes = Saved();
-  ASSERT_EQ(LoadBytes(bytes), static_cast<int>(bytes.size()));
+  const std::vector<uint8_t> bytes = SavedArray();
+  ASSERT_EQ(LoadArray(bytes), static_cast<int>(bytes.size()));
   const CQueuedOrder& entry = C(slot).queuedOrders.entries.front();
   EXPECT_EQ(entry.x, 60 - g_map.width);
   EXPECT_EQ(entry.y, 50 - g_map.height);
@@ -459,7 +459,7 @@ TEST_F(CreatureSaveTest, BadOrShortBlocksLeaveThePoolAsItWas) {
   const int slot = Place(3, 1, 10, 10);  // slot 0: a block at byte 4
   ASSERT_EQ(slot, 0);
   Place(11, 2, 20, 20);
-  const std::vector<uint8_t> good = Saved();
+  const std::vector<uint8_t> good = SavedArray();
   const std::vector<uint8_t> live = good;
   const size_t b = 4;
   struct Bad {
@@ -496,15 +496,15 @@ TEST_F(CreatureSaveTest, BadOrShortBlocksLeaveThePoolAsItWas) {
     SCOPED_TRACE(bad.what);
     std::vector<uint8_t> bytes = good;
     bytes::StoreI32(bytes.data() + bad.offset, bad.value);
-    EXPECT_EQ(LoadBytes(bytes), -1);
-    EXPECT_EQ(Saved(), live);
+    EXPECT_EQ(LoadArray(bytes), -1);
+    EXPECT_EQ(SavedArray(), live);
   }
   const size_t blockSize = BlockOf(C(0)).size();
   for (size_t cut = 0; cut <= b + blockSize; cut += 4) {
-    EXPECT_EQ(LoadBytes(std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1) << cut;
+    EXPECT_EQ(LoadArray(std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1) << cut;
   }
-  EXPECT_EQ(LoadBytes(std::vector<uint8_t>(good.begin(), good.end() - 1)), -1);
-  EXPECT_EQ(Saved(), live);
+  EXPECT_EQ(LoadArray(std::vector<uint8_t>(good.begin(), good.end() - 1)), -1);
+  EXPECT_EQ(SavedArray(), live);
 }
 
 // Effects whose entries play on two animations: the players' defaults (and any entry not
@@ -576,14 +576,14 @@ TEST_F(CreatureSaveTest, PlayersStartedOnAnotherEntrysAnimationComeBackOnIt) {
     std::vector<int> frames;
     CAnimPlayer ahead = started;
     for (int i = 0; i < 12; ++i, ahead.Advance()) frames.push_back(ahead.frameStep);
-    const std::vector<uint8_t> saved = Saved();
+    const std::vector<uint8_t> saved = SavedArray();
 
     g_creatureArray.ReleaseAll();
-    ASSERT_EQ(LoadBytes(saved), static_cast<int>(saved.size()));
+    ASSERT_EQ(LoadArray(saved), static_cast<int>(saved.size()));
     CAnimPlayer& loaded = test.player(C(slot));
     EXPECT_EQ(loaded.animation, effects.large);
     ASSERT_TRUE(loaded.SetTiming(timing));
-    EXPECT_EQ(Saved(), saved);
+    EXPECT_EQ(SavedArray(), saved);
     std::vector<int> loadedFrames;
     for (int i = 0; i < 12; ++i, loaded.Advance()) loadedFrames.push_back(loaded.frameStep);
     EXPECT_EQ(loadedFrames, frames);

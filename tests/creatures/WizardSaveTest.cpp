@@ -14,9 +14,9 @@
 
 namespace {
 
-std::vector<uint8_t> Saved(const CWizardTable& table) { return testing_support::SavedBytes(table); }
+std::vector<uint8_t> SavedTable(const CWizardTable& table) { return testing_support::SavedBytes(table); }
 
-int LoadBytes(CWizardTable& table, std::vector<uint8_t> bytes) {
+int LoadTable(CWizardTable& table, std::vector<uint8_t> bytes) {
   return testing_support::LoadFromBytes(table, std::move(bytes));
 }
 
@@ -61,11 +61,11 @@ size_t RecordSize(int n, int c, bool text) { return 330 + 20 * n + 1000 + 12 + 4
 TEST(WizardSaveTest, TheTableRoundTripsByteForByte) {
   CWizardTable table;
   Fill(table);
-  const std::vector<uint8_t> first = Saved(table);
+  const std::vector<uint8_t> first = SavedTable(table);
   EXPECT_EQ(first.size(), 78 * RecordSize(0, 30, false) + RecordSize(0, 30, true) + RecordSize(2, 104, false));
   CWizardTable other;
-  ASSERT_EQ(LoadBytes(other, first), static_cast<int>(first.size()));
-  EXPECT_EQ(Saved(other), first);
+  ASSERT_EQ(LoadTable(other, first), static_cast<int>(first.size()));
+  EXPECT_EQ(SavedTable(other), first);
   EXPECT_EQ(other.records[41].spellCount, 60);
   EXPECT_EQ(other.records[41].startObjects[1].kind, 34);
   EXPECT_EQ(other.records[0].NoticeCount(), 20);
@@ -73,14 +73,14 @@ TEST(WizardSaveTest, TheTableRoundTripsByteForByte) {
   EXPECT_EQ(other.records[41].index, 41);
   // A flag of 0 takes an existing text block away.
   other.records[41].textBlock.assign(kWizardTextBlockBytes, 1);
-  ASSERT_EQ(LoadBytes(other, first), static_cast<int>(first.size()));
+  ASSERT_EQ(LoadTable(other, first), static_cast<int>(first.size()));
   EXPECT_TRUE(other.records[41].textBlock.empty());
 }
 
 TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
   CWizardTable source;
   Fill(source);
-  const std::vector<uint8_t> good = Saved(source);
+  const std::vector<uint8_t> good = SavedTable(source);
   const size_t rival = 41 * RecordSize(0, 30, false) - RecordSize(0, 30, false) + RecordSize(0, 30, true);
   ASSERT_EQ(good.size() - rival, 38 * RecordSize(0, 30, false) + RecordSize(2, 104, false));
   struct Bad {
@@ -115,7 +115,7 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
   CWizardTable table;
   Fill(table);
   table.records[5].inUse = 1;  // live state the failed loads must keep
-  const std::vector<uint8_t> live = Saved(table);
+  const std::vector<uint8_t> live = SavedTable(table);
   for (const Bad& bad : cases) {
     SCOPED_TRACE(bad.what);
     std::vector<uint8_t> bytes = good;
@@ -123,8 +123,8 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
       bytes[rival + bad.offset] = static_cast<uint8_t>(bad.value);
     else
       bytes::StoreI32(bytes.data() + rival + bad.offset, bad.value);
-    EXPECT_EQ(LoadBytes(table, bytes), -1);
-    EXPECT_EQ(Saved(table), live);
+    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(SavedTable(table), live);
   }
   // The player's list of things seen: flags, count and notices as the record writes them.
   const size_t text = RecordSize(0, 30, false);  // the player's record comes first
@@ -136,7 +136,7 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
       {"notice twice", notices + 12, 0},  // notice 1 the same as notice 0
       {"after the notices", text + 1163 - 3, 1},
   };
-  const std::vector<uint8_t> withNotes = Saved(source);
+  const std::vector<uint8_t> withNotes = SavedTable(source);
   ASSERT_EQ(bytes::LoadI32(&withNotes[text + 1000]), 20);
   for (const Bad& bad : textCases) {
     SCOPED_TRACE(bad.what);
@@ -146,30 +146,30 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
     else
       bytes::StoreI32(bytes.data() + bad.offset, bad.value);
     if (std::string(bad.what) == "after the notices") bytes::StoreI32(bytes.data() + text + 1000, 19);  // 20 left
-    EXPECT_EQ(LoadBytes(table, bytes), -1);
-    EXPECT_EQ(Saved(table), live);
+    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(SavedTable(table), live);
   }
   // Names without their terminator.
   for (size_t offset : {size_t{12}, size_t{256}}) {
     std::vector<uint8_t> bytes = good;
     const size_t size = offset == 12 ? kWizardNameSize : kWizardAnimNameSize;
     for (size_t i = 0; i < size; ++i) bytes[rival + offset + i] = 'x';
-    EXPECT_EQ(LoadBytes(table, bytes), -1);
+    EXPECT_EQ(LoadTable(table, bytes), -1);
   }
   // An animation that leads out of the data folder: the record's look is opened by it.
   for (const char* look : {"../../../../etc/passwd", "/etc/passwd", "..\\wizard"}) {
     SCOPED_TRACE(look);
     std::vector<uint8_t> bytes = good;
     std::snprintf(reinterpret_cast<char*>(bytes.data() + rival + 256), kWizardAnimNameSize, "%s", look);
-    EXPECT_EQ(LoadBytes(table, bytes), -1);
+    EXPECT_EQ(LoadTable(table, bytes), -1);
   }
   // Cut at every boundary of the rival's fields, and anywhere else.
   for (size_t cut : {size_t{0}, rival, rival + 12, rival + 28, rival + objects, rival + objects + 4, rival + actions,
                      rival + pool, rival + pool + 12, rival + pool + 12 + 4 * 104, good.size() - 1}) {
     SCOPED_TRACE(cut);
-    EXPECT_EQ(LoadBytes(table, std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1);
+    EXPECT_EQ(LoadTable(table, std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1);
   }
-  EXPECT_EQ(Saved(table), live);
+  EXPECT_EQ(SavedTable(table), live);
 }
 
 TEST(WizardSaveTest, TheTablesOwnFileIsReplacedWholeAndReadWhole) {
@@ -180,11 +180,11 @@ TEST(WizardSaveTest, TheTablesOwnFileIsReplacedWholeAndReadWhole) {
   ASSERT_TRUE(table.SaveToFile(path.c_str()));
   CWizardTable other;
   ASSERT_TRUE(other.LoadFromFile(path.c_str()));
-  EXPECT_EQ(Saved(other), Saved(table));
+  EXPECT_EQ(SavedTable(other), SavedTable(table));
   EXPECT_FALSE(other.LoadFromFile(dir.File("missing.log").c_str()));
   EXPECT_FALSE(table.SaveToFile(dir.File("no/such/folder/w.log").c_str()));
   // A file cut short is refused and changes nothing.
-  std::vector<uint8_t> bytes = Saved(table);
+  std::vector<uint8_t> bytes = SavedTable(table);
   bytes.resize(bytes.size() / 2);
   dir.Write("short.log", bytes);
   other.Clear();

@@ -65,7 +65,7 @@ TEST_F(QuickBattleMenu, EntriesWithoutTheirScreensAreGreyedAndBackHasTheFocus) {
   EXPECT_EQ(FramesUntilChange(), &bottom_);
 }
 
-TEST_F(QuickBattleMenu, TheNetworkEntriesLeadToTheDirectPlayScreens) {
+TEST_F(QuickBattleMenu, TheNetworkEntriesLeadToTheSessionScreens) {
   BottomScreen host, join;
   SetFrontEndScreen(FrontEndScreen::kSetMultiplayer, &host);
   SetFrontEndScreen(FrontEndScreen::kJoinMultiplayer, &join);

@@ -20,20 +20,48 @@ using namespace print_test;
 
 namespace {
 
+// The units a schedule of tuned printers is built for.
+enum class Units { kSse2, kAvx2, kAvx512Vbmi };
+
+// The processor the selection would see with these units and no timing.
+PrinterProcessor ProcessorWith(Units units) {
+  return {units != Units::kSse2, units == Units::kAvx512Vbmi, false, false};
+}
+
+// The tests that run tuned printers run once for each schedule. Where this processor lacks
+// the units of one, its printers cannot run at all (their first vector instruction would stop
+// the program): its tests are skipped and say so. What needs no such units is still checked
+// on any processor: SelectionFollowsTheUnitsTheTimingAndTheOption has the selection pick the
+// schedule's printers only for a processor that has its units.
+class TunedPrintersFor : public ::testing::TestWithParam<Units> {
+ protected:
+  void SetUp() override {
+    const PrinterProcessor here = DetectPrinterProcessor();
+    if (GetParam() == Units::kAvx2 && !here.hasAvx2)
+      GTEST_SKIP() << "this processor has no AVX2: the AVX2 printers cannot run on it";
+    if (GetParam() == Units::kAvx512Vbmi && !here.hasAvx512Vbmi)
+      GTEST_SKIP() << "this processor has no AVX-512 F, BW and VBMI: the AVX-512 printers cannot run on it";
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Schedules, TunedPrintersFor, ::testing::Values(Units::kSse2, Units::kAvx2, Units::kAvx512Vbmi),
+                         [](const ::testing::TestParamInfo<Units>& info) {
+                           return info.param == Units::kSse2 ? "Sse2" : info.param == Units::kAvx2 ? "Avx2" : "Avx512";
+                         });
+
 struct Variant {
   const char* name;
   SpritePrinter tuned;
   SpritePrinter portable;
-  int needs;  // 0 nothing, 1 AVX2, 2 AVX-512 VBMI
+  Units needs;
 };
 
 const Variant kVariants[] = {
-    {"main sse2", PrintSpriteSse2, PrintSpriteFrameC, 0},
-    {"main avx2", PrintSpriteAvx2, PrintSpriteFrameC, 1},
-    {"main avx512", PrintSpriteAvx512, PrintSpriteFrameC, 2},
-    {"wide sse2", PrintSpriteWideSse2, PrintSpriteWideC, 0},
-    {"wide avx2", PrintSpriteWideAvx2, PrintSpriteWideC, 1},
-    {"wide avx512", PrintSpriteWideAvx512, PrintSpriteWideC, 2},
+    {"main sse2", PrintSpriteSse2, PrintSpriteFrameC, Units::kSse2},
+    {"main avx2", PrintSpriteAvx2, PrintSpriteFrameC, Units::kAvx2},
+    {"main avx512", PrintSpriteAvx512, PrintSpriteFrameC, Units::kAvx512Vbmi},
+    {"wide sse2", PrintSpriteWideSse2, PrintSpriteWideC, Units::kSse2},
+    {"wide avx2", PrintSpriteWideAvx2, PrintSpriteWideC, Units::kAvx2},
+    {"wide avx512", PrintSpriteWideAvx512, PrintSpriteWideC, Units::kAvx512Vbmi},
 };
 
 // Frames of every shape the printers meet: long runs (past 16 and 255), single pixels,
@@ -81,8 +109,7 @@ std::vector<Frame> Frames() {
 
 // The tuned printers clip sideways whether or not the second target is set: they print what
 // the portable printer prints without it.
-TEST(TunedPrinters, GiveThePortablePixels) {
-  const PrinterProcessor processor = DetectPrinterProcessor();
+TEST_P(TunedPrintersFor, GiveThePortablePixels) {
   std::array<uint8_t, 768> palette{};
   for (int i = 0; i < 768; ++i) palette[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7);
   ShadeTableList* list = nullptr;
@@ -92,7 +119,7 @@ TEST(TunedPrinters, GiveThePortablePixels) {
   const int places[][2] = {{48, 32}, {0, 0}, {95, 63}, {20, 30}, {-10, 40}, {100, 10}, {70, 62}, {48, -3}};
   int compared = 0;
   for (const Variant& v : kVariants) {
-    if ((v.needs == 1 && !processor.hasAvx2) || (v.needs == 2 && !processor.hasAvx512Vbmi)) continue;
+    if (v.needs != GetParam()) continue;
     for (const Frame& frame : Frames())
       for (const auto& clip : clips)
         for (const auto& place : places)
@@ -121,8 +148,7 @@ TEST(TunedPrinters, GiveThePortablePixels) {
 // Runs cut by the clip rectangle on both sides to every length where a tuned kernel changes
 // its steps (a pixel, two, three, around eight, sixteen, thirty-two and sixty-four), and
 // runs cut on one side only, starting and ending at every column of a 64-column word.
-TEST(TunedPrinters, RunsClippedToEveryKernelLengthGiveThePortablePixels) {
-  const PrinterProcessor processor = DetectPrinterProcessor();
+TEST_P(TunedPrintersFor, RunsClippedToEveryKernelLengthGiveThePortablePixels) {
   TableList list;
   forge::Canvas band(120, 3);
   for (int y = 0; y < 3; ++y)
@@ -131,7 +157,7 @@ TEST(TunedPrinters, RunsClippedToEveryKernelLengthGiveThePortablePixels) {
   const Frame frame(band, 0, 0);
   int compared = 0;
   for (const Variant& v : kVariants) {
-    if ((v.needs == 1 && !processor.hasAvx2) || (v.needs == 2 && !processor.hasAvx512Vbmi)) continue;
+    if (v.needs != GetParam()) continue;
     for (int length : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 63, 64, 65, 100})
       for (int left : {5, 31, 64}) {
         const int shifts[] = {-1 - 3 * length % 7, -left, -left + length - 1};
@@ -162,10 +188,11 @@ const std::pair<const char*, SpritePrinter TypePrinterSet::*> kTunedTypes[] = {{
 struct TypeSchedule {
   const char* name;
   const TypePrinterSet* printers;
-  int needs;  // as Variant::needs
+  Units needs;
 };
-const TypeSchedule kTypeSchedules[] = {
-    {"sse2", &kTypePrintersSse2, 0}, {"avx2", &kTypePrintersAvx2, 1}, {"avx512", &kTypePrintersAvx512, 2}};
+const TypeSchedule kTypeSchedules[] = {{"sse2", &kTypePrintersSse2, Units::kSse2},
+                                       {"avx2", &kTypePrintersAvx2, Units::kAvx2},
+                                       {"avx512", &kTypePrintersAvx512, Units::kAvx512Vbmi}};
 
 // A frame of random runs, as wide as the vector printers' words and their edges, wider than
 // the target, or wider than the AVX-512 printers take on; runs of every length (past a
@@ -187,12 +214,11 @@ Frame RandomFrame(std::mt19937& random) {
   return Frame(canvas, static_cast<int>(random() % width), static_cast<int>(random() % height));
 }
 
-// Every tuned print-type printer this machine can run prints the portable printer's pixels
+// Every tuned print-type printer of the schedule prints the portable printer's pixels
 // over random frames, targets, clip rectangles, places, lights, list indexes (one past the
 // list's end too) and game ticks, on both pixel formats; the colour tables hold any 16-bit
 // values, so blends meet every channel's carry and saturation.
-TEST(TunedPrinters, PrintTypesGiveThePortablePixels) {
-  const PrinterProcessor processor = DetectPrinterProcessor();
+TEST_P(TunedPrintersFor, PrintTypesGiveThePortablePixels) {
   std::mt19937 random(59);
   constexpr int kWidth = 160, kRows = 48, kLists = 3;
   TableList list(kLists);
@@ -219,8 +245,7 @@ TEST(TunedPrinters, PrintTypesGiveThePortablePixels) {
       BattleState().gameTick = static_cast<int>(random() % 1000);
       for (const auto& [type, member] : kTunedTypes)
         for (const TypeSchedule& schedule : kTypeSchedules) {
-          if ((schedule.needs == 1 && !processor.hasAvx2) || (schedule.needs == 2 && !processor.hasAvx512Vbmi))
-            continue;
+          if (schedule.needs != GetParam()) continue;
           Target portable(kWidth, kRows), tuned(kWidth, kRows);
           portable.pixels = tuned.pixels = before;
           SetSpriteTarget(portable.pixels.data(), kWidth, kRows);
@@ -317,9 +342,6 @@ TEST(TunedPrinters, SelectionFollowsTheUnitsTheTimingAndTheOption) {
   }
 }
 
-// Every choice this machine can make (AVX-512 and AVX2 masked off in turn), printed through
-// the pointers as the game prints (the print types through PrintSpriteOfType), gives the
-// portable printers' pixels.
 // The print types PrintSpriteOfType prints through the tuned printers, with their printers.
 const std::pair<int, SpritePrinter TypePrinterSet::*> kTypesAndPrinters[] = {{PRT_TRANS25, &TypePrinterSet::trans25},
                                                                              {PRT_TRANS50, &TypePrinterSet::trans50},
@@ -327,40 +349,37 @@ const std::pair<int, SpritePrinter TypePrinterSet::*> kTypesAndPrinters[] = {{PR
                                                                              {PRT_INC, &TypePrinterSet::additive},
                                                                              {PRT_SHIMMER, &TypePrinterSet::shimmer}};
 
-TEST(TunedPrinters, EveryChoiceThisMachineHasGivesThePortablePixels) {
+// The selection for the schedule's units, printed through the pointers as the game prints
+// (the print types through PrintSpriteOfType), gives the portable printers' pixels.
+TEST_P(TunedPrintersFor, TheSelectionForTheUnitsGivesThePortablePixels) {
   SavedPrinters saved;
-  const PrinterProcessor here = DetectPrinterProcessor();
-  std::vector<PrinterProcessor> choices = {PrinterProcessor{}};
-  if (here.hasAvx2) choices.push_back({true, false, false});
-  if (here.hasAvx512Vbmi) choices.push_back({true, true, false});
   std::array<uint8_t, 768> palette{};
   for (int i = 0; i < 768; ++i) palette[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 11);
   ShadeTableList* list = nullptr;
   ASSERT_TRUE(BuildTablesNormal(16, &list, palette.data()));
   ASSERT_TRUE(BuildWideTablesNormal(16, &list->next, palette.data()));
   g_useCSpritePrinter = 0;
-  for (const PrinterProcessor& choice : choices) {
-    SelectSpritePrinters(choice);
-    for (const Frame& frame : Frames())
-      for (const auto& place : {std::array<int, 2>{150, 40}, {3, 5}, {290, 78}, {-20, 30}})
-        for (int light : {-100, 0, 60}) {
-          Target portable(300, 80), chosen(300, 80);
-          SetSpriteTarget(portable.pixels.data(), 300, 80);
-          SetSpriteClipRect(2, 4, 296, 77);
-          PrintSpriteFrameC(frame.View(list), place[0], place[1], light, 0);
-          PrintSpriteWideC(frame.View(list), place[0], place[1] + 3, light, 1);
-          for (const auto& [type, member] : kTypesAndPrinters)
-            (kPortableTypePrinters.*member)(frame.View(list), place[0] + type % 7, place[1] + type % 5, light, 0);
-          SetSpriteTarget(chosen.pixels.data(), 300, 80);
-          SetSpriteClipRect(2, 4, 296, 77);
-          PrintSpriteFrame(frame.View(list), place[0], place[1], light, 0);
-          g_printSpriteAlt(frame.View(list), place[0], place[1] + 3, light, 1);
-          for (const auto& [type, member] : kTypesAndPrinters)
-            PrintSpriteOfType(type, frame.View(list), place[0] + type % 7, place[1] + type % 5, light, 0);
-          ASSERT_EQ(chosen.pixels, portable.pixels) << "AVX2 " << choice.hasAvx2 << " AVX-512 " << choice.hasAvx512Vbmi
-                                                    << " at " << place[0] << "," << place[1] << " light " << light;
-        }
-  }
+  const PrinterProcessor choice = ProcessorWith(GetParam());
+  SelectSpritePrinters(choice);
+  for (const Frame& frame : Frames())
+    for (const auto& place : {std::array<int, 2>{150, 40}, {3, 5}, {290, 78}, {-20, 30}})
+      for (int light : {-100, 0, 60}) {
+        Target portable(300, 80), chosen(300, 80);
+        SetSpriteTarget(portable.pixels.data(), 300, 80);
+        SetSpriteClipRect(2, 4, 296, 77);
+        PrintSpriteFrameC(frame.View(list), place[0], place[1], light, 0);
+        PrintSpriteWideC(frame.View(list), place[0], place[1] + 3, light, 1);
+        for (const auto& [type, member] : kTypesAndPrinters)
+          (kPortableTypePrinters.*member)(frame.View(list), place[0] + type % 7, place[1] + type % 5, light, 0);
+        SetSpriteTarget(chosen.pixels.data(), 300, 80);
+        SetSpriteClipRect(2, 4, 296, 77);
+        PrintSpriteFrame(frame.View(list), place[0], place[1], light, 0);
+        g_printSpriteAlt(frame.View(list), place[0], place[1] + 3, light, 1);
+        for (const auto& [type, member] : kTypesAndPrinters)
+          PrintSpriteOfType(type, frame.View(list), place[0] + type % 7, place[1] + type % 5, light, 0);
+        ASSERT_EQ(chosen.pixels, portable.pixels) << "AVX2 " << choice.hasAvx2 << " AVX-512 " << choice.hasAvx512Vbmi
+                                                  << " at " << place[0] << "," << place[1] << " light " << light;
+      }
   FreeLinkedList(list);
 }
 

@@ -1,16 +1,13 @@
 // The layering check (scripts/check-layers) on small planted source trees: it passes a tree
-// that keeps the order and fails, naming file and line, on an upward include, on a platform
-// header outside src/platform, on a folder with no place in the order, and on libraries
-// declared out of order.
+// that keeps the order and fails, naming file and line, on an upward include, on an include
+// spelled from the repository's root or through a parent folder, on a platform header outside
+// src/platform, on a folder with no place in the order, and on libraries declared out of order.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "HouseScript.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -24,10 +21,7 @@ constexpr const char* kOrderedLibraries =
     "vrask_subsystem(battle DEPS vrask_net)\nvrask_subsystem(frontend DEPS vrask_battle)\n"
     "vrask_subsystem(game DEPS vrask_frontend)\n";
 
-struct CheckRun {
-  int exitCode = -1;
-  std::string report;
-};
+using CheckRun = house_script::Run;
 
 // A tree that keeps its layers: each folder includes its own and lower headers.
 class LayeringCheck : public ::testing::Test {
@@ -43,20 +37,9 @@ class LayeringCheck : public ::testing::Test {
     tree_.Write("src/game/WinMain.cpp", "#include \"map/MapView.h\"\n#include \"ui/Screen.h\"\n");
     tree_.Write("src/main.cpp", "#include \"game/WinMain.h\"\n");
   }
-  CheckRun Check() {
-    const std::string output = tree_.File("report.txt");
-    const std::string command =
-        "'" + testing_support::SourceDir() + "/scripts/check-layers' '" + tree_.Path() + "' >'" + output + "' 2>&1";
-    const int status = std::system(command.c_str());
-    CheckRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.report = text.str();
-    return run;
-  }
+  CheckRun Check() { return house_script::RunScript("check-layers", tree_.Path(), report_.File("report.txt")); }
   testing_support::TempDir tree_;
+  testing_support::TempDir report_;  // outside the tree, whose folders the check reads
 };
 
 TEST_F(LayeringCheck, PassesATreeThatKeepsItsLayers) {
@@ -97,6 +80,51 @@ TEST_F(LayeringCheck, FailsOnEveryUpwardStepAndNotOnSidewaysOrDownwardOnes) {
     EXPECT_EQ(run.exitCode, c.fails ? 1 : 0) << c.file << " including " << c.include << "\n" << run.report;
     tree_.Write(c.file, "\n");
   }
+}
+
+// The repository's root is on no include path of the build, but a header spelled from it
+// names its file past the order all the same: the check refuses the spelling in every folder
+// of the repository, in angle brackets too. The build folders, whose generated batches name
+// their sources by paths through the root's parent folders, are not read.
+TEST_F(LayeringCheck, FailsOnAnIncludeSpelledFromTheRepositoryRoot) {
+  struct Case {
+    const char* file;
+    const char* include;
+  };
+  const Case cases[] = {
+      {"src/map/Map.cpp", "\"src/battle/Battle.h\""},
+      {"src/map/Map.cpp", "\"src/map/Cell.h\""},
+      {"src/platform/Files.cpp", "<src/core/Options.h>"},
+      {"tools/forge/Pictures.cpp", "\"src/core/Options.h\""},
+      {"tests/map/MapTest.cpp", "\"tests/support/TestSupport.h\""},
+      {"bench/MapBench.cpp", "<tools/forge/Forge.h>"},
+      {"fuzz/map_config.cpp", "\"fuzz/Seeds.h\""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tree_.Write(c.file, std::string("#include <vector>\n#include ") + c.include + "\n");
+    const CheckRun run = Check();
+    const std::string name = std::string(c.include).substr(1, std::string(c.include).size() - 2);
+    EXPECT_EQ(run.exitCode, 1) << c.file << " including " << c.include << "\n" << run.report;
+    EXPECT_NE(run.report.find(std::string(c.file) + ":2: includes " + name + " by its path from the repository's root"),
+              std::string::npos)
+        << run.report;
+    std::remove(tree_.File(c.file).c_str());
+  }
+  tree_.Write("build/check/src/batches/vrask_map/batch_0.cpp", "#include \"../../../../../src/map/Map.cpp\"\n");
+  tree_.Write("build/check/src/Generated.h", "#include \"src/map/Map.h\"\n");
+  tree_.Write("tests/net/peer/Peer.cpp", "#include \"../NetRig.h\"\n#include \"map/MapView.h\"\n");
+  const CheckRun run = Check();
+  EXPECT_EQ(run.exitCode, 0) << run.report;
+}
+
+TEST_F(LayeringCheck, FailsOnAnIncludeThroughAParentFolderInSrc) {
+  tree_.Write("src/map/Map.cpp", "#include \"map/MapView.h\"\n#include \"../battle/Battle.h\"\n");
+  const CheckRun run = Check();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.report.find("src/map/Map.cpp:2: includes ../battle/Battle.h through a parent folder"),
+            std::string::npos)
+      << run.report;
 }
 
 TEST_F(LayeringCheck, OnlyThePlatformIncludesSdlSocketOrPosixHeaders) {

@@ -33,7 +33,7 @@ constexpr size_t kCountdownSequence = 19;
 // Colours are worked in 0-255 a channel.
 Colour C(int r, int g, int b) { return Rgb(r, g, b); }
 
-void Add(SpriteFileWriter& file, const Raster& raster, int hotspotX, int hotspotY) {
+void AddRasterFrame(SpriteFileWriter& file, const Raster& raster, int hotspotX, int hotspotY) {
   file.AddFrame(EncodeFrame(raster.ToCanvas(), hotspotX, hotspotY, -1));
 }
 
@@ -103,7 +103,7 @@ std::vector<uint8_t> SelectionRings() {
       r.Fill(icon::Subtract(icon::Ellipse(36, 20, rx + 1, ry + 1), icon::Ellipse(36, 20, rx - 4, ry - 3)),
              C(10, 10, 10), 0.6f);
       r.Fill(icon::Subtract(outer, inner), colour);
-      Add(file, r, 36, 20);
+      AddRasterFrame(file, r, 36, 20);
     }
   return file.Bytes();
 }
@@ -171,7 +171,7 @@ void AddOwnerMarkers(SpriteFileWriter& file) {
     r.Fill(icon::Grow(gem, -0.9f),
            icon::VerticalGradient(1.5f, 14, icon::Lighter(base, 0.25f), icon::Darker(base, 0.2f)));
     r.Fill(icon::Polygon({{4, 3}, {6.5f, 3}, {4.5f, 6.5f}, {2.8f, 6}}), icon::Lighter(base, 0.7f), 0.8f);
-    Add(file, r, 6, 14);
+    AddRasterFrame(file, r, 6, 14);
   }
 }
 
@@ -195,14 +195,14 @@ void AddStatusMarks(SpriteFileWriter& file) {
     for (int large = 0; large < 2; ++large)
       for (bool head : {true, false}) {
         const int half = creature_marks::kBracketHalfWidth[large];
-        Add(file, Bracket(half, head, colour), half + 2, head ? 1 : 8);
+        AddRasterFrame(file, Bracket(half, head, colour), half + 2, head ? 1 : 8);
       }
   // The target arrow: a red chevron pointing down at the creature's head.
   Raster r(13, 11);
   const icon::Shape arrow = icon::Polygon({{6.5f, 10}, {1, 2}, {4, 1}, {6.5f, 5}, {9, 1}, {12, 2}});
   r.Fill(icon::Grow(arrow, 1.0f), C(8, 8, 8));
   r.Fill(arrow, icon::VerticalGradient(1, 10, C(255, 120, 90), C(200, 30, 20)));
-  Add(file, r, 6, 10);
+  AddRasterFrame(file, r, 6, 10);
 }
 
 // The battle's interface sprite set: glyphs, owner markers and status marks.
@@ -223,7 +223,7 @@ std::vector<uint8_t> RouteDots() {
       Raster r(2 * size + 2, 2 * size + 2);
       r.Outlined(icon::Circle(size + 1.0f, size + 1.0f, size * 0.8f),
                  icon::Ball(size + 1.0f, size + 1.0f, size, colour), C(20, 20, 20), 0.8f);
-      Add(file, r, size + 1, size + 1);
+      AddRasterFrame(file, r, size + 1, size + 1);
     }
   return file.Bytes();
 }
@@ -251,7 +251,7 @@ std::vector<uint8_t> Crowns() {
       r.Fill(icon::Intersect(crown, icon::Segment(glint, 14 * s, glint + 4 * s, 2 * s, 2.2f * s)), C(255, 255, 240),
              0.8f);
       r.Fill(icon::Circle(11 * s, 11 * s, 1.8f * s), king ? C(210, 30, 50) : C(60, 120, 230));
-      Add(file, r, w / 2, h - 1);
+      AddRasterFrame(file, r, w / 2, h - 1);
     }
   }
   return file.Bytes();
@@ -288,7 +288,7 @@ std::vector<uint8_t> CutLevelButtons() {
       const bool lit = slab <= frame;
       r.Outlined(icon::Box(9, top, 31, top + 2.5f, 0.8f), lit ? C(120, 200, 110) : C(60, 60, 60), C(20, 16, 10), 0.6f);
     }
-    Add(file, r, 0, 0);
+    AddRasterFrame(file, r, 0, 0);
   }
   return file.Bytes();
 }

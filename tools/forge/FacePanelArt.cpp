@@ -81,7 +81,7 @@ const FaceLook kFaces[12] = {
 };
 
 // The round portrait of one face, 80 x 80: a bust before a lit background.
-Raster Portrait(const FaceLook& f) {
+Raster DrawFacePortrait(const FaceLook& f) {
   Raster r(kPortraitSize, kPortraitSize);
   const Shape frame = Circle(40, 40, 39.5f);
   r.Fill(frame, Radial(34, 30, 55, f.backTop, f.backBottom));
@@ -203,7 +203,7 @@ Raster Faded(const Raster& portrait) {
 
 // The two portraits side by side on pure blue, which the panel keys away.
 RgbPicture PortraitPicture(const FaceLook& face) {
-  const Raster full = Portrait(face), faded = Faded(full);
+  const Raster full = DrawFacePortrait(face), faded = Faded(full);
   RgbPicture picture(164, kPortraitSize);
   for (int y = 0; y < kPortraitSize; ++y)
     for (int x = 0; x < 164; ++x) picture.Set(x, y, 0, 0, 255);
@@ -290,6 +290,8 @@ FORGE_STEP(WizardFacePanelArt) {
   ctx.WriteText("cfg\\wizardface.cfg", ini.Text());
 }
 
-icon::Raster WizardPortrait(int portrait) { return Portrait(kFaces[static_cast<size_t>(((portrait % 12) + 12) % 12)]); }
+icon::Raster WizardPortrait(int portrait) {
+  return DrawFacePortrait(kFaces[static_cast<size_t>(((portrait % 12) + 12) % 12)]);
+}
 
 }  // namespace forge

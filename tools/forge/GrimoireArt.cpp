@@ -46,7 +46,7 @@ float Grain(int x, int y, uint32_t seed) { return static_cast<float>(GrainHash(x
 uint8_t ToChannel(float v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Paper: warm, with a faint grain and darker toward the page's edges; never near blue or magenta.
-void Paper(RgbPicture& p, int x, int y, float edge) {
+void PaintPaper(RgbPicture& p, int x, int y, float edge) {
   const float g = Grain(x / 2, y / 2, 7) * 6;
   const float dark = 1.0f - 0.25f * std::max(0.0f, 1.0f - edge / 18.0f);
   p.Set(x, y, ToChannel((236 + g) * dark), ToChannel((222 + g) * dark), ToChannel((186 + g) * dark));
@@ -69,7 +69,7 @@ RgbPicture Backdrop(const Res& r) {
       if (onLeft || onRight) {
         const int spine = onLeft ? rightL - x : x - leftR;
         const int outer = onLeft ? x - leftL : rightR - x;
-        Paper(p, x, y, static_cast<float>(std::min({spine * 2, outer, y - top, bottom - y})));
+        PaintPaper(p, x, y, static_cast<float>(std::min({spine * 2, outer, y - top, bottom - y})));
       } else if (x >= leftL - r.S(10) && x < rightR + r.S(10) && y >= top - r.S(10) && y < bottom + r.S(12)) {
         p.Set(x, y, 92, 28, 22);  // the leather cover around the pages
       } else {

@@ -32,7 +32,7 @@ void Potion(Raster& r, float cx, float bottom, float rad, Colour liquid) {
   r.Fill(Box(cx - rad * 0.55f, bottom - rad * 3.0f, cx + rad * 0.55f, bottom - rad * 2.45f, 0.8f), kWood);
 }
 
-void Key(Raster& r, Colour metal) {
+void DrawKey(Raster& r, Colour metal) {
   Plain(r, Union({Ring(12, 19, 5, 3), Segment(17, 19, 33, 19, 3), Box(26, 19, 29, 25), Box(31, 19, 34, 24)}), metal);
 }
 
@@ -144,7 +144,7 @@ void Picture(Raster& r, int kind) {
             kSteel);
       break;
     case 16:
-      Key(r, Rgb(150, 140, 130));
+      DrawKey(r, Rgb(150, 140, 130));
       break;
     case 17:  // a rune stone
       Plain(r, Ellipse(20, 20, 12, 14), Ball(20, 20, 14, Rgb(130, 130, 140)));
@@ -191,10 +191,10 @@ void Picture(Raster& r, int kind) {
       Plain(r, Box(17.5f, 18, 22.5f, 24, 1), kGold);
       break;
     case 51:
-      Key(r, Rgb(220, 225, 235));
+      DrawKey(r, Rgb(220, 225, 235));
       break;
     case 52:
-      Key(r, kGold);
+      DrawKey(r, kGold);
       break;
     case 57:  // a stone
       Plain(r, Ellipse(20, 22, 12, 9), Ball(20, 22, 12, Rgb(150, 145, 140)));

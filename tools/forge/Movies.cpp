@@ -3,16 +3,15 @@
 #include <string>
 
 #include "forge/Forge.h"
+#include "forge/Pictures.h"
 #include "forge/RiffWriter.h"
 
 namespace forge {
 namespace {
 
-size_t RowBytes(const MovieSpec& spec) { return (static_cast<size_t>(spec.width) * spec.bits + 31) / 32 * 4; }
-
 std::vector<uint8_t> FramePicture(const MovieSpec& spec, int frame) {
   bytes::Writer out;
-  const size_t padding = RowBytes(spec) - static_cast<size_t>(spec.width) * spec.bits / 8;
+  const size_t padding = BitmapRowBytes(spec.width, spec.bits) - static_cast<size_t>(spec.width) * spec.bits / 8;
   for (int row = 0; row < spec.height; ++row) {
     int y = spec.topDown ? row : spec.height - 1 - row;
     for (int x = 0; x < spec.width; ++x) {
@@ -102,7 +101,7 @@ MovieRgb MoviePixel(const MovieSpec& spec, int frame, int x, int y) {
 
 std::vector<uint8_t> MovieFileBytes(const MovieSpec& spec) {
   const bool sound = spec.sound.channels != 0;
-  const uint32_t pictureBytes = static_cast<uint32_t>(RowBytes(spec) * spec.height);
+  const uint32_t pictureBytes = static_cast<uint32_t>(BitmapRowBytes(spec.width, spec.bits) * spec.height);
   const std::vector<uint8_t> track = sound ? SoundTrack(spec) : std::vector<uint8_t>();
   const uint16_t blockAlign = static_cast<uint16_t>(spec.sound.channels * spec.sound.bits / 8);
   const uint32_t soundBytesPerFrame =

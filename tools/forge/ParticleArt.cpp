@@ -48,7 +48,7 @@ Canvas Curl(int size, double turns, double phase, int first, int steps) {
   return c;
 }
 
-void Add(SpriteFileWriter& sprite, const Canvas& c) {
+void AddCentredFrame(SpriteFileWriter& sprite, const Canvas& c) {
   sprite.AddFrame(EncodeFrame(c, c.Width() / 2, c.Height() / 2, 0));
 }
 
@@ -86,7 +86,7 @@ std::vector<uint8_t> FlySprite() {
         c.Set(4, 2, wing);
         break;
     }
-    Add(sprite, c);
+    AddCentredFrame(sprite, c);
   }
   return sprite.Bytes();
 }
@@ -99,12 +99,12 @@ std::vector<uint8_t> CureSprite() {
   SpriteFileWriter sprite;
   sprite.AddPalette(palette.Bytes());
   // Sparkles of four and eight rays, small and large, green and pale gold.
-  Add(sprite, StarBurst(5, 4, 2.6, 0, green, kSteps));
-  Add(sprite, StarBurst(7, 4, 3.6, kPi / 4, green, kSteps));
-  Add(sprite, StarBurst(9, 8, 4.5, 0, gold, kSteps));
-  Add(sprite, StarBurst(3, 4, 1.8, 0, gold, kSteps));
-  Add(sprite, StarBurst(7, 8, 3.5, kPi / 8, green, kSteps));
-  Add(sprite, StarBurst(5, 4, 2.5, kPi / 4, gold, kSteps));
+  AddCentredFrame(sprite, StarBurst(5, 4, 2.6, 0, green, kSteps));
+  AddCentredFrame(sprite, StarBurst(7, 4, 3.6, kPi / 4, green, kSteps));
+  AddCentredFrame(sprite, StarBurst(9, 8, 4.5, 0, gold, kSteps));
+  AddCentredFrame(sprite, StarBurst(3, 4, 1.8, 0, gold, kSteps));
+  AddCentredFrame(sprite, StarBurst(7, 8, 3.5, kPi / 8, green, kSteps));
+  AddCentredFrame(sprite, StarBurst(5, 4, 2.5, kPi / 4, gold, kSteps));
   return sprite.Bytes();
 }
 
@@ -116,12 +116,12 @@ std::vector<uint8_t> SubvertSprite() {
   SpriteFileWriter sprite;
   sprite.AddPalette(palette.Bytes());
   // Curls turning either way, and a few sharp motes.
-  Add(sprite, Curl(7, 1.2, 0, violet, kSteps));
-  Add(sprite, Curl(9, 1.5, kPi, red, kSteps));
-  Add(sprite, Curl(7, -1.2, kPi / 2, red, kSteps));
-  Add(sprite, StarBurst(5, 4, 2.4, kPi / 4, violet, kSteps));
-  Add(sprite, Curl(5, 1.0, kPi / 3, violet, kSteps));
-  Add(sprite, StarBurst(3, 4, 1.6, 0, red, kSteps));
+  AddCentredFrame(sprite, Curl(7, 1.2, 0, violet, kSteps));
+  AddCentredFrame(sprite, Curl(9, 1.5, kPi, red, kSteps));
+  AddCentredFrame(sprite, Curl(7, -1.2, kPi / 2, red, kSteps));
+  AddCentredFrame(sprite, StarBurst(5, 4, 2.4, kPi / 4, violet, kSteps));
+  AddCentredFrame(sprite, Curl(5, 1.0, kPi / 3, violet, kSteps));
+  AddCentredFrame(sprite, StarBurst(3, 4, 1.6, 0, red, kSteps));
   return sprite.Bytes();
 }
 

@@ -11,8 +11,6 @@
 namespace forge {
 namespace {
 
-size_t RowBytes(int width, int bits) { return ((static_cast<size_t>(width) * bits + 31) / 32) * 4; }
-
 void BitmapHeaders(bytes::Writer& out, int width, int height, int bits, int colours, size_t pixelBytes) {
   const uint32_t offset = 14 + 40 + static_cast<uint32_t>(colours) * 4;
   out.U16(0x4D42);
@@ -54,7 +52,7 @@ void RgbPicture::Set(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 std::vector<uint8_t> MakeBmp24(const RgbPicture& picture) {
-  const size_t rowBytes = RowBytes(picture.width, 24);
+  const size_t rowBytes = BitmapRowBytes(picture.width, 24);
   bytes::Writer out;
   BitmapHeaders(out, picture.width, picture.height, 24, 0, rowBytes * picture.height);
   for (int y = picture.height - 1; y >= 0; --y) {
@@ -70,7 +68,7 @@ std::vector<uint8_t> MakeBmp24(const RgbPicture& picture) {
 }
 
 std::vector<uint8_t> MakeBmp8(const IndexedPicture& picture) {
-  const size_t rowBytes = RowBytes(picture.width, 8);
+  const size_t rowBytes = BitmapRowBytes(picture.width, 8);
   bytes::Writer out;
   BitmapHeaders(out, picture.width, picture.height, 8, 256, rowBytes * picture.height);
   for (const auto& colour : picture.palette) {

@@ -2,6 +2,7 @@
 // Writers of the picture formats the game reads: Windows bitmaps (8 and 24 bits per pixel),
 // PCX images with their 256-colour palette, and JPEG images.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct IndexedPicture {
 
   IndexedPicture(int w, int h) : width(w), height(h), indices(static_cast<size_t>(w) * h) {}
 };
+
+// The bytes of a bitmap's row of pixels of the bits given, padded to a multiple of four: the
+// rows of a .bmp file and of an uncompressed movie's frames alike.
+inline size_t BitmapRowBytes(int width, int bits) { return (static_cast<size_t>(width) * bits + 31) / 32 * 4; }
 
 // A bottom-up uncompressed bitmap.
 std::vector<uint8_t> MakeBmp24(const RgbPicture& picture);

@@ -25,7 +25,7 @@ constexpr float kRollLeft = 430, kRollRight = 494, kRollCentre = (kRollLeft + kR
 Colour Shade(Colour c, float light) { return light >= 0 ? Lighter(c, light) : Darker(c, -light); }
 
 // Old paper: warm, blotched, darker toward its edges.
-Shader Paper() {
+Shader PaperShader() {
   return [](float x, float y) {
     const float blotch = FractalNoise(x / 46, y / 46, 17, 4);
     const float grain = ValueNoise(x / 3, y / 3, 5);
@@ -52,9 +52,9 @@ RgbPicture ScrollPicture() {
     const float wave = 3 * std::sin(x / 37) + 2 * std::sin(x / 13 + 1);
     return std::max(kPaperTop + wave - y, y - (kPaperBottom - wave));
   });
-  r.Fill(sheet, Paper());
+  r.Fill(sheet, PaperShader());
   r.Fill(Grow(sheet, 0.6f), Rgb(120, 86, 44), 0.25f);
-  r.Fill(sheet, Paper());
+  r.Fill(sheet, PaperShader());
   // The sheet's rolled left edge.
   r.Fill(Box(2, kPaperTop - 4, 20, kPaperBottom + 4, 8), Cylinder(2, 20, Rgb(226, 200, 150)));
   // A faded red rule under the heading's place and a flourish at the foot.

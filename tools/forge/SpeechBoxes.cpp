@@ -90,7 +90,7 @@ const PortraitLook kPortraits[] = {
     {"Edric portrait", {50, 70, 130}, {236, 196, 160}, {120, 76, 40}, {50, 80, 170}, false, false, false},
 };
 
-RgbPicture Portrait(const PortraitLook& look, int w, int h) {
+RgbPicture DrawSpeakerPortrait(const PortraitLook& look, int w, int h) {
   RgbPicture p(w, h);
   const double s = w / 80.0;
   auto in = [](double x, double y, double cx, double cy, double rx, double ry) {
@@ -216,7 +216,7 @@ FORGE_STEP(SpeechBoxes) {
     for (auto [w, h] : {std::pair{80, 100}, std::pair{64, 80}}) {
       char path[128];
       std::snprintf(path, sizeof path, "portraits\\%dx%d\\%s %dx%d.JPG", w, h, look.name, w, h);
-      forge::WriteJpeg(ctx.ClaimFile(path), forge::Portrait(look, w, h), 92);
+      forge::WriteJpeg(ctx.ClaimFile(path), forge::DrawSpeakerPortrait(look, w, h), 92);
     }
   }
 }

@@ -18,7 +18,7 @@ namespace forge {
 
 namespace {
 
-std::string Key(size_t n) {
+std::string StringKey(size_t n) {
   char key[32];  // room for any size_t
   std::snprintf(key, sizeof key, "STR_%02zu", n);
   return key;
@@ -28,7 +28,7 @@ std::string WriteTable(const std::string& comment, const std::vector<std::string
   IniText ini;
   ini.Comment(comment);
   ini.Section("STRINGS");
-  for (size_t i = 0; i < texts.size(); ++i) ini.Key(Key(i), texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i) ini.Key(StringKey(i), texts[i]);
   return ini.Text();
 }
 
