@@ -120,7 +120,7 @@ void CBattle::Update() {
   // A campaign battle's end countdown, running, is seen to its end screen first: the player's
   // fallen wizard leaves computer players only, who may finish before it.
   if (g_aiOnlyEnd) CheckUnattendedEnd(BattleState().gameTick);
-  if (g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished())) {
+  if (LeftToFinishedComputers()) {
     // Back from the final results (or any other battle): it ends.
     if (!ShowFinalResults()) PopScreen();
     return;
@@ -249,6 +249,10 @@ void CBattle::EndCountdownStep() {
 // counted alike); this machine's battle is over from here, so a player leaving now is no word
 // of a lost connection. False once they were shown, and for the other battles, which end at
 // once.
+bool CBattle::LeftToFinishedComputers() const {
+  return g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished());
+}
+
 bool CBattle::ShowFinalResults() {
   if ((g_gameMode != kGameModeQuickBattle && !g_networkGame) || !g_backBuffer.IsCreated()) return false;
   if (finalResultsShown) return false;

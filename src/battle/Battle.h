@@ -187,6 +187,9 @@ class CBattle : public CScreen {
   // others still finishing its last frames (their requests to send a frame again), runs no
   // frame more. Nothing in single player.
   void ServeAfterTheEnd();
+  // Only computer players, or nobody, are left, and they have finished (a campaign battle's
+  // end countdown, running, comes first): the battle ends with its next update.
+  bool LeftToFinishedComputers() const;
   // The victory or defeat screen of a campaign battle, and the outcome last handed to it.
   CBattleEndScreen endScreen;
   int endScreenWon = -1;

@@ -8,7 +8,6 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
-#include "battle/BattleSystems.h"
 #include "battle/Scanner.h"
 #include "battle/SelectBar.h"
 #include "battle/SpotIcons.h"
@@ -257,7 +256,7 @@ void CQuickBattleEndScreen::AfterDraw() {
   // (The results of a quick or network battle that is over stay until the player leaves; a
   // network battle meanwhile answers the machines still finishing its last frames.)
   if (battle->quitRequested || battle->leaveRequested || battle->endRequested ||
-      (g_aiOnlyEnd && BattleSystems().AIFinished() && !battle->finalResultsShown)) {
+      (battle->LeftToFinishedComputers() && !battle->finalResultsShown)) {
     closeRequested = 1;
     return;
   }

@@ -454,6 +454,35 @@ TEST_F(EndScreensOverABattle, ANetworkBattleOverShowsItsResultsBeforeItEnds) {
   ExpectResultsOnceThenTheEnd();
 }
 
+// The results the player opened are up when the battle ends: they give way, and the battle's
+// final results come up once in their place (also while no computer player runs, when the
+// battle ends without waiting for any: the battle once pushed its final results over the open
+// ones, the one results screen twice on the stack).
+TEST_F(EndScreensOverABattle, ResultsOpenAtTheEndGiveWayToTheFinalOnes) {
+  FillSlots();
+  g_gameMode = kGameModeLobby;
+  g_networkGame = 1;
+  const int activeAI = g_activeAI;
+  g_activeAI = 0;
+  Frames(2);
+  battle_.OnMessage(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+  CQuickBattleEndScreen& results = QuickBattleEndScreen();
+  ASSERT_EQ(g_currentScreen, &results);
+  EXPECT_EQ(results.returned, 0);
+  g_aiOnlyEnd = 1;
+  Frames(4);
+  EXPECT_EQ(g_currentScreen, &results);
+  EXPECT_EQ(g_screenCount, 3) << "the results are on the stack more than once";
+  EXPECT_EQ(results.returned, 1) << "the final results are not up";
+  EXPECT_EQ(battle_.finalResultsShown, 1);
+  results.OnButton(2);  // Leave Battle
+  Frames(2);
+  EXPECT_EQ(g_currentScreen, &caller_);
+  g_aiOnlyEnd = 0;
+  g_activeAI = activeAI;
+  ResetPlayerSlots();
+}
+
 TEST_F(EndScreensOverABattle, ACampaignVictoryBringsTheEndScreenOnThe121stFrame) {
   Awards facts = NineAwards();
   HookScope<IBattleEndFacts> scope(g_battleEndFacts, facts);
