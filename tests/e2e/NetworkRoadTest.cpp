@@ -3,10 +3,11 @@
 // join, and declare themselves ready; the host starts; with the forged rules (magic items and
 // talismans in play) each chooses its spells on the timed spell box (in one road a guest long
 // after the host); all wait on the load screen for every machine's spells and play the battle
-// in lock step, either for a number of frames or through its minute, with the results screen
-// open over it, back to the quick battle menu. Every frame they ran has the same line in every
-// frame trace (validation words and the hash of the creatures' battle fields). The scripts
-// count from the screens they wait for, since programs never keep the same pace.
+// in lock step, either for a number of frames or through its minute, at whose end the results
+// come up by themselves on every machine, the same rows on each; Leave Battle, back to the
+// quick battle menu. Every frame they ran has the same line in every frame trace (validation
+// words and the hash of the creatures' battle fields). The scripts count from the screens they
+// wait for, since programs never keep the same pace.
 //
 // And a network that lets them down: a guest that orders the host's wizard about or stops the
 // battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
