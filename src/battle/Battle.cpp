@@ -120,7 +120,7 @@ void CBattle::Update() {
   // A campaign battle's end countdown, running, is seen to its end screen first: the player's
   // fallen wizard leaves computer players only, who may finish before it.
   if (g_aiOnlyEnd) CheckUnattendedEnd(BattleState().gameTick);
-  if (g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished())) {
+  if (LeftToFinishedComputers()) {
     // Back from the final results (or any other battle): it ends.
     if (!ShowFinalResults()) PopScreen();
     return;
@@ -241,22 +241,34 @@ void CBattle::EndCountdownStep() {
   endCountdownRunning = 0;
 }
 
-// A single-player quick battle with one side left: the results go up over it once, with
-// Leave Battle only, so that the player sees how it went before the battle is gone. Popping
-// straight back, as the other battles do, would end a quick battle that the computers
-// finished (the player's wizard fallen, say) without a word of its outcome, since a quick
-// battle has no end screen of its own. False once they were shown, and for the other
-// battles, which end at once.
+// The battle is over with no end countdown running, and any computer players that run have
+// finished theirs.
+bool CBattle::LeftToFinishedComputers() const {
+  return g_aiOnlyEnd && !endCountdownRunning && (!g_activeAI || BattleSystems().AIFinished());
+}
+
+// A quick or network battle with one side left (a network battle's clock ran out, or its last
+// wizard fell): the results go up over it once, with Leave Battle only, so that the player sees
+// how it went before the battle is gone. Neither has an end screen of its own: popping straight
+// back, as the other battles do, would end it without a word of its outcome. The results of a
+// network battle are the same on every machine (every machine ends on the same frame, its rows
+// counted alike); this machine's battle is over from here, so a player leaving now is no word
+// of a lost connection. False once they were shown, and for the other battles, which end at
+// once.
 bool CBattle::ShowFinalResults() {
-  if (g_gameMode != kGameModeQuickBattle || g_networkGame || !g_backBuffer.IsCreated()) return false;
+  if ((g_gameMode != kGameModeQuickBattle && !g_networkGame) || !g_backBuffer.IsCreated()) return false;
   if (finalResultsShown) return false;
   finalResultsShown = 1;
+  if (g_networkGame) g_netClient.MarkBattleOver();
+  ReleaseTimer();
   CQuickBattleEndScreen& results = QuickBattleEndScreen();
   results.returned = 1;
   results.hasArmy = g_localArmy != -1 ? 1 : 0;
   PushScreen(&results);
   return true;
 }
+
+void CBattle::ServeAfterTheEnd() { ServeTheOthersAfterTheEnd(frameNumber); }
 
 void CBattle::Leave() {
   ReleaseTimer();

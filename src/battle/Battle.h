@@ -170,7 +170,7 @@ class CBattle : public CScreen {
   int endCountdown = 0;
   uint8_t graphicsFreed = 0;
   uint8_t victoryReached = 0, wizardLostByEffect = 0, criticalActorLost = 0;
-  // A single-player quick battle that is over has put its results up for the last time.
+  // A quick or network battle that is over has put its results up for the last time.
   uint8_t finalResultsShown = 0;
   int timedBattle = 0;
   // The keys' state: the select-bar item the space key remembers (-1 none), the creatures it
@@ -183,6 +183,13 @@ class CBattle : public CScreen {
   // Set by a Shift selection on the map: the next click on a selected creature selects it alone.
   int extendedSelection = 0;
   int wizardReturnFrames[4] = {-1, -1, -1, -1};  // by player slot, -1 none
+  // While the results of a battle that is over show: a network battle's machine answers the
+  // others still finishing its last frames (their requests to send a frame again), runs no
+  // frame more. Nothing in single player.
+  void ServeAfterTheEnd();
+  // Only computer players, or nobody, are left, and they have finished (a campaign battle's
+  // end countdown, running, comes first): the battle ends with its next update.
+  bool LeftToFinishedComputers() const;
   // The victory or defeat screen of a campaign battle, and the outcome last handed to it.
   CBattleEndScreen endScreen;
   int endScreenWon = -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/GameSettings.h"
 #include "core/PlayerSlot.h"
 
 WizardSite g_wizardSites[kArmyCount];
@@ -10,6 +11,13 @@ WizardSite g_wizardSites[kArmyCount];
 namespace {
 
 void Name(CArmy& army, const char* name) { std::snprintf(army.name, sizeof army.name, "%s", name); }
+
+// The n-th slot a player sits in, -1 when fewer sit.
+int NthSeatedSlot(int n) {
+  for (int slot = 0; slot < kPlayerSlotCount; ++slot)
+    if (!g_playerSlots[slot].IsEmpty() && n-- == 0) return slot;
+  return -1;
+}
 
 }  // namespace
 
@@ -52,6 +60,7 @@ int PlayerSlotOfArmy(int army) {
     const CPlayerSlot& player = g_playerSlots[slot];
     if (!player.IsEmpty() && record->name[0] && std::strcmp(player.name, record->name) == 0) return slot;
   }
+  if (g_networkGame) return NthSeatedSlot(army);
   return army < kPlayerSlotCount && !g_playerSlots[army].IsEmpty() ? army : -1;
 }
 

@@ -257,9 +257,11 @@ class CBattlePanels : public IPanelBattle {
   int GameType() override { return g_gameMode; }
   void ShowTooltipText(const char* text) override { g_tooltipManager.ShowForControl(text); }
   int LocalArmy() override { return g_localArmy; }
-  // Armies 0-3 of quick and network battles are the player slots 0-3.
+  // The portrait of the army's player slot (else of the slot of its number, armies 0-3).
   int ArmyPortrait(int army) override {
-    return army >= 0 && army < kPlayerSlotCount ? g_playerSlots[army].portrait : 0;
+    int slot = PlayerSlotOfArmy(army);
+    if (slot < 0) slot = army >= 0 && army < kPlayerSlotCount ? army : -1;
+    return slot >= 0 ? g_playerSlots[slot].portrait : 0;
   }
   // The local wizard's creature as the select bar and the face panel show it.
   bool GetWizard(int creature, PanelWizardState& out) override {

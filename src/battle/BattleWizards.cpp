@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle/Battle.h"
+#include "battle/BattleArmies.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
 #include "core/PlayerSlot.h"
@@ -44,9 +45,10 @@ CWizard* SecondAIWizard(int army) {
   return wizard;
 }
 
-// A quick or network battle: the record of the army's player slot (armies 0-3 are slots 0-3).
+// A quick or network battle: the record of the army's player slot.
 CWizard* SlotWizard(const CArmy& record) {
-  const int slot = record.index < kPlayerSlotCount ? record.index : 0;
+  const int seated = PlayerSlotOfArmy(record.index);
+  const int slot = seated >= 0 ? seated : record.index < kPlayerSlotCount ? record.index : 0;
   CWizard* wizard = FreeRecord();
   if (!wizard) return nullptr;
   wizard->InitForPlayer(g_playerSlots[slot].name, slot, record.human ? 0 : 1);

@@ -8,7 +8,6 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
-#include "battle/BattleSystems.h"
 #include "battle/Scanner.h"
 #include "battle/SelectBar.h"
 #include "battle/SpotIcons.h"
@@ -254,13 +253,17 @@ void CQuickBattleEndScreen::AfterDraw() {
   CBattle* battle = g_battle;
   if (!battle || closeRequested) return;
   // A battle that is over leaves once it is on top again.
-  // (The results of a quick battle that is over stay until the player leaves.)
+  // (The results of a quick or network battle that is over stay until the player leaves; a
+  // network battle meanwhile answers the machines still finishing its last frames.)
   if (battle->quitRequested || battle->leaveRequested || battle->endRequested ||
-      (g_aiOnlyEnd && BattleSystems().AIFinished() && !battle->finalResultsShown)) {
+      (battle->LeftToFinishedComputers() && !battle->finalResultsShown)) {
     closeRequested = 1;
     return;
   }
-  if (battle->finalResultsShown) return;
+  if (battle->finalResultsShown) {
+    battle->ServeAfterTheEnd();
+    return;
+  }
   // The battle runs on underneath, unseen: its frame without its drawing.
   const int skip = g_skipThisFrame;
   g_skipThisFrame = 1;

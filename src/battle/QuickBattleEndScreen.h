@@ -1,6 +1,7 @@
 #pragma once
 // CQuickBattleEndScreen (screen id 31): the results of a quick or network battle, pushed by
-// the battle's Escape key while the battle runs on underneath. It ranks the four players by
+// the battle's Escape key while the battle runs on underneath, and by the battle itself, once
+// more, when it is over. It ranks the four players by
 // score (a picture of each player's portrait, the name, kills, deaths, handicap and the
 // handicap-adjusted score) and offers to go back to the battle or to leave it.
 //

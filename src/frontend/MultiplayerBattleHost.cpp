@@ -144,12 +144,20 @@ void CMultiplayerBattleHostScreen::Start() {
   if (startRequested || startedGame) return;
   for (int place = 1; place < kPlayerSlotCount; ++place)
     if (places_[place].portrait != -1 && !places_[place].ready) return;
+  if (SeatedPlaces() < 2) {
+    SayNoOtherPlayer();
+    return;
+  }
   startRequested = 1;
   startGivenUp = 0;
   startAskedAt = platform::TickCount();
   LockControls();
   SaveQuickBattleDefaults(QuickBattleSection::kMultiplayer);
   if (transport) transport->BeginGame();
+}
+
+void CMultiplayerBattleHostScreen::SayNoOtherPlayer() {
+  SayToHost("The battle could not start: no other player is in the game. Wait for one to join, then press Start.");
 }
 
 void CMultiplayerBattleHostScreen::StartFailed() {
@@ -423,6 +431,14 @@ bool CMultiplayerBattleHostScreen::StartGame() {
   if (!roll.missing.empty()) {
     SayToHost("The battle could not start: " + NameList(roll.missing) + (roll.missing.size() == 1 ? " is" : " are") +
               " not in its session.");
+    StartFailed();
+    return false;
+  }
+  // Every guest left while the start waited for them: no battle of one. Nothing starts until
+  // Start is pressed again.
+  if (SeatedPlaces() < 2) {
+    SayNoOtherPlayer();
+    startGivenUp = 1;
     StartFailed();
     return false;
   }

@@ -145,7 +145,8 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   void CreateSession() override;
   // Starts with every seated player's first arrival in the session; any other player of the
   // session (a second of a seated name, one seated nowhere) is dropped from it, so the battle
-  // has one army a player. Refused, with a line naming them, while a seated player is missing.
+  // has one army a player. Refused, with a line naming them, while a seated player is missing,
+  // and with a line saying so when no guest is left.
   bool StartGame() override;
   // The start goes ahead once every seated player is in the session and has been there for
   // SettleMs (unless the host gave up waiting and has not pressed Start again).
@@ -159,8 +160,9 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // Frees the player's place; while a start waits, the player also leaves the session and the
   // start is tried again without it.
   void RemovePlayer(const char* name);
-  // Start: refused while a seated guest is not ready, and while a start is under way (the
-  // button is greyed from the press until the start fails).
+  // Start: refused while a seated guest is not ready, while no guest is seated (a battle needs
+  // two players; the host is told so), and while a start is under way (the button is greyed
+  // from the press until the start fails).
   void Start();
   // The session could not be made: Start may be pressed again.
   void StartFailed();
@@ -209,6 +211,8 @@ class CMultiplayerBattleHostScreen : public CMultiplayerBattleSetupScreen, publi
   // Drops from the session the players with no place of their own, each with a line.
   void TurnAway(const std::vector<SessionPlayer>& strangers);
   void SayToHost(const std::string& line);
+  // A start refused for want of a guest, told to the host.
+  void SayNoOtherPlayer();
 
   // The session's players, the server player left out; none when there is no session to ask.
   std::optional<std::vector<SessionPlayer>> SessionClients() const;

@@ -72,6 +72,11 @@ void ServeTheOthersToTheEnd(int framesRun) {
   });
 }
 
+void ServeTheOthersAfterTheEnd(int framesRun) {
+  if (g_singlePlayerNetwork || g_netSession.phase != kNetPhaseBattle) return;
+  g_netMachine.Serve(framesRun);
+}
+
 bool IsSinglePlayerNet() { return g_singlePlayerNetwork != nullptr; }
 
 bool NetworkPlayUnderWay() {

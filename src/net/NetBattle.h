@@ -35,6 +35,11 @@ void EndNetBattle();
 // would have been dropped anyway, or the program quits. Nothing on a client, nor in single
 // player.
 void ServeTheOthersToTheEnd(int framesRun);
+// One step of the same, without waiting, for a machine whose battle is over while its player
+// still looks at the results: it answers the others' requests (a host's frames sent again to a
+// client that lost them, a client's own frames to a host that asks) and runs no frame. Host
+// and client alike; nothing in single player.
+void ServeTheOthersAfterTheEnd(int framesRun);
 bool IsSinglePlayerNet();
 // From the start message to the battle's end in network play: the others wait for this
 // machine's spells and frames, so its screens run on without the window's focus.

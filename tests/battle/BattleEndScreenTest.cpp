@@ -377,6 +377,7 @@ class EndScreensOverABattle : public EndScreens {
     ResetScreenStack();
     g_skipThisFrame = 0;
     g_gameMode = 0;
+    g_networkGame = 0;
     g_armyTable.ResetAll();
     BattleState().gameTick = 0;
     platform::ClearMessageQueue();
@@ -384,6 +385,32 @@ class EndScreensOverABattle : public EndScreens {
   }
   void Frames(int n) {
     for (int i = 0; i < n && g_currentScreen; ++i) g_currentScreen->Update();
+  }
+  // The battle ends with only computer players left, or none: its results come up once, Leave
+  // Battle alone, while the battle stands still; Leave Battle then ends it.
+  void ExpectResultsOnceThenTheEnd() {
+    FillSlots();
+    const int activeAI = g_activeAI;
+    g_activeAI = 0;  // no computer player runs: nothing is left to finish
+    Frames(2);
+    g_aiOnlyEnd = 1;
+    Frames(1);
+    CQuickBattleEndScreen& results = QuickBattleEndScreen();
+    ASSERT_EQ(g_currentScreen, &results);
+    EXPECT_EQ(results.returned, 1);
+    EXPECT_EQ(battle_.finalResultsShown, 1);
+    const int frame = battle_.frameNumber;
+    Frames(5);
+    EXPECT_EQ(g_currentScreen, &results);
+    EXPECT_EQ(battle_.frameNumber, frame);  // the battle is over: it runs no more
+    results.OnButton(2);                    // Leave Battle
+    Frames(1);
+    EXPECT_EQ(g_currentScreen, &battle_);
+    Frames(1);
+    EXPECT_EQ(g_currentScreen, &caller_);
+    g_aiOnlyEnd = 0;
+    g_activeAI = activeAI;
+    ResetPlayerSlots();
   }
   struct Caller : CScreen {
     void Update() override {}
@@ -413,28 +440,44 @@ TEST_F(EndScreensOverABattle, TheBattleRunsOnUnderTheResultsUntilItIsLeft) {
   ResetPlayerSlots();
 }
 
-// A quick battle the computers finished puts its results up once before it is left (where a
-// battle of another kind pops straight back): Leave Battle alone, then the battle leaves.
+// A quick battle the computers finished, and a network battle whose clock or last wizard ended
+// it, put their results up once before they are left (where a battle of another kind pops
+// straight back): Leave Battle alone, then the battle leaves. (A network battle once went
+// straight back to the menu, with no word of who won.)
 TEST_F(EndScreensOverABattle, AQuickBattleLeftToTheComputersShowsItsResultsBeforeItEnds) {
-  FillSlots();
   g_gameMode = kGameModeQuickBattle;
+  ExpectResultsOnceThenTheEnd();
+}
+
+TEST_F(EndScreensOverABattle, ANetworkBattleOverShowsItsResultsBeforeItEnds) {
+  g_gameMode = kGameModeLobby;
+  g_networkGame = 1;
+  ExpectResultsOnceThenTheEnd();
+}
+
+// The results the player opened are up when the battle ends: they give way, and the battle's
+// final results come up once in their place (also while no computer player runs, when the
+// battle ends without waiting for any: the battle once pushed its final results over the open
+// ones, the one results screen twice on the stack).
+TEST_F(EndScreensOverABattle, ResultsOpenAtTheEndGiveWayToTheFinalOnes) {
+  FillSlots();
+  g_gameMode = kGameModeLobby;
+  g_networkGame = 1;
   const int activeAI = g_activeAI;
-  g_activeAI = 0;  // no computer player runs: nothing is left to finish
+  g_activeAI = 0;
   Frames(2);
-  g_aiOnlyEnd = 1;
-  Frames(1);
+  battle_.OnMessage(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
   CQuickBattleEndScreen& results = QuickBattleEndScreen();
   ASSERT_EQ(g_currentScreen, &results);
-  EXPECT_EQ(results.returned, 1);
-  EXPECT_EQ(battle_.finalResultsShown, 1);
-  const int frame = battle_.frameNumber;
-  Frames(5);
+  EXPECT_EQ(results.returned, 0);
+  g_aiOnlyEnd = 1;
+  Frames(4);
   EXPECT_EQ(g_currentScreen, &results);
-  EXPECT_EQ(battle_.frameNumber, frame);  // the battle is over: it runs no more
-  results.OnButton(2);                    // Leave Battle
-  Frames(1);
-  EXPECT_EQ(g_currentScreen, &battle_);
-  Frames(1);
+  EXPECT_EQ(g_screenCount, 3) << "the results are on the stack more than once";
+  EXPECT_EQ(results.returned, 1) << "the final results are not up";
+  EXPECT_EQ(battle_.finalResultsShown, 1);
+  results.OnButton(2);  // Leave Battle
+  Frames(2);
   EXPECT_EQ(g_currentScreen, &caller_);
   g_aiOnlyEnd = 0;
   g_activeAI = activeAI;

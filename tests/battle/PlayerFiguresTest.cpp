@@ -58,6 +58,34 @@ TEST(PlayerSlotsOfArmies, ByNameFirstElseByNumber) {
   ResetPlayerSlots();
 }
 
+// A network battle's armies are its players in the order of their places, the places left
+// empty skipped (the host numbers its players so): with a place freed between two players, the
+// later player's army still finds its slot, and the results list every player. (Army n was taken
+// for place n: the player after the gap had no row, no kills or deaths, and the wizard of the
+// empty place's name.)
+TEST(PlayerSlotsOfArmies, InANetworkBattleArmyNIsTheNthSeatedPlace) {
+  ResetPlayerSlots();
+  g_armyTable.ResetAll();
+  for (CArmy& army : g_armyTable.armies) army.name[0] = '\0';
+  g_playerSlots[0].SetName("hostess");
+  g_playerSlots[2].SetName("guest0");
+  g_playerSlots[3].SetName("guest1");
+  struct Case {
+    int network;
+    int slots[5];  // of armies 0-4
+  };
+  for (const Case c : {Case{1, {0, 2, 3, -1, -1}}, Case{0, {0, -1, 2, 3, -1}}}) {
+    SCOPED_TRACE(c.network ? "network battle" : "quick battle");
+    g_networkGame = c.network;
+    for (int army = 0; army < 5; ++army) EXPECT_EQ(PlayerSlotOfArmy(army), c.slots[army]) << "army " << army;
+  }
+  g_networkGame = 1;
+  ResultsRow rows[kPlayerSlotCount];
+  EXPECT_EQ(RankPlayerSlots(g_playerSlots, rows, PlayerSlotsInBattle(true, 0x7)), 3);
+  g_networkGame = 0;
+  ResetPlayerSlots();
+}
+
 TEST_F(PlayerFigures, TheKillOfARivalWizardReachesTheSlotsAndTheResultsRankIt) {
   g_gameMode = kGameModeQuickBattle;
   BuildWorld(7);

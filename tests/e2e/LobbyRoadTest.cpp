@@ -42,14 +42,16 @@ namespace {
 
 #ifdef VRASK_PROGRAM
 
+using e2e::AfterTheBattle;
+using e2e::NoticeRedInConsole;
 using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
 
 constexpr int kPingSeconds = 20, kPongSeconds = 10;
-constexpr int kLobbyScreen = 25, kHostSetup = 13, kGuestSetup = 12, kSpellBox = 7, kLoad = 14, kBattle = 2,
-              kResults = 31;
+constexpr int kLobbyScreen = 25, kHostSetup = 13, kGuestSetup = 12, kSpellBox = 7, kLoad = 14;
+constexpr int kBattle = e2e::kBattleScreen, kResults = e2e::kResultsScreen;
 
 // One program: a copy of the forged data whose preferences keep its lobby login, pointed at the
 // chat server, with the battles' shared list port and a short timed battle; every other rule
@@ -92,17 +94,18 @@ std::string IntoTheLobby(const std::string& tag) {
 }
 
 // After the start: the spell box, where an item of the offer is dragged into the Law column
-// before Begin Battle; then the battle's picture, the results screen opened over the running
-// battle (it runs on underneath until its minute, some 1130 frames, is over) and its picture,
-// and the chat screen's once the battle is over and the set-up screen has gone (the login and
-// the chat share one id: its second time on top), after which the program ends.
+// before Begin Battle; then the battle's picture, the results, which come up by themselves when
+// its minute (some 1130 frames) is over, their picture and Leave Battle, and the chat screen's
+// once the set-up screen has gone (the login and the chat share one id: its second time on
+// top), after which the program ends.
 std::string AfterTheStart(const std::string& tag) {
   std::ostringstream road;
   road << "on " << kSpellBox << "\n30 png " << tag
        << "_spellbox.png\n40 press 338 136\n43 move 290 300\n46 release 235 549\n"
        << "60 click 754 51\n";
-  road << "on " << kBattle << "\n30 png " << tag << "_battle.png\n300 key ESCAPE\non " << kResults << "\n30 png " << tag
-       << "_results.png\non " << kLobbyScreen << " 2\n20 png " << tag << "_back.png\n30 close\n";
+  road << "on " << kBattle << "\n30 png " << tag << "_battle.png\n"
+       << e2e::LeaveTheResults(tag + "_results.png") << "on " << kLobbyScreen << " 2\n20 png " << tag
+       << "_back.png\n30 close\n";
   return road.str();
 }
 
@@ -165,12 +168,6 @@ void KeepPictures(const Machine& machine, const std::string& tag) {
   }
 }
 
-// The ids of the screens after the last battle.
-std::vector<int> AfterTheBattle(const std::vector<int>& screens) {
-  const auto last = std::find(screens.rbegin(), screens.rend(), kBattle);
-  return last == screens.rend() ? std::vector<int>{} : std::vector<int>(last.base(), screens.end());
-}
-
 // The host and its guests, their programs not yet started.
 std::vector<std::unique_ptr<Machine>> HostAndGuests(const testing_support::IrcServer& server, int guests) {
   const int listPort = e2e::FreeUdpPort();
@@ -196,6 +193,7 @@ void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::st
 void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& machines,
                                const testing_support::IrcServer& server) {
   std::vector<std::vector<std::string>> traces;
+  std::vector<std::string> results;
   std::string errors;
   for (size_t m = 0; m < machines.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
@@ -204,7 +202,10 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
     const int setup = m == 0 ? kHostSetup : kGuestSetup;
     for (int id : {kLobbyScreen, setup, kSpellBox, kLoad, kBattle, kResults})
       EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id << "\n" << stderrText;
-    // Back through the set-up screen to the chat, whose return leaves the game's channel.
+    // The battle over, its results came up by themselves; then back through the set-up screen
+    // to the chat, whose return leaves the game's channel.
+    EXPECT_TRUE(e2e::EndedOnTheResults(screens)) << ::testing::PrintToString(screens);
+    results.push_back(e2e::LastResults(stderrText));
     const std::vector<int> after = AfterTheBattle(screens);
     EXPECT_TRUE(Passes(after, setup) && !after.empty() && after.back() == kLobbyScreen)
         << ::testing::PrintToString(screens);
@@ -212,8 +213,10 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
     errors += stderrText;
     KeepPictures(*machines[m], m == 0 ? "host" : "guest" + std::to_string(m - 1));
   }
-  // The whole minute, on every machine alike.
+  // The whole minute, on every machine alike, and the same rows of results, a player's each.
   for (size_t m = 1; m < traces.size(); ++m) EXPECT_EQ(traces[m].size(), traces[0].size()) << "program " << m;
+  EXPECT_EQ(e2e::ResultsRows(results[0]), static_cast<int>(machines.size())) << results[0];
+  for (size_t m = 1; m < results.size(); ++m) EXPECT_EQ(results[m], results[0]) << "program " << m;
   // The minute is real time: how many frames fill it depends on the machine's pace, and every
   // program's reaching the results after the same last frame shows the minute was played out.
   EXPECT_GE(traces[0].size(), 200u) << errors;
@@ -223,7 +226,7 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
   for (size_t m = 1; m < traces.size(); ++m)
     for (size_t i = 0; i < common; ++i) ASSERT_EQ(traces[0][i], traces[m][i]) << "program " << m << ", line " << i;
   // A lobby battle is a multiplayer battle: no campaign story holds it up with a speech. Every
-  // frame before the results are opened over it runs unpaused, on every machine.
+  // frame before the results come up runs unpaused, on every machine.
   for (size_t m = 0; m < traces.size(); ++m) {
     int frames = 0;
     for (const std::string& line : traces[m]) {
@@ -335,21 +338,6 @@ class Lurker {
   std::atomic<int> place_{-1};
   std::thread thread_;
 };
-
-// The pixels of the set-up screen's chat console (its lower left) in the red of the host's
-// notices, in a picture the program took.
-int NoticeRedInConsole(const std::string& picture) {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  if (!testing_support::ReadStoredPng(picture, width, height, rgb) || width < 400 || height < 560) return 0;
-  int red = 0;
-  for (int y = 430; y < 540; ++y)
-    for (int x = 25; x < 360; ++x) {
-      const uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      red += pixel[0] > 140 && pixel[1] < 50 && pixel[2] < 50;
-    }
-  return red;
-}
 
 // A seated, ready player who never comes to the battle's session (here a chat client that is
 // no game) holds the start back only for a bounded wait: the host's start gives up with a line

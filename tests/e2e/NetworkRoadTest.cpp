@@ -3,10 +3,11 @@
 // join, and declare themselves ready; the host starts; with the forged rules (magic items and
 // talismans in play) each chooses its spells on the timed spell box (in one road a guest long
 // after the host); all wait on the load screen for every machine's spells and play the battle
-// in lock step, either for a number of frames or through its minute, with the results screen
-// open over it, back to the quick battle menu. Every frame they ran has the same line in every
-// frame trace (validation words and the hash of the creatures' battle fields). The scripts
-// count from the screens they wait for, since programs never keep the same pace.
+// in lock step, either for a number of frames or through its minute, at whose end the results
+// come up by themselves on every machine, the same rows on each; Leave Battle, back to the
+// quick battle menu. Every frame they ran has the same line in every frame trace (validation
+// words and the hash of the creatures' battle fields). The scripts count from the screens they
+// wait for, since programs never keep the same pace.
 //
 // And a network that lets them down: a guest that orders the host's wizard about or stops the
 // battle clock (refused on every machine), a guest stopped for fifteen seconds (cut off: each ends its battle with the
@@ -86,17 +87,20 @@ std::string SpellBox(int leaveAfter) {
 constexpr int kWholeBattle = 0;
 
 // The end of a road in the battle: the program closed after the battle's frames given, or, for
-// the whole battle, the results screen opened over the running battle (it runs on underneath
-// until its minute is over and everyone leaves it) and the program closed once the quick
-// battle menu is back.
-std::string BattleEnd(int battleFrames, const std::string& role) {
+// the whole battle, the results, which come up by themselves once its minute is over, pictured
+// and left, and the program closed once the quick battle menu is back. With `escapeAt`, the
+// player opens the results at that frame of the battle, which runs on underneath them to its
+// end, when they come up again as the battle's last word.
+std::string BattleEnd(int battleFrames, const std::string& role, int escapeAt = 0) {
   if (battleFrames != kWholeBattle) return std::to_string(battleFrames) + " close\n";
-  return "300 key ESCAPE\non 31\n30 png " + role + "_results.png\non 27 2\n20 png " + role + "_menu.png\n30 close\n";
+  return (escapeAt ? std::to_string(escapeAt) + " key ESCAPE\n" : std::string()) +
+         e2e::LeaveTheResults(role + "_results.png", escapeAt ? 2 : 1) + "on 27 2\n20 png " + role +
+         "_menu.png\n30 close\n";
 }
 
 // The host's script: its session created from the quick battle menu, Start asked for again
 // every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostSetUp(int firstStart) {
+std::string HostSetUp(int firstStart, int lastStart = 1500) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -106,14 +110,14 @@ std::string HostSetUp(int firstStart) {
        << "on 13\n30 png host_setup.png\n";
   // The first Start waits a while: a guest slower to arrive would be left out of a battle that
   // starts as soon as those already there are ready.
-  for (int frame = firstStart; frame <= 1500; frame += 40)
+  for (int frame = firstStart; frame <= lastStart; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
   return road.str();
 }
 
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200) {
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200, int escapeAt = 0) {
   return HostSetUp(firstStart) + SpellBox(spellBoxFrames) +
-         "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" + BattleEnd(battleFrames, "host");
+         "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" + BattleEnd(battleFrames, "host", escapeAt);
 }
 
 // A guest's script: the join screen, the session on the game list (asked for again every 30
@@ -153,13 +157,13 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
 }
 
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30) {
+                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0) {
   std::ostringstream road;
   road << GuestSetUp(byAddress, listFrom) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
-    road << "on 2\n30 png guest_battle.png\n" << inBattle << BattleEnd(battleFrames, "guest");
+    road << "on 2\n30 png guest_battle.png\n" << inBattle << BattleEnd(battleFrames, "guest", escapeAt);
   return road.str();
 }
 
@@ -169,10 +173,11 @@ bool Passes(const std::vector<int>& screens, int id, int times = 1) {
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
 void KeepOutputs(const Machine& machine, const std::string& tag) {
-  for (const char* file : {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png",
-                           "host_menu.png", "guest_join.png", "guest_join_address.png", "guest_select.png",
-                           "guest_setup.png", "guest_load.png", "guest_battle.png", "guest_results.png",
-                           "guest_menu.png", "spellbox.png", "screens.txt", "stderr.txt", "trace.txt"})
+  for (const char* file :
+       {"host_set.png", "host_setup.png", "host_load.png", "host_battle.png", "host_results.png", "host_menu.png",
+        "guest_join.png", "guest_join_address.png", "guest_select.png", "guest_setup.png", "guest_load.png",
+        "guest_battle.png", "guest_results.png", "guest_menu.png", "host_alone.png", "spellbox.png", "screens.txt",
+        "stderr.txt", "trace.txt"})
     if (std::filesystem::exists(machine.dir.File(file)))
       std::filesystem::copy_file(machine.dir.File(file),
                                  testing_support::TestOutputDir() + "/network_road_" + tag + "_" + file,
@@ -266,6 +271,7 @@ struct Road {
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
+  int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -307,15 +313,15 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
-        m == 0        ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart)
+        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         // It waits on its load screen for the list it lost, in the session, long after the others'
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             road.guestListFrom)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30);
+                             road.guestListFrom, road.escapeAt)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30, road.escapeAt);
     const std::string command = machines[m]->Command(
         script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
     if (last && road.lastGuestLate)
@@ -360,6 +366,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
   std::vector<std::vector<std::string>> traces;
+  std::vector<std::string> results;
   std::string errors;
   // The hostile guest's battle ends where the host (the one that took over, when the first
   // left) drops it, and that of a guest cut off where it finds itself alone: its frames until
@@ -401,9 +408,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
     for (int id : m == 0 ? std::vector<int>{29, 13, 7, 14, 2} : std::vector<int>{28, 26, 12, 7, 14, 2})
       EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id;
+    // The battle over, its results come up by themselves, the same rows on every machine.
     if (whole && (m > 0 || !road.hostFrames)) {
-      EXPECT_TRUE(Passes(screens, 31)) << "never saw the results";
+      EXPECT_TRUE(e2e::EndedOnTheResults(screens, road.escapeAt ? 2 : 1))
+          << "no results at the battle's end: " << ::testing::PrintToString(screens);
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
+      results.push_back(e2e::LastResults(ReadText(machines[m]->dir.File("stderr.txt"))));
     }
     // The intruder was seated once, and left no trace on the battle: three armies, alike. A
     // stranger was seated nowhere: an army for each machine of the road.
@@ -452,6 +462,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   }
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
     EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere\n" << errors;
+  // Every player of the battle has a row, also one dropped or gone before the end.
+  if (!results.empty()) {
+    EXPECT_EQ(e2e::ResultsRows(results[0]), road.guests + 1) << results[0];
+  }
+  for (size_t r = 1; r < results.size(); ++r) EXPECT_EQ(results[r], results[0]) << "machine " << r + first;
   for (size_t m = first + 1; m < traces.size(); ++m)
     for (size_t i = 0; i < common; ++i)
       if (traces[first][i] != traces[m][i]) {
@@ -587,11 +602,13 @@ TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
 
 // A fifth of the datagrams each machine receives is lost: the two play the whole battle in
 // lock step, each with its results open over it from the 300th frame, and the host's clock ends
-// it on the same frame everywhere, after a minute, as without loss.
+// it on the same frame everywhere, after a minute, as without loss; the results come up again
+// as its end, the same rows on both.
 TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
   road.endsByTheClock = true;
+  road.escapeAt = 300;
   PlayTogether(road);
 }
 
@@ -710,6 +727,32 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
   Road road = Players(2);
   road.lastGuestStalls = true;
   PlayTogether(road);
+}
+
+// The guest joins the host's set-up and leaves it again (Back) before it is ready, while the
+// host presses Start again and again: refused while the guest is there and not ready, and
+// refused once it has gone, with a line on the host's console that says why: the host never
+// starts a battle of one (before, the first Start after the guest left did, "armies 1
+// players 1", its results listing the host alone).
+TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
+  const int listPort = e2e::FreeUdpPort();
+  Machine host("Hostess", listPort), guest("Guest0", listPort);
+  const std::string hostRoad = HostSetUp(100, 900) + "920 png host_alone.png\n940 close\n";
+  const std::string guestRoad = GuestSetUp(false, 30, 5000) + "60 click " +
+                                Point(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2, true) +
+                                "\non 27 2\n20 png guest_menu.png\n30 close\n";
+  std::system(("(" + host.Command(hostRoad, true) + ") & (" + guest.Command(guestRoad, true) + ") & wait").c_str());
+  KeepOutputs(host, "alone_0");
+  KeepOutputs(guest, "alone_1");
+  const std::string errors = ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt"));
+  const std::vector<int> guestScreens = ScreenIds(ReadText(guest.dir.File("screens.txt"))),
+                         hostScreens = ScreenIds(ReadText(host.dir.File("screens.txt")));
+  EXPECT_TRUE(Passes(guestScreens, 12)) << "the guest never joined the set-up\n" << errors;
+  EXPECT_TRUE(Passes(guestScreens, 27, 2)) << "the guest never left it\n" << errors;
+  EXPECT_FALSE(Passes(guestScreens, 7)) << "the guest was started\n" << errors;
+  EXPECT_EQ(hostScreens.empty() ? -1 : hostScreens.back(), 13) << "the host left its set-up\n" << errors;
+  EXPECT_EQ(errors.find("battle set-up:"), std::string::npos) << "a battle was set up\n" << errors;
+  EXPECT_GT(e2e::NoticeRedInConsole(host.dir.File("host_alone.png")), 200) << "the host was never told why\n" << errors;
 }
 
 // The last of three guests is cut off from the others at frame 5 of the battle: nothing of

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "XScreen.h"
+#include "forge/BattleEndLayouts.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/SetupScreenLayouts.h"
 #include "platform/Clock.h"
@@ -118,6 +119,60 @@ inline std::vector<int> ScreenIds(const std::string& log) {
 inline std::string Point(const forge::ScreenLayout& layout, forge::WidgetKind kind, int number, bool highRes) {
   const forge::LayoutPoint at = forge::WidgetCentre(layout, kind, number, highRes);
   return std::to_string(at.x) + " " + std::to_string(at.y);
+}
+
+// --- the end of a network battle -------------------------------------------------------------
+
+inline constexpr int kBattleScreen = 2, kResultsScreen = 31;
+
+// The script lines of a battle's end: the results, which come up by themselves once the battle
+// is over (the `times`-th time the results screen comes on top), are pictured after 30 frames,
+// then Leave Battle.
+inline std::string LeaveTheResults(const std::string& picture, int times = 1) {
+  return "on " + std::to_string(kResultsScreen) + " " + std::to_string(times) + "\n30 png " + picture + "\n40 click " +
+         Point(forge::QuickBattleEndLayout(), forge::WidgetKind::kTextButton, 3, true) + "\n";
+}
+
+// The ids of the screens after the last battle.
+inline std::vector<int> AfterTheBattle(const std::vector<int>& screens) {
+  const auto last = std::find(screens.rbegin(), screens.rend(), kBattleScreen);
+  return last == screens.rend() ? std::vector<int>{} : std::vector<int>(last.base(), screens.end());
+}
+
+// The battle ended on its results: they were the last screen over it (the battle comes on top
+// once more as it leaves from under them), shown at least `times` times in all.
+inline bool EndedOnTheResults(const std::vector<int>& screens, int times = 1) {
+  const auto lastBattle = std::find(screens.rbegin(), screens.rend(), kBattleScreen);
+  return std::count(screens.begin(), screens.end(), kResultsScreen) >= times && lastBattle != screens.rend() &&
+         lastBattle + 1 != screens.rend() && *(lastBattle + 1) == kResultsScreen;
+}
+
+// The rows of the results as the program last told them on its error output ("battle
+// results: <name> kills ...; <name> kills ..."); empty when it never showed them.
+inline std::string LastResults(const std::string& errors) {
+  const size_t at = errors.rfind("battle results:");
+  return at == std::string::npos ? std::string() : errors.substr(at, errors.find('\n', at) - at);
+}
+
+inline int ResultsRows(const std::string& results) {
+  int rows = 0;
+  for (size_t at = results.find(" kills "); at != std::string::npos; at = results.find(" kills ", at + 1)) ++rows;
+  return rows;
+}
+
+// The pixels of the set-up screen's chat console (its lower left) in the red of the host's
+// notices, in a picture the program took.
+inline int NoticeRedInConsole(const std::string& picture) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!testing_support::ReadStoredPng(picture, width, height, rgb) || width < 400 || height < 560) return 0;
+  int red = 0;
+  for (int y = 430; y < 540; ++y)
+    for (int x = 25; x < 360; ++x) {
+      const uint8_t* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      red += pixel[0] > 140 && pixel[1] < 50 && pixel[2] < 50;
+    }
+  return red;
 }
 
 // The script lines that lead from the main menu into a quick battle of a seed with the saved

@@ -405,6 +405,45 @@ TEST_F(MultiplayerSetup, ThePlayerAStartWaitsForLeavingLetsItGoAhead) {
   EXPECT_EQ(g_multiplayerHost->startedGame, 1);
 }
 
+// A battle needs a guest: a Start with none seated (every guest gone before it, or none come),
+// or a start whose waited-for guests all leave, begins no battle of the host alone. The host is
+// told why, Start stays to be pressed again, and no later arrival starts it unasked.
+TEST_F(MultiplayerSetup, AStartWithNoGuestLeftStartsNoBattleOfOne) {
+  const std::string said = "The battle could not start: no other player is in the game.";
+  for (const bool lobby : {false, true}) {
+    SCOPED_TRACE(lobby ? "lobby" : "direct");
+    transport_.lobby = lobby;
+    OpenHost();
+    Seat({"Host", "Ann"});
+    g_multiplayerHost->OnReady(1);
+    g_multiplayerHost->RemovePlayer("Ann");  // Ann leaves before the Start
+    transport_.Take();
+    g_multiplayerHost->Start();
+    EXPECT_TRUE(transport_.Take().empty()) << "a start began with no guest";
+    EXPECT_EQ(g_multiplayerHost->startRequested, 0);
+    EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList()).find(said), std::string::npos)
+        << MessageListText(*g_multiplayerHost->ChatList());
+    EXPECT_NE(g_multiplayerHost->Button(CMultiplayerBattleHostScreen::kStart)->state, kStateGreyed);
+
+    // Bob comes, is ready, and Start is pressed; Bob leaves while the start waits for him.
+    g_multiplayerHost->AddPlayer("Bob", 1);
+    g_multiplayerHost->OnReady(1);
+    transport_.Take();
+    g_multiplayerHost->Start();
+    EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
+    g_netHost.clientCount = 1;  // the host alone in the session
+    EXPECT_FALSE(g_multiplayerHost->TryStartGame());
+    g_multiplayerHost->RemovePlayer("Bob");
+    EXPECT_EQ(g_multiplayerHost->startedGame, 0) << "the host started a battle of one";
+    EXPECT_EQ(g_multiplayerHost->startRequested, 0);
+    EXPECT_FALSE(g_multiplayerHost->TryStartGame()) << "the start went ahead unasked";
+    EXPECT_EQ(g_multiplayerHost->startedGame, 0);
+    while (g_screenCount > 0) PopScreen();
+    g_netHost.clientCount = 0;
+  }
+  transport_.lobby = false;
+}
+
 // A guest sent away before the host gave it a place was turned away at the door, and is told
 // why; one removed from its place is not.
 TEST_F(MultiplayerSetup, AGuestTurnedAwayBeforeItHadAPlaceIsToldWhy) {
