@@ -134,6 +134,26 @@ TEST(ForgeIntoAPlayedFolder, AFolderWithoutAStampKeepsEveryFileThatDiffers) {
   EXPECT_EQ(ReadText(dir.File("cfg/prefs.cfg")), "the player's settings\n");
 }
 
+// A file the forge makes twice in one run (two steps write it, the later one's bytes stand)
+// follows its first making: the forge's own is made again, the player's stays the player's.
+TEST(ForgeIntoAPlayedFolder, AFileMadeTwiceInARunFollowsItsFirstMaking) {
+  testing_support::TempDir dir;
+  auto forgeTwice = [&dir] {
+    forge::Context ctx(dir.Path(), forge::ForgeStamp::Read(dir.Path()));
+    ctx.WriteText("cfg\\tips.cfg", "first");
+    ctx.WriteText("cfg\\tips.cfg", "last");
+    ctx.WriteStamp();
+    return ctx.KeptFiles();
+  };
+  EXPECT_TRUE(forgeTwice().empty());
+  EXPECT_EQ(ReadText(dir.File("cfg/tips.cfg")), "last");
+  EXPECT_TRUE(forgeTwice().empty());
+  EXPECT_EQ(ReadText(dir.File("cfg/tips.cfg")), "last");
+  dir.Write("cfg/tips.cfg", "the player's tips");
+  EXPECT_EQ(forgeTwice(), std::vector<std::string>{"cfg/tips.cfg"});
+  EXPECT_EQ(ReadText(dir.File("cfg/tips.cfg")), "the player's tips");
+}
+
 // The hash is SHA-256, as sha256sum and CMake's file(SHA256) compute it: the check of the
 // forged data (cmake/CheckForgedData.cmake) compares the stamp's hashes with CMake's.
 TEST(ForgeIntoAPlayedFolder, TheStampsHashIsSha256) {

@@ -57,9 +57,12 @@ void Context::WriteFile(std::string_view relativePath, const void* data, size_t 
   const std::string relative = Normalise(relativePath);
   const std::string path = PathOf(relative);
   const std::string hash = Sha256Hex(data, size);
-  // A file this run made already is its own to write again.
+  // A file this run makes a second time keeps what its first making found: the game's or the
+  // player's stays theirs, the forge's own is written again.
   const bool again = !written_.insert(relative).second;
+  const bool kept = again && std::find(kept_.begin(), kept_.end(), relative) != kept_.end();
   hashes_[relative] = hash;
+  if (kept) return;
   switch (again ? Found::kForgesOwn : Look(relative, hash)) {
     case Found::kAsMade:
       return;
