@@ -115,7 +115,7 @@ TEST_F(ForgeAgainRoad, KeepsEveryFileTheGameWroteAndRefreshesTheForgesOwn) {
   ASSERT_NO_FATAL_FAILURE(Train(402, kFrames));  // learns it into a brain file, writes more
   SetPreference("MaxFramesPerSec", "100");       // the pace the menus' roads are written for
   ASSERT_NO_FATAL_FAILURE(SaveABattleAndSwitchTo640x480());
-  const std::string sprite = "sprites/EFFECTS1.spr", retired = "sprites/RETIRED.spr", deleted = "Sounds/click.wav";
+  const std::string sprite = "sprites/EFFECTS1.spr", retired = "sprites/RETIRED.spr", deleted = "Sounds/amb0721.wav";
   ASSERT_NO_FATAL_FAILURE(AsAnOlderForgeLeftIt(sprite, retired));
   ASSERT_TRUE(fs::remove(dir_.File(deleted)));
 

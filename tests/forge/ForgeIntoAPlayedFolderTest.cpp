@@ -31,7 +31,7 @@ struct SmallForge {
   std::vector<std::string> kept, removed;
   int written = 0;
 };
-SmallForge ForgeInto(const std::string& root, const std::map<std::string, std::string>& files) {
+SmallForge RunSmallForge(const std::string& root, const std::map<std::string, std::string>& files) {
   forge::Context ctx(root, forge::ForgeStamp::Read(root));
   for (const auto& [path, text] : files) ctx.WriteText(path, text);
   SmallForge run;
@@ -67,7 +67,7 @@ const std::map<std::string, std::string> kNewForge = {{"cfg/prefs.cfg", "IsHighR
 
 // What the player's run left: a saved game, the learning store, changed settings, a forged map
 // changed and one deleted, and a link of the player's at a name the forge makes.
-void Play(const testing_support::TempDir& dir) {
+void PlayIn(const testing_support::TempDir& dir) {
   dir.Write("Save/mygame.sav", "SAV saved game");
   dir.Write("AI/EXPERIEN.DAT", "experience");
   dir.Write("cfg/prefs.cfg", "IsHighRes=FALSE\n");
@@ -81,7 +81,7 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
   for (const bool pathsAlone : {false, true}) {
     SCOPED_TRACE(pathsAlone ? "the stamp of an older forge, paths alone" : "a stamp of hashes");
     testing_support::TempDir dir;
-    const SmallForge first = ForgeInto(dir.Path(), kOldForge);
+    const SmallForge first = RunSmallForge(dir.Path(), kOldForge);
     EXPECT_TRUE(first.kept.empty());
     EXPECT_EQ(first.written, 6);
     if (pathsAlone) {
@@ -90,9 +90,9 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
       StampWithPathsAlone(dir);
       Age(dir.File(".forged"), std::chrono::seconds(-60));
     }
-    ASSERT_NO_FATAL_FAILURE(Play(dir));
+    ASSERT_NO_FATAL_FAILURE(PlayIn(dir));
 
-    const SmallForge again = ForgeInto(dir.Path(), kNewForge);
+    const SmallForge again = RunSmallForge(dir.Path(), kNewForge);
     EXPECT_EQ(again.kept, (std::vector<std::string>{"AI/BRAIN.DAT", "cfg/prefs.cfg"}));
     EXPECT_EQ(again.removed, (std::vector<std::string>{"sprites/retired.spr"}));
     // The player's own: byte for byte.
@@ -114,7 +114,7 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
       EXPECT_EQ(stamp.Files().at(path), forge::Sha256Hex(text.data(), text.size())) << path;
 
     // Forged once more with nothing changed: nothing written, the player's files still kept.
-    const SmallForge third = ForgeInto(dir.Path(), kNewForge);
+    const SmallForge third = RunSmallForge(dir.Path(), kNewForge);
     EXPECT_EQ(third.written, 0);
     EXPECT_EQ(third.kept, again.kept);
     EXPECT_EQ(ReadText(dir.File("maps/changed.map")), "the player's map");
@@ -128,7 +128,7 @@ TEST(ForgeIntoAPlayedFolder, AFolderWithoutAStampKeepsEveryFileThatDiffers) {
   testing_support::TempDir dir;
   dir.Write("cfg/spells.cfg", "new spells\n");
   dir.Write("cfg/prefs.cfg", "the player's settings\n");
-  const SmallForge run = ForgeInto(dir.Path(), kNewForge);
+  const SmallForge run = RunSmallForge(dir.Path(), kNewForge);
   EXPECT_EQ(run.kept, std::vector<std::string>{"cfg/prefs.cfg"});
   EXPECT_EQ(run.written, static_cast<int>(kNewForge.size()) - 2);
   EXPECT_EQ(ReadText(dir.File("cfg/prefs.cfg")), "the player's settings\n");
