@@ -1,26 +1,53 @@
 # cmake -DDATA=<forged data folder> -P CheckForgedData.cmake
-# Passes when the forged data folder holds the files the forge wrote (its stamp lists them),
-# none changed since, and nothing else. Tests and tools share the folder read-only; anything
-# that writes into it (a log, a saved game, a file written back) must work in a copy. The tests'
-# folders hold hard links to most forged files (tests/support/ForgedData.h): a write through
-# one changes the forged file's time, and a change of its permissions shows as a mode other
-# than the stamp's (the forge writes every file alike).
+# Passes when the forged data folder holds the files the forge made (its stamp lists them, each
+# with the hash of the bytes the forge made it with), every one of them with those bytes, and
+# nothing else. Tests and tools share the folder read-only; anything that writes into it (a log,
+# a saved game, a file written back) must work in a copy. The tests' folders hold hard links to
+# most forged files (tests/support/ForgedData.h): a write through one changes the forged file's
+# bytes and its time, and a change of its permissions shows as a mode other than the stamp's
+# (the forge writes every file alike). A forge into a folder where the game or a player changed
+# a forged file keeps that file: here, where no one plays, it is a fault.
 if(NOT EXISTS "${DATA}/.forged")
   message(FATAL_ERROR "${DATA} holds no forge stamp: the data was not forged")
 endif()
-file(STRINGS "${DATA}/.forged" forged)
+# A line a file: 64 hexadecimal digits, two blanks and the path.
+file(STRINGS "${DATA}/.forged" stamp)
+set(forged)
+set(changed)
+set(missing)
+foreach(line IN LISTS stamp)
+  set(hash)
+  if(line MATCHES "^([0-9a-f]+)  (.+)$")
+    set(hash ${CMAKE_MATCH_1})
+    set(file ${CMAKE_MATCH_2})
+  endif()
+  string(LENGTH "${hash}" digits)
+  if(NOT digits EQUAL 64)
+    message(FATAL_ERROR "${DATA}/.forged: a line without a file's hash: ${line}")
+  endif()
+  list(APPEND forged ${file})
+  if(NOT EXISTS "${DATA}/${file}")
+    list(APPEND missing ${file})
+    continue()
+  endif()
+  file(SHA256 "${DATA}/${file}" now)
+  if(NOT now STREQUAL hash)
+    list(APPEND changed ${file})
+  endif()
+endforeach()
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${DATA}" "${DATA}/*")
 list(REMOVE_ITEM found .forged)
 set(strays ${found})
 list(REMOVE_ITEM strays ${forged})
-# The stamp is written last: a forged file newer than it was written by someone else.
-set(changed)
+# The stamp is written last: a forged file newer than it was written by someone else, even when
+# its bytes came back to the forge's.
 foreach(file IN LISTS found)
   if(NOT "${DATA}/.forged" IS_NEWER_THAN "${DATA}/${file}")
     list(APPEND changed ${file})
   endif()
 endforeach()
 list(REMOVE_ITEM changed ${strays})
+list(REMOVE_DUPLICATES changed)
 execute_process(COMMAND stat -c %a "${DATA}/.forged" OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND find . -type f ! -perm ${mode} -printf "%P\n" WORKING_DIRECTORY "${DATA}"
@@ -33,6 +60,10 @@ endif()
 if(changed)
   list(JOIN changed "\n  " text)
   string(APPEND problems "\nforged files changed after the forge ran:\n  ${text}")
+endif()
+if(missing)
+  list(JOIN missing "\n  " text)
+  string(APPEND problems "\nforged files no longer there:\n  ${text}")
 endif()
 if(remoded)
   string(REPLACE "\n" "\n  " text "${remoded}")

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -137,18 +140,33 @@ int OpenRegular(const std::string& path, int flags, mode_t mode, struct stat& st
   return fd;
 }
 
+// Puts a file of these bytes in the name's place, with these permissions from its first byte
+// on: it is made owner-only and given them before it takes the name.
+bool ReplaceWithCopy(const std::string& real, const std::vector<uint8_t>& bytes, mode_t mode) {
+  ReplacementFile file;
+  if (!file.Open(real, FileAccess::kOwnerOnly)) return false;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) return false;
+  if (::fchmod(::fileno(file.Stream()), mode) != 0) return false;
+  return file.Commit();
+}
+
 // Makes the name a file of the game's own: a symbolic link standing there, or a file that has
 // another name as well (a hard link), gives way to a new file, and what stood there keeps its
 // bytes and its permissions under every other name. With `keep` the new file starts with the
 // bytes the name showed (read through a link; nothing where the link leads nowhere), so that a
-// file appended to loses none of what it held; else it starts empty.
+// file appended to loses none of what it held, and it is readable by whom the file it copies
+// is (a link's target may be its owner's alone): the same permissions, of which the game's own
+// copy in a link's place keeps the owner's reading and writing, so that the append goes on.
+// Else it starts empty.
 bool MakeFileOfItsOwn(const std::string& real, bool keep) {
   if (!keep) return ::unlink(real.c_str()) == 0 || errno == ENOENT;
   std::vector<uint8_t> bytes;
   struct stat st;
   const bool leadsNowhere = ::stat(real.c_str(), &st) != 0 && errno == ENOENT;
-  if (!leadsNowhere && !ReadWholeFile(real, bytes)) return false;
-  return WriteWholeFile(real, bytes.data(), bytes.size());
+  if (leadsNowhere) return WriteWholeFile(real, bytes.data(), 0);
+  if (!ReadWholeFile(real, bytes)) return false;
+  const mode_t mode = (st.st_mode & 0777) | (IsLink(real) ? S_IRUSR | S_IWUSR : 0);
+  return ReplaceWithCopy(real, bytes, mode);
 }
 
 // The descriptor of a writing mode's open (flags of WritingFlags), on a file of the game's own
@@ -368,19 +386,12 @@ bool SyncFolder(const std::string& folder) {
 void SetReplacementFaultForTesting(ReplacementFault fault) { g_replacementFault.store(fault); }
 
 namespace {
+
 // The file a replacement writes: the name itself, or where its links lead.
 std::string ReplacementTarget(std::string_view path, LinkAtName links) {
   const std::string real = ResolvePath(path);
   return links == LinkAtName::kFollowed ? FollowLinks(real) : real;
 }
-}  // namespace
-
-bool ReplacementFile::Open(std::string_view path, FileAccess access, LinkAtName links) {
-  const std::string target = ReplacementTarget(path, links);
-  return Open(target, target + ".writing", access, links);
-}
-
-namespace {
 
 // Creates the temporary file anew: never through a link standing at its name, never into a
 // file someone else made there. Whatever stands there (a file an interrupted write left, or
@@ -393,20 +404,63 @@ int CreateTemporary(const std::string& path, mode_t mode) {
   return fd;
 }
 
+// Creates a temporary file beside `target` under a name that nothing held: the name plus
+// ".writing-" and twelve random hexadecimal digits, made with O_EXCL, another name tried while
+// one is taken. Nothing standing there is ever removed. -1 when no file can be made.
+int CreateFreshTemporary(const std::string& target, mode_t mode, std::string& name) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".writing-%012llx",
+                  static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFull));
+    name = target + suffix;
+    const int fd = ::open(name.c_str(), flags, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Whether a settings file may be written where its links led: only over a regular file, or
+// where nothing stands yet; never over a pipe, a device, a folder or a link still left (a loop,
+// or too long a chain).
+bool MayReplaceFollowed(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISREG(st.st_mode)) return true;
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
 }  // namespace
 
+bool ReplacementFile::Open(std::string_view path, FileAccess access, LinkAtName links) {
+  const std::string real = ResolvePath(path);
+  const std::string target = links == LinkAtName::kFollowed ? FollowLinks(real) : real;
+  // A link followed may lead into anyone's folder, where a file of the temporary's usual name
+  // may be someone else's: there the temporary takes a name of its own.
+  const bool elsewhere = target != real;
+  return Start(target, elsewhere ? std::string() : target + ".writing", access, links);
+}
+
 bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access, LinkAtName links) {
+  return Start(ReplacementTarget(path, links), ResolvePath(temporary), access, links);
+}
+
+bool ReplacementFile::Start(std::string target, std::string temporary, FileAccess access, LinkAtName links) {
   Abandon();
-  target_ = ReplacementTarget(path, links);
-  temporary_ = ResolvePath(temporary);
+  target_ = std::move(target);
   access_ = access;
   links_ = links;
   if (Fails(ReplacementStep::kCreate)) return false;
-  // Links were followed to the file itself: one left is a loop or too long a chain.
-  if (links == LinkAtName::kFollowed && IsLink(target_)) return false;
+  if (links == LinkAtName::kFollowed && !MayReplaceFollowed(target_)) return false;
   // A secret is created owner-only, so that it is never readable by others, not even for the
   // moment before the rename.
-  const int fd = CreateTemporary(temporary_, access == FileAccess::kOwnerOnly ? S_IRUSR | S_IWUSR : 0666);
+  const mode_t mode = access == FileAccess::kOwnerOnly ? S_IRUSR | S_IWUSR : 0666;
+  const int fd = temporary.empty() ? CreateFreshTemporary(target_, mode, temporary_)
+                                   : CreateTemporary(temporary_ = std::move(temporary), mode);
   if (fd < 0) return false;
   if (!(stream_ = ::fdopen(fd, "wb"))) {
     ::close(fd);
@@ -429,9 +483,10 @@ bool ReplacementFile::Commit() {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   ok = ok && closed && !Fails(ReplacementStep::kClose);
-  // Where links are followed, the rename never puts the file in the place of one planted since
-  // Open; elsewhere it takes a link's place as it would a file's, the link's target untouched.
-  ok = ok && !(links_ == LinkAtName::kFollowed && replaces && S_ISLNK(old.st_mode));
+  // Where links are followed, the rename never puts the file in the place of anything but a
+  // regular file (a link, a pipe or a device put there since Open); elsewhere it takes a link's
+  // place as it would a file's, the link's target untouched.
+  ok = ok && !(links_ == LinkAtName::kFollowed && replaces && !S_ISREG(old.st_mode));
   ok = ok && !Fails(ReplacementStep::kRename) && ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary_.c_str());

@@ -26,8 +26,9 @@ std::string PathAsWritten(std::string_view path);
 // once. A mode that writes never writes through a symbolic link standing at the name, nor into
 // a file that has another name as well (a hard link): either gives way to a new file in its
 // place, which for a mode that keeps the bytes ("a", "r+") starts with what the name held (read
-// through the link), so that a file appended to loses nothing; what stood there keeps its
-// bytes and its permissions under every other name.
+// through the link), so that a file appended to loses nothing, and has the permissions of the
+// file it copies (a copy in a link's place keeps its owner's reading and writing); what stood
+// there keeps its bytes and its permissions under every other name.
 FILE* OpenFile(std::string_view path, const char* mode);
 
 bool FileExists(std::string_view path);
@@ -72,7 +73,8 @@ enum class FileAccess { kAsBefore, kOwnerOnly };
 
 // What a replacement does with a symbolic link standing at the name it writes. The game's own
 // files take the link's place, never writing through it (what it points to is untouched); the
-// player's settings, which a player may keep as a link elsewhere, are written where it leads.
+// player's settings, which a player may keep as a link elsewhere, are written where it leads
+// when it leads to a regular file or to nothing yet.
 enum class LinkAtName { kReplaced, kFollowed };
 
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
@@ -87,8 +89,11 @@ bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAc
 // rename, so that neither a killed process nor a power cut leaves a half-written file under
 // the name. The temporary file is always created anew (O_EXCL, O_NOFOLLOW): a link standing
 // at its name is removed, never written through. A symbolic link at the file's own name is
-// dealt with as LinkAtName says. Destroyed without Commit, it removes what it wrote and leaves
-// the old file alone.
+// dealt with as LinkAtName says; where links are followed, only a regular file is replaced, or
+// a name where nothing stands (never a pipe, a device or a folder they lead to), and beside a
+// file they led to in another place the temporary takes a fresh name nothing held, so that no
+// file there is ever removed. Destroyed without Commit, it removes what it wrote and leaves the
+// old file alone.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -96,8 +101,10 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Starts the new file for a game path; false when it cannot be created. The bytes go to the
-  // path + ".writing", or to a temporary file of the caller's naming in the same folder.
+  // Starts the new file for a game path; false when it cannot be created, or when the links
+  // followed lead to anything but a regular file or nothing. The bytes go to the path +
+  // ".writing" (beside a file that followed links led to elsewhere, that + "-" and random
+  // digits), or to a temporary file of the caller's naming in the same folder.
   bool Open(std::string_view path, FileAccess access = FileAccess::kAsBefore, LinkAtName links = LinkAtName::kReplaced);
   bool Open(std::string_view path, std::string_view temporary, FileAccess access = FileAccess::kAsBefore,
             LinkAtName links = LinkAtName::kReplaced);
@@ -109,6 +116,9 @@ class ReplacementFile {
   void Abandon();
 
  private:
+  // Starts the file for the target; an empty temporary takes a fresh name beside it.
+  bool Start(std::string target, std::string temporary, FileAccess access, LinkAtName links);
+
   std::string target_, temporary_;
   FILE* stream_ = nullptr;
   FileAccess access_ = FileAccess::kAsBefore;

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The library's header needs size_t and FILE declared before it.
@@ -81,7 +82,10 @@ bool Decode(FILE* file, uint16_t* destination, int width, int pitch, int height,
   return true;
 }
 
-bool Encode(FILE* file, const uint8_t* rgb, int width, int height, int quality) {
+// Encodes into memory that the library allocates: `buffer` and `size` hold it afterwards (also
+// after a failure, when the library got as far as allocating it), and the caller frees it.
+// Kept apart so that nothing with a destructor lives across setjmp.
+bool Encode(unsigned char*& buffer, unsigned long& size, const uint8_t* rgb, int width, int height, int quality) {
   jpeg_compress_struct info;
   ErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
@@ -92,7 +96,7 @@ bool Encode(FILE* file, const uint8_t* rgb, int width, int height, int quality) 
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = 3;
@@ -121,11 +125,23 @@ bool JpegRead(const char* fileName, uint16_t* destination, int width, int pitch,
   return ok;
 }
 
+bool JpegEncode(const std::vector<uint8_t>& rgb, int width, int height, int quality, std::vector<uint8_t>& out) {
+  out.clear();
+  if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * height * 3) return false;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  const bool ok = Encode(buffer, size, rgb.data(), width, height, quality);
+  if (ok && buffer) out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return ok && !out.empty();
+}
+
 bool JpegWrite(const char* fileName, const std::vector<uint8_t>& rgb, int width, int height, int quality) {
-  if (!fileName || width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * height * 3) return false;
+  std::vector<uint8_t> bytes;
+  if (!fileName || !JpegEncode(rgb, width, height, quality, bytes)) return false;
   FILE* file = OpenFile(fileName, "wb");
   if (!file) return false;
-  bool ok = Encode(file, rgb.data(), width, height, quality);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fclose(file) == 0 && ok;
   return ok;
 }

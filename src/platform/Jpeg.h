@@ -13,7 +13,10 @@ namespace platform {
 // either way (refused before any decoding); the destination may then be partly written.
 bool JpegRead(const char* fileName, uint16_t* destination, int width, int pitch, int height, int is555);
 
-// Encodes width x height pixels of 8-bit red, green, blue triples (the data forge).
+// Encodes width x height pixels of 8-bit red, green, blue triples into `out` (the data forge);
+// false, `out` empty, when they cannot be encoded.
+bool JpegEncode(const std::vector<uint8_t>& rgb, int width, int height, int quality, std::vector<uint8_t>& out);
+// The same into a file.
 bool JpegWrite(const char* fileName, const std::vector<uint8_t>& rgb, int width, int height, int quality);
 
 }  // namespace platform

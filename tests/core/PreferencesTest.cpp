@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "core/Options.h"
 #include "core/Preferences.h"
@@ -220,6 +224,47 @@ TEST_F(PreferencesTest, TheFileWithThePasswordIsTheOwnersAlone) {
   CPreferences loaded;
   loaded.Load();
   EXPECT_EQ(loaded.lobbyPassword, "secret");
+}
+
+// Settings a player keeps as a link elsewhere are followed only to a regular file or to where
+// nothing stands yet. A link to a named pipe refuses the save with its message, the pipe stays a
+// pipe and nothing is left beside it; a link to a file in another folder has the settings written
+// there, while a file beside it of the name the game's own temporary takes at home (someone
+// else's there) keeps its bytes, and the write leaves nothing of its own behind.
+TEST_F(PreferencesTest, ASettingsLinkIsFollowedOnlyToARegularFile) {
+  dir_.Write("cfg/keep", "");
+  TempDir elsewhere;
+  const std::string prefsPath = dir_.File("cfg/prefs.cfg"), pipe = elsewhere.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(pipe.c_str(), prefsPath.c_str()), 0);
+  CPreferences prefs;
+  prefs.playerName = "Morgana";
+  {
+    testing_support::BoxRecorder boxes;
+    EXPECT_FALSE(prefs.SaveOrTell());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("Your settings could not be saved"), std::string::npos);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(prefsPath.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(platform::ListDirectory(elsewhere.Path()), std::vector<std::string>{"pipe"});
+
+  ASSERT_EQ(::unlink(prefsPath.c_str()), 0);
+  elsewhere.Write("prefs.cfg", "[NETGAME]\nPlayerName=Old\n");
+  elsewhere.Write("prefs.cfg.writing", "someone else's");
+  ASSERT_EQ(::symlink(elsewhere.File("prefs.cfg").c_str(), prefsPath.c_str()), 0);
+  EXPECT_TRUE(prefs.SaveOrTell());
+  ASSERT_EQ(::lstat(prefsPath.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  CPreferences loaded;
+  loaded.Load();
+  EXPECT_EQ(loaded.playerName, "Morgana");
+  EXPECT_EQ(testing_support::ReadText(elsewhere.File("prefs.cfg.writing")), "someone else's");
+  EXPECT_EQ(platform::ListDirectory(elsewhere.Path()),
+            (std::vector<std::string>{"pipe", "prefs.cfg", "prefs.cfg.writing"}));
 }
 
 }  // namespace

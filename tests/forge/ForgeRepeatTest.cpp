@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "forge/Forge.h"
+#include "forge/ForgeStamp.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
@@ -22,9 +22,8 @@ namespace {
 // The files the build's forge wrote, from its stamp.
 std::set<std::string> StampedFiles(const std::string& root) {
   std::set<std::string> files;
-  std::ifstream stamp(root + "/.forged");
-  for (std::string line; std::getline(stamp, line);)
-    if (!line.empty()) files.insert(line);
+  const forge::ForgeStamp stamp = forge::ForgeStamp::Read(root);
+  for (const auto& [path, hash] : stamp.Files()) files.insert(path);
   return files;
 }
 

@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "forge/ForgeStamp.h"
+#include "forge/Sha256.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "support/TestSupport.h"
@@ -74,10 +77,15 @@ class ForgedDataCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    forged_.Write("cfg/vrask.cfg", "[DEBUG]\nActiveAI=TRUE\n");
-    forged_.Write("sprites/EFFECTS1.spr", "forged sprite");
-    forged_.Write("Sounds/click.wav", "forged sound");
-    forged_.Write(".forged", "cfg/vrask.cfg\nsprites/EFFECTS1.spr\nSounds/click.wav\n");
+    const std::map<std::string, std::string> files = {{"cfg/vrask.cfg", "[DEBUG]\nActiveAI=TRUE\n"},
+                                                      {"sprites/EFFECTS1.spr", "forged sprite"},
+                                                      {"Sounds/click.wav", "forged sound"}};
+    std::map<std::string, std::string> hashes;
+    for (const auto& [name, text] : files) {
+      forged_.Write(name, text);
+      hashes[name] = forge::Sha256Hex(text.data(), text.size());
+    }
+    forged_.Write(".forged", forge::ForgeStamp::Text(hashes));
     for (const char* name : {"cfg/vrask.cfg", "sprites/EFFECTS1.spr", "Sounds/click.wav"})
       fs::last_write_time(forged_.File(name), hourAgo - std::chrono::minutes(1));
     fs::last_write_time(forged_.File(".forged"), hourAgo);
@@ -117,6 +125,13 @@ TEST_F(ForgedDataCheck, FailsAForgedFileWrittenOrChangedThroughALink) {
       {"written through", [](const std::string& sprite) { std::ofstream(sprite, std::ios::trunc) << "spoilt"; },
        "forged files changed after the forge ran:"},
       {"appended to", [](const std::string& sprite) { std::ofstream(sprite, std::ios::app) << "more"; },
+       "forged files changed after the forge ran:"},
+      {"written through, its time put back",
+       [](const std::string& sprite) {
+         const fs::file_time_type time = fs::last_write_time(sprite);
+         std::ofstream(sprite, std::ios::trunc) << "spoilt sprite";
+         fs::last_write_time(sprite, time);
+       },
        "forged files changed after the forge ran:"},
       {"made read-only", [](const std::string& sprite) { ASSERT_EQ(::chmod(sprite.c_str(), 0444), 0); },
        "forged files whose permissions are no longer the forge's"},

@@ -384,3 +384,51 @@ TEST(Files, AMoveToANewNameNeverReplacesAnything) {
   EXPECT_FALSE(platform::EntryExists("a.dat"));
   EXPECT_EQ(Contents("b.dat"), "a");
 }
+
+// An append at a link (the experience file, the random-number log) puts a file of the game's
+// own in the link's place, starting with what the link led to: readable by whom that file is
+// (one its owner's alone stays so), its owner always able to go on appending. What the link
+// led to keeps its bytes and its permissions.
+TEST(Files, AnAppendsCopyOfALinksTargetKeepsItsPermissions) {
+  TempDir dir(true);
+  ASSERT_TRUE(platform::MakeDirectory("AI"));
+  ASSERT_TRUE(platform::MakeDirectory("outside"));
+  const std::string store = dir.File("outside/store"), at = dir.File("AI/EXPERIEN.DAT");
+  const struct {
+    mode_t target, copy;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0400, 0600}, {0444, 0644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.target);
+    ::unlink(at.c_str());
+    dir.Write("outside/store", "learnt");
+    ASSERT_EQ(::chmod(store.c_str(), c.target), 0);
+    ASSERT_EQ(::symlink(store.c_str(), at.c_str()), 0);
+    EXPECT_TRUE(WritesNew("ab")("AI\\EXPERIEN.DAT"));
+    struct stat st;
+    ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.copy);
+    EXPECT_EQ(Contents("AI/EXPERIEN.DAT"), "learntnew");
+    EXPECT_EQ(Contents("outside/store"), "learnt");
+    EXPECT_EQ(ModeOf(store), c.target);
+  }
+}
+
+// A settings write that follows links never puts its file in the place of a pipe put where
+// they lead while it was written: the pipe stays, and no temporary file is left beside it.
+TEST(Files, AFollowedWriteNeverReplacesAPipePutInItsPlace) {
+  TempDir dir(true);
+  ASSERT_TRUE(platform::MakeDirectory("elsewhere"));
+  dir.Write("elsewhere/prefs.cfg", "old");
+  ASSERT_EQ(::symlink(dir.File("elsewhere/prefs.cfg").c_str(), dir.File("prefs.cfg").c_str()), 0);
+  platform::ReplacementFile file;
+  ASSERT_TRUE(file.Open("prefs.cfg", platform::FileAccess::kAsBefore, platform::LinkAtName::kFollowed));
+  std::fputs("new", file.Stream());
+  ASSERT_EQ(::unlink(dir.File("elsewhere/prefs.cfg").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("elsewhere/prefs.cfg").c_str(), 0644), 0);
+  EXPECT_FALSE(file.Commit());
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.File("elsewhere/prefs.cfg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(platform::ListDirectory("elsewhere"), std::vector<std::string>{"prefs.cfg"});
+}

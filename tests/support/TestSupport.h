@@ -15,10 +15,11 @@ namespace testing_support {
 std::string BuildDir();
 std::string SourceDir();
 std::string CMakeCommand();
-// The programs a test program runs, defined for those that run them (VRASK_PROGRAM and
-// VRASK_NET_PEER call them: cmake/Subsystem.cmake, vrask_path_macro).
+// The programs a test program runs, defined for those that run them (VRASK_PROGRAM,
+// VRASK_NET_PEER and VRASK_FORGE call them: cmake/Subsystem.cmake, vrask_path_macro).
 const char* GameProgramPath();
 const char* NetPeerProgramPath();
+const char* ForgeProgramPath();
 
 // The whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);

@@ -112,7 +112,7 @@ FORGE_STEP(BattleOptionsScreen) {
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{640, 480}}) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string dash = std::to_string(width) + "-" + std::to_string(height);
-    WriteJpeg(ctx.ClaimFile("Interface\\BattleOptionsScreen\\" + size + "\\Battle Options Screen " + dash + ".JPG"),
+    WriteJpeg(ctx, "Interface\\BattleOptionsScreen\\" + size + "\\Battle Options Screen " + dash + ".JPG",
               p.Reduce(width, height), 92);
   }
 }

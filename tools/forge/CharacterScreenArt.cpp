@@ -157,9 +157,9 @@ FORGE_STEP(CharacterScreen) {
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{640, 480}}) {
     const std::string folder =
         "Interface\\CharacterScreen\\" + std::to_string(width) + "x" + std::to_string(height) + "\\";
-    WriteJpeg(ctx.ClaimFile(folder + "CharacterScreen.JPG"), p.Reduce(width, height), 92);
+    WriteJpeg(ctx, folder + "CharacterScreen.JPG", p.Reduce(width, height), 92);
     for (int tier = 0; tier < 3; ++tier)
-      WriteJpeg(ctx.ClaimFile(folder + "WizardFace" + std::to_string(tier) + ".JPG"),
+      WriteJpeg(ctx, folder + "WizardFace" + std::to_string(tier) + ".JPG",
                 WizardFace(tier, width == 800 ? 400 : 320, width == 800 ? 300 : 240), 95);
     ctx.WriteFile(folder + "sprites.spr", sprites.Bytes());
   }

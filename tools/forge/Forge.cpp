@@ -1,9 +1,13 @@
 #include "forge/Forge.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
+#include "forge/Sha256.h"
 #include "platform/Files.h"
 
 namespace forge {
@@ -37,20 +41,60 @@ void MakeParentDirectories(const std::string& path) {
 
 std::string Context::PathOf(std::string_view relativePath) const { return root_ + "/" + Normalise(relativePath); }
 
-std::string Context::ClaimFile(std::string_view relativePath) {
-  std::string path = PathOf(relativePath);
-  MakeParentDirectories(path);
-  ++filesWritten_;
-  written_.insert(Normalise(relativePath));
-  return path;
+Context::Found Context::Look(const std::string& relative, const std::string& hash) const {
+  const std::string path = PathOf(relative);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Found::kNothing : Found::kKept;
+  // A link, a folder or anything else the forge never makes is someone else's.
+  if (!S_ISREG(st.st_mode)) return Found::kKept;
+  const std::string now = Sha256OfFile(path);
+  if (now == hash) return Found::kAsMade;
+  const int64_t writeTime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return !now.empty() && before_.AsLeft(relative, now, writeTime) ? Found::kForgesOwn : Found::kKept;
 }
 
 void Context::WriteFile(std::string_view relativePath, const void* data, size_t size) {
-  std::string path = PathOf(relativePath);
+  const std::string relative = Normalise(relativePath);
+  const std::string path = PathOf(relative);
+  const std::string hash = Sha256Hex(data, size);
+  // A file this run makes a second time keeps what its first making found: the game's or the
+  // player's stays theirs, the forge's own is written again.
+  const bool again = !written_.insert(relative).second;
+  const bool kept = again && std::find(kept_.begin(), kept_.end(), relative) != kept_.end();
+  hashes_[relative] = hash;
+  if (kept) return;
+  switch (again ? Found::kForgesOwn : Look(relative, hash)) {
+    case Found::kAsMade:
+      return;
+    case Found::kKept:
+      kept_.push_back(relative);
+      return;
+    case Found::kNothing:
+    case Found::kForgesOwn:
+      break;
+  }
   MakeParentDirectories(path);
   if (!platform::WriteWholeFile(path, data, size)) throw std::runtime_error("cannot write " + path);
-  ++filesWritten_;
-  written_.insert(Normalise(relativePath));
+  changed_.insert(relative);
+}
+
+std::vector<std::string> Context::RemoveLeftovers() {
+  std::vector<std::string> removed;
+  for (const auto& [relative, listed] : before_.Files()) {
+    if (written_.count(relative) != 0) continue;
+    // Look answers kForgesOwn for a file as the forge before left it: no hash of this forge's
+    // is the empty text.
+    if (Look(relative, std::string()) != Found::kForgesOwn) continue;
+    if (!platform::RemoveFile(PathOf(relative))) throw std::runtime_error("cannot remove " + PathOf(relative));
+    removed.push_back(relative);
+  }
+  return removed;
+}
+
+void Context::WriteStamp() {
+  const std::string text = ForgeStamp::Text(hashes_);
+  const std::string path = PathOf(kStampName);
+  if (!platform::WriteWholeFile(path, text.data(), text.size())) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace forge

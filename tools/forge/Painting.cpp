@@ -459,7 +459,7 @@ void WriteMenuBackground(Context& ctx, const std::string& folder, const std::str
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{640, 480}}) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string name = stem + " " + std::to_string(width) + "-" + std::to_string(height) + ".JPG";
-    WriteJpeg(ctx.ClaimFile(folder + size + "\\" + name), painting.Reduce(width, height), 92);
+    WriteJpeg(ctx, folder + size + "\\" + name, painting.Reduce(width, height), 92);
   }
 }
 

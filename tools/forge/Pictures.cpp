@@ -113,10 +113,11 @@ std::vector<uint8_t> MakePcx(const IndexedPicture& picture) {
   return out.Data();
 }
 
-void WriteJpeg(const std::string& path, const RgbPicture& picture, int quality) {
-  MakeParentDirectories(path);
-  if (!platform::JpegWrite(path.c_str(), picture.rgb, picture.width, picture.height, quality))
-    throw std::runtime_error("cannot write " + path);
+void WriteJpeg(Context& ctx, std::string_view path, const RgbPicture& picture, int quality) {
+  std::vector<uint8_t> bytes;
+  if (!platform::JpegEncode(picture.rgb, picture.width, picture.height, quality, bytes))
+    throw std::runtime_error("cannot encode " + ctx.PathOf(path));
+  ctx.WriteFile(path, bytes);
 }
 
 RgbPicture QuadrantPicture(int width, int height) {
@@ -165,7 +166,7 @@ FORGE_STEP(SamplePictures) {
   // An odd width: each PCX row carries one byte of padding.
   ctx.WriteFile("samples\\pictures\\quadrants.pcx", forge::MakePcx(forge::QuadrantIndexedPicture(63, 40)));
   // Quadrants on 16-pixel boundaries keep the coding's blocks flat.
-  forge::WriteJpeg(ctx.ClaimFile("samples\\pictures\\quadrants.jpg"), forge::QuadrantPicture(64, 64), 95);
+  forge::WriteJpeg(ctx, "samples\\pictures\\quadrants.jpg", forge::QuadrantPicture(64, 64), 95);
   // The test card the window tests show: the four quadrants at the game's low resolution.
   ctx.WriteFile("samples\\display\\testcard.bmp", forge::MakeBmp24(forge::QuadrantPicture(640, 480)));
 }

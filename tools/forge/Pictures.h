@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "forge/Forge.h"
 
 namespace forge {
 
@@ -40,8 +43,8 @@ std::vector<uint8_t> MakeBmp8(const IndexedPicture& picture);
 // A PCX image: 8 bits, one plane, run-length rows padded to an even byte count, the palette
 // at the end after its marker byte 12.
 std::vector<uint8_t> MakePcx(const IndexedPicture& picture);
-// Writes a JPEG file (quality 1..100); throws when it cannot.
-void WriteJpeg(const std::string& path, const RgbPicture& picture, int quality);
+// Makes a JPEG file (quality 1..100) through the context; throws when it cannot.
+void WriteJpeg(Context& ctx, std::string_view path, const RgbPicture& picture, int quality);
 
 // The sample pictures: four quadrants of flat colour (red, green, blue, white from the top
 // left, clockwise) and, in the indexed ones, a diagonal line of colour 5.

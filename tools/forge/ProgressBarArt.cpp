@@ -89,8 +89,8 @@ FORGE_STEP(ProgressBarPictures) {
   for (const RealmLook& look : looks) {
     const RgbPicture colour = Panorama(look);
     const std::string stem = std::string("Interface\\ProgressIndicator\\") + look.fileName;
-    WriteJpeg(ctx.ClaimFile(stem + " Progress Bar.JPG"), colour, 92);
-    WriteJpeg(ctx.ClaimFile(stem + " Progress Bar Desaturated.JPG"), Desaturated(colour), 92);
+    WriteJpeg(ctx, stem + " Progress Bar.JPG", colour, 92);
+    WriteJpeg(ctx, stem + " Progress Bar Desaturated.JPG", Desaturated(colour), 92);
   }
 }
 

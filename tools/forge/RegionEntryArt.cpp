@@ -117,7 +117,7 @@ FORGE_STEP(RegionEntryScreen) {
       char path[256];
       std::snprintf(path, sizeof path, "Interface\\RegionEntry\\%dx%d\\%s_Region_%02d.JPG", width, height, look.realm,
                     look.region);
-      WriteJpeg(ctx.ClaimFile(path), picture.Reduce(width, height), 90);
+      WriteJpeg(ctx, path, picture.Reduce(width, height), 90);
     }
   }
 }

@@ -87,7 +87,7 @@ RgbPicture ControlLimitPlate() {
 }  // namespace
 
 FORGE_STEP(BattleTimerArt) {
-  WriteJpeg(ctx.ClaimFile("bitmaps\\timer background.jpg"), TimerBackground(), 100);
+  WriteJpeg(ctx, "bitmaps\\timer background.jpg", TimerBackground(), 100);
   SpriteFileWriter dial;
   for (int frame = 0; frame < kFrames; ++frame) dial.AddFrame(EncodeFrame(DialFace(frame).ToCanvas(), 0, 0, -1));
   ctx.WriteFile("sprites\\timer.spr", dial.Bytes());
