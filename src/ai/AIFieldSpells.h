@@ -76,7 +76,11 @@ class CAISpell72Decision final : public CAIFieldSpell {
 
 // Spells 88 and 34: a field, or a group of the side's record, worth the more the more hostile
 // fields and enemies and the fewer friends lie about it. Either must be open to the spell from
-// where the wizard stands (the cell check of the cast), since neither decision walks.
+// where the wizard stands (the cell check of the cast), since neither decision walks. A group
+// is remembered where it was last seen, and may have left or died out of sight since: where the
+// side sees no enemy about its place, the place is passed over while the caster's own creatures
+// stand there (the spell would fall on them alone) or the spell fell there lately (it would
+// fall again and again on an empty place).
 class CAIAreaFieldSpell final : public CAIFieldSpell {
  public:
   CAIAreaFieldSpell(int type, int spell) : CAIFieldSpell(type, spell) {}
@@ -92,4 +96,7 @@ class CAIAreaFieldSpell final : public CAIFieldSpell {
  private:
   // What one more hostile field about the target is worth.
   int FieldFactor() const;
+  // Whether a remembered group's place is none to strike: no enemy the side sees within the
+  // reach of it, and the caster's own creatures there or the spell cast there lately.
+  bool NothingToStrikeAt(CAICell at);
 };
