@@ -215,6 +215,9 @@ int CAISpell72Decision::CastDelay() const {
 void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, int tick) {
   if (!StartPrepare(node)) return;
   AddHostileFields();
+  std::erase_if(targets, [&](const CAIFieldTarget& field) {
+    return NothingToStrikeAt({field.x, field.y, field.level}, true);
+  });
   CCreature& caster = *Caster();
   size_t groupCount = 0;
   if (players && caster.army >= 0 && caster.army < kArmyCount) {
@@ -227,7 +230,7 @@ void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, in
       if (CastCheckAtCell(caster, Spell(), caster.cellX, caster.cellY, caster.level, group->centreX, group->centreY,
                           group->centreZ) != 0)
         continue;
-      if (NothingToStrikeAt({group->centreX, group->centreY, group->centreZ})) continue;
+      if (NothingToStrikeAt({group->centreX, group->centreY, group->centreZ}, false)) continue;
       CAIFieldTarget target;
       target.group = true;
       target.x = group->centreX;
@@ -242,7 +245,7 @@ void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, in
   FinishPrepare(tick);
 }
 
-bool CAIAreaFieldSpell::NothingToStrikeAt(CAICell at) {
+bool CAIAreaFieldSpell::NothingToStrikeAt(CAICell at, bool field) {
   const CCreature& caster = *Caster();
   const int reach = Reach();
   const size_t mark = groups.size();
@@ -250,7 +253,7 @@ bool CAIAreaFieldSpell::NothingToStrikeAt(CAICell at) {
   const bool enemies = CountMembers(builder.BuildEnemiesInRange(caster.army, at, reach)) > 0;
   const bool own = !enemies && CountMembers(builder.BuildOwnInRange(caster.army, at, reach)) > 0;
   FreeGroupsFrom(mark);
-  return !enemies && (own || CastLatelyAt(nullptr, at.x, at.y, at.z));
+  return !enemies && ((own && !field) || CastLatelyAt(nullptr, at.x, at.y, at.z));
 }
 
 int SpellRadiusReach(int spell) {

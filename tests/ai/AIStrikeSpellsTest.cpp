@@ -251,6 +251,28 @@ TEST_F(StrikeSpells, TheAreaSpellsPassOverARememberedPlaceWithNoEnemySeenWhereFr
     EXPECT_EQ(ScoreAll(again, players).size(), 1u) << "an enemy is seen there";
     enemy.health = 0;
   }
+  // A hostile field is a target whoever stands about it; struck lately and still standing, with
+  // no enemy seen about it, it waits as well.
+  delete group;
+  players[1].groupsA.clear();
+  CCreature& rival = PlaceWizard(2, 30, 30);
+  Field(kAIFieldKindA, rival, 16, 10);
+  Friend(17, 10);
+  for (int type : {kAISpell88DecisionType, kAISpell34DecisionType}) {
+    SCOPED_TRACE(type);
+    const int spell = type == kAISpell88DecisionType ? 88 : 34;
+    ForgetAICasts();
+    CAIAreaFieldSpell first(type, spell);
+    ASSERT_EQ(ScoreAll(first, players).size(), 1u) << "the field, the caster's own beside it";
+    first.Execute();
+    CAIBudget budget;
+    budget.Start(100);
+    first.Step(players, 1, budget);
+    ASSERT_EQ(TakeAICastNotes().size(), 1u);
+    wizard->mana = 1000 << 8;
+    CAIAreaFieldSpell again(type, spell);
+    EXPECT_TRUE(ScoreAll(again, players).empty()) << "it fell on the field lately";
+  }
 }
 
 // The raise rates the raised creature as a fighter against the creatures that attack the
