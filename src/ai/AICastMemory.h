@@ -7,9 +7,12 @@
 // one was cast (it stands there now, or the site would not take it). A heal is not cast again
 // at a creature whose health has not risen since the last one (still on its way, or spent on
 // another creature in its path), for a while; nor a summons at a place (or beside it) while the
-// caster's army has not grown since the last. Other casts leave nothing to wait for. Kept per army by the battle's
-// tick; forgotten when the controllers start a battle. Nothing of it is saved: the controllers are rebuilt after a
-// load.
+// caster's army has not grown since the last; nor a spell that flies to a place as a line or a
+// throw while none of the caster's casts of it has been delivered since (one that flew past an
+// empty place and was lost is charged and never delivered). A shower or a rain of fire keeps
+// its place for a while, which its decision passes over while no enemy is seen about it. Other
+// casts leave nothing to wait for. Kept per army by the battle's tick; forgotten when the
+// controllers start a battle. Nothing of it is saved: the controllers are rebuilt after a load.
 
 class CCreature;
 

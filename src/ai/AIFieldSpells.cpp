@@ -40,8 +40,8 @@ constexpr MeasureTerm kSpell72Creature[] = {{1, -kWaWizardHealth},   {1, -kSpeci
 constexpr MeasureTerm kFieldUnattacked[] = {
     {1, EG(kNCreatures)}, {1, EG(kAverageHealth)}, {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 constexpr MeasureTerm kFieldAttacked[] = {{1, -kNCreatures},     {1, -kAverageHealth}, {1, -kSpecificHth},
-                                     {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
-                                     {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
+                                          {1, -kSpecificLrc},    {1, EG(kNCreatures)}, {1, EG(kAverageHealth)},
+                                          {1, EG(kSpecificHth)}, {1, EG(kSpecificLrc)}};
 // The area spells: with friends about, the fewer and weaker they are the better.
 constexpr MeasureTerm kAreaAmongFriends[] = {{3, -kNWizards},       {3, -kNCreatures},     {1, -kAverageHealth},
                                              {1, -kSpecificHth},    {1, -kSpecificLrc},    {3, -kManaGain},
@@ -215,6 +215,9 @@ int CAISpell72Decision::CastDelay() const {
 void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, int tick) {
   if (!StartPrepare(node)) return;
   AddHostileFields();
+  std::erase_if(targets, [&](const CAIFieldTarget& field) {
+    return NothingToStrikeAt({field.x, field.y, field.level}, true);
+  });
   CCreature& caster = *Caster();
   size_t groupCount = 0;
   if (players && caster.army >= 0 && caster.army < kArmyCount) {
@@ -227,6 +230,7 @@ void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, in
       if (CastCheckAtCell(caster, Spell(), caster.cellX, caster.cellY, caster.level, group->centreX, group->centreY,
                           group->centreZ) != 0)
         continue;
+      if (NothingToStrikeAt({group->centreX, group->centreY, group->centreZ}, false)) continue;
       CAIFieldTarget target;
       target.group = true;
       target.x = group->centreX;
@@ -239,6 +243,17 @@ void CAIAreaFieldSpell::Prepare(CAIGroupNode* node, CAIPlayerMemory* players, in
   if (groupCount == 0 && !HostileFieldInRange()) return;
   if (targets.empty()) return;
   FinishPrepare(tick);
+}
+
+bool CAIAreaFieldSpell::NothingToStrikeAt(CAICell at, bool field) {
+  const CCreature& caster = *Caster();
+  const int reach = Reach();
+  const size_t mark = groups.size();
+  CAIGroupBuilder builder(groups);
+  const bool enemies = CountMembers(builder.BuildEnemiesInRange(caster.army, at, reach)) > 0;
+  const bool own = !enemies && CountMembers(builder.BuildOwnInRange(caster.army, at, reach)) > 0;
+  FreeGroupsFrom(mark);
+  return !enemies && ((own && !field) || CastLatelyAt(nullptr, at.x, at.y, at.z));
 }
 
 int SpellRadiusReach(int spell) {

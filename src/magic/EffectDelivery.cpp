@@ -20,6 +20,7 @@
 #include "magic/EffectSpells.h"
 #include "magic/ParticleFactory.h"
 #include "magic/ParticleManager.h"
+#include "magic/SpellDeliveries.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
 #include "map/TerrainType.h"
@@ -716,8 +717,8 @@ void Delivery::SubvertSparks(const CCreature& target, bool taken) {
     const int x = cx + LookDraw(5) - 2;
     const int y = cy + LookDraw(5) - 2;
     const int z = headZ + LookDraw(5) - 2;
-    g_particleManager.Add(g_particleFactory->MakeGlow(x, y, z, g_subvertFailColour[0], g_subvertFailColour[1],
-                                                      g_subvertFailColour[2]));
+    g_particleManager.Add(
+        g_particleFactory->MakeGlow(x, y, z, g_subvertFailColour[0], g_subvertFailColour[1], g_subvertFailColour[2]));
   }
 }
 
@@ -943,4 +944,7 @@ void Delivery::Run() {
 
 }  // namespace
 
-void CEffect::DeliverSpell() { Delivery(*this).Run(); }
+void CEffect::DeliverSpell() {
+  NoteSpellDelivered(params[w::kCreature], params[w::kSpell]);
+  Delivery(*this).Run();
+}

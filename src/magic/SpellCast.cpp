@@ -10,6 +10,7 @@
 #include "magic/EffectCommon.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
+#include "magic/SpellDeliveries.h"
 #include "map/LineWalker.h"
 #include "map/Map.h"
 #include "map/MapUnits.h"
@@ -226,6 +227,7 @@ bool IsCarriedOut(const CSpellCast& request) {
 
 void ResetSpellCasting() {
   ResetSpellSightings();
+  ResetSpellDeliveries();
   g_alignmentBalance = 0;
 }
 

@@ -35,7 +35,8 @@ struct CSpellCast {
 // Cleared with the spell sightings when a battle loads.
 extern int32_t g_alignmentBalance;
 
-// At battle load: no army has seen a spell cast and the balance is level.
+// At battle load: no army has seen a spell cast, none has been delivered, and the balance is
+// level.
 void ResetSpellCasting();
 
 // Result codes of CheckSpellTarget.

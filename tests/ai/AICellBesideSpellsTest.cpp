@@ -21,6 +21,7 @@
 #include "forge/TerrainTypes.h"
 #include "magic/Blast.h"
 #include "magic/EffectManager.h"
+#include "magic/SpellDeliveries.h"
 #include "map/Map.h"
 
 namespace {
@@ -359,6 +360,36 @@ TEST_F(CellBesideSpells, TheTerrorAndTheRepelNeedEnemiesAboutTheCell) {
   EXPECT_TRUE(FirstScored(terror, score));
   g_spellDefs[77].Damage = 0;
   EXPECT_FALSE(FirstScored(terror, score));
+}
+
+// A line spell cast at an empty cell flies on past it until it strikes something: aimed up at a
+// cell above a hill it strikes nothing, and the cast is charged and never delivered. The repel
+// does not cast again at that place (or beside it) until one of the wizard's repels has been
+// delivered, nor, with nothing delivered, before the pause is over.
+TEST_F(CellBesideSpells, TheRepelIsNotCastAgainAtAPlaceWhileItsCastThereIsNotDelivered) {
+  Enemy(18, 10);
+  ResetSpellDeliveries();
+  float score = 0.0f;
+  CAISpell76Decision first;
+  ASSERT_TRUE(FirstScored(first, score));
+  first.KeepBest();
+  first.Execute();
+  wizard->cellX = first.Best().castX;
+  wizard->cellY = first.Best().castY;
+  wizard->level = first.Best().castLevel;
+  wizard->animState = ANIM_NONE;
+  CAIBudget budget;
+  budget.Start(100);
+  first.Step(nullptr, 1, budget);
+  ASSERT_EQ(TakeAICastNotes().size(), 1u);
+
+  CAISpell76Decision again;
+  EXPECT_FALSE(FirstScored(again, score)) << "the cast there has not been delivered";
+  NoteSpellDelivered(wizard->index, 77);
+  EXPECT_FALSE(FirstScored(again, score)) << "another spell's delivery shows nothing";
+  NoteSpellDelivered(wizard->index, 76);
+  EXPECT_TRUE(FirstScored(again, score)) << "a repel of the wizard's has been delivered since";
+  ResetSpellDeliveries();
 }
 
 TEST_F(CellBesideSpells, TheDispelCastsAtTheCellOnceFromItsCastCellAndSetsTheCounterBack) {

@@ -216,6 +216,65 @@ TEST_F(StrikeSpells, TheAreaSpellsWaitTenTicksPastTheGroupWaitWhereverTheTargetS
   }
 }
 
+// A remembered group is kept where it was last seen; it may have died out of sight since. Where
+// the side sees no enemy about its place, a shower or a rain of fire passes the place over while
+// the caster's own creatures stand there (it would fall on them alone), or once it has fallen
+// there (it would fall again and again on an empty place); an enemy seen there makes it a target
+// again.
+TEST_F(StrikeSpells, TheAreaSpellsPassOverARememberedPlaceWithNoEnemySeenWhereFriendsStandOrTheyFell) {
+  CAIPlayerMemory players[kArmyCount];
+  CAIGroupNode* group = new CAIGroupNode();
+  group->centreX = 16;
+  group->centreY = 10;
+  players[1].groupsA.push_back(group);
+  players[1].groupsMade = 1;
+  for (int type : {kAISpell88DecisionType, kAISpell34DecisionType}) {
+    SCOPED_TRACE(type);
+    const int spell = type == kAISpell88DecisionType ? 88 : 34;
+    ForgetAICasts();
+    CCreature& friendThere = Friend(16, 10);
+    CAIAreaFieldSpell amongFriends(type, spell);
+    EXPECT_TRUE(ScoreAll(amongFriends, players).empty()) << "only the caster's own stand there";
+    friendThere.health = 0;  // fallen there
+
+    CAIAreaFieldSpell first(type, spell);
+    ASSERT_EQ(ScoreAll(first, players).size(), 1u) << "the remembered enemy may stand there unseen";
+    first.Execute();
+    CAIBudget budget;
+    budget.Start(100);
+    first.Step(players, 1, budget);
+    ASSERT_EQ(TakeAICastNotes().size(), 1u);
+    wizard->mana = 1000 << 8;
+    CAIAreaFieldSpell again(type, spell);
+    EXPECT_TRUE(ScoreAll(again, players).empty()) << "it fell there and no enemy is seen there";
+    CCreature& enemy = Enemy(16, 10);
+    EXPECT_EQ(ScoreAll(again, players).size(), 1u) << "an enemy is seen there";
+    enemy.health = 0;
+  }
+  // A hostile field is a target whoever stands about it; struck lately and still standing, with
+  // no enemy seen about it, it waits as well.
+  delete group;
+  players[1].groupsA.clear();
+  CCreature& rival = PlaceWizard(2, 30, 30);
+  Field(kAIFieldKindA, rival, 16, 10);
+  Friend(17, 10);
+  for (int type : {kAISpell88DecisionType, kAISpell34DecisionType}) {
+    SCOPED_TRACE(type);
+    const int spell = type == kAISpell88DecisionType ? 88 : 34;
+    ForgetAICasts();
+    CAIAreaFieldSpell first(type, spell);
+    ASSERT_EQ(ScoreAll(first, players).size(), 1u) << "the field, the caster's own beside it";
+    first.Execute();
+    CAIBudget budget;
+    budget.Start(100);
+    first.Step(players, 1, budget);
+    ASSERT_EQ(TakeAICastNotes().size(), 1u);
+    wizard->mana = 1000 << 8;
+    CAIAreaFieldSpell again(type, spell);
+    EXPECT_TRUE(ScoreAll(again, players).empty()) << "it fell on the field lately";
+  }
+}
+
 // The raise rates the raised creature as a fighter against the creatures that attack the
 // enemies the side sees, as every spell decision but the summon does: not against those that
 // attack the wizard.

@@ -300,17 +300,17 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
 
 // The same set-up on seed 19, whose dealt items give the player's wizard a Totem of War (the
 // strip's third button once it is opened): the player selects its wizard with a click on the
-// face and walks it down from its site's hill with a right click on the ground below; then it
-// opens the strip, chooses the totem and casts it with a right click on the open ground beside
-// the wizard. The totem comes down in the cell under the pointer and grows there, whole: the
-// frame trace notes the cast and, in the frame its last tile grows, the totem standing at the
-// cell aimed at. The picture (battle_road_totem.png) shows it under the pointer. The computer's
-// wizard comes at the player's and falls before the cast; the road needs no more of the battle.
+// face, which brings the view to it where it starts, on the hill top of a place of power; then
+// it opens the strip, chooses the totem and casts it with a right click on the cell beside the
+// wizard. The battlefield leaves seven free levels above the hill top, so the totem comes down
+// in the cell under the pointer and grows there, whole: the frame trace notes the cast and, in
+// the frame its last tile grows, the totem standing at the cell aimed at. The picture
+// (battle_road_totem.png) shows it beside the wizard. The road needs no more of the battle.
 TEST_F(BattleRoad, APlayersTotemOfWarGrowsWhereItIsAimed) {
   std::ostringstream script;
-  script << HandicappedOpponent(19) << "200 click 737 530\n202 move 600 500\n204 rclick 600 500\n"
-         << "600 click 614 576\n605 click 523 572\n610 move 650 410\n612 rclick 650 410\n"
-         << "700 png totem.png\n701 close\n";
+  script << HandicappedOpponent(19) << "200 click 737 530\n"
+         << "205 click 614 576\n210 click 523 572\n215 move 432 312\n217 rclick 432 312\n"
+         << "320 png totem.png\n321 close\n";
   ASSERT_NO_FATAL_FAILURE(TwoLives());
   const int status = Run("/win", script.str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));

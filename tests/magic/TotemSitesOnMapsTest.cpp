@@ -4,8 +4,10 @@
 // spell's reach of the cell it came down in; with the reach lifted, the walk of the same
 // totems carries some of them far beyond it. Aimed at open ground (the grass of the land's
 // ground level with nothing above it), every totem spell grows in the very cell it came down
-// in: the maps leave room above the ground for the tallest column. The table of what each
-// Totem of War did goes to totem_sites.txt in the test output folder.
+// in: the maps leave room above the ground for the tallest column. So do they above the places
+// of power, where the wizards of a quick battle start: a totem of seven tiles aimed beside one
+// grows within two cells of the aim. The table of what each Totem of War did goes to
+// totem_sites.txt in the test output folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +40,8 @@ namespace w = effect_word;
 
 constexpr int kTotemOfWar = 70;
 constexpr int kTotemSpells[] = {65, 69, 70, 91, 92};
+constexpr int kSevenTileTotems[] = {65, 70, 92};
+constexpr int kRegionOfPowerObject = 61;  // the world object a place of power stands under
 constexpr int kSeeds[5] = {4242, 11, 77, 505, 90210};
 constexpr int kPlaces = 20;
 
@@ -182,6 +186,36 @@ TEST_F(TotemSitesOnMaps, EveryTotemAimedAtOpenGroundGrowsInTheAimedCell) {
     }
   }
   EXPECT_GT(open, kPlaces) << "places on open ground";
+}
+
+// A quick battle sets each wizard down on a place of power (a hill top, a crag, a castle's or a
+// keep's hall); the player casts its first totem at a cell beside it.
+TEST_F(TotemSitesOnMaps, ASevenTileTotemAimedBesideAPlaceOfPowerGrowsWithinTwoCells) {
+  constexpr int kBeside[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  int places = 0, aims = 0;
+  for (int i = 0; i < 5; ++i) {
+    Battlefield(i);
+    for (const auto& item : g_map.deploymentZones.items) {
+      if (item[3] != 5 || item[4] != kRegionOfPowerObject) continue;  // an object placement
+      ++places;
+      for (const auto& [dx, dy] : kBeside) {
+        const int x = WrapInto(item[0] + dx, g_map.width), y = WrapInto(item[1] + dy, g_map.height);
+        const int z = TotemGroundLevel(x, y, g_map.levels - 1);
+        if (z < 0) continue;
+        ++aims;
+        for (const int spell : kSevenTileTotems) {
+          g_battleRandom.Seed(static_cast<uint32_t>(kSeeds[i] + x * 131 + y));
+          const Outcome o = Arrive(x, y, z, spell);
+          EXPECT_TRUE(o.grown && Distance(x, y, o.x, o.y) <= 2.0)
+              << "spell " << spell << " aimed at (" << x << "," << y << "," << z << ") beside the place at (" << item[0]
+              << "," << item[1] << "," << item[2] << ") on seed " << kSeeds[i]
+              << (o.grown ? " grew at (" + std::to_string(o.x) + "," + std::to_string(o.y) + ")" : " failed");
+        }
+      }
+    }
+  }
+  EXPECT_GE(places, 20) << "places of power on the five battlefields";
+  EXPECT_GT(aims, places * 6);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // a castle and a keep.
 #include "forge/MapSections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/Bytes.h"
 #include "core/Random.h"
@@ -81,11 +83,23 @@ EventAreaItem Area(int x0, int y0, int z0, int x1, int y1, int z1, const char* n
 
 }  // namespace
 
-SectionCanvas::SectionCanvas(int blocksX, int blocksY)
+SectionCanvas::SectionCanvas(int blocksX, int blocksY, int levels)
     : width_(blocksX * kSectionBlock),
       height_(blocksY * kSectionBlock),
-      cells_(static_cast<size_t>(width_) * height_ * kSectionLevels) {
+      levels_(levels),
+      cells_(static_cast<size_t>(width_) * height_ * levels) {
   edges.fill(kEdgeGround);
+}
+
+SectionCanvas SectionCanvas::Raised(int levels) const {
+  SectionCanvas raised(width_ / kSectionBlock, height_ / kSectionBlock, std::max(levels, levels_));
+  for (int z = 0; z < levels_; ++z)
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) raised.At(x, y, z) = At(x, y, z);
+  raised.edges = edges;
+  raised.placements = placements;
+  raised.events = events;
+  return raised;
 }
 
 SectionCell& SectionCanvas::At(int x, int y, int level) {
@@ -96,7 +110,7 @@ const SectionCell& SectionCanvas::At(int x, int y, int level) const {
 }
 
 void SectionCanvas::Ground(int x, int y, int groundLevel, int surface) {
-  for (int z = 0; z < kSectionLevels; ++z) {
+  for (int z = 0; z < levels_; ++z) {
     SectionCell& cell = At(x, y, z);
     cell = SectionCell{};
     if (z == 0)
@@ -150,23 +164,22 @@ void SectionCanvas::Chest(int x, int y, int side) {
 }
 
 int SectionCanvas::StandingLevel(int x, int y) const {
-  for (int z = kSectionLevels - 1; z >= 0; --z) {
+  for (int z = levels_ - 1; z >= 0; --z) {
     int type = At(x, y, z).terrain;
     if (type == 0) {
       if (z > 0 && WalkableLiquid(At(x, y, z - 1).terrain)) return z;
       continue;
     }
-    return Standable(type) && (z + 1 >= kSectionLevels || At(x, y, z + 1).terrain == 0) && z >= kGroundLevel - 1 ? z
-                                                                                                                 : -1;
+    return Standable(type) && (z + 1 >= levels_ || At(x, y, z + 1).terrain == 0) && z >= kGroundLevel - 1 ? z : -1;
   }
   return -1;
 }
 
 std::vector<uint8_t> SectionCanvas::MapFileBytes() const {
   bytes::Writer out;
-  const int count = width_ * height_ * kSectionLevels;
+  const int count = width_ * height_ * levels_;
   for (int32_t word :
-       {6, width_, height_, kSectionLevels, width_ * height_, count, width_ / kSectionBlock, height_ / kSectionBlock})
+       {6, width_, height_, levels_, width_ * height_, count, width_ / kSectionBlock, height_ / kSectionBlock})
     out.I32(word);
   for (int32_t id : edges) out.I32(id);
   for (int32_t value : {512, -1, -1}) out.I32(value);
@@ -492,6 +505,17 @@ std::vector<SectionFile> ForgedSections() {
   sections.push_back({10, "SEC_keep10", Keep()});
   sections.push_back({12, "SEC_hills12", Ford()});
   for (SectionFile& section : sections) section.canvas.LineBanks();
+  // The high copies of the sections that carry the quick battlefields' places of power.
+  for (const int number : {2, 5, 9, 10}) {
+    const auto painted =
+        std::find_if(sections.begin(), sections.end(), [&](const SectionFile& s) { return s.number == number; });
+    std::string name = painted->name;
+    name.insert(name.find('_') + 1, "high");
+    name.erase(name.find_last_not_of("0123456789") + 1);
+    SectionFile high{number + kHighSectionOffset, name + std::to_string(number + kHighSectionOffset),
+                     painted->canvas.Raised(kHighSectionLevels)};
+    sections.push_back(std::move(high));
+  }
   return sections;
 }
 

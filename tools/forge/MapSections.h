@@ -4,6 +4,12 @@
 // section folder. Their edges carry connection ids: 1 for open ground at level 3, 2 where a
 // river crosses the edge's middle. Above the grass of the ground level stand seven free
 // levels: the room the tallest totem needs (its seven tiles and one free level more).
+//
+// A battle map is as tall as the tallest section it may be built from. The quick and
+// multiplayer battlefields set their wizards down on places of power, which stand on hill tops
+// and a crag (levels 5 and 6), so they are built from high copies of the sections that carry
+// them: 14 levels, seven free above the crag's top, so that a totem cast beside a wizard where
+// it starts grows where it is aimed.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +23,9 @@ namespace forge {
 
 inline constexpr int kSectionBlock = 20;  // cells per grid square
 inline constexpr int kSectionLevels = 11;
+inline constexpr int kHighSectionLevels = 14;
+// A high copy of a section takes the section's number plus this.
+inline constexpr int kHighSectionOffset = 20;
 inline constexpr int kGroundLevel = 3;  // the grass most of the land stands in
 inline constexpr int kEdgeGround = 1;
 inline constexpr int kEdgeRiver = 2;
@@ -29,9 +38,12 @@ struct SectionCell {
 // A section being painted: blocks across and down, cells, and what lies beside it.
 class SectionCanvas {
  public:
-  SectionCanvas(int blocksX, int blocksY);
+  SectionCanvas(int blocksX, int blocksY, int levels = kSectionLevels);
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int Levels() const { return levels_; }
+  // The same section with empty levels added above it, up to `levels`.
+  SectionCanvas Raised(int levels) const;
   SectionCell& At(int x, int y, int level);
   const SectionCell& At(int x, int y, int level) const;
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
@@ -64,7 +76,7 @@ class SectionCanvas {
   std::vector<NodeDef> Nodes() const;
 
  private:
-  int width_, height_;
+  int width_, height_, levels_;
   std::vector<SectionCell> cells_;
 };
 

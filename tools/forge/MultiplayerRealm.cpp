@@ -18,18 +18,21 @@ struct MultiplayerRegion {
 
 // Sections: 1 plain, 2 hills (a place of power, a wizard site), 3 lake, 4 hut, 5 cliff (a
 // place of power), 9 castle (2 x 1: a place of power, two wizard sites), 10 keep (2 x 2: the
-// same), 12 ford.
+// same), 12 ford. The sections at fixed squares are the high copies of 2, 5, 9 and 10 (22, 25,
+// 29 and 30; MapSections.h): every battlefield is then as tall as they are, and the wizards,
+// set down on the places of power of its hill tops and crags, have room above them for the
+// tallest totem.
 const MultiplayerRegion kRegions[] = {
     {"Moor Gate;  a hill pass into the moor, the smallest field",
-     {3, 3, "(10,0,0,0)(2,0,2,0)(5,0,2,2)(2,0,0,2)", "(1,3)(3,2)(4,2)(12,2)", 4, "NORTHEAST"}},
+     {3, 3, "(30,0,0,0)(22,0,2,0)(25,0,2,2)(22,0,0,2)", "(1,3)(3,2)(4,2)(12,2)", 4, "NORTHEAST"}},
     {"Castle Reach;  two strongholds facing across the heath",
-     {4, 4, "(9,0,0,0)(10,0,2,2)(5,0,3,0)(2,0,0,3)", "(1,6)(3,3)(4,3)(12,3)(2,2)(5,2)", 6, "WEST"}},
+     {4, 4, "(29,0,0,0)(30,0,2,2)(25,0,3,0)(22,0,0,3)", "(1,6)(3,3)(4,3)(12,3)(2,2)(5,2)", 6, "WEST"}},
     {"The Great Moor;  the widest battlefield",
-     {5, 5, "(10,0,0,0)(10,0,3,3)(9,0,0,3)(2,0,4,0)(5,0,2,2)", "(1,8)(2,3)(3,4)(4,4)(5,2)(12,4)", 8, "SOUTH"}},
+     {5, 5, "(30,0,0,0)(30,0,3,3)(29,0,0,3)(22,0,4,0)(25,0,2,2)", "(1,8)(2,3)(3,4)(4,4)(5,2)(12,4)", 8, "SOUTH"}},
     {"Cliffs of Ash;  high ground between the lakes",
-     {4, 3, "(9,0,0,0)(5,0,2,1)(2,0,1,2)(2,0,3,2)", "(1,5)(3,3)(4,2)(12,2)", 4, "EAST"}},
+     {4, 3, "(29,0,0,0)(25,0,2,1)(22,0,1,2)(22,0,3,2)", "(1,5)(3,3)(4,2)(12,2)", 4, "EAST"}},
     {"Lakeside;  a long shore of hills",
-     {3, 4, "(2,0,0,0)(5,0,2,0)(10,0,1,2)(2,0,0,3)", "(1,5)(3,3)(4,2)(12,2)", 4, "NORTHWEST"}},
+     {3, 4, "(22,0,0,0)(25,0,2,0)(30,0,1,2)(22,0,0,3)", "(1,5)(3,3)(4,2)(12,2)", 4, "NORTHWEST"}},
 };
 
 FORGE_STEP(MultiplayerRealm) {
