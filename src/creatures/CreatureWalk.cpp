@@ -27,7 +27,7 @@ using namespace route_step;
 
 constexpr int kStepUnits = 192;
 constexpr int kSixths = 6;
-constexpr int kFlyingType = 12;  // flies its take-offs and landings at a fixed 32 a frame
+constexpr int kFlyingType = 12;       // flies its take-offs and landings at a fixed 32 a frame
 constexpr int kFlyingTypeAdvance = 32;
 constexpr int kRetreatStun = 20;
 // A step refused by the same creature this many times in a row asks a way round it.

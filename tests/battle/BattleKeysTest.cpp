@@ -483,6 +483,30 @@ TEST_F(BattleKeys, ABandSelectsTheCreaturesMarkedInItAndOnlyThem) {
   ResetCreatureSelection();
 }
 
+// A screen over the battle (the mini menu, a save, the results) takes the map's mouse and gives
+// it back when it closes; a band being dragged as it comes ends there, keeping the selection.
+// Once the battle is over and its pictures are freed the map stays without the mouse.
+TEST_F(BattleKeys, AScreenOverTheBattleTakesTheMapsMouseAndGivesItBack) {
+  CCreature& a = Creature(1, 0, 5, 4, 1);
+  a.Select();
+  ASSERT_EQ(g_mapView.Register(platform::Rect{0, 0, 800, 600}, 1), 1);
+  battle_.loaded = 1;
+  SetHasSelection(kMouseModeBand);
+  battle_.Suspend();
+  EXPECT_EQ(g_mapView.active, 0);
+  EXPECT_EQ(HasSelection(), kMouseModeCreatures) << "the band outlived the screen over the battle";
+  EXPECT_EQ(a.selected, 1);
+  battle_.Resume();
+  EXPECT_EQ(g_mapView.active, 1) << "the map never takes a click again";
+
+  battle_.Suspend();
+  battle_.graphicsFreed = 1;
+  battle_.Resume();
+  EXPECT_EQ(g_mapView.active, 0);
+  g_mapView.Unregister(g_mapView.index);
+  ResetCreatureSelection();
+}
+
 TEST_F(BattleKeys, TurnKeysRequestATurnUnlessTheOtherIsPendingOrASpeechShows) {
   Char(',');
   EXPECT_EQ(g_mapView.rotateLeftRequest, 1);

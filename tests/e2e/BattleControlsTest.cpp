@@ -143,6 +143,22 @@ int SpellCost(const std::string& spells, const std::string& name) {
   return cost < next ? std::atoi(spells.c_str() + cost + 10) : 0;
 }
 
+// The frames on which an army moved, from a frame trace ("army<n> moved <m>" with m above 0).
+std::vector<int> FramesMoved(const std::string& trace, const std::string& army) {
+  std::vector<int> frames;
+  std::istringstream lines(trace);
+  std::string line;
+  const std::string field = " " + army + " moved ";
+  while (std::getline(lines, line)) {
+    int frame = 0, moved = 0;
+    const size_t at = line.find(field);
+    if (std::sscanf(line.c_str(), "frame %d", &frame) == 1 && at != std::string::npos &&
+        std::sscanf(line.c_str() + at + field.size(), "%d", &moved) == 1 && moved > 0)
+      frames.push_back(frame);
+  }
+  return frames;
+}
+
 // In a quick battle the wizard summons a creature with the spell of its strip; a left click on
 // the new creature selects it, though the spell is still chosen, and a right click on the
 // ground walks it there: the trace shows the player's army still until the order. The spell
@@ -172,16 +188,7 @@ TEST_F(BattleControls, AfterACastAClickSelectsACreatureThatThenWalks) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   Load("walked.png");
   // The frames of the trace on which the player's army moved.
-  std::istringstream trace(ReadText(dir_.File("trace.txt")));
-  std::string line;
-  std::vector<int> movedOn;
-  while (std::getline(trace, line)) {
-    int frame = 0, moved = 0;
-    const size_t at = line.find(" army0 moved ");
-    if (std::sscanf(line.c_str(), "frame %d", &frame) == 1 && at != std::string::npos &&
-        std::sscanf(line.c_str() + at, " army0 moved %d", &moved) == 1 && moved > 0)
-      movedOn.push_back(frame);
-  }
+  const std::vector<int> movedOn = FramesMoved(ReadText(dir_.File("trace.txt")), "army0");
   ASSERT_FALSE(movedOn.empty()) << "the summoned creature never walked";
   // The battle's first frame is the script's 120th or so: the order of frame 281 runs near
   // the battle's 160th, and nothing of the player's moved before it.
@@ -254,22 +261,6 @@ TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   EXPECT_GE(attacked.at("army1").moved, alone.at("army1").moved + 3) << "the wizard never closed on the enemy";
   EXPECT_EQ(alone.at("army1").wizardBlows, 0) << "the wizard strikes without the order";
   EXPECT_GT(attacked.at("army1").wizardBlows, 0) << "the wizard never struck";
-}
-
-// The frames on which an army moved, from a frame trace ("army<n> moved <m>" with m above 0).
-std::vector<int> FramesMoved(const std::string& trace, const std::string& army) {
-  std::vector<int> frames;
-  std::istringstream lines(trace);
-  std::string line;
-  const std::string field = " " + army + " moved ";
-  while (std::getline(lines, line)) {
-    int frame = 0, moved = 0;
-    const size_t at = line.find(field);
-    if (std::sscanf(line.c_str(), "frame %d", &frame) == 1 && at != std::string::npos &&
-        std::sscanf(line.c_str() + at + field.size(), "%d", &moved) == 1 && moved > 0)
-      frames.push_back(frame);
-  }
-  return frames;
 }
 
 // Whether the screens came on top one right after the other, in this order.

@@ -231,11 +231,10 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 // and comes at them again, to fall for good. The results rank the player first under its name,
 // with the two kills and the fallen wizard's health in its score; the computer's row second,
 // with its handicap and the two deaths. Seed 16: the player's strip deals it an eye to summon;
-// the wizard falls about 350 frames into the battle, comes back about 440 and falls for good
-// about 950. Of seeds 1-20, sixteen see the wizard fall twice, seed 16 soonest (seed 20 at
-// about 3,600, seed 8 about 5,550, the others later): a change to the computer players' choices,
-// or to the maps they fight on, moves these and may call for another seed whose second fall
-// comes within the program's time limit.
+// the wizard falls about 370 frames into the battle, comes back about 470 and falls for good
+// about 10,500 (some 70 seconds of the checked build): a change to the computer players'
+// choices, or to the maps they fight on, moves these and may call for another seed whose second
+// fall comes within the program's time limit.
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             results = forge::QuickBattleEndLayout();

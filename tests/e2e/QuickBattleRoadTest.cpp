@@ -311,9 +311,9 @@ WizardFates ReadWizardFates(const std::string& trace) {
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
 // the last one standing, and the results come up by themselves. In seed 38's battle, where the
-// player gives no order, one computer wizard falls first, the player's 923 frames into the
-// battle with two computer wizards standing, and one of those 1275 frames in, when the results
-// come (scripts/ai-battles --fight-on; over seeds 11-40, eleven battles go so). A change to the
+// player gives no order, one computer wizard falls first, the player's 2697 frames into the
+// battle with two computer wizards standing, and one of those 2960 frames in, when the results
+// come (scripts/ai-battles --fight-on; over seeds 11-40, seven battles go so). A change to the
 // computer players' choices, or to the maps they fight on, moves these frames, and may call for
 // another seed (one whose player falls with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
