@@ -36,6 +36,16 @@ class StrikeSpells : public SpellScene {
     std::fill(std::begin(g_aiFlaggedCells), std::end(g_aiFlaggedCells), CAIFlaggedCell{});
     SpellScene::TearDown();
   }
+  // Scores the decision's one candidate and casts at it, the wizard's mana then refilled.
+  void CastAtTheOneCandidate(CAIAreaFieldSpell& d, CAIPlayerMemory* players) {
+    ASSERT_EQ(ScoreAll(d, players).size(), 1u);
+    d.Execute();
+    CAIBudget budget;
+    budget.Start(100);
+    d.Step(players, 1, budget);
+    ASSERT_EQ(TakeAICastNotes().size(), 1u);
+    wizard->mana = 1000 << 8;
+  }
   // An active field of the kind owned by the creature, at a cell.
   CEffect& Field(int kind, const CCreature& owner, int x, int y) {
     return PutTotem(150 + fields_++, kind, x, y, owner);
@@ -238,13 +248,8 @@ TEST_F(StrikeSpells, TheAreaSpellsPassOverARememberedPlaceWithNoEnemySeenWhereFr
     friendThere.health = 0;  // fallen there
 
     CAIAreaFieldSpell first(type, spell);
-    ASSERT_EQ(ScoreAll(first, players).size(), 1u) << "the remembered enemy may stand there unseen";
-    first.Execute();
-    CAIBudget budget;
-    budget.Start(100);
-    first.Step(players, 1, budget);
-    ASSERT_EQ(TakeAICastNotes().size(), 1u);
-    wizard->mana = 1000 << 8;
+    SCOPED_TRACE("the remembered enemy may stand there unseen");
+    ASSERT_NO_FATAL_FAILURE(CastAtTheOneCandidate(first, players));
     CAIAreaFieldSpell again(type, spell);
     EXPECT_TRUE(ScoreAll(again, players).empty()) << "it fell there and no enemy is seen there";
     CCreature& enemy = Enemy(16, 10);
@@ -263,13 +268,8 @@ TEST_F(StrikeSpells, TheAreaSpellsPassOverARememberedPlaceWithNoEnemySeenWhereFr
     const int spell = type == kAISpell88DecisionType ? 88 : 34;
     ForgetAICasts();
     CAIAreaFieldSpell first(type, spell);
-    ASSERT_EQ(ScoreAll(first, players).size(), 1u) << "the field, the caster's own beside it";
-    first.Execute();
-    CAIBudget budget;
-    budget.Start(100);
-    first.Step(players, 1, budget);
-    ASSERT_EQ(TakeAICastNotes().size(), 1u);
-    wizard->mana = 1000 << 8;
+    SCOPED_TRACE("the field, the caster's own beside it");
+    ASSERT_NO_FATAL_FAILURE(CastAtTheOneCandidate(first, players));
     CAIAreaFieldSpell again(type, spell);
     EXPECT_TRUE(ScoreAll(again, players).empty()) << "it fell on the field lately";
   }
