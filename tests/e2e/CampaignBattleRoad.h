@@ -62,10 +62,10 @@ struct SavedCampaign {
 };
 
 // From the main menu into the battle of the region where the player's wizard stands: New
-// Campaign, then Go On in the region's entry.
-inline std::string ToTheCampaignBattle(bool highRes = true) {
+// Campaign, then Go On in the region's entry; the front end's generator seeded with `seed`.
+inline std::string ToTheCampaignBattle(bool highRes = true, int seed = 4242) {
   using forge::WidgetKind;
-  return "log screens.txt\n1 seed 4242\n4 click " +
+  return "log screens.txt\n1 seed " + std::to_string(seed) + "\n4 click " +
          Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, highRes) + "\non 21\n5 click " +
          Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
 }
@@ -73,11 +73,12 @@ inline std::string ToTheCampaignBattle(bool highRes = true) {
 // From the main menu into the game saved as "name": Load Game, the name the load screen's box
 // offers rubbed out and "name" typed, Load; the realm view of that game then opens the region's
 // entry where the player's wizard stands with its holder, and Go On fights its battle.
-inline std::string ToTheLoadedCampaignBattle(const std::string& name, bool highRes = true) {
+inline std::string ToTheLoadedCampaignBattle(const std::string& name, bool highRes = true, int seed = 4242) {
   using forge::WidgetKind;
   std::ostringstream s;
-  s << "log screens.txt\n1 seed 4242\n4 click " << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes)
-    << "\n30 click " << Point(forge::LoadGameLayout(), WidgetKind::kEditBox, 1, highRes) << "\n";
+  s << "log screens.txt\n1 seed " << seed << "\n4 click "
+    << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes) << "\n30 click "
+    << Point(forge::LoadGameLayout(), WidgetKind::kEditBox, 1, highRes) << "\n";
   int typed = 31;
   for (; typed < 47; ++typed) s << typed << " key BACK\n";
   for (char c : name) s << typed++ << " key " << c << "\n";

@@ -462,9 +462,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   }
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
     EXPECT_EQ(traces[m].size(), traces[first].size()) << "machine " << m << " ended elsewhere\n" << errors;
-  // Every player of the battle has a row, also one dropped or gone before the end.
+  // Every player of the battle has a row, also one dropped or gone before the end; a machine the
+  // host dropped before it began gave up its place before the battle, and has none.
   if (!results.empty()) {
-    EXPECT_EQ(e2e::ResultsRows(results[0]), road.guests + 1) << results[0];
+    EXPECT_EQ(e2e::ResultsRows(results[0]), road.guests + 1 - (stalls ? 1 : 0)) << results[0];
   }
   for (size_t r = 1; r < results.size(); ++r) EXPECT_EQ(results[r], results[0]) << "machine " << r + first;
   for (size_t m = first + 1; m < traces.size(); ++m)

@@ -170,12 +170,12 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   std::ofstream(dir_.File("cfg/QuickBattleSetup.cfg")) << rules;
   const forge::ScreenLayout results = forge::QuickBattleEndLayout();
   // The battle starts near frame 120; at most 20 frames a second, its minute is over by frame
-  // 1320 or so. In seed 2's battle the player's wizard, who gives no order, falls some 2856
-  // frames into the battle (near frame 2980), long after the minute, and a loaded machine only
-  // fills the minute with fewer frames, so only the clock ends it. (Seed 5's wizard, which this
-  // road took before, now falls 1178 frames in, within the minute.)
+  // 1320 or so. In seed 642's battle the player's wizard, who gives no order, falls some 3016
+  // frames into the battle (scripts/ai-battles), long after the minute, and a loaded machine only
+  // fills the minute with fewer frames, so only the clock ends it. (Seed 2's wizard, which this
+  // road took before, now falls 1022 frames in, within the minute.)
   std::ofstream(dir_.File("timed.txt")) << "log screens.txt\n"
-                                        << QuickBattleFromTheMenus(2) << "1420 png results.png\n1421 close\n";
+                                        << QuickBattleFromTheMenus(642) << "1420 png results.png\n1421 close\n";
   // The results (31) come over the battle (2) by themselves, once the minute is over. The
   // minute is the clock's, which a loaded machine fills with fewer frames than 20 a second:
   // the screen log, written as the screens come, is watched while the program runs.
