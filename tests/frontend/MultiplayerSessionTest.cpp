@@ -111,6 +111,19 @@ class MultiplayerSession : public FrontEnd {
     g_netJoinTimeOut = 3000;
   }
 
+  // The game list opened over the LAN, the session `name` selected in it; null when the list has
+  // no such line.
+  CListBox* SelectInTheGameList(const char* name) {
+    g_netSession.connectionType = kConnectionLan;
+    if (!g_netSession.CreateInterfaces(0)) return nullptr;
+    PushScreen(&bottom_);
+    PushScreen(g_multiplayerGameSelect);
+    Frames(1);
+    CListBox* list = g_multiplayerGameSelect->List(0);
+    if (list) list->Select(list->FindItem(name));
+    return list;
+  }
+
   platform::ManualClock clock_{1000};
   platform::LoopbackNetwork network_;
   NetEndpointFactory savedFactory_;
@@ -427,15 +440,9 @@ TEST_F(MultiplayerSession, ALobbyGuestTakesThePlaceGivenBeforeItsSetupScreenList
 TEST_F(MultiplayerSession, TheGameListKeepsItsSelectionWhileTheSessionIsListed) {
   OtherMachine alpha(network_, "", "alpha");
   auto beta = std::make_unique<OtherMachine>(network_, "", "beta");
-  g_netSession.connectionType = kConnectionLan;
-  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
-  PushScreen(&bottom_);
-  PushScreen(g_multiplayerGameSelect);
-  Frames(1);
-  CListBox* list = g_multiplayerGameSelect->List(0);
+  CListBox* list = SelectInTheGameList("beta");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->ItemCount(), 2);
-  list->Select(list->FindItem("beta"));
   OtherMachine gamma(network_, "", "gamma");
   clock_.Advance(CMultiplayerGameSelectScreen::kListRefreshMs);
   Frames(1);
@@ -461,14 +468,8 @@ TEST_F(MultiplayerSession, AGuestRefusedAPlayerJoinsTheSameSessionOnceItHasRoom)
   for (size_t i = 0; i < crowd.size(); ++i)
     ASSERT_EQ(host.endpoint->CreatePlayer("P" + std::to_string(i), crowd[i]), platform::kNetOk);
   g_prefs.playerName = "Ann";
-  g_netSession.connectionType = kConnectionLan;
-  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
-  PushScreen(&bottom_);
-  PushScreen(g_multiplayerGameSelect);
-  Frames(1);
-  CListBox* list = g_multiplayerGameSelect->List(0);
+  CListBox* list = SelectInTheGameList("crowded");
   ASSERT_NE(list, nullptr);
-  list->Select(list->FindItem("crowded"));
   g_multiplayerGameSelect->OnClick(kWidgetTextButton, CMultiplayerGameSelectScreen::kJoin);
   Frames(2);
   ASSERT_EQ(boxes.Count(), 1u);
