@@ -250,9 +250,9 @@ class AIBattleEndSpells : public AIBattleEnd {
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
 // seeds were chosen by scripts/ai-battles over seeds 1-40 at 2000 ticks with the same three keys
-// changed (--set): seed 24 casts seven families (all but the one beside an enemy), seed 11 five,
-// among them the one beside an enemy; over the forty seeds one to seven families each. A seed
-// casts otherwise under another tick limit, so a search
+// changed (--set). At the road's limit seed 11 casts seven families (all but the one aimed at a
+// cell), seed 24 six, among them the one at a cell. A seed casts otherwise under another tick
+// limit, so a search
 // runs at the road's limit. A change to the computer players' choices, or to the routes of
 // creatures or the maps they walk, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {

@@ -66,9 +66,8 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 5 of the set: the player's wizard falls 1178 frames into the battle. Of the seeds 1-10,
-// the player's wizard falls in 9 within 12,000 frames, after 1178-3732 (Release); in seed 8 the
-// computer wizards bring one another down first and the player is left standing. A change to
+// Seed 5 of the set: the player's wizard falls 618 frames into the battle. Of the seeds 1-10,
+// the player's wizard falls in all ten within 12,000 frames, after 618-6899. A change to
 // the computer players' choices, or to the maps they fight on, moves these, and may call for
 // another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
@@ -97,8 +96,8 @@ TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
 }
 
 // Seed 22 of the set: two computer sides, the long tick limit of 20,000, and the battle ends by a
-// wizard's death at tick 1980 (Release). Over the set's ten seeds (4, 6, 7, 11, 12, 22, 41, 43,
-// 777, 4242) every battle ends so, at ticks 1512-19859 (seed 12 the last, near the limit).
+// wizard's death at tick 1006. Over the set's ten seeds (4, 6, 7, 11, 12, 22, 41, 43, 777, 4242)
+// every battle ends so, at ticks 1006-5319.
 TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
   constexpr int kSeed = 22;
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

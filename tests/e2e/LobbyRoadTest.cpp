@@ -461,9 +461,10 @@ TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
   EXPECT_EQ(errors.find("battle results"), std::string::npos) << errors;
 }
 
-// The host's game port is held by another program: Start cannot open the battle's session, and
-// on a desktop whose message boxes cannot be shown the error comes in the game's own dialog over
-// the set-up screen, which Enter closes; the screen stays.
+// The host's game port is held by another program: Start, once a guest is seated and ready (a
+// battle of one is never started), cannot open the battle's session, and on a desktop whose
+// message boxes cannot be shown the error comes in the game's own dialog over the set-up screen,
+// which Enter closes; the screen stays.
 TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   if (!testing_support::IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed";
   const char* display = std::getenv("VRASK_SCRIPTED_X_DISPLAY");
@@ -480,17 +481,20 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   address.sin_port = htons(static_cast<uint16_t>(gamePort));
   ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  Machine host("hostess", server, e2e::FreeUdpPort());
+  const auto machines = HostAndGuests(server, 1);
+  const Machine& host = *machines[0];
   platform::WriteProfileString("NETWORK", "GamePort", std::to_string(gamePort), host.dir.File("cfg/vrask.cfg"));
-  const forge::ScreenLayout chat = forge::LobbyChatLayout(), create = forge::MultiplayerCreateLayout();
-  std::ostringstream road;
-  road << IntoTheLobby("host") << "80 key d\n81 key u\n82 key e\n83 key l\n"
-       << "90 click " << Point(chat, WidgetKind::kTextButton, 12, true) << "\n"
-       << "on " << kHostSetup << "\n30 png host_setup.png\n"
-       << "40 click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n"
-       << "60 png host_after_the_error.png\n70 close\n";
+  // Start once, long after the guest has joined and said it is ready (it asks from its set-up
+  // screen's 60th frame on, some 350 frames into its run); the guest goes back to the chat once
+  // the host has gone.
+  const std::string hostRoad = HostRoad(StartClicks(700, 700) + "760 png host_after_the_error.png\n770 close\n", "");
+  const std::string guestRoad = GuestRoad("guest0", 100, "on " + std::to_string(kLobbyScreen) + " 2\n20 close\n");
   testing_support::TempDir tools;
-  std::thread program([&] { std::system(host.Command(road.str(), e2e::PathWithoutDialogHelpers(tools)).c_str()); });
+  std::thread program([&] {
+    std::system(("(" + host.Command(hostRoad, e2e::PathWithoutDialogHelpers(tools)) + ") & (" +
+                 machines[1]->Command(guestRoad, "SDL_VIDEODRIVER=dummy") + ") & wait")
+                    .c_str());
+  });
 
   // The error on stderr first, then the dialog on the screen.
   const std::string errorLine = "[GENERAL ERROR] could not create directplay session";
