@@ -68,6 +68,17 @@ class BattleControls : public e2e::ProgramRoad {
     KeepPicture(name, "battle_controls_" + name);
     return frame;
   }
+  // The direct battle of map seed 4242 on the script (written as `scriptName`), its frame trace
+  // written as `trace`; the trace's text.
+  std::string RunDirectBattle(const std::string& scriptName, const std::string& script, const std::string& trace) {
+    std::ofstream(dir_.File(scriptName)) << script;
+    const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=" + scriptName +
+                                               " VRASK_BATTLE_TRACE=" + trace,
+                                           "/win direct mapseed=4242")
+                                       .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
+    return ReadText(dir_.File(trace));
+  }
 };
 
 TEST_F(BattleControls, ArrowsScrollBothWaysAndThePanelKeysShowWhatTheyDo) {
@@ -236,14 +247,7 @@ std::map<std::string, ArmyTotals> TotalsByArmy(const std::string& trace) {
 TEST_F(BattleControls, AnAttackOrderOnAnEnemyClosesOnItAndStrikes) {
   auto run = [&](const std::string& orders, const std::string& trace) {
     // Long enough for the wizard's walk (its route turns as little as it can) and its blows.
-    std::ofstream(dir_.File("attack.txt")) << "40 png before.png\n" << orders << "200 png after.png\n201 close\n";
-    const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=attack.txt "
-                                           "VRASK_BATTLE_TRACE=" +
-                                               trace,
-                                           "/win direct mapseed=4242")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
-    return ReadText(dir_.File(trace));
+    return RunDirectBattle("attack.txt", "40 png before.png\n" + orders + "200 png after.png\n201 close\n", trace);
   };
   const std::string left = run("", "alone.txt");
   // The enemy stands at (655, 372) on the screen of this seed; the wizard at (400, 280).
@@ -278,16 +282,10 @@ TEST_F(BattleControls, AfterAScreenOverTheBattleCloses) {
   using forge::WidgetKind;
   const std::string resume = e2e::Point(forge::MiniMenuLayout(), WidgetKind::kTextButton, 5, true);
   auto direct = [&](const std::string& click, const std::string& trace) {
-    std::ofstream(dir_.File("mini.txt")) << "log screens.txt\n41 key w\n43 key ESCAPE\n50 png mini.png\n"
-                                         << "55 click " << resume << "\n60 move 300 250\n"
-                                         << click << "150 png resumed.png\n151 close\n";
-    const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=mini.txt "
-                                           "VRASK_BATTLE_TRACE=" +
-                                               trace,
-                                           "/win direct mapseed=4242")
-                                       .c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
-    return ReadText(dir_.File(trace));
+    return RunDirectBattle("mini.txt",
+                           "log screens.txt\n41 key w\n43 key ESCAPE\n50 png mini.png\n55 click " + resume +
+                               "\n60 move 300 250\n" + click + "150 png resumed.png\n151 close\n",
+                           trace);
   };
   const std::string left = direct("", "left.txt");
   const std::string ordered = direct("65 rclick 300 250\n", "ordered.txt");
