@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "GraphicsFixtures.h"
@@ -28,22 +30,27 @@ PrinterProcessor ProcessorWith(Units units) {
   return {units != Units::kSse2, units == Units::kAvx512Vbmi, false, false};
 }
 
-// The tests that run tuned printers run once for each schedule. Where this processor lacks
-// the units of one, its printers cannot run at all (their first vector instruction would stop
-// the program): its tests are skipped and say so. What needs no such units is still checked
-// on any processor: SelectionFollowsTheUnitsTheTimingAndTheOption has the selection pick the
-// schedule's printers only for a processor that has its units.
-class TunedPrintersFor : public ::testing::TestWithParam<Units> {
- protected:
-  void SetUp() override {
-    const PrinterProcessor here = DetectPrinterProcessor();
-    if (GetParam() == Units::kAvx2 && !here.hasAvx2)
-      GTEST_SKIP() << "this processor has no AVX2: the AVX2 printers cannot run on it";
-    if (GetParam() == Units::kAvx512Vbmi && !here.hasAvx512Vbmi)
-      GTEST_SKIP() << "this processor has no AVX-512 F, BW and VBMI: the AVX-512 printers cannot run on it";
-  }
-};
-INSTANTIATE_TEST_SUITE_P(Schedules, TunedPrintersFor, ::testing::Values(Units::kSse2, Units::kAvx2, Units::kAvx512Vbmi),
+// Whether this processor has the units of a schedule.
+bool RunsHere(Units units) {
+  const PrinterProcessor here = DetectPrinterProcessor();
+  return units == Units::kSse2 || (units == Units::kAvx2 && here.hasAvx2) ||
+         (units == Units::kAvx512Vbmi && here.hasAvx512Vbmi);
+}
+
+// The schedules whose printers this processor can run. Where it lacks the units of one, that
+// schedule's printers cannot run at all (their first vector instruction would stop the
+// program), so its tests are not made here; SchedulesThisProcessorCannotRunAreNeverChosen
+// names them and checks that the selection never picks their printers.
+std::vector<Units> SchedulesHere() {
+  std::vector<Units> schedules;
+  for (Units units : {Units::kSse2, Units::kAvx2, Units::kAvx512Vbmi})
+    if (RunsHere(units)) schedules.push_back(units);
+  return schedules;
+}
+
+// The tests that run tuned printers run once for each schedule this processor can run.
+class TunedPrintersFor : public ::testing::TestWithParam<Units> {};
+INSTANTIATE_TEST_SUITE_P(Schedules, TunedPrintersFor, ::testing::ValuesIn(SchedulesHere()),
                          [](const ::testing::TestParamInfo<Units>& info) {
                            return info.param == Units::kSse2 ? "Sse2" : info.param == Units::kAvx2 ? "Avx2" : "Avx512";
                          });
@@ -311,6 +318,23 @@ struct SavedPrinters {
     g_useCSpritePrinter = option;
   }
 };
+
+// On this processor the selection picks only printers of a schedule it can run; the test's
+// output names the schedules it cannot, whose printer tests are not made here.
+TEST(TunedPrinters, SchedulesThisProcessorCannotRunAreNeverChosen) {
+  SavedPrinters saved;
+  g_useCSpritePrinter = 0;
+  SelectSpritePrinters(DetectPrinterProcessor());
+  for (const Variant& v : kVariants) {
+    if (g_printSprite == v.tuned || g_printSpriteAlt == v.tuned) EXPECT_TRUE(RunsHere(v.needs)) << v.name;
+    if (RunsHere(v.needs)) continue;
+    std::printf("not run here: the %s printer (this processor lacks its units)\n", v.name);
+    RecordProperty(std::string("not run here: ") + v.name, "this processor lacks its units");
+  }
+  EXPECT_TRUE(std::any_of(std::begin(kVariants), std::end(kVariants), [](const Variant& v) {
+    return g_printSpriteAlt == v.tuned;
+  })) << "the wide pointer holds no tuned printer";
+}
 
 TEST(TunedPrinters, SelectionFollowsTheUnitsTheTimingAndTheOption) {
   SavedPrinters saved;
