@@ -35,8 +35,11 @@ inline constexpr int kMainMenu = 3, kRealmView = 4, kRegionEntry = 21, kBattle =
 
 // What the player does in a campaign battle, every few frames while it runs.
 struct BattlePlay {
-  bool attack = false;    // the army sent at the first enemy wizard standing (the player's order)
-  bool strike = false;    // the first enemy wizard standing felled by a blow as a creature's
+  bool attack = false;  // the army sent at the first enemy wizard standing (the player's order)
+  // The first enemy wizard standing felled by a blow as a creature's. It decides the battle:
+  // only for a road whose subject is what comes after it (the end screens, the realm view), never
+  // where the battle itself is what the road is about.
+  bool strike = false;
   bool toPortal = false;  // Edric sent onto the open portal nearest him
   std::string pictures;   // with a name, a picture of the battle every so many frames,
   int pictureEvery = 50;  // "<name>_<frame>.png"

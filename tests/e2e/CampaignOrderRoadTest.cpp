@@ -29,7 +29,9 @@ using e2e::kSaveGame;
 constexpr int kEdric = 0;      // the player's wizard, wizard 0 of the realm
 constexpr int kLoadGame = 15;  // the load screen's id
 
-// The player's orders in a region's battle, from its first frame until it ends.
+// The player's orders in a region's battle, from its first frame until it ends: the army sent at
+// the enemy wizard, Edric onto his portal once it opens. Nothing else decides the battle: these
+// roads are about whether it can be won, so its end is taken by play.
 BattlePlay ByOrders(int frames) {
   BattlePlay play;
   play.attack = true;
@@ -38,7 +40,7 @@ BattlePlay ByOrders(int frames) {
   return play;
 }
 
-// A battle lost opens its region's entry again, where the holder still waits: the road ends there
+// A defeat opens the region's entry again, where the holder still waits: the road ends there
 // rather than wait for the realm view.
 const std::string kEndOnALoss = "on " + std::to_string(kRegionEntry) + " 2\n5 close\n";
 
@@ -84,26 +86,23 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
     return e2e::IsVictoryPicture(Picture("second.png", "campaign_order_region" + std::to_string(region) + "_after.png"),
                                  800);
   }
+
+  // Region `first` won by orders from a new campaign, then region `second` of the saved game:
+  // both won, and the game saved after them has both the player's, the second complete.
+  void WinOneThenTheOther(int first, int second) {
+    ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(first, second));
+    EXPECT_TRUE(FightTheLoadedRegion(second)) << "not the victory screen";
+    e2e::SavedCampaign saved;
+    ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
+    EXPECT_EQ(saved.realm.OwnerOf(first), kEdric);
+    EXPECT_EQ(saved.realm.OwnerOf(second), kEdric);
+    EXPECT_TRUE(saved.RegionCompleted(second));
+  }
 };
 
-TEST_F(CampaignOrderRoad, TheBarrowsAfterTheGreatMoorWhereMorvaneFellAreWon) {
-  ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(3, 4));
-  EXPECT_TRUE(FightTheLoadedRegion(4)) << "not the victory screen";
-  e2e::SavedCampaign saved;
-  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
-  EXPECT_EQ(saved.realm.OwnerOf(3), kEdric);
-  EXPECT_EQ(saved.realm.OwnerOf(4), kEdric);
-  EXPECT_TRUE(saved.RegionCompleted(4));
-}
+TEST_F(CampaignOrderRoad, TheBarrowsAfterTheGreatMoorWhereMorvaneFellAreWon) { WinOneThenTheOther(3, 4); }
 
-TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) {
-  ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(6, 7));
-  EXPECT_TRUE(FightTheLoadedRegion(7)) << "not the victory screen";
-  e2e::SavedCampaign saved;
-  ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
-  EXPECT_EQ(saved.realm.OwnerOf(7), kEdric);
-  EXPECT_TRUE(saved.RegionCompleted(7));
-}
+TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) { WinOneThenTheOther(6, 7); }
 
 #endif
 
