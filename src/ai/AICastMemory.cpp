@@ -60,7 +60,7 @@ struct CastMemo {
 
 std::vector<CastMemo> g_memos[kArmyCount];
 
-// The same place, or one next to it: a totem's spot moves by a cell when its own is taken.
+// A shower or a rain of fire.
 bool IsAreaSpell(int spell) {
   return std::find(std::begin(kAreaSpells), std::end(kAreaSpells), spell) != std::end(kAreaSpells);
 }
@@ -89,6 +89,7 @@ bool NothingShowsItTook(const CastMemo& memo, const CCreature& asking) {
   return !caster || SpellDeliveries(caster->index, memo.spell) == memo.before;
 }
 
+// The same place, or one next to it: a totem's spot moves by a cell when its own is taken.
 bool BesidePlace(const CastMemo& memo, int x, int y, int level) {
   return std::abs(WrapDeltaX(memo.x, x)) <= 1 && std::abs(WrapDeltaY(memo.y, y)) <= 1 &&
          std::abs(memo.level - level) <= 1;
