@@ -43,8 +43,9 @@ constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message t
 constexpr uint32_t kStartRoundTripMs = 100;  // the first retransmission's guess, before one is measured
 constexpr size_t kMaxPendingPerMachine = 256;
 constexpr uint32_t kPingIntervalMs = 250;
-constexpr enet_uint32 kRetransmitLimit = 8;  // a retransmission waits at most 8 round trips
-constexpr uint32_t kBackstopKeepAlives = 4;  // ENet's own time-out, in keep-alive times
+constexpr enet_uint32 kRetransmitLimit = 8;         // a retransmission waits at most 8 round trips
+constexpr enet_uint32 kMostRetransmitWaitMs = 500;  // and never longer than this
+constexpr uint32_t kBackstopKeepAlives = 4;         // ENet's own time-out, in keep-alive times
 constexpr size_t kListDatagramBytes = 512;
 
 std::once_flag g_enetStarted;
@@ -493,7 +494,8 @@ class EnetEndpoint final : public NetEndpoint {
     // unanswered, and its retransmissions wait twice as long each time: on a lossy network a
     // ping and its few repeats lost in a row put the next try seconds away, and ENet dropped a
     // machine whose frames were arriving all along; the session split in two. Its time-out is
-    // only a backstop now, and its repeats never wait more than eight times the round trip.
+    // only a backstop now, and its repeats never wait more than eight times the round trip
+    // (ENet itself only gives up there: ShortenRetransmissions holds them to it).
     enet_peer_timeout(peer, kRetransmitLimit, kBackstopKeepAlives * options_.keepAliveMs,
                       kBackstopKeepAlives * options_.keepAliveMs);
   }
@@ -538,6 +540,7 @@ class EnetEndpoint final : public NetEndpoint {
       DropSilentLinks();
       DropHalfOpenRequests();
       DropLinksPastKeepAlive();
+      ShortenLinksRetransmissions();
       ReleaseHeldBack();
       if (host_) enet_host_flush(host_);
     }
@@ -662,16 +665,33 @@ class EnetEndpoint final : public NetEndpoint {
   // link of the mesh) whose acknowledgements are lost has many tries before the request is let
   // go. With four tries in the two seconds, a fifth of the datagrams lost left now and then a
   // machine that had the answer holding a link the other had let go: the two never spoke, and
-  // one never had the other's spell list. (ENet looks at a link's sent commands again only
-  // when its next time-out is due: that is brought forward too.)
-  static void ResendAnswerSoon(ENetPeer* peer) {
+  // one never had the other's spell list.
+  static void ResendAnswerSoon(ENetPeer* peer) { ShortenRetransmissions(peer, kHalfOpenResendMs); }
+
+  // Every unanswered message of the link goes again at most `most` milliseconds after its last
+  // try (0: at most kRetransmitLimit times the round-trip time-out it first went with, and
+  // kMostRetransmitWaitMs, well inside the keep-alive time, on a link whose round trips grew). ENet
+  // doubles the wait after each try without end: at a fifth of the datagrams lost, a ping whose
+  // tries or acknowledgements were lost nine times in a row (a few times in a battle of four
+  // machines) waited six seconds, then twelve, and after twenty ENet gave up a link whose other
+  // traffic had flowed both ways all along: that machine ended its battle with "lost the
+  // connection". (ENet looks at a link's sent commands again only when its next time-out is
+  // due: that is brought forward too.)
+  static void ShortenRetransmissions(ENetPeer* peer, enet_uint32 most) {
     for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
          it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
       auto* sent = reinterpret_cast<ENetOutgoingCommand*>(it);
-      sent->roundTripTimeout = std::min<enet_uint32>(sent->roundTripTimeout, kHalfOpenResendMs);
+      const enet_uint32 limit =
+          most ? most : std::clamp<enet_uint32>(sent->roundTripTimeoutLimit, 1, kMostRetransmitWaitMs);
+      sent->roundTripTimeout = std::min(sent->roundTripTimeout, limit);
       const enet_uint32 due = sent->sentTime + sent->roundTripTimeout;
       if (static_cast<int32_t>(due - peer->nextTimeout) < 0) peer->nextTimeout = due;
     }
+  }
+
+  void ShortenLinksRetransmissions() {
+    for (const auto& [peer, link] : links_)
+      if (peer->state == ENET_PEER_STATE_CONNECTED) ShortenRetransmissions(peer, 0);
   }
 
   // A link from which nothing at all has come for the keep-alive time drops (each side pings

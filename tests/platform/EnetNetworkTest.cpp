@@ -360,6 +360,38 @@ TEST_F(EnetNetworkTest, AStoppedMachineIsLostAtTheKeepAliveTimeALeavingOneLeaves
   EXPECT_LT(a_went.at - leaving, 1000u);
 }
 
+// Nothing reaches the host for nearly its keep-alive time (twenty seconds here), while a
+// guaranteed message of the guest's waits for its acknowledgement and the host's pings go
+// unanswered. Once the way is clear, the two hear each other at once: the message arrives and
+// the host keeps the guest. ENet left alone waits twice as long after each lost try, ten seconds
+// and then twenty by the end of the cut, and the host let the guest go as silent. (At a fifth of
+// the datagrams lost, a ping's tries lost nine times in a row took a machine out of a battle of
+// four now and then, its other traffic flowing both ways all along.)
+TEST_F(EnetNetworkTest, AMachineUnheardForNearlyItsKeepAliveIsHeardAgainOnceTheWayIsClear) {
+  constexpr uint32_t kLongKeepAliveMs = 20000;
+  g_keepAliveMs = kLongKeepAliveMs;
+  hostCutOff_ = std::make_shared<std::atomic<bool>>(false);
+  Machine& host = Host();
+  Machine* guest = nullptr;
+  ASSERT_EQ(Join(guest, "Guest"), platform::kNetOk);
+  AwaitPlayers(3);
+  g_keepAliveMs = kKeepAliveMs;
+  *hostCutOff_ = true;
+  const uint32_t cut = platform::TickCount();
+  const std::vector<uint8_t> word = Pattern(24, 5);
+  ASSERT_EQ(guest->endpoint->Send(guest->player, host.player, true, word.data(), word.size()), platform::kNetOk);
+  platform::SleepMs(kLongKeepAliveMs - 1000);
+  *hostCutOff_ = false;
+  Inbox heard = Collect(host, [](const Inbox& in) { return !in.messages.empty(); });
+  ASSERT_EQ(heard.messages.size(), 1u);
+  EXPECT_EQ(heard.messages[0], word);
+  // Past the moment the host would have let the guest go.
+  platform::SleepMs(kLongKeepAliveMs + 2000 - std::min(platform::TickCount() - cut, kLongKeepAliveMs));
+  const Inbox later = Collect(host, [](const Inbox&) { return true; });
+  heard.system.insert(heard.system.end(), later.system.begin(), later.system.end());
+  for (const auto& message : heard.system) EXPECT_NE(message.kind, NetSystemKind::kDestroyPlayer);
+}
+
 // A machine whose game reads nothing for longer than the keep-alive time (its spell box open,
 // its battle loading, its window without the focus) stays: its links live on by themselves,
 // and what came meanwhile waits for it.
