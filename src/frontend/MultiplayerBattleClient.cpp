@@ -33,9 +33,22 @@ CMultiplayerBattleClientScreen::CMultiplayerBattleClientScreen()
 
 void CMultiplayerBattleClientScreen::OnOwnClick(int type, int index) {
   if (type != kWidgetTextButton || index != kReady) return;
-  // Until the host has seated this player there is no place to be ready in: a readiness sent
-  // for place 0 would be refused by the host while this screen locked itself for good.
-  if (!HasPlace()) return;
+  // Until the host has seated this player there is no place to be ready in (a readiness sent
+  // for place 0 would be refused by the host): the press is kept, and goes with the place.
+  if (!HasPlace()) {
+    readyBeforePlace_ = true;
+    LockOwnControls();
+    return;
+  }
+  if (transport) transport->SendReady(ownPlace);
+  LockControls();
+}
+
+void CMultiplayerBattleClientScreen::OnSetSlot(int place) {
+  const bool first = !HasPlace();
+  CMultiplayerBattleSetupScreen::OnSetSlot(place);
+  if (!first || !HasPlace() || !readyBeforePlace_) return;
+  readyBeforePlace_ = false;
   if (transport) transport->SendReady(ownPlace);
   LockControls();
 }

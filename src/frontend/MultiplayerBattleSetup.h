@@ -259,6 +259,8 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   // for as long as the host's start waits for its players (CMultiplayerBattleHostScreen::
   // StartWaitMs, from the first look): a guest held up on its way still comes in time.
   void JoinSession(const char* hostAddress) override;
+  // The host's word of this player's place: a Ready pressed before it goes now.
+  void OnSetSlot(int place) override;
 
   static constexpr int kJoinAttempts = 3;
   int joinState = kNotJoined;
@@ -272,6 +274,7 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   void OnEnter() override {
     joinState = kNotJoined;
     joinAgain = false;
+    readyBeforePlace_ = false;
   }
   void OnExit() override;
 
@@ -281,7 +284,8 @@ class CMultiplayerBattleClientScreen : public CMultiplayerBattleSetupScreen {
   // its host: the link to the host's machine fell silent (a leave order makes no host).
   bool CutOffBeforeTheStart() const;
 
-  std::string hostAddress_;  // where the host's session was announced
+  std::string hostAddress_;        // where the host's session was announced
+  bool readyBeforePlace_ = false;  // Ready was pressed before the host gave this player a place
 };
 
 // The place of the client with this index in the start message: clients are numbered in the

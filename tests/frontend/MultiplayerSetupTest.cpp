@@ -220,14 +220,28 @@ TEST_F(MultiplayerSetup, RequestsMoveToFreeLooksAndStayInTheirBounds) {
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"slot 1 Ann c2 p3 h100 r1"});
 }
 
-TEST_F(MultiplayerSetup, ARowShowsItsRecordAndOnlyTheOwnUnreadyPlaceCanChange) {
+// Ready pressed before the host has given this player a place: nothing can go yet (a readiness
+// for place 0 would be refused), but the press is kept and greys the button, and the readiness
+// goes for the place given, once. A player who pressed it once is not left unready for good.
+TEST_F(MultiplayerSetup, AReadyPressedBeforeThePlaceGoesWithThePlace) {
   OpenClient();
-  // Ready before the host has given a place sends nothing and locks nothing.
   transport_.Take();
   g_multiplayerClient->OnClick(kWidgetTextButton, CMultiplayerBattleClientScreen::kReady);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{});
-  EXPECT_NE(g_multiplayerClient->Button(CMultiplayerBattleClientScreen::kReady)->state, kStateGreyed);
+  EXPECT_EQ(g_multiplayerClient->Button(CMultiplayerBattleClientScreen::kReady)->state, kStateGreyed);
+  g_multiplayerClient->OnSetSlot(2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"ready 2"});
+  EXPECT_EQ(g_multiplayerClient->RowButton(2)->state, kStateDisabled) << "locked once ready";
+  g_multiplayerClient->OnSetSlot(2);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{}) << "the readiness went once";
+}
+
+// A place given with no Ready pressed before sends nothing.
+TEST_F(MultiplayerSetup, ARowShowsItsRecordAndOnlyTheOwnUnreadyPlaceCanChange) {
+  OpenClient();
+  transport_.Take();
   g_multiplayerClient->OnSetSlot(1);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{});
   ASSERT_NE(g_multiplayerClient->HandicapSlider(), nullptr);
   EXPECT_EQ(g_multiplayerClient->Label(9)->text, "") << "the slider stands over the place's label";
   struct Case {
