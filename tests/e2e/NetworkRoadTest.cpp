@@ -157,9 +157,10 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
 }
 
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
-                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0) {
+                      const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0,
+                      int readyAt = 40) {
   std::ostringstream road;
-  road << GuestSetUp(byAddress, listFrom) << SpellBox(spellBoxFrames);
+  road << GuestSetUp(byAddress, listFrom, readyAt) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
@@ -259,6 +260,8 @@ struct Road {
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
+  int guestReadyAt = 40;         // the frame of its set-up screen at which the first guest presses Ready
+  std::string guestEnv;          // the first guest's own variable (VRASK_NET_DELAY=..., say), or none
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
   bool endsByTheClock = false;   // the whole battle ends when its minute is over, on every machine
@@ -272,6 +275,7 @@ struct Road {
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
+  int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -320,10 +324,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             road.guestListFrom, road.escapeAt)
+                             road.guestListFrom, road.escapeAt, road.guestReadyAt)
                  : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30, road.escapeAt);
-    const std::string command = machines[m]->Command(
-        script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), last ? lastGuestEnv : "");
+    std::string env = last ? lastGuestEnv : "";
+    if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
+    const std::string command =
+        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), env);
     if (last && road.lastGuestLate)
       lastCommand = command;
     else
@@ -456,7 +462,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
-  EXPECT_GE(common, static_cast<size_t>(whole ? 200 : road.cutOffSeconds ? 60 : road.battleFrames / 2)) << errors;
+  const int leastCommon = road.leastCommonFrames >= 0 ? road.leastCommonFrames
+                          : whole                     ? 200
+                          : road.cutOffSeconds        ? 60
+                                                      : road.battleFrames / 2;
+  EXPECT_GE(common, static_cast<size_t>(leastCommon)) << errors;
   if (road.hostFrames) {
     EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
   }
@@ -524,6 +534,18 @@ TEST(NetworkRoad, AHostAndAGuestPlayTheWholeBattle) {
 }
 
 TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(3)); }
+
+// The guest presses Ready as its set-up screen comes up, before the host's word of its place
+// (all that reaches the guest comes a second and a half late): the press is kept and goes with
+// the place, and the host's Start takes. (A press before the place was lost: the guest stayed
+// unready, every Start was refused, and the two stayed on their set-up screens.)
+TEST(NetworkRoad, AGuestReadyBeforeItsPlaceCameIsReadyOnceItComes) {
+  Road road = Players(1, 240);
+  road.guestReadyAt = 1;
+  road.guestEnv = "VRASK_NET_DELAY=1500";
+  road.leastCommonFrames = 20;
+  PlayTogether(road);
+}
 
 // The host creates its battle on "Local network" (a delay of 2 frames), the guest joins it by
 // address under "Internet" (5 frames of its own): it takes the host's delay from the start

@@ -14,4 +14,5 @@ set_tests_properties(
   NetworkRoad.AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn NetworkRoad.AGuestCannotStopTheBattleClock
   NetworkRoad.AGuestCannotOrderTheHostsWizard NetworkRoad.AHostileGuestLeavesTheOthersTheirBattle
   NetworkRoad.AStrangerOfTheHostsNameLeavesTheHostItsPlace NetworkRoad.AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone
+  NetworkRoad.AGuestReadyBeforeItsPlaceCameIsReadyOnceItComes
   PROPERTIES COST 40)
