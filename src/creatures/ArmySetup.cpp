@@ -145,6 +145,16 @@ int CArmyTable::InitNumbered(int count, int local) {
     std::snprintf(armies[n].name, sizeof armies[n].name, "%s%d", "net", n);
     armies[n].colour = n;
   }
+  // Army n is the player of the n-th seated place, and wears the colour that player chose on
+  // the set-up screen (every machine holds the host's records of the places); a place without
+  // one keeps the colour of its number.
+  int army = 0;
+  for (int slot = 0; slot < kPlayerSlotCount && army < count; ++slot) {
+    if (g_playerSlots[slot].IsEmpty()) continue;
+    const int colour = g_playerSlots[slot].colour;
+    if (colour >= 0 && colour < kSlotColours) armies[army].colour = colour;
+    ++army;
+  }
   for (int n = 0; n < count; ++n) armies[n].SetRelationToAll(0);
   SetActiveArmy(local);
   return 1;

@@ -138,6 +138,21 @@ TEST(ArmySetups, DefaultNumberedAndSkirmish) {
   EXPECT_EQ(g_armyTable.armies[2].local, 1);
   EXPECT_EQ(g_armyTable.armies[0].local, 0);
   EXPECT_EQ(g_armyTable.armies[0].alliance[3], 0);
+  // A network battle's army n is the n-th seated place and wears its player's colour, the empty
+  // place passed over; a place without a colour keeps the army's number. (Army n wore colour n,
+  // whatever its player chose.)
+  ResetPlayerSlots();
+  g_playerSlots[0].SetName("Gwen");
+  g_playerSlots[0].colour = 5;
+  g_playerSlots[2].SetName("Bran");
+  g_playerSlots[2].colour = 1;
+  g_playerSlots[3].SetName("Ysolde");
+  ASSERT_EQ(g_armyTable.InitNumbered(4, 0), 1);
+  EXPECT_EQ(g_armyTable.armies[0].colour, 5);
+  EXPECT_EQ(g_armyTable.armies[1].colour, 1);
+  EXPECT_EQ(g_armyTable.armies[2].colour, 2) << "Ysolde's place has no colour";
+  EXPECT_EQ(g_armyTable.armies[3].colour, 3) << "no fourth seated place";
+  ResetPlayerSlots();
 
   struct Slots : NeutralCreatureBattle {
     const char* PlayerSlotName(int slot) override {
