@@ -1,6 +1,6 @@
 // The battle screen's own art: the terrain and door animations of the realm's map folder,
-// the selection rings, the marker glyphs, the route dots, the lord and king crowns, the
-// cut-level buttons, and the first battle tooltips.
+// the selection rings, the marker glyphs, the route dots, the lord and king crowns
+// and the cut-level buttons (their tooltips are in the tooltip texts).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,7 +15,6 @@
 #include "forge/AnimationWriter.h"
 #include "forge/Forge.h"
 #include "forge/IconArt.h"
-#include "forge/IniText.h"
 #include "forge/MapData.h"
 #include "forge/SetupScreenLayouts.h"
 #include "forge/SpriteWriter.h"
@@ -293,30 +292,6 @@ std::vector<uint8_t> CutLevelButtons() {
   return file.Bytes();
 }
 
-std::string BattleTooltips() {
-  IniText ini;
-  ini.Comment("Tooltips of the battle screen, by number");
-  ini.Section("STRINGS");
-  const std::vector<std::pair<int, const char*>> texts = {
-      {0, "Your wizard: click to select, double-click to find"},
-      {1, "Health"},
-      {2, "Mana"},
-      {3, "Spells and items"},
-      {4, "Creatures under your control"},
-      {5, "Time left"},
-      {254, "Cut-away: how many levels of the map are shown"},
-  };
-  size_t next = 0;
-  for (int n = 0; n <= 254; ++n) {
-    char key[16];
-    std::snprintf(key, sizeof key, "STR_%02d", n);
-    const char* text = "";
-    if (next < texts.size() && texts[next].first == n) text = texts[next++].second;
-    ini.Key(key, text);
-  }
-  return ini.Text();
-}
-
 FORGE_STEP(BattleScreenArt) {
   const std::string folder = std::string(kSectionFolder) + "\\";
   ctx.WriteFile(folder + "terrain.ani", WriteAnimation(TerrainAnimation()));
@@ -327,7 +302,6 @@ FORGE_STEP(BattleScreenArt) {
   ctx.WriteFile("sprites\\lordking.spr", Crowns());
   ctx.WriteFile("sprites\\lordking.ani", WriteAnimation(CrownAnimation()));
   ctx.WriteFile("sprites\\battlebuttons.spr", CutLevelButtons());
-  ctx.WriteText("cfg\\battletooltip.cfg", BattleTooltips());
 }
 
 }  // namespace
