@@ -99,7 +99,11 @@ void CMultiplayerBattleHostScreen::OnOwnClick(int type, int index) {
     *GameSettingsField(g_gameSettings, index + 1) = slider->value;
     ShowSettings();
     if (transport) transport->SendGameSettings(g_gameSettings);
-  } else if (type == kWidgetTextButton && index == kChooseMap) {
+  } else if (type == kWidgetTextButton &&
+             (index == kChooseMap || (index == kStart && g_gameSettings.regionIndex == 0))) {
+    // With no map chosen (the rules kept from the last battle name a region this realm does
+    // not have), Start asks for one first, as the single battle's does: every machine would
+    // fail to load a battle with none.
     g_mapSelection->SetCaller(kScreenMultiplayerHost, this);
     keepLoadedOnSuspend_ = true;
     LeaveTo(g_mapSelection);

@@ -10,9 +10,11 @@
 #include "FrontEndTestSupport.h"
 #include "MagicFakes.h"
 #include "core/PlayerSlot.h"
+#include "forge/FrontEndLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "frontend/FrontEndBattle.h"
 #include "frontend/FrontEndMagic.h"
+#include "frontend/MapSelection.h"
 #include "frontend/MultiplayerBattleSetup.h"
 #include "frontend/NetLoadScreen.h"
 #include "frontend/QuickBattleMenu.h"
@@ -328,6 +330,28 @@ TEST_F(MultiplayerSetup, RemoveKicksTheRecordedNameAndStartWaitsForEveryGuest) {
   // The rules are kept for the next battle hosted here.
   EXPECT_EQ(platform::ReadProfileInt("DEFAULTS-MULTIPLAYER", "mana", -1, "cfg\\QuickBattleSetup.cfg"),
             g_gameSettings.mana);
+}
+
+// The host's kept rules name a region this realm does not have: "No Map" is shown, and Start
+// opens the map selection rather than start a battle every machine fails to load; once a map is
+// chosen, Start begins. (The battle began with no map, and every machine's load failed.)
+TEST_F(MultiplayerSetup, WithNoMapTheHostsStartOpensTheMapSelection) {
+  platform::WriteProfileString("DEFAULTS-MULTIPLAYER", "regionIndex", "9", "cfg/QuickBattleSetup.cfg");
+  platform::FlushProfileCache();
+  OpenHost();
+  EXPECT_EQ(g_multiplayerHost->Label(13)->text, "No Map");
+  Seat({"Host", "Ann"});
+  g_multiplayerHost->OnReady(1);
+  transport_.Take();
+  g_multiplayerHost->OnClick(kWidgetTextButton, CMultiplayerBattleHostScreen::kStart);
+  EXPECT_EQ(FramesUntilChange(), g_mapSelection);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{}) << "no start";
+  ClickWidget(forge::MapSelectionLayout(), WidgetKind::kTextButton, 1);  // accept the first
+  EXPECT_EQ(FramesUntilChange(), g_multiplayerHost);
+  EXPECT_EQ(g_multiplayerHost->Label(13)->text, "Moor Gate");
+  transport_.Take();
+  g_multiplayerHost->OnClick(kWidgetTextButton, CMultiplayerBattleHostScreen::kStart);
+  EXPECT_EQ(transport_.Take(), std::vector<std::string>{"begin"});
 }
 
 // A start under way (the session being made, the guests joining it) is not begun again: Start
