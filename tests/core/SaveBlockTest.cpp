@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SaveBlock.h"
+#include "support/Needs.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(SaveBlock, ACountOutOfBoundsOrAShortBlockIsRefused) {
 
 TEST(SaveBlock, AFailedWriteAnswersMinusOne) {
   File file(std::fopen("/dev/full", "wb"));
-  if (!file) GTEST_SKIP() << "no /dev/full";
+  VRASK_SKIP_IF(!file, "no /dev/full");
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   bytes::Writer out;
   out.I32(1);

@@ -14,6 +14,7 @@
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "support/ArmyOnMap.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -24,7 +25,7 @@ using e2e::MapWindow;
 
 TEST(ArmyWindow, EveryTypeAndWizardLookOnTheScreenInEveryRotation) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   testing_support::ArmyOnMap army;

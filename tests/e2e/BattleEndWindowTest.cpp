@@ -14,6 +14,7 @@
 #include "battle/QuickBattleEndScreen.h"
 #include "core/Hooks.h"
 #include "core/PlayerSlot.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
@@ -59,7 +60,7 @@ void ExpectTextShown(const std::vector<uint8_t>& screen, const CTextLabel& label
 
 TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   LoadSharedFontsAndButtons();
@@ -103,7 +104,7 @@ TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
 // A window shown and gone leaves the environment of the programs later tests start as it was.
 TEST(BattleEndWindow, TheWindowPutsTheEnvironmentBack) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   unsetenv("DISPLAY");
   { e2e::MapWindow scene(display); }

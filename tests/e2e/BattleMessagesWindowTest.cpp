@@ -18,6 +18,7 @@
 #include "battle/SpotIcons.h"
 #include "core/Hooks.h"
 #include "creatures/CreatureArray.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 TEST(BattleMessagesWindow, TheScrollTheLinesTheIconsAndTheScannerOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   e2e::PanelsOverMap panels;

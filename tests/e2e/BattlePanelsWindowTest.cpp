@@ -14,6 +14,7 @@
 #include "battle/WizardFacePanel.h"
 #include "core/Hooks.h"
 #include "creatures/SpellDefinition.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 
 namespace battle_panels_window_test {
@@ -46,7 +47,7 @@ struct NoCommands : NeutralMapCommandSink {};
 
 TEST(BattlePanelsWindow, TheBottomBlockOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   ASSERT_EQ(LoadSpells("cfg\\spells.cfg", g_spellDefs), 1);

@@ -18,6 +18,7 @@
 
 #include "XScreen.h"
 #include "platform/Clock.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -144,7 +145,7 @@ TEST_F(DirectBattle, HeadlessTheBattleRunsItsFramesAndEndsCleanly) {
 
 TEST_F(DirectBattle, InAWindowTheBattleShowsTheMap) {
   const char* display = std::getenv("VRASK_X_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
   std::ofstream(dir_.File("battle.txt")) << "200 close\n";
   // The map seed on the message panel's first line.
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

@@ -26,6 +26,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 #include "ui/SharedArt.h"
@@ -40,7 +41,7 @@ using e2e::MapWindow;
 
 TEST(MapViewWindow, AForgedMapInEveryRotationOnTheScreen) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   g_mapView.SetCameraCell(g_map.width / 2 + 7, g_map.height / 2 - 5, 3);
@@ -53,7 +54,7 @@ TEST(MapViewWindow, AForgedMapInEveryRotationOnTheScreen) {
 // forged portrait stands over the drawn map, its pointer on the speaker.
 TEST(MapViewWindow, ASpeechBoxWithAPortraitOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   LoadSharedFontsAndButtons();

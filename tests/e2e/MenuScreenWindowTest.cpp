@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Window.h"
+#include "support/Needs.h"
 #include "support/TestSupport.h"
 #include "ui/Cursor.h"
 #include "ui/EditBox.h"
@@ -47,8 +48,8 @@ class MenuScreenWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
-    if (!e2e::HaveXdoTool()) GTEST_SKIP() << "no xdotool";
+    VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+    VRASK_SKIP_IF(!e2e::HaveXdoTool(), "no xdotool");
     display_ = display;
     setenv("DISPLAY", display, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

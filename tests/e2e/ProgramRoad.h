@@ -23,6 +23,7 @@
 #include "forge/FrontEndLayouts.h"
 #include "forge/SetupScreenLayouts.h"
 #include "platform/Clock.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -265,8 +266,8 @@ class ProgramWindow : public ProgramRoad {
 
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
-    if (!HaveXdoTool()) GTEST_SKIP() << "no xdotool";
+    VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+    VRASK_SKIP_IF(!HaveXdoTool(), "no xdotool");
     display_ = display;
     ProgramRoad::SetUp();
   }

@@ -12,6 +12,7 @@
 #include "battle/ScrollPanel.h"
 #include "battle/TooltipManager.h"
 #include "core/Hooks.h"
+#include "support/Needs.h"
 #include "support/Png.h"
 #include "ui/SharedArt.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 TEST(StoryScrollWindow, TheOpenScrollOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  if (!display) GTEST_SKIP() << "no virtual X display (VRASK_X_DISPLAY)";
+  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   e2e::PanelsOverMap panels;

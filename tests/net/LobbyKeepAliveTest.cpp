@@ -11,6 +11,7 @@
 
 #include "LobbyRig.h"
 #include "platform/Clock.h"
+#include "support/Needs.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr uint32_t kFrameMs = 16;
 class LobbyKeepAliveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed (scripts/deps installs it)";
+    VRASK_SKIP_IF(!IrcServer::Installed(), "ngircd is not installed (scripts/deps installs it)");
     server_ = std::make_unique<IrcServer>("lobbypass", kPingSeconds, kPongSeconds);
     ASSERT_TRUE(server_->Running()) << server_->Log();
     options_ = std::make_unique<LobbyOptions>(server_->Port());

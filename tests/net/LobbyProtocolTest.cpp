@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "LobbyRig.h"
+#include "support/Needs.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(LobbyParseTest, TheHostTakesAGuestsRequestsForItsOwnPlace) {
 class LobbySetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed (scripts/deps installs it)";
+    VRASK_SKIP_IF(!IrcServer::Installed(), "ngircd is not installed (scripts/deps installs it)");
     server_ = std::make_unique<IrcServer>();
     ASSERT_TRUE(server_->Running()) << server_->Log();
     options_ = std::make_unique<LobbyOptions>(server_->Port());

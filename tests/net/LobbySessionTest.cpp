@@ -8,6 +8,7 @@
 
 #include "LobbyRig.h"
 #include "platform/KeyState.h"
+#include "support/Needs.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using testing_support::IrcServer;
 class LobbySessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!IrcServer::Installed()) GTEST_SKIP() << "ngircd is not installed (scripts/deps installs it)";
+    VRASK_SKIP_IF(!IrcServer::Installed(), "ngircd is not installed (scripts/deps installs it)");
     server_ = std::make_unique<IrcServer>();
     ASSERT_TRUE(server_->Running()) << server_->Log();
     options_ = std::make_unique<LobbyOptions>(server_->Port());
@@ -167,7 +168,8 @@ TEST_F(LobbyChatTest, AnIgnoredUserIsNotHeardUntilHeardAgain) {
   c_.session.SendChat("second");
   ASSERT_TRUE(Everybody([&] { return a_.screen.SawConsole("second") && c_.screen.SawConsole("first"); }));
   // The server wrote bob's line to alice when it wrote it to carol: one more read takes it in.
-  PumpUntil({&a_}, [] { return false; }, 200);
+  PumpUntil(
+      {&a_}, [] { return false; }, 200);
   EXPECT_FALSE(a_.screen.SawConsole("first"));
   a_.session.ToggleIgnoreUsers({"bob"});
   b_.session.SendChat("third");
