@@ -234,6 +234,8 @@ TEST_F(MultiplayerSetup, AReadyPressedBeforeThePlaceGoesWithThePlace) {
   g_multiplayerClient->OnSetSlot(2);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{"ready 2"});
   EXPECT_EQ(g_multiplayerClient->RowButton(2)->state, kStateDisabled) << "locked once ready";
+  ASSERT_NE(g_multiplayerClient->HandicapSlider(), nullptr);
+  EXPECT_NE(g_multiplayerClient->HandicapSlider()->state, kStateNormal) << "locked once ready";
   g_multiplayerClient->OnSetSlot(2);
   EXPECT_EQ(transport_.Take(), std::vector<std::string>{}) << "the readiness went once";
 }
