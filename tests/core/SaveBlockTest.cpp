@@ -82,7 +82,7 @@ TEST(SaveBlock, ACountOutOfBoundsOrAShortBlockIsRefused) {
 
 TEST(SaveBlock, AFailedWriteAnswersMinusOne) {
   File file(std::fopen("/dev/full", "wb"));
-  VRASK_SKIP_IF(!file, "no /dev/full");
+  VRASK_FAIL_IF_MISSING(!file, "no /dev/full");
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   bytes::Writer out;
   out.I32(1);

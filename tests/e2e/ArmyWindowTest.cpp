@@ -25,7 +25,7 @@ using e2e::MapWindow;
 
 TEST(ArmyWindow, EveryTypeAndWizardLookOnTheScreenInEveryRotation) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   testing_support::ArmyOnMap army;

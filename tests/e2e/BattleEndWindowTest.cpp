@@ -60,7 +60,7 @@ void ExpectTextShown(const std::vector<uint8_t>& screen, const CTextLabel& label
 
 TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   LoadSharedFontsAndButtons();
@@ -104,7 +104,7 @@ TEST(BattleEndWindow, TheVictoryScreenAndTheResults) {
 // A window shown and gone leaves the environment of the programs later tests start as it was.
 TEST(BattleEndWindow, TheWindowPutsTheEnvironmentBack) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   unsetenv("DISPLAY");
   { e2e::MapWindow scene(display); }

@@ -47,7 +47,7 @@ struct NoCommands : NeutralMapCommandSink {};
 
 TEST(BattlePanelsWindow, TheBottomBlockOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   ASSERT_EQ(LoadSpells("cfg\\spells.cfg", g_spellDefs), 1);

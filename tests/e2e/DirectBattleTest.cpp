@@ -145,7 +145,7 @@ TEST_F(DirectBattle, HeadlessTheBattleRunsItsFramesAndEndsCleanly) {
 
 TEST_F(DirectBattle, InAWindowTheBattleShowsTheMap) {
   const char* display = std::getenv("VRASK_X_DISPLAY");
-  VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
   std::ofstream(dir_.File("battle.txt")) << "200 close\n";
   // The map seed on the message panel's first line.
   std::string options = ReadText(dir_.File("cfg/vrask.cfg"));

@@ -73,7 +73,7 @@ std::string Testcard() { return testing_support::ForgedDataDir() + "/samples/dis
 
 TEST(DisplayWindow, APresentedPictureIsWhatTheScreenShows) {
   const char* display = VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   platform::WindowHandle window = OpenWindowWithDisplay();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(g_backBuffer.LoadBitmap(Testcard().c_str()));
@@ -120,7 +120,7 @@ std::vector<unsigned char> ShownThrough(const char* display, platform::DisplayRe
 
 TEST(DisplayWindow, TheSoftwarePathShowsTheAcceleratedPathsPicture) {
   const char* display = VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   platform::DisplayRenderer accelerated = platform::DisplayRenderer::kAutomatic;
   platform::DisplayRenderer software = platform::DisplayRenderer::kAutomatic;
   const std::vector<unsigned char> throughGl =
@@ -128,7 +128,7 @@ TEST(DisplayWindow, TheSoftwarePathShowsTheAcceleratedPathsPicture) {
   const std::vector<unsigned char> drawn = ShownThrough(display, platform::DisplayRenderer::kSoftware, software);
   ASSERT_EQ(software, platform::DisplayRenderer::kSoftware);
   ASSERT_EQ(drawn.size(), 640u * 480u * 3u) << "the software path never showed the picture";
-  VRASK_SKIP_IF(accelerated != platform::DisplayRenderer::kAccelerated, "no GL on this display");
+  VRASK_FAIL_IF_MISSING(accelerated != platform::DisplayRenderer::kAccelerated, "no GL on this display");
   ASSERT_EQ(throughGl.size(), drawn.size()) << "the accelerated path never showed the picture";
   size_t differing = 0;
   for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != throughGl[i];

@@ -243,7 +243,7 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
 // A host and its guests meet in the lobby, play the timed battle to its end and come back to
 // the chat screen: every program passes the screens of its road, and their traces are one.
 void MeetInTheLobbyAndPlay(int guests) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   // A server that drops a connection silent for half a minute: the set-up, load and battle
   // screens in front of the chat last longer, so the logins must be kept alive under them.
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
@@ -344,7 +344,7 @@ class Lurker {
 // no game) holds the start back only for a bounded wait: the host's start gives up with a line
 // naming it, the host removes it and starts again, and the host and its guest play the battle.
 TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithoutIt) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
   ASSERT_TRUE(server.Running()) << server.Log();
   const auto machines = HostAndGuests(server, 1);
@@ -405,7 +405,7 @@ bool JustJoined(pid_t pid) {
 // more, so it is still waiting; the guest, cut off before the start, comes in again, and the
 // two play the battle alike, neither alone.
 TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
   ASSERT_TRUE(server.Running()) << server.Log();
   const auto machines = HostAndGuests(server, 1);
@@ -423,7 +423,7 @@ TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost
 // is back on the chat screen. The guest, which hears of its loss only later, ends whatever it
 // began with the same words; neither has results. (Headless: their boxes answer at once.)
 TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
   ASSERT_TRUE(server.Running()) << server.Log();
   const auto machines = HostAndGuests(server, 1);
@@ -467,11 +467,11 @@ TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
 // message boxes cannot be shown the error comes in the game's own dialog over the set-up screen,
 // which Enter closes; the screen stays.
 TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   const char* display = std::getenv("VRASK_SCRIPTED_X_DISPLAY");
   if (!display || !*display) display = std::getenv("VRASK_X_DISPLAY");
-  VRASK_SKIP_IF(!display || !*display, "no virtual X display");
-  VRASK_SKIP_IF(!e2e::HaveXdoTool(), "no xdotool");
+  VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display");
+  VRASK_FAIL_IF_MISSING(!e2e::HaveXdoTool(), "no xdotool");
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
   ASSERT_TRUE(server.Running()) << server.Log();
   const int gamePort = e2e::FreeUdpPort();

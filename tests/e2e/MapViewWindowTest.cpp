@@ -41,7 +41,7 @@ using e2e::MapWindow;
 
 TEST(MapViewWindow, AForgedMapInEveryRotationOnTheScreen) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   g_mapView.SetCameraCell(g_map.width / 2 + 7, g_map.height / 2 - 5, 3);
@@ -54,7 +54,7 @@ TEST(MapViewWindow, AForgedMapInEveryRotationOnTheScreen) {
 // forged portrait stands over the drawn map, its pointer on the speaker.
 TEST(MapViewWindow, ASpeechBoxWithAPortraitOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   LoadSharedFontsAndButtons();

@@ -48,8 +48,8 @@ class MenuScreenWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
-    VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
-    VRASK_SKIP_IF(!e2e::HaveXdoTool(), "no xdotool");
+    VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+    VRASK_FAIL_IF_MISSING(!e2e::HaveXdoTool(), "no xdotool");
     display_ = display;
     setenv("DISPLAY", display, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -266,8 +266,8 @@ class ProgramWindow : public ProgramRoad {
 
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
-    VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
-    VRASK_SKIP_IF(!HaveXdoTool(), "no xdotool");
+    VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+    VRASK_FAIL_IF_MISSING(!HaveXdoTool(), "no xdotool");
     display_ = display;
     ProgramRoad::SetUp();
   }

@@ -218,7 +218,7 @@ TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {
   // Whether or not the desktop can show the box, its text reaches stderr and the program
   // ends with a non-zero code; a box that is shown is answered with Return.
   const char* display = std::getenv("VRASK_X_DISPLAY");
-  VRASK_SKIP_IF(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
   Remove("cfg/spells.cfg");
   const std::string command = "(cd '" + dir_.Path() + "' && DISPLAY=" + display +
                               " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 '" + VRASK_PROGRAM +

@@ -21,7 +21,7 @@ namespace {
 
 TEST(StoryScrollWindow, TheOpenScrollOverTheMap) {
   const char* display = e2e::VirtualDisplay();
-  VRASK_SKIP_IF(!display, "no virtual X display (VRASK_X_DISPLAY)");
+  VRASK_FAIL_IF_MISSING(!display, "no virtual X display (VRASK_X_DISPLAY)");
   e2e::MapWindow scene(display);
   ASSERT_TRUE(scene.ready);
   e2e::PanelsOverMap panels;

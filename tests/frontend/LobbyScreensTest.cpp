@@ -226,7 +226,7 @@ TEST_F(LobbyScreens, TheChatScreensListsKeepTheirSelectionAndShowTheChannel) {
 // One chat server for the road: a wrong password, a good login, a channel with two others who
 // are spoken to privately at once, a game created and left again.
 TEST_F(LobbyScreens, FromTheLoginThroughTheChatToTheHostsSetUpAndBack) {
-  VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+  VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
   testing_support::IrcServer server;
   ASSERT_TRUE(server.Running()) << server.Log();
   UseLobbyServer(server.Port(), 15000);
@@ -313,7 +313,7 @@ class LobbyGames : public LobbyScreens {
  protected:
   void SetUp() override {
     LobbyScreens::SetUp();
-    VRASK_SKIP_IF(!testing_support::IrcServer::Installed(), "ngircd is not installed");
+    VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");
     server_ = std::make_unique<testing_support::IrcServer>();
     ASSERT_TRUE(server_->Running()) << server_->Log();
     UseLobbyServer(server_->Port(), 15000);

@@ -21,7 +21,7 @@ using testing_support::IrcServer;
 class LobbySessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VRASK_SKIP_IF(!IrcServer::Installed(), "ngircd is not installed (scripts/deps installs it)");
+    VRASK_FAIL_IF_MISSING(!IrcServer::Installed(), "ngircd is not installed (scripts/deps installs it)");
     server_ = std::make_unique<IrcServer>();
     ASSERT_TRUE(server_->Running()) << server_->Log();
     options_ = std::make_unique<LobbyOptions>(server_->Port());

@@ -1,8 +1,8 @@
 #pragma once
 // A chat server of our own for the lobby tests: ngircd in the foreground on a free loopback
 // port, with a configuration written into a temporary folder (a server password, no PAM, no
-// look-ups), stopped by its process id when the object goes. Run by hand, tests skip when the
-// program is not installed; under scripts/test they fail (scripts/deps installs it; Needs.h).
+// look-ups), stopped by its process id when the object goes. Tests fail when the program is
+// not installed (scripts/deps installs it; Needs.h).
 
 #include <sys/types.h>
 
