@@ -185,6 +185,23 @@ void KeepOutputs(const Machine& machine, const std::string& tag) {
                                  std::filesystem::copy_options::overwrite_existing);
 }
 
+// A host and a guest run at once on their roads (headless or not), their outputs kept under the
+// tag: what they said on their error output and the screens each passed.
+struct TwoPrograms {
+  std::string errors;
+  std::vector<int> hostScreens, guestScreens;
+};
+
+TwoPrograms RunTwo(const Machine& host, const std::string& hostRoad, const Machine& guest, const std::string& guestRoad,
+                   const std::string& tag, bool headless = false) {
+  std::system(
+      ("(" + host.Command(hostRoad, headless) + ") & (" + guest.Command(guestRoad, headless) + ") & wait").c_str());
+  KeepOutputs(host, tag + "_0");
+  KeepOutputs(guest, tag + "_1");
+  return {ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt")),
+          ScreenIds(ReadText(host.dir.File("screens.txt"))), ScreenIds(ReadText(guest.dir.File("screens.txt")))};
+}
+
 // Waits until every machine's screen log shows the screen (at most two and a half minutes).
 void AwaitScreen(const std::vector<const Machine*>& machines, int id) {
   const uint32_t start = platform::TickCount();
@@ -598,14 +615,10 @@ TEST(NetworkRoad, AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
   const std::string guestOnLoad = "20 png guest_load.png\n30 key ESCAPE\non 27 2\n20 png guest_menu.png\n30 close\n";
-  std::system(
-      ("(" + host.Command(HostRoad(120, 400)) + ") & (" + guest.Command(GuestRoad(0, "", 60, guestOnLoad)) + ") & wait")
-          .c_str());
-  KeepOutputs(host, "escaped_0");
-  KeepOutputs(guest, "escaped_1");
-  const std::string errors = ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt"));
-  const std::vector<int> guestScreens = ScreenIds(ReadText(guest.dir.File("screens.txt"))),
-                         hostScreens = ScreenIds(ReadText(host.dir.File("screens.txt")));
+  const TwoPrograms run = RunTwo(host, HostRoad(120, 400), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped");
+  const std::string& errors = run.errors;
+  const std::vector<int>& guestScreens = run.guestScreens;
+  const std::vector<int>& hostScreens = run.hostScreens;
   EXPECT_TRUE(Passes(guestScreens, 14)) << "the guest never waited on the load screen\n" << errors;
   EXPECT_TRUE(Passes(guestScreens, 27, 2)) << "the guest never came back to the quick battle menu\n" << errors;
   EXPECT_FALSE(Passes(guestScreens, 2)) << "the guest loaded the battle it gave up\n" << errors;
@@ -764,12 +777,10 @@ TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
   const std::string guestRoad = GuestSetUp(false, 30, 5000) + "60 click " +
                                 Point(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2, true) +
                                 "\non 27 2\n20 png guest_menu.png\n30 close\n";
-  std::system(("(" + host.Command(hostRoad, true) + ") & (" + guest.Command(guestRoad, true) + ") & wait").c_str());
-  KeepOutputs(host, "alone_0");
-  KeepOutputs(guest, "alone_1");
-  const std::string errors = ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt"));
-  const std::vector<int> guestScreens = ScreenIds(ReadText(guest.dir.File("screens.txt"))),
-                         hostScreens = ScreenIds(ReadText(host.dir.File("screens.txt")));
+  const TwoPrograms run = RunTwo(host, hostRoad, guest, guestRoad, "alone", true);
+  const std::string& errors = run.errors;
+  const std::vector<int>& guestScreens = run.guestScreens;
+  const std::vector<int>& hostScreens = run.hostScreens;
   EXPECT_TRUE(Passes(guestScreens, 12)) << "the guest never joined the set-up\n" << errors;
   EXPECT_TRUE(Passes(guestScreens, 27, 2)) << "the guest never left it\n" << errors;
   EXPECT_FALSE(Passes(guestScreens, 7)) << "the guest was started\n" << errors;
