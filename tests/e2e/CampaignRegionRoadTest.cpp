@@ -2,9 +2,9 @@
 // the real program with no display. The player's wizard starts the campaign where the region's
 // holder waits (the realm's start file changed for the road alone), so that the region's entry
 // opens at once and Go On fights its battle. In the battle the script answers the speeches and
-// fells each enemy wizard as it stands with a blow as a creature's (the road's subject is the
-// region's ending, not the fight); the portal that opens beside Edric then ends the battle:
-// walked onto by Edric's own order, it wins it, left alone until it closes, it loses it.
+// gives the player's orders: the army sent at each enemy wizard standing. Once they have fallen,
+// the portal that opens beside Edric ends the battle: walked onto by Edric's own order, it wins
+// it; left alone until it closes, it loses it (the same battle, up to the portal, as the win's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,11 @@ int AwardsOf(int region) {
   return script.GetTotalExperience();
 }
 
+// The front end's seed of every region's battle. Fought by the player's orders alone, every
+// region's enemy wizard falls with it and Edric stands (at 4242 he falls in region 7, and the
+// battles of regions 3 and 4 outlast the road).
+constexpr int kSeed = 1;
+
 class CampaignRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {
  protected:
   // The battle's length in frames, from its first frame to its end screen's, for the report.
@@ -55,9 +60,9 @@ TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
   const int region = GetParam();
   ASSERT_NO_FATAL_FAILURE(StandIn(region));
   BattlePlay play;
-  play.strike = true;
+  play.attack = true;
   play.toPortal = true;
-  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
       e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                      kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
@@ -83,8 +88,8 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   const int region = GetParam();
   ASSERT_NO_FATAL_FAILURE(StandIn(region));
   BattlePlay play;
-  play.strike = true;
-  Run(e2e::ToTheCampaignBattle() + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+  play.attack = true;
+  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
       "on 4 3\n30 close\n");
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                kBattle,   kBattleEnd, kBattle,      kRealmView};
