@@ -273,13 +273,13 @@ void CMultiplayerBattleHostScreen::TurnAway(const std::vector<SessionPlayer>& st
     const bool nameTaken = FindPlayer(stranger.name.c_str()) >= 0;
     const char* reason = nameTaken ? "a player of that name is seated already" : "the game has no place for it";
     SayToHost((stranger.name.empty() ? std::string("A player") : stranger.name) + " cannot take part: " + reason + ".");
+    // Out of the host's clients at once, whether or not it has a slot yet (its arrival may not
+    // have been handled): the start message that follows must not count it or go to it.
     const int slot = g_netHost.SlotOf(stranger.id);
-    if (slot >= 0) {
+    if (slot >= 0)
       g_netHost.DropClient(slot, reason);
-    } else {
-      const NetBytes order = MakeLeaveOrder();
-      g_netHost.SendTo(order.data(), order.size(), stranger.id);
-    }
+    else
+      g_netHost.SendAway(stranger.id);
   }
 }
 

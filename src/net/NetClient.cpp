@@ -103,6 +103,7 @@ void CNetClient::Reset() {
   waiting_ = false;
   lostSomeone_ = false;
   droppedEarly_ = false;
+  sentAway_ = false;
   battleOver_ = false;
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
@@ -394,6 +395,12 @@ std::vector<platform::NetPlayerId> CNetClient::PlayersOfTheBattle(std::vector<st
   return roll.seated;
 }
 
+bool CNetClient::OfTheBattle(platform::NetPlayerId player) {
+  std::vector<std::string> unseen;
+  const std::vector<platform::NetPlayerId> players = PlayersOfTheBattle(unseen);
+  return std::find(players.begin(), players.end(), player) != players.end();
+}
+
 void CNetClient::NoteHostDeparted() {
   // Every host frame this machine holds came from the host that left, and so does one that
   // comes before a new host is known here (a message on its way as its sender went).
@@ -432,8 +439,10 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
     case platform::NetSystemKind::kCreatePlayer:
       if (message.player == platform::kNetServerPlayer) hostGone_ = false;
       if (hostMachine) host_->RefreshClients();
-      // Receivers keep one list a player: a second copy to one who had it changes nothing.
-      if (!ownSpellList_.empty() && session.phase != kNetPhaseBattle && message.player != ownPlayer)
+      // Receivers keep one list a player: a second copy to one who had it changes nothing. A
+      // player of no place in the battle gets none.
+      if (!ownSpellList_.empty() && session.phase != kNetPhaseBattle && message.player != ownPlayer &&
+          OfTheBattle(message.player))
         SendSetup(message.player, ownSpellList_.data(), ownSpellList_.size());
       break;
     case platform::NetSystemKind::kDestroyPlayer:
@@ -504,6 +513,13 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
   } else if (type == MSG_COMPOUND) {
     HandleHostFrame(data, size);
   } else if (type == MSG_INITIALISE) {
+    // Told to leave before the start: the host turned this player away, and its screen has
+    // gone (or goes) back to the game list; a start message on its way meanwhile is no longer
+    // this player's.
+    if (sentAway_) {
+      NetLogLine("client refused the start message of a game it was told to leave");
+      return;
+    }
     InitialiseView view;
     if (!ReadInitialise(data, size, CNetSetupRecords(), view)) {
       NetLogAdd("client refused a malformed MSG_INITIALISE");
@@ -537,7 +553,10 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     } else {
       // After the start message only the host's drop says so: the battle goes on without this
       // machine, which must not begin it later on its own.
-      if (initialised) droppedEarly_ = true;
+      if (initialised)
+        droppedEarly_ = true;
+      else
+        sentAway_ = true;
       g_netSetupEvents->SelfRemoved();
     }
   } else {
@@ -672,7 +691,11 @@ bool CNetClient::SendToAll(const uint8_t* message, size_t size) {
 
 bool CNetClient::SendSpellList(const uint8_t* message, size_t size) {
   ownSpellList_.assign(message, message + size);
-  return SendToAll(message, size);
+  std::vector<std::string> unseen;
+  bool sent = true;
+  for (platform::NetPlayerId player : PlayersOfTheBattle(unseen))
+    if (player != ownPlayer) sent = SendSetup(player, message, size) && sent;
+  return sent;
 }
 
 bool CNetClient::SendSetup(platform::NetPlayerId to, const uint8_t* message, size_t size) {

@@ -103,9 +103,9 @@ class CNetClient : public INetReceiver {
 
   bool SendToHost(const uint8_t* message, size_t size);
   bool SendToAll(const uint8_t* message, size_t size);
-  // The own spell list to every player, and again to each player who joins the session later
-  // while the battle loads: a machine that joined just before the start may not have been
-  // among "every player" yet, and would wait for the list for ever.
+  // The own spell list to every player of the battle (PlayersOfTheBattle), and again to each
+  // such player who joins the session later while the battle loads: a machine that joined just
+  // before the start may not have been heard of here yet, and would wait for the list for ever.
   bool SendSpellList(const uint8_t* message, size_t size);
   bool SendChatToAll(const char* text);
   // To the player of that name; true without sending when there is none.
@@ -137,6 +137,8 @@ class CNetClient : public INetReceiver {
   // The players of the battle here now: those the start message named (the first player of
   // each name), or every player when it named none; `unseen` gets the names of none here.
   std::vector<platform::NetPlayerId> PlayersOfTheBattle(std::vector<std::string>& unseen);
+  // The player is one of PlayersOfTheBattle.
+  bool OfTheBattle(platform::NetPlayerId player);
 
   uint32_t lastResendTime = 0;
   CNetSession& session;
@@ -217,12 +219,13 @@ class CNetClient : public INetReceiver {
   uint32_t waitingSince_ = 0;   // when its wait began
   bool lostSomeone_ = false;    // a player went because its link fell silent
   bool droppedEarly_ = false;   // told to leave between the start message and the battle
+  bool sentAway_ = false;       // told to leave before the start message: none is taken
   bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)
   bool heardFromHost_ = false;  // a host frame has come since the battle began
   // The frames up to this one held here when their host left the battle came from that host
   // (-1: no host left): a new host that asks for one never had it.
   int departedHostUpTo_ = -1;
-  bool hostGone_ = false;  // the host has left and no new one is known yet
+  bool hostGone_ = false;       // the host has left and no new one is known yet
   bool runningRecord_ = false;  // the frame message run comes from the playback record
   uint8_t receiveBuffer_[kHostFrameBytes] = {};
   uint8_t playbackBuffer_[kHostFrameBytes] = {};

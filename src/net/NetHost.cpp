@@ -149,6 +149,8 @@ bool CNetHost::TakesPart(const platform::NetPlayerInfo& player) {
     return true;
   }
   NetLogLine("host refused a player who came after the battle's start", {static_cast<int>(player.id)});
+  // Told at once: its machine need not wait for a start that will never come to it.
+  SendAway(player.id);
   return false;
 }
 
@@ -185,6 +187,7 @@ void CNetHost::SetClients(const std::vector<std::string>& names) {
     slot = 0;
   }
   int next = 0;
+  std::vector<platform::NetPlayerId> named;
   for (const std::string& name : names) {
     for (platform::NetPlayerId& candidate : aside) {
       if (!candidate) continue;
@@ -193,21 +196,24 @@ void CNetHost::SetClients(const std::vector<std::string>& names) {
           session.endpoint ? session.endpoint->GetPlayerName(candidate, shortName) : platform::kNetErrNoConnection;
       if (result != platform::kNetOk) NetLogAddError("could not get player name", result);
       if (shortName == name) {
-        if (next < kMaxClients) clients[next++] = candidate;
+        if (next < kMaxClients) {
+          clients[next++] = candidate;
+          named.push_back(candidate);
+        }
         candidate = 0;
         break;
       }
     }
   }
-  for (platform::NetPlayerId candidate : aside)
-    if (candidate && next < kMaxClients) clients[next++] = candidate;
+  // A player of the session that no name stands for has no army in the battle: it gets no
+  // start message and holds no frame back, and neither does one who comes from now on.
+  CloseSeats(named, {});
 }
 
 int CNetHost::SendInitialise(uint8_t* message) {
   NetLogLine("\n[HOST SENT INITIALISATION MESSAGES:]");
-  // The start message goes to the players seated now; they are the battle's, and no player
-  // who comes later is seated in it.
-  seatsClosed_ = false;
+  // The start message goes to the players seated now (those named, when SetClients named them);
+  // they are the battle's, and no player who comes later is seated in it.
   RefreshClients();
   SetMessageWord(message + kInitSetupAt, kSetupClientCount, clientCount);
   SetMessageWord(message + kInitDelayAt, 0, std::clamp(session.messageDelay, 0, kMaxMessageDelay) + 1);
@@ -258,10 +264,18 @@ bool CNetHost::SendFrame(int frame) {
   SetMessageWord(entry->buffer, 3, frame);
   SetMessageWord(entry->buffer, 4, kFrameOriginHost);
   NetLogLine("\n[FRAME MESSAGE SENT BY HOST:]", {frame});
-  platform::NetResult result = session.endpoint->Send(hostPlayer, platform::kNetAllPlayers, false, entry->buffer,
-                                                      static_cast<size_t>(entry->used));
-  if (result != platform::kNetOk) NetLogAddError("failed to send host frame message", result);
+  SendToSeated(entry->buffer, static_cast<size_t>(entry->used));
   return true;
+}
+
+void CNetHost::SendToSeated(const uint8_t* frame, size_t size) {
+  // To the battle's players alone: a player of the session that has no place in it (turned
+  // away, or come after the start) never sees its frames.
+  for (platform::NetPlayerId client : clients) {
+    if (!client) continue;
+    const platform::NetResult result = session.endpoint->Send(hostPlayer, client, false, frame, size);
+    if (result != platform::kNetOk) NetLogAddError("failed to send host frame message", result);
+  }
 }
 
 void CNetHost::SendReadyFrames() {
@@ -437,15 +451,24 @@ void CNetHost::DropClient(int slot, const char* reason) {
   NetLogAdd("host dropped a client from the battle:");
   NetLogAddNumber(static_cast<int>(player));
   NetLogAdd(reason);
-  excluded_.push_back(player);
-  clients[slot] = 0;
-  offers_[slot].clear();
-  while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
-  const NetBytes order = MakeLeaveOrder();
-  SendTo(order.data(), order.size(), player);
+  SendAway(player);
   const std::string line = name + " was dropped from the battle: " + reason;
   g_netBattleHooks->ShowNetworkLine(line.c_str());
   SendReadyFrames();
+}
+
+bool CNetHost::SendAway(platform::NetPlayerId player) {
+  if (!player || Excluded(player)) return false;
+  excluded_.push_back(player);
+  const int slot = SlotOf(player);
+  if (slot >= 0) {
+    clients[slot] = 0;
+    offers_[slot].clear();
+    while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
+  }
+  const NetBytes order = MakeLeaveOrder();
+  SendTo(order.data(), order.size(), player);
+  return true;
 }
 
 void CNetHost::DropSilentClients(int frame) {
@@ -770,7 +793,5 @@ void CNetHost::SendRunFrame(platform::NetPlayerId from, const uint8_t* data, siz
     nextFrame[i] = std::max(nextFrame[i], frame + 1);
   }
   ++nextHostFrame;
-  platform::NetResult result = session.endpoint->Send(hostPlayer, platform::kNetAllPlayers, false, entry->buffer,
-                                                      static_cast<size_t>(entry->used));
-  if (result != platform::kNetOk) NetLogAddError("failed to send host frame message", result);
+  SendToSeated(entry->buffer, static_cast<size_t>(entry->used));
 }

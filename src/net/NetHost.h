@@ -43,9 +43,12 @@ class CNetHost : public INetReceiver {
   // each); a player who comes later, under any name, never holds the battle back.
   void CloseSeats(const std::vector<platform::NetPlayerId>& players, const std::vector<std::string>& lateNames);
   // Re-reads the players: the server player, and the others into the client slots (slots
-  // keep their players; new ones fill the empty slots in order). Answers 1.
+  // keep their players; new ones fill the empty slots in order). Once the seats are closed, a
+  // player not of the battle is sent away (SendAway). Answers 1.
   int RefreshClients();
-  // Orders the client slots by a list of player names; unmatched players follow.
+  // Orders the client slots by a list of player names (the seated places): the players of those
+  // names are the battle's, and no other is seated from now on (a player that no name stands
+  // for has no army in the battle).
   void SetClients(const std::vector<std::string>& names);
   // Sends the start message (1633 bytes) to each client, with the client count and each
   // recipient's index written into it, and closes the seats to the clients it went to. Answers 1.
@@ -106,6 +109,9 @@ class CNetHost : public INetReceiver {
   // told to leave (the leave order), and the battle's message scroll says why. Its player is
   // never seated again.
   void DropClient(int slot, const char* reason);
+  // The player is never seated: it leaves its slot, if it has one (its frames are no longer
+  // joined), and is told to leave (the leave order). False when it was sent away already.
+  bool SendAway(platform::NetPlayerId player);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
 
@@ -126,6 +132,8 @@ class CNetHost : public INetReceiver {
 
  private:
   bool IsNetworked() const { return session.IsOpen(); }
+  // A host frame message, not guaranteed, to each player of a client slot.
+  void SendToSeated(const uint8_t* frame, size_t size);
   void RequestLaggingResends(int frame);
   void HandleClientFrame(int slot, platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSetupRequest(platform::NetPlayerId from, int32_t type, const uint8_t* data, size_t size);

@@ -274,6 +274,7 @@ struct Road {
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
   int strangerPlayers = 1;       // (its machine announcing this many players in all, for 8 s)
+  bool strangerAtStart = false;  // (its machine in the session early, its player announced at the host's Start)
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
@@ -320,7 +321,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const bool crowd = road.strangerPlayers > 1;
   if (!road.stranger.empty())
     all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-           " players=" + std::to_string(road.strangerPlayers) + (crowd ? " stay=8000" : " stay=3000") +
+           " players=" + std::to_string(road.strangerPlayers) +
+           (road.strangerAtStart ? " at-start=1 stay=20000"
+            : crowd              ? " stay=8000"
+                                 : " stay=3000") +
            " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
            "' 2>/dev/null) & ";
 #endif
@@ -384,7 +388,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   }
   if (!road.stranger.empty()) {
     EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")),
-              crowd ? "code 0\ngiven a place, never told to leave\n" : "code 0\ngiven no place, told to leave\n");
+              road.strangerAtStart ? "code 0\ngiven no place, told to leave, no start message, no host frame\n"
+              : crowd              ? "code 0\ngiven a place, never told to leave\n"
+                                   : "code 0\ngiven no place, told to leave\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
@@ -823,6 +829,20 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   road.guestListFrom = 120;
   road.lastGuestListFrom = 450;
   road.hostFirstStart = 600;
+  PlayTogether(road);
+}
+
+// A machine is in the host's session with no player of its own until the host presses Start,
+// and announces its player as the start closes the session (a guest's player a moment late, or
+// a hostile machine's, the session closed or not). Its player takes no place: the host tells it
+// to leave, it gets no start message and no frame of the battle, and the host and its guest
+// start at once with two players and two armies, none of them waiting for the newcomer's
+// frames, and play alike (before, it was refused a place without a word and every host frame
+// of the battle reached it).
+TEST(NetworkRoad, APlayerComingAtTheStartIsToldToLeaveAndTheOthersPlay) {
+  Road road = Players(1, 150);
+  road.stranger = "Latecomer";
+  road.strangerAtStart = true;
   PlayTogether(road);
 }
 

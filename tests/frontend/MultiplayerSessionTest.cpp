@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -699,11 +700,12 @@ struct StartTold {
   bool operator==(const StartTold&) const = default;
 };
 
-// Ann (seated at place 1) declares herself ready and the host presses Start: the start messages
-// her machine received.
-std::vector<StartTold> StartWithAnnReady(OtherMachine& ann) {
+// Ann (seated at place 1) declares herself ready and the host presses Start (`asStartIsPressed`
+// runs just before, in the same frame): the start messages her machine received.
+std::vector<StartTold> StartWithAnnReady(OtherMachine& ann, const std::function<void()>& asStartIsPressed = {}) {
   g_multiplayerHost->OnReady(1);
   for (int frame = 0; frame < 2; ++frame) g_currentScreen->Update();
+  if (asStartIsPressed) asStartIsPressed();
   g_multiplayerHost->Start();
   std::vector<StartTold> told;
   uint8_t buffer[kInitialiseBytes];
@@ -741,6 +743,30 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
   EXPECT_EQ(g_multiplayerHost->startedGame, 1);
   const std::vector<int32_t> twinLater = TypesReceived(twin);
   EXPECT_EQ(std::find(twinLater.begin(), twinLater.end(), MSG_INITIALISE), twinLater.end());
+  g_netCommandPort.handler = nullptr;
+  g_multiplayerHost->transport = nullptr;
+}
+
+// Bob's player reaches the session as the host presses Start, before the host has heard of his
+// arrival: he is turned away with the leave order and gets no start message, and the battle
+// starts with as many players as armies (before, the order went out, but the start message went
+// to him too, counting him: he loaded a battle with no army of his, and the others waited for
+// his frames).
+TEST_F(MultiplayerSession, APlayerComingAsTheHostPressesStartIsTurnedAwayAndGetsNoStart) {
+  HostSetUpHere();
+  OtherMachine ann(network_, "Ann");
+  Frames(3);
+  ASSERT_EQ(g_multiplayerHost->FindPlayer("Ann"), 1);
+  TypesReceived(ann);
+  std::unique_ptr<OtherMachine> bob;
+  EXPECT_EQ(StartWithAnnReady(ann, [&] { bob = std::make_unique<OtherMachine>(network_, "Bob"); }),
+            (std::vector<StartTold>{{2, 2, 1}}));
+  ASSERT_EQ(g_multiplayerHost->startedGame, 1);
+  EXPECT_EQ(g_netHost.clientCount, 2);
+  EXPECT_EQ(g_netHost.SlotOf(bob->player), -1);
+  const std::vector<int32_t> bobHeard = TypesReceived(*bob);
+  EXPECT_NE(std::find(bobHeard.begin(), bobHeard.end(), MSG_LEAVE_CHANNEL), bobHeard.end());
+  EXPECT_EQ(std::find(bobHeard.begin(), bobHeard.end(), MSG_INITIALISE), bobHeard.end());
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }

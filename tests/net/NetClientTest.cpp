@@ -355,9 +355,8 @@ TEST_F(ClientTest, SetUpMessagesFromTheHostInPhaseOne) {
   host->Send(net.client.ownPlayer, MakeSlotMessage(MSG_INIT_SET_SLOT, 1), true);
   SetMessageWord(settings.data(), 3, 30);  // 30 magic items: refused
   host->Send(net.client.ownPlayer, MakeGameSetupMessage(settings.data()), true);
-  host->Send(net.client.ownPlayer, MakeLeaveOrder(), true);
   net.client.Receive();
-  EXPECT_EQ(sink.Take(), (std::vector<std::string>{"settings 3", "slot 2 Ann", "set slot 1", "self removed"}));
+  EXPECT_EQ(sink.Take(), (std::vector<std::string>{"settings 3", "slot 2 Ann", "set slot 1"}));
 
   const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};
   const uint8_t items[21] = {};
@@ -370,6 +369,71 @@ TEST_F(ClientTest, SetUpMessagesFromTheHostInPhaseOne) {
   net.client.Receive();
   EXPECT_TRUE(net.client.initialised);
   EXPECT_EQ(sink.Take(), std::vector<std::string>{"initialise 2 1"});
+}
+
+// The host turns this player away (the leave order) and its start message, sent to the players
+// it seated, was on its way before the host knew: the player is removed from the set-up and
+// takes no start message after the order; joined afresh, it takes the next game's.
+TEST_F(ClientTest, AGuestToldToLeaveTakesNoLaterStartMessage) {
+  net.session.phase = kNetPhaseDirectSetup;
+  Bytes settings(kGameSettingsBytes, 0);
+  Bytes slot(kPlayerSlotBytes, 0);
+  std::snprintf(reinterpret_cast<char*>(slot.data()), 31, "C");
+  const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};
+  const uint8_t items[21] = {};
+  const int32_t setup[6] = {1, 0, 0, 0, 2, 1};
+  const NetBytes start = MakeInitialiseMessage(settings.data(), slots, items, setup);
+  host->Send(net.client.ownPlayer, MakeLeaveOrder(), true);
+  host->Send(net.client.ownPlayer, start, true);
+  net.client.Receive();
+  EXPECT_EQ(sink.Take(), std::vector<std::string>{"self removed"});
+  EXPECT_FALSE(net.client.initialised);
+  EXPECT_FALSE(net.client.DroppedBeforeTheBattle());
+
+  net.Reset();
+  ASSERT_TRUE(net.client.CreatePlayer("C"));
+  net.session.phase = kNetPhaseDirectSetup;
+  host->Send(net.client.ownPlayer, start, true);
+  net.client.Receive();
+  EXPECT_TRUE(net.client.initialised);
+  EXPECT_EQ(sink.Take(), std::vector<std::string>{"initialise 2 1"});
+}
+
+// The own spell list goes to the players the start message named, never to a player of the
+// session that has no place in the battle: not when it is sent, nor when such a player comes.
+TEST_F(ClientTest, TheOwnSpellListGoesToTheBattlesPlayersOnly) {
+  net.session.phase = kNetPhaseDirectSetup;
+  RawPeer seated = Stranger("S");
+  RawPeer stranger = Stranger("Z");
+  net.client.Receive();
+  Bytes settings(kGameSettingsBytes, 0);
+  Bytes slotBytes[4];
+  const uint8_t* slots[4];
+  const char* names[4] = {"C", "S", "L", "No Player"};
+  for (int i = 0; i < 4; ++i) {
+    CPlayerSlot place;
+    place.Reset();
+    place.SetName(names[i]);
+    slotBytes[i].resize(kPlayerSlotBytes);
+    WritePlayerSlot(place, slotBytes[i].data());
+    slots[i] = slotBytes[i].data();
+  }
+  const uint8_t items[21] = {};
+  const int32_t setup[6] = {1, 0, 0, 0, 3, 0};
+  host->Send(net.client.ownPlayer, MakeInitialiseMessage(settings.data(), slots, items, setup), true);
+  net.client.Receive();
+  ASSERT_TRUE(net.client.initialised);
+  const uint8_t spells[2] = {4, 9};
+  const Bytes list = MakeWizardSpellsMessage(0, spells, 2);
+  ASSERT_TRUE(net.client.SendSpellList(list.data(), list.size()));
+  EXPECT_EQ(seated.ReceiveAll(), std::vector<Bytes>{list});
+  EXPECT_TRUE(stranger.ReceiveAll().empty()) << "a player of no place had the list";
+
+  RawPeer late = Stranger("L");
+  RawPeer secondStranger = Stranger("Y");
+  net.client.Receive();  // hears of the newcomers
+  EXPECT_EQ(late.ReceiveAll(), std::vector<Bytes>{list});
+  EXPECT_TRUE(secondStranger.ReceiveAll().empty()) << "a newcomer of no place had the list";
 }
 
 // The start message carries the host's delay (plus one, in the settings' first reserved word):

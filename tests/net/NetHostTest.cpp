@@ -216,16 +216,30 @@ TEST_F(HostTest, TheWaitAsksLaggingClientsAgainEveryHalfSecond) {
   EXPECT_EQ(MessageWord(toB[0].data(), 3), 8);
 }
 
+// The message types waiting for a peer, in order.
+std::vector<int32_t> TypesOf(const std::vector<Bytes>& messages) {
+  std::vector<int32_t> types;
+  for (const Bytes& message : messages) types.push_back(MessageWord(message.data(), 1));
+  return types;
+}
+
+// C is in the session but no seated name stands for it (a stranger the set-up turned away, or
+// one come as the host pressed Start): it takes no slot, no start message and no count, and it
+// is told to leave.
 TEST_F(HostTest, TheStartMessageCarriesTheCountAndEachClientsIndex) {
   RawPeer& a = Join("A");
   RawPeer& b = Join("B");
+  RawPeer& c = Join("C");
   net.host.SetClients({"B", "A"});
   EXPECT_EQ(net.host.clients[0], b.player);
   EXPECT_EQ(net.host.clients[1], a.player);
+  EXPECT_EQ(net.host.SlotOf(c.player), -1);
   Bytes message(kInitialiseBytes, 0);
   SetMessageWord(message.data(), 1, MSG_INITIALISE);
   SetMessageWord(message.data(), 2, kInitialiseBytes);
   EXPECT_EQ(net.host.SendInitialise(message.data()), 1);
+  EXPECT_EQ(TypesOf(c.ReceiveAll()), std::vector<int32_t>{MSG_LEAVE_CHANNEL});
+  EXPECT_EQ(net.host.SlotOf(c.player), -1);
   for (auto [peer, index] : {std::pair<RawPeer*, int>{&b, 0}, std::pair<RawPeer*, int>{&a, 1}}) {
     std::vector<Bytes> received = peer->ReceiveAll();
     ASSERT_EQ(received.size(), 1u);
@@ -265,6 +279,9 @@ TEST_F(HostTest, OnlyTheBattlesPlayersAreSeated) {
   b.Send(platform::kNetServerPlayer, ClientFrame(5));
   net.host.Receive();
   EXPECT_EQ(a.ReceivedFrames(), std::vector<int>{5});
+  // Those refused are told to leave, once, and see none of the battle's frames.
+  for (RawPeer* refused : {&namesake, &stranger})
+    EXPECT_EQ(TypesOf(refused->ReceiveAll()), std::vector<int32_t>{MSG_LEAVE_CHANNEL});
 
   net.host.Reset();
   net.host.CloseSeats({a.player}, {"B"});

@@ -9,7 +9,7 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
-//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [players=<n>] [budget=<ms>]
+//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [players=<n>] [at-start=1] [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
 // host end itself abruptly at that frame, as a crash would; hostile=1 makes a machine send
@@ -35,7 +35,11 @@
 // milliseconds given and leaves (the host turns a second player of a seated name away at the
 // door); its file says whether the host gave it a place and whether it was told to leave. With
 // players=<n> its machine announces n players in all (the others of names <name>2, <name>3...),
-// however full the session is, as a hostile machine would.
+// however full the session is, as a hostile machine would. With at-start=1 its machine joins
+// with no player and announces its one player only when the host's Start closes the session,
+// as the host sends its start message (as a guest's player that comes a moment late would, or a
+// hostile machine, however closed the session); it then stays the milliseconds given, and its
+// file says also whether a start message came and whether any host frame of the battle did.
 #include <signal.h>
 #include <unistd.h>
 
@@ -82,6 +86,7 @@ struct Settings {
   std::string stranger;
   uint32_t stayMs = 3000;
   int players = 1;
+  bool atStart = false;
   uint32_t keepAliveMs = 2000;
   uint32_t budgetMs = 120000;
   std::string out;
@@ -114,6 +119,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.stranger = values["stranger"];
   settings.stayMs = static_cast<uint32_t>(number("stay", 3000));
   settings.players = static_cast<int>(number("players", 1));
+  settings.atStart = number("at-start", 0) != 0;
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
@@ -187,19 +193,23 @@ class Peer {
       if (type == MSG_INIT_SET_SLOT && ReadSlotMessage(data, size, slot)) place = slot;
       if (type == MSG_INITIALISE) started = true;
       if (type == MSG_LEAVE_CHANNEL) toldToLeave = true;
+      if (type == MSG_COMPOUND) ++frames;
     }
     void HandleSystemMessage(const platform::NetSystemMessage&) override {}
     int place = -1;
     bool started = false;
     bool toldToLeave = false;
+    int frames = 0;  // host frame messages
   };
 
   // A second player of a name: it listens for the stay's time, then leaves the session.
   int VisitAsStranger() {
     g_networkLogging = true;
     NetHooksScope hooks(rig_.hooks);
-    if (const std::optional<JoinFailure> failure = JoinFirstListed(settings_.stranger.c_str()))
+    if (const std::optional<JoinFailure> failure =
+            JoinFirstListed(settings_.atStart ? nullptr : settings_.stranger.c_str()))
       return IntruderFinish(failure->code, failure->what);
+    if (settings_.atStart && !AnnounceAtTheStart()) return IntruderFinish(3, "never started");
     for (int n = 2; n <= settings_.players; ++n) {
       platform::NetPlayerId extra = 0;
       rig_.net.session.endpoint->CreatePlayer(settings_.stranger + std::to_string(n), extra);
@@ -211,16 +221,32 @@ class Peer {
       rig_.net.session.ReceiveFor(rig_.net.client.ownPlayer, buffer, sizeof buffer, "stranger receive", listener);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string what = std::string(listener.place >= 0 ? "given a place" : "given no place") +
-                             (listener.toldToLeave ? ", told to leave" : ", never told to leave");
+    std::string what = std::string(listener.place >= 0 ? "given a place" : "given no place") +
+                       (listener.toldToLeave ? ", told to leave" : ", never told to leave");
+    if (settings_.atStart)
+      what += std::string(listener.started ? ", a start message" : ", no start message") +
+              (listener.frames > 0 ? ", host frames" : ", no host frame");
     return IntruderFinish(0, what.c_str());
+  }
+
+  // Waits, in the session with no player, for the host's Start to close it, and then makes its
+  // player. False when the time ran out first.
+  bool AnnounceAtTheStart() {
+    platform::NetEndpoint& endpoint = *rig_.net.session.endpoint;
+    for (uint32_t flags = 0; !(flags & platform::kSessionNewPlayersDisabled);) {
+      if (OutOfTime()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (endpoint.GetSessionFlags(flags) != platform::kNetOk) flags = 0;
+    }
+    return rig_.net.client.CreatePlayer(settings_.stranger.c_str());
   }
 
   struct JoinFailure {
     int code;  // 3: out of time, 4: could not join
     const char* what;
   };
-  // Joins the first session listed with a player of that name; what went wrong, if anything.
+  // Joins the first session listed with a player of that name (none: no player yet); what went
+  // wrong, if anything.
   std::optional<JoinFailure> JoinFirstListed(const char* playerName) {
     const platform::EnetOptions options = Options();
     g_netEndpointFactory = [options] { return platform::CreateEnetEndpoint(options); };
@@ -236,7 +262,7 @@ class Peer {
     }
     if (!session.JoinGame()) return JoinFailure{4, "could not join"};
     rig_.net.Reset();
-    if (!rig_.net.client.CreatePlayer(playerName)) return JoinFailure{4, "no player"};
+    if (playerName && !rig_.net.client.CreatePlayer(playerName)) return JoinFailure{4, "no player"};
     session.phase = kNetPhaseDirectSetup;
     return std::nullopt;
   }
@@ -336,7 +362,7 @@ class Peer {
     options.impairment.reorder = settings_.loss / 2;
     options.impairment.seed = 100 + static_cast<uint64_t>(settings_.index);
     options.forgeSenders = settings_.hostile;
-    options.createPlayersBeyondLimits = settings_.players > 1;
+    options.createPlayersBeyondLimits = settings_.players > 1 || settings_.atStart;
     // The client frame message stamped with the frame after truncated-at (and the delay) goes out
     // eight bytes short of its length word, on every request to resend it too; the one after
     // bogus-validation-at with a validation record that says otherwise than this machine's.
