@@ -836,9 +836,9 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
 // and announces its player as the start closes the session (a guest's player a moment late, or
 // a hostile machine's, the session closed or not). Its player takes no place: the host tells it
 // to leave, it gets no start message and no frame of the battle, and the host and its guest
-// start at once with two players and two armies, none of them waiting for the newcomer's
-// frames, and play alike (before, it was refused a place without a word and every host frame
-// of the battle reached it).
+// start with two players and two armies, none of them waiting for the newcomer's frames, and
+// play alike (before, the start message went to it too, "armies 2 players 3": the two waited
+// for the frames of a player that had no army and sent none).
 TEST(NetworkRoad, APlayerComingAtTheStartIsToldToLeaveAndTheOthersPlay) {
   Road road = Players(1, 150);
   road.stranger = "Latecomer";
