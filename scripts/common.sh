@@ -12,10 +12,12 @@ jobs=${VRASK_JOBS:-$(nproc 2>/dev/null || echo 2)}  # VRASK_JOBS caps parallel j
 unity_build=(-DVRASK_UNITY="${VRASK_UNITY:-ON}")
 
 # configure <build folder> <cmake options...>
+# CMake writes the graph of the targets' links as well, from which scripts/check-layers reads
+# what each library links (CMakeGraphVizOptions.cmake keeps it to the one file).
 configure() {
   local build=$1
   shift
-  cmake -S "$repo_root" -B "$build" -G Ninja \
+  cmake -S "$repo_root" -B "$build" -G Ninja --graphviz="$build/layer-links.dot" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${unity_build[@]}" "$@" >/dev/null
 }
 
