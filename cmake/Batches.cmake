@@ -1,19 +1,18 @@
 # Every target compiles its sources in batches, one compiler run a batch: the headers, most of
 # what compiling a source costs, are then read once a batch, and a build from nothing takes about
-# a third of the time. A batch is a file of the build folder that includes its sources:
+# a third of the time. A batch is a file of the build folder that includes its sources by their
+# paths from the batch's own folder:
 #
 #   // batch 0 of vrask_core
-#   #include "src/core/Arena.cpp"
+#   #include "../../../../../src/core/Arena.cpp"
 #   ...
 #
 # CMake's own unity build does the same, but names each source by its absolute path. The
 # compiler's cache (ccache) keys a batch on its text before it runs the preprocessor, so a
 # batch that names the clone's own folder never hits in another clone, and the cache must then
-# preprocess every batch to find it. Here a batch names its sources by their path from the
-# batch's own folder (a quoted include is looked for there first), which is the same in every
-# clone whose build folder sits at the same place within it:
-#
-#   #include "../../../../../src/core/Arena.cpp"
+# preprocess every batch to find it. The path from the batch's own folder (a quoted include is
+# looked for there first) is the same in every clone whose build folder sits at the same place
+# within it.
 #
 # The repository's root is on no include path: a source that spelled a header from it
 # ("src/battle/Battle.h") would pass by the layers scripts/check-layers keeps. The path is

@@ -249,7 +249,8 @@ void ReadEffects(OptionsReader& in) {
   in.Clamped("FailParticleCount", g_subvertFailParticleCount, 1, 100);
 }
 
-// Our own keys of [NETWORK] for the online lobby.
+// The keys of [NETWORK] for the online lobby: the chat server, its port and time-out, and the
+// address the game announces there.
 void ReadLobbyOptions(OptionsReader& in) {
   char text[256];
   if (in.Text("LobbyServer", text)) std::snprintf(g_lobbyServer, sizeof g_lobbyServer, "%s", text);

@@ -367,18 +367,11 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// The folder of a path and the name in it.
+std::pair<std::string, std::string> FolderAndName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 }  // namespace
@@ -393,21 +386,23 @@ std::string ReplacementTarget(std::string_view path, LinkAtName links) {
   return links == LinkAtName::kFollowed ? FollowLinks(real) : real;
 }
 
-// Creates the temporary file anew: never through a link standing at its name, never into a
-// file someone else made there. Whatever stands there (a file an interrupted write left, or
-// a link planted to make the write land elsewhere) is removed first; removing a link leaves
-// what it points to alone. -1 when the file cannot be made.
-int CreateTemporary(const std::string& path, mode_t mode) {
+// Creates the temporary file anew in the folder: never through a link standing at its name,
+// never into a file someone else made there. Whatever stands there (a file an interrupted write
+// left, or a link planted to make the write land elsewhere) is removed first; removing a link
+// leaves what it points to alone. -1 when the file cannot be made.
+int CreateTemporary(int folder, const std::string& name, mode_t mode) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags, mode);
-  if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, mode);
+  int fd = ::openat(folder, name.c_str(), flags, mode);
+  if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.c_str(), 0) == 0)
+    fd = ::openat(folder, name.c_str(), flags, mode);
   return fd;
 }
 
-// Creates a temporary file beside `target` under a name that nothing held: the name plus
-// ".writing-" and twelve random hexadecimal digits, made with O_EXCL, another name tried while
-// one is taken. Nothing standing there is ever removed. -1 when no file can be made.
-int CreateFreshTemporary(const std::string& target, mode_t mode, std::string& name) {
+// Creates a temporary file in the folder beside `target` under a name that nothing held: the
+// target's name plus ".writing-" and twelve random hexadecimal digits, made with O_EXCL,
+// another name tried while one is taken. Nothing standing there is ever removed. -1 when no
+// file can be made.
+int CreateFreshTemporary(int folder, const std::string& target, mode_t mode, std::string& name) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   for (int attempt = 0; attempt < 64; ++attempt) {
     uint64_t random = 0;
@@ -416,7 +411,7 @@ int CreateFreshTemporary(const std::string& target, mode_t mode, std::string& na
     std::snprintf(suffix, sizeof suffix, ".writing-%012llx",
                   static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFull));
     name = target + suffix;
-    const int fd = ::open(name.c_str(), flags, mode);
+    const int fd = ::openat(folder, name.c_str(), flags, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -426,9 +421,9 @@ int CreateFreshTemporary(const std::string& target, mode_t mode, std::string& na
 // Whether a settings file may be written where its links led: only over a regular file, or
 // where nothing stands yet; never over a pipe, a device, a folder or a link still left (a loop,
 // or too long a chain).
-bool MayReplaceFollowed(const std::string& target) {
+bool MayReplaceFollowed(int folder, const std::string& name) {
   struct stat st;
-  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (S_ISREG(st.st_mode)) return true;
   errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   return false;
@@ -442,30 +437,36 @@ bool ReplacementFile::Open(std::string_view path, FileAccess access, LinkAtName 
   // A link followed may lead into anyone's folder, where a file of the temporary's usual name
   // may be someone else's: there the temporary takes a name of its own.
   const bool elsewhere = target != real;
-  return Start(target, elsewhere ? std::string() : target + ".writing", access, links);
+  return Start(target, elsewhere ? std::string() : FolderAndName(target).second + ".writing", access, links);
 }
 
 bool ReplacementFile::Open(std::string_view path, std::string_view temporary, FileAccess access, LinkAtName links) {
-  return Start(ReplacementTarget(path, links), ResolvePath(temporary), access, links);
+  return Start(ReplacementTarget(path, links), FolderAndName(ResolvePath(temporary)).second, access, links);
 }
 
-bool ReplacementFile::Start(std::string target, std::string temporary, FileAccess access, LinkAtName links) {
+bool ReplacementFile::Start(const std::string& target, std::string temporary, FileAccess access, LinkAtName links) {
   Abandon();
-  target_ = std::move(target);
   access_ = access;
   links_ = links;
   if (Fails(ReplacementStep::kCreate)) return false;
-  if (links == LinkAtName::kFollowed && !MayReplaceFollowed(target_)) return false;
+  // Every step after this one names the file and its temporary within this one folder, opened
+  // once: a link on the way to it that changes while the file is written (a folder link made to
+  // lead elsewhere) moves nothing of the write, which finishes, or is undone, where it began.
+  const auto [folder, name] = FolderAndName(target);
+  folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return false;
+  name_ = name;
+  if (links == LinkAtName::kFollowed && !MayReplaceFollowed(folder_, name_)) return Close(false);
   // A secret is created owner-only, so that it is never readable by others, not even for the
   // moment before the rename.
   const mode_t mode = access == FileAccess::kOwnerOnly ? S_IRUSR | S_IWUSR : 0666;
-  const int fd = temporary.empty() ? CreateFreshTemporary(target_, mode, temporary_)
-                                   : CreateTemporary(temporary_ = std::move(temporary), mode);
-  if (fd < 0) return false;
+  const int fd = temporary.empty() ? CreateFreshTemporary(folder_, name_, mode, temporary_)
+                                   : CreateTemporary(folder_, temporary_ = std::move(temporary), mode);
+  if (fd < 0) return Close(false);
   if (!(stream_ = ::fdopen(fd, "wb"))) {
     ::close(fd);
-    ::unlink(temporary_.c_str());
-    return false;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    return Close(false);
   }
   return true;
 }
@@ -477,7 +478,7 @@ bool ReplacementFile::Commit() {
   ok = ok && ::fsync(::fileno(stream_)) == 0 && !Fails(ReplacementStep::kSyncFile);
   // The new file takes the old one's permissions (a link is never looked through for them).
   struct stat old;
-  const bool replaces = ::lstat(target_.c_str(), &old) == 0;
+  const bool replaces = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (ok && access_ == FileAccess::kAsBefore && replaces && S_ISREG(old.st_mode))
     ::fchmod(::fileno(stream_), old.st_mode & 07777);
   const bool closed = std::fclose(stream_) == 0;
@@ -487,20 +488,28 @@ bool ReplacementFile::Commit() {
   // regular file (a link, a pipe or a device put there since Open); elsewhere it takes a link's
   // place as it would a file's, the link's target untouched.
   ok = ok && !(links_ == LinkAtName::kFollowed && replaces && !S_ISREG(old.st_mode));
-  ok = ok && !Fails(ReplacementStep::kRename) && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  ok = ok && !Fails(ReplacementStep::kRename) && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
   if (!ok) {
-    ::unlink(temporary_.c_str());
-    return false;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+    return Close(false);
   }
   // The new name must reach the disk as well; the file itself is whole already.
-  return SyncFolder(FolderOf(target_)) && !Fails(ReplacementStep::kSyncFolder);
+  return Close(::fsync(folder_) == 0 && !Fails(ReplacementStep::kSyncFolder));
+}
+
+bool ReplacementFile::Close(bool result) {
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
+  return result;
 }
 
 void ReplacementFile::Abandon() {
-  if (!stream_) return;
-  std::fclose(stream_);
-  stream_ = nullptr;
-  ::unlink(temporary_.c_str());
+  if (stream_) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+  }
+  Close(false);
 }
 
 bool WriteWholeFile(std::string_view path, const void* data, size_t size, FileAccess access, LinkAtName links) {

@@ -104,7 +104,8 @@ class ReplacementFile {
   // Starts the new file for a game path; false when it cannot be created, or when the links
   // followed lead to anything but a regular file or nothing. The bytes go to the path +
   // ".writing" (beside a file that followed links led to elsewhere, that + "-" and random
-  // digits), or to a temporary file of the caller's naming in the same folder.
+  // digits), or to a temporary file of the caller's naming in the same folder. The folder is
+  // opened here, and every later step works within it.
   bool Open(std::string_view path, FileAccess access = FileAccess::kAsBefore, LinkAtName links = LinkAtName::kReplaced);
   bool Open(std::string_view path, std::string_view temporary, FileAccess access = FileAccess::kAsBefore,
             LinkAtName links = LinkAtName::kReplaced);
@@ -116,10 +117,14 @@ class ReplacementFile {
   void Abandon();
 
  private:
-  // Starts the file for the target; an empty temporary takes a fresh name beside it.
-  bool Start(std::string target, std::string temporary, FileAccess access, LinkAtName links);
+  // Starts the file for the target; the temporary is a name in the target's folder, an empty
+  // one takes a fresh name beside it.
+  bool Start(const std::string& target, std::string temporary, FileAccess access, LinkAtName links);
+  // Closes the target's folder; answers the result given.
+  bool Close(bool result);
 
-  std::string target_, temporary_;
+  int folder_ = -1;               // the target's folder, in which every step names its files
+  std::string name_, temporary_;  // the target's name and the temporary's, in that folder
   FILE* stream_ = nullptr;
   FileAccess access_ = FileAccess::kAsBefore;
   LinkAtName links_ = LinkAtName::kReplaced;

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<uint8_t> SavedTable(const CWizardTable& table) { return testing_support::SavedBytes(table); }
 
-int LoadTable(CWizardTable& table, std::vector<uint8_t> bytes) {
+int LoadWizardTable(CWizardTable& table, std::vector<uint8_t> bytes) {
   return testing_support::LoadFromBytes(table, std::move(bytes));
 }
 
@@ -64,7 +64,7 @@ TEST(WizardSaveTest, TheTableRoundTripsByteForByte) {
   const std::vector<uint8_t> first = SavedTable(table);
   EXPECT_EQ(first.size(), 78 * RecordSize(0, 30, false) + RecordSize(0, 30, true) + RecordSize(2, 104, false));
   CWizardTable other;
-  ASSERT_EQ(LoadTable(other, first), static_cast<int>(first.size()));
+  ASSERT_EQ(LoadWizardTable(other, first), static_cast<int>(first.size()));
   EXPECT_EQ(SavedTable(other), first);
   EXPECT_EQ(other.records[41].spellCount, 60);
   EXPECT_EQ(other.records[41].startObjects[1].kind, 34);
@@ -73,7 +73,7 @@ TEST(WizardSaveTest, TheTableRoundTripsByteForByte) {
   EXPECT_EQ(other.records[41].index, 41);
   // A flag of 0 takes an existing text block away.
   other.records[41].textBlock.assign(kWizardTextBlockBytes, 1);
-  ASSERT_EQ(LoadTable(other, first), static_cast<int>(first.size()));
+  ASSERT_EQ(LoadWizardTable(other, first), static_cast<int>(first.size()));
   EXPECT_TRUE(other.records[41].textBlock.empty());
 }
 
@@ -123,7 +123,7 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
       bytes[rival + bad.offset] = static_cast<uint8_t>(bad.value);
     else
       bytes::StoreI32(bytes.data() + rival + bad.offset, bad.value);
-    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(LoadWizardTable(table, bytes), -1);
     EXPECT_EQ(SavedTable(table), live);
   }
   // The player's list of things seen: flags, count and notices as the record writes them.
@@ -146,7 +146,7 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
     else
       bytes::StoreI32(bytes.data() + bad.offset, bad.value);
     if (std::string(bad.what) == "after the notices") bytes::StoreI32(bytes.data() + text + 1000, 19);  // 20 left
-    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(LoadWizardTable(table, bytes), -1);
     EXPECT_EQ(SavedTable(table), live);
   }
   // Names without their terminator.
@@ -154,20 +154,20 @@ TEST(WizardSaveTest, MalformedAndShortBlocksLeaveTheTableAsItWas) {
     std::vector<uint8_t> bytes = good;
     const size_t size = offset == 12 ? kWizardNameSize : kWizardAnimNameSize;
     for (size_t i = 0; i < size; ++i) bytes[rival + offset + i] = 'x';
-    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(LoadWizardTable(table, bytes), -1);
   }
   // An animation that leads out of the data folder: the record's look is opened by it.
   for (const char* look : {"../../../../etc/passwd", "/etc/passwd", "..\\wizard"}) {
     SCOPED_TRACE(look);
     std::vector<uint8_t> bytes = good;
     std::snprintf(reinterpret_cast<char*>(bytes.data() + rival + 256), kWizardAnimNameSize, "%s", look);
-    EXPECT_EQ(LoadTable(table, bytes), -1);
+    EXPECT_EQ(LoadWizardTable(table, bytes), -1);
   }
   // Cut at every boundary of the rival's fields, and anywhere else.
   for (size_t cut : {size_t{0}, rival, rival + 12, rival + 28, rival + objects, rival + objects + 4, rival + actions,
                      rival + pool, rival + pool + 12, rival + pool + 12 + 4 * 104, good.size() - 1}) {
     SCOPED_TRACE(cut);
-    EXPECT_EQ(LoadTable(table, std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1);
+    EXPECT_EQ(LoadWizardTable(table, std::vector<uint8_t>(good.begin(), good.begin() + cut)), -1);
   }
   EXPECT_EQ(SavedTable(table), live);
 }

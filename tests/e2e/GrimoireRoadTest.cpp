@@ -33,16 +33,16 @@ using testing_support::ReadText;
 constexpr int kTutorialBoxes = 4;
 constexpr int kGrimoireScreen = 8, kRealmViewScreen = 4, kRegionEntryScreen = 21;
 
-int Scaled(int v, bool highRes) { return highRes ? v : v * 8 / 10; }
+int ToScreen(int v, bool highRes) { return highRes ? v : v * 8 / 10; }
 
-std::string At(int x, int y, bool highRes) {
-  return std::to_string(Scaled(x, highRes)) + " " + std::to_string(Scaled(y, highRes));
+std::string GrimoirePoint(int x, int y, bool highRes) {
+  return std::to_string(ToScreen(x, highRes)) + " " + std::to_string(ToScreen(y, highRes));
 }
 
 // Region 5's point below its flag, where a click only turns the tutorial's pages.
-std::string RegionPoint(int region, bool highRes) {
+std::string RegionTutorialPoint(int region, bool highRes) {
   const auto& flag = forge::Moorland().flagPoints[static_cast<size_t>(region - 1)];
-  return At(flag.x, flag.y + 16, highRes);
+  return GrimoirePoint(flag.x, flag.y + 16, highRes);
 }
 
 std::string Road(bool highRes, const std::string& tag) {
@@ -52,8 +52,8 @@ std::string Road(bool highRes, const std::string& tag) {
   // The realm view's grimoire button: second of its row from the right.
   const std::string realmButton = highRes ? "720 28" : "560 28";
   const std::string bestiaryTab =
-      At(kRightTabX + kTabWidth / 2, kTabTop + kBestiaryChapter * kTabStep + kTabHeight / 2, highRes);
-  const std::string forward = At(kTurnForwardX + kTurnWidth / 2, kTurnY + kTurnHeight / 2, highRes);
+      GrimoirePoint(kRightTabX + kTabWidth / 2, kTabTop + kBestiaryChapter * kTabStep + kTabHeight / 2, highRes);
+  const std::string forward = GrimoirePoint(kTurnForwardX + kTurnWidth / 2, kTurnY + kTurnHeight / 2, highRes);
   std::ostringstream road;
   road << "log screens.txt\n1 seed 4242\n"
        << "4 click " << Point(main, WidgetKind::kTextButton, 1, highRes) << "\n"
@@ -65,7 +65,7 @@ std::string Road(bool highRes, const std::string& tag) {
        << "260 click " << Point(won, WidgetKind::kTextButton, 1, highRes) << "\n";  // Continue
   int frame = 300;
   for (int box = 0; box < kTutorialBoxes; ++box, frame += 5)
-    road << frame << " click " << RegionPoint(5, highRes) << "\n";
+    road << frame << " click " << RegionTutorialPoint(5, highRes) << "\n";
   road << frame + 10 << " click " << realmButton << "\n"
        << frame + 50 << " png " << tag << "_moorland.png\n"
        << frame + 51 << " click " << bestiaryTab << "\n"

@@ -418,9 +418,9 @@ TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost
 }
 
 // The guest's program stops for eight seconds on its spell box, after the start: the host loses
-// it before the battle, and plays no battle against its army, which nobody would lead (before,
-// it played the minute alone, its results listing only itself): it says the others are lost and
-// is back on the chat screen. The guest, which hears of its loss only later, ends whatever it
+// it before the battle, and plays no battle against its army, which nobody would lead (nor the
+// minute alone, its results listing only itself): it says the others are lost and is back on the
+// chat screen. The guest, which hears of its loss only later, ends whatever it
 // began with the same words; neither has results. (Headless: their boxes answer at once.)
 TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
   VRASK_FAIL_IF_MISSING(!testing_support::IrcServer::Installed(), "ngircd is not installed");

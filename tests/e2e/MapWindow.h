@@ -41,7 +41,7 @@ inline intptr_t MapWindowProc(platform::WindowHandle w, unsigned m, uintptr_t wp
 
 inline constexpr int kLeft = 100, kTop = 60;
 
-// The virtual X display the window tests use; null when there is none, and the test skips.
+// The virtual X display the window tests use; null when there is none, and the test fails.
 inline const char* VirtualDisplay() {
   const char* display = std::getenv("VRASK_X_DISPLAY");
   return display && *display ? display : nullptr;

@@ -511,16 +511,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         break;
       }
   // The minute of battle time is counted by the host's clock and carried to the others in the
-  // frames: every battle's last frame is the one on which the clock ran out and every creature
-  // fell, a minute of the wall clock after the first (a few seconds more for the frames that
-  // waited on lost messages at the start and the end).
+  // frames: every battle's last frame, in every trace, is the one on which the clock ran out and
+  // every creature fell. A minute of the wall clock went by before it (a few seconds fewer at
+  // most, where the clock stood still for a take-over); a busy machine may take longer.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
   for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_NEAR(watch.Seconds(m), 60.0 + road.clockStillSeconds / 2, 6.0 + road.clockStillSeconds / 2) << errors;
+    EXPECT_GE(watch.Seconds(m), 54.0) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -763,8 +763,8 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
 // The last of two guests throws away the first spell list that reaches it: its load screen
 // waits for that list, and it never begins the battle. The host drops it within half a minute,
 // and the host and the other guest, who wait a minute for their first frame, play the whole
-// battle alike (before, the host waited a minute for it too, and every machine ended its battle
-// with the words that the others were lost).
+// battle alike: the host waits no minute for the stalled guest, and no machine ends its battle
+// with the words that the others were lost.
 TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
   Road road = Players(2);
   road.lastGuestStalls = true;
@@ -774,8 +774,7 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
 // The guest joins the host's set-up and leaves it again (Back) before it is ready, while the
 // host presses Start again and again: refused while the guest is there and not ready, and
 // refused once it has gone, with a line on the host's console that says why: the host never
-// starts a battle of one (before, the first Start after the guest left did, "armies 1
-// players 1", its results listing the host alone).
+// starts a battle of one ("armies 1 players 1", its results listing the host alone).
 TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);

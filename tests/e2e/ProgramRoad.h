@@ -257,7 +257,7 @@ class ProgramRoad : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-// The program in a window on the virtual X display; the test skips itself without one.
+// The program in a window on the virtual X display; without one the test fails and says so.
 class ProgramWindow : public ProgramRoad {
  protected:
   // Tries of 100 ms: a checked build starting on a busy machine (its renderer asked in a child

@@ -4,6 +4,7 @@
 // refreshed, one deleted comes back, and one it no longer makes goes. A small forge of a few
 // files stands for the whole; the road of the real program and the real forge is
 // tests/e2e/ForgeAgainRoadTest.cpp.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,7 +96,9 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
 
     const SmallForge again = RunSmallForge(dir.Path(), kNewForge);
     EXPECT_EQ(again.kept, (std::vector<std::string>{"AI/BRAIN.DAT", "cfg/prefs.cfg"}));
-    EXPECT_EQ(again.removed, (std::vector<std::string>{"sprites/retired.spr"}));
+    // A file the new forge no longer makes goes only where the stamp gives the hash of its
+    // bytes: a path alone vouches for nothing it may remove.
+    EXPECT_EQ(again.removed, pathsAlone ? std::vector<std::string>{} : std::vector<std::string>{"sprites/retired.spr"});
     // The player's own: byte for byte.
     EXPECT_EQ(ReadText(dir.File("Save/mygame.sav")), "SAV saved game");
     EXPECT_EQ(ReadText(dir.File("AI/EXPERIEN.DAT")), "experience");
@@ -105,7 +109,7 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
     // The forge's own: as the new forge makes them.
     for (const char* path : {"cfg/spells.cfg", "sprites/a.spr", "sprites/b.spr", "sprites/new.spr"})
       EXPECT_EQ(ReadText(dir.File(path)), kNewForge.at(path)) << path;
-    EXPECT_FALSE(fs::exists(dir.File("sprites/retired.spr")));
+    EXPECT_EQ(fs::exists(dir.File("sprites/retired.spr")), pathsAlone);
     // The stamp lists what the new forge makes, with its bytes' hashes; the player's changed
     // map, which it no longer makes, is the player's alone now.
     const forge::ForgeStamp stamp = forge::ForgeStamp::Read(dir.Path());
@@ -119,6 +123,93 @@ TEST(ForgeIntoAPlayedFolder, KeepsWhatThePlayerWroteAndRefreshesTheForgesOwn) {
     EXPECT_EQ(third.kept, again.kept);
     EXPECT_EQ(ReadText(dir.File("maps/changed.map")), "the player's map");
   }
+}
+
+std::string HashOf(const std::string& text) { return forge::Sha256Hex(text.data(), text.size()); }
+
+// A stamp planted or damaged (a data folder copied from another player carries its stamp)
+// removes nothing but the forge's own files as it left them: a line that leads out of the
+// folder, spells a forged path another way, names the player's save (with its hash or alone,
+// in a stamp dated in the future), or leads through a link, is passed over. The forge's own
+// file it no longer makes still goes.
+TEST(ForgeIntoAPlayedFolder, AStampRemovesNothingButTheForgesOwnFiles) {
+  const std::map<std::string, std::string> first = {{"cfg/prefs.cfg", "forged settings\n"},
+                                                    {"cfg/spells.cfg", "spells\n"},
+                                                    {"maps/a.map", "map a"},
+                                                    {"sprites/a.spr", "sprite a"},
+                                                    {"sprites/retired.spr", "no longer made"}};
+  std::map<std::string, std::string> second = first;
+  second.erase("sprites/retired.spr");
+  const std::string outside = "outside the folder", save = "SAV saved game", prefs = "the player's settings\n",
+                    ownMap = "the player's own map";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // put after the stamp's own
+    bool datedInTheFuture;
+  };
+  testing_support::TempDir dir;
+  const Case cases[] = {
+      {"ways out of the folder",
+       {HashOf(outside) + "  ../outside", HashOf(outside) + "  cfg/../../outside",
+        HashOf(outside) + "  " + dir.File("outside")},
+       false},
+      {"another spelling of a forged path",
+       {HashOf(prefs) + "  cfg/./prefs.cfg", HashOf(prefs) + "  cfg//prefs.cfg", HashOf(prefs) + "  ./cfg/prefs.cfg"},
+       false},
+      {"the player's save with its hash", {HashOf(save) + "  Save/mygame.sav"}, false},
+      {"paths alone in a stamp dated in the future", {"Save/mygame.sav", "cfg/prefs.cfg"}, true},
+      {"a link on the way", {HashOf(ownMap) + "  maps/own.map"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove_all(dir.File("data"), ignored);
+    fs::remove_all(dir.File("theirs"), ignored);
+    const std::string root = dir.File("data");
+    RunSmallForge(root, first);
+    // The player's: a save, changed settings, and the map folder moved elsewhere with a map of
+    // their own beside the forged one, a link left in its place; and a file outside.
+    dir.Write("outside", outside);
+    dir.Write("data/Save/mygame.sav", save);
+    dir.Write("data/cfg/prefs.cfg", prefs);
+    ASSERT_TRUE(fs::create_directory(dir.File("theirs")));
+    fs::rename(dir.File("data/maps"), dir.File("theirs/maps"));
+    fs::create_directory_symlink(dir.File("theirs/maps"), dir.File("data/maps"));
+    dir.Write("theirs/maps/own.map", ownMap);
+    std::string stamp = ReadText(dir.File("data/.forged"));
+    for (const std::string& line : c.lines) stamp += line + "\n";
+    dir.Write("data/.forged", stamp);
+    if (c.datedInTheFuture) Age(dir.File("data/.forged"), std::chrono::hours(24));
+
+    const SmallForge run = RunSmallForge(root, second);
+    EXPECT_EQ(run.removed, std::vector<std::string>{"sprites/retired.spr"});
+    EXPECT_EQ(run.kept, std::vector<std::string>{"cfg/prefs.cfg"});
+    EXPECT_EQ(ReadText(dir.File("outside")), outside);
+    EXPECT_EQ(ReadText(dir.File("data/Save/mygame.sav")), save);
+    EXPECT_EQ(ReadText(dir.File("data/cfg/prefs.cfg")), prefs);
+    EXPECT_EQ(ReadText(dir.File("theirs/maps/own.map")), ownMap);
+    EXPECT_EQ(ReadText(dir.File("data/sprites/a.spr")), "sprite a");
+  }
+}
+
+// A pipe at the stamp's name (or anything but a regular file) is no stamp: the forge goes on
+// at once, keeping every file that differs, and leaves its stamp in the pipe's place. A forge
+// that waited on the pipe would wait for ever; the watchdog, far beyond any forge of a few
+// files, only turns that into a failure, and lets the forge go by opening the pipe's other end.
+TEST(ForgeIntoAPlayedFolder, APipeAtTheStampIsNoStamp) {
+  testing_support::TempDir dir;
+  dir.Write("cfg/prefs.cfg", "the player's settings\n");
+  ASSERT_EQ(::mkfifo(dir.File(".forged").c_str(), 0644), 0);
+  auto run = std::async(std::launch::async, [&dir] { return RunSmallForge(dir.Path(), kNewForge); });
+  if (run.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+    ADD_FAILURE() << "the forge waits on the pipe at its stamp's name";
+    const int writer = ::open(dir.File(".forged").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  const SmallForge forged = run.get();
+  EXPECT_EQ(forged.kept, std::vector<std::string>{"cfg/prefs.cfg"});
+  EXPECT_EQ(ReadText(dir.File("cfg/prefs.cfg")), "the player's settings\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File(".forged"))));
 }
 
 // A folder the forge never stamped (a forge cut short before its stamp, a folder of the

@@ -11,8 +11,13 @@
 namespace house_script {
 
 Run RunScript(const std::string& script, const std::string& argument, const std::string& reportFile) {
-  const std::string command =
-      "'" + testing_support::SourceDir() + "/scripts/" + script + "' '" + argument + "' >'" + reportFile + "' 2>&1";
+  return RunScript(script, std::vector<std::string>{argument}, reportFile);
+}
+
+Run RunScript(const std::string& script, const std::vector<std::string>& arguments, const std::string& reportFile) {
+  std::string command = "'" + testing_support::SourceDir() + "/scripts/" + script + "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  command += " >'" + reportFile + "' 2>&1";
   const int status = std::system(command.c_str());
   Run run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

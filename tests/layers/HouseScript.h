@@ -3,6 +3,7 @@
 // code and everything it printed.
 
 #include <string>
+#include <vector>
 
 namespace house_script {
 
@@ -11,8 +12,9 @@ struct Run {
   std::string report;
 };
 
-// Runs scripts/<script> <argument>; what it prints on either stream is written to reportFile
+// Runs scripts/<script> <arguments>; what it prints on either stream is written to reportFile
 // and read back.
 Run RunScript(const std::string& script, const std::string& argument, const std::string& reportFile);
+Run RunScript(const std::string& script, const std::vector<std::string>& arguments, const std::string& reportFile);
 
 }  // namespace house_script

@@ -1,11 +1,17 @@
-// The layering check (scripts/check-layers) on small planted source trees: it passes a tree
-// that keeps the order and fails, naming file and line, on an upward include, on an include
-// spelled from the repository's root or through a parent folder, on a platform header outside
-// src/platform, on a folder with no place in the order, and on libraries declared out of order.
+// The layering check (scripts/check-layers) on small planted source trees and the build folder
+// configured from them: it passes a tree that keeps the order and fails, naming file and line,
+// on an upward include however it is spelled (the compiler opens it), on an include spelled
+// from the repository's root or through a parent folder, on a platform header outside
+// src/platform, on a folder with no place in the order, on libraries declared out of order, and
+// on a library that links one of a layer above it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "HouseScript.h"
 #include "support/TestSupport.h"
@@ -37,9 +43,52 @@ class LayeringCheck : public ::testing::Test {
     tree_.Write("src/game/WinMain.cpp", "#include \"map/MapView.h\"\n#include \"ui/Screen.h\"\n");
     tree_.Write("src/main.cpp", "#include \"game/WinMain.h\"\n");
   }
-  CheckRun Check() { return house_script::RunScript("check-layers", tree_.Path(), report_.File("report.txt")); }
+  // Runs the check on the tree's build folder, written as a configure writes it: the cache that
+  // names the tree, a compile command for every source of src/, and CMake's graph of the
+  // libraries with the links of links_.
+  CheckRun Check() {
+    namespace fs = std::filesystem;
+    tree_.Write("build/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=" + tree_.Path() + "\n");
+    std::string commands = "[\n";
+    for (const auto& entry : fs::recursive_directory_iterator(tree_.File("src"))) {
+      if (entry.path().extension() != ".cpp") continue;
+      if (commands.size() > 2) commands += ",\n";
+      commands += "{\"directory\": \"" + tree_.File("build") + "\", \"command\": \"clang++ -std=c++20 -I" +
+                  tree_.File("src") + " -isystem /usr/include/SDL2 -o x.o -c " + entry.path().string() +
+                  "\", \"file\": \"" + entry.path().string() + "\"}";
+    }
+    tree_.Write("build/compile_commands.json", commands + "\n]\n");
+    // The graph of the links as CMake writes it: the libraries, then an edge a link.
+    std::string graph = "digraph \"layers\" {\n", edges;
+    int node = 0;
+    std::map<std::string, std::string> nodes;
+    for (const auto& [library, links] : links_) {
+      for (const std::string& name : links)
+        if (!nodes.count(name)) nodes[name] = "node" + std::to_string(node++);
+      if (!nodes.count(library)) nodes[library] = "node" + std::to_string(node++);
+      for (const std::string& name : links)
+        edges += "    \"" + nodes[library] + "\" -> \"" + nodes[name] + "\"  // " + library + " -> " + name + "\n";
+    }
+    for (const auto& [name, id] : nodes) graph += "    \"" + id + "\" [ label = \"" + name + "\", shape = octagon ];\n";
+    tree_.Write("build/layer-links.dot", graph + edges + "}\n");
+    return house_script::RunScript("check-layers", tree_.File("build"), report_.File("report.txt"));
+  }
   testing_support::TempDir tree_;
   testing_support::TempDir report_;  // outside the tree, whose folders the check reads
+  // Each library's links: each links the one below it.
+  std::map<std::string, std::vector<std::string>> links_ = {{"vrask_platform", {}},
+                                                            {"vrask_core", {"vrask_platform"}},
+                                                            {"vrask_graphics", {"vrask_core"}},
+                                                            {"vrask_sound", {"vrask_graphics"}},
+                                                            {"vrask_ui", {"vrask_sound"}},
+                                                            {"vrask_map", {"vrask_ui"}},
+                                                            {"vrask_creatures", {"vrask_map"}},
+                                                            {"vrask_magic", {"vrask_creatures"}},
+                                                            {"vrask_ai", {"vrask_magic"}},
+                                                            {"vrask_net", {"vrask_ai"}},
+                                                            {"vrask_battle", {"vrask_net"}},
+                                                            {"vrask_frontend", {"vrask_battle"}},
+                                                            {"vrask_game", {"vrask_frontend"}}};
 };
 
 TEST_F(LayeringCheck, PassesATreeThatKeepsItsLayers) {
@@ -53,6 +102,75 @@ TEST_F(LayeringCheck, FailsOnAPlantedUpwardIncludeAndNamesItsFileAndLine) {
   const CheckRun run = Check();
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.report.find("src/ui/Screen.cpp:2: ui includes map/MapView.h, of map, a layer above it"),
+            std::string::npos)
+      << run.report;
+}
+
+// The compiler opens the header however the include is spelled: each spelling fails, naming the
+// file and the line that names the header.
+TEST_F(LayeringCheck, FailsOnEverySpellingOfAnUpwardInclude) {
+  tree_.Write("src/battle/Battle.h", "#pragma once\nint battle = 1;\n");
+  tree_.Write("src/platform/Window.h", "#pragma once\n#include <SDL.h>\n");
+  const struct {
+    const char* spelling;
+    const char* fault;
+  } cases[] = {
+      {"#include <battle/Battle.h>\n", "src/map/Map.cpp:2: map includes battle/Battle.h"},
+      {"#include \"./battle/Battle.h\"\n", "src/map/Map.cpp:2: map includes battle/Battle.h"},
+      {"#define UPPER \"battle/Battle.h\"\n#include UPPER\n", "src/map/Map.cpp:2: map includes battle/Battle.h"},
+      {"#include /* the battle */ \"battle/Battle.h\"\n", "src/map/Map.cpp:2: map includes battle/Battle.h"},
+      {"#include \\\n  \"battle/Battle.h\"\n", "src/map/Map.cpp:3: map includes battle/Battle.h"},
+      {"#import \"battle/Battle.h\"\n", "src/map/Map.cpp:2: map includes battle/Battle.h"},
+      {"#define OWN <unistd.h>\n#include OWN\n", "src/map/Map.cpp:2: includes unistd.h, which only src/platform"},
+      {"#include <SDL.h> // \n", "src/map/Map.cpp:2: includes SDL.h, which only src/platform"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    tree_.Write("src/map/Map.cpp", std::string("#include \"ui/Screen.h\"\n") + c.spelling);
+    const CheckRun run = Check();
+    EXPECT_EQ(run.exitCode, 1) << run.report;
+    EXPECT_NE(run.report.find(c.fault), std::string::npos) << run.report;
+  }
+}
+
+// The libraries as CMake links them: one that links a library of a layer above fails.
+TEST_F(LayeringCheck, FailsOnALibraryLinkingALayerAbove) {
+  links_["vrask_map"].push_back("vrask_battle");
+  const CheckRun run = Check();
+  EXPECT_EQ(run.exitCode, 1) << run.report;
+  EXPECT_NE(run.report.find("vrask_map links vrask_battle, of battle, a layer above it"), std::string::npos)
+      << run.report;
+}
+
+// A tree configured by CMake itself: an upward link made through a library between and an
+// alias, and an upward include in angle brackets, both fail.
+TEST_F(LayeringCheck, FailsOnWhatARealConfigureLinksAndCompiles) {
+  tree_.Write("CMakeLists.txt",
+              "cmake_minimum_required(VERSION 3.16)\nproject(layers CXX)\nset(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
+              "function(vrask_subsystem name)\n  cmake_parse_arguments(ARG \"\" \"\" \"DEPS\" ${ARGN})\n"
+              "  file(GLOB sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)\n"
+              "  add_library(vrask_${name} STATIC ${sources})\n"
+              "  target_include_directories(vrask_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)\n"
+              "  target_link_libraries(vrask_${name} PUBLIC ${ARG_DEPS})\nendfunction()\nadd_subdirectory(src)\n");
+  tree_.Write("src/CMakeLists.txt", std::string(kOrderedLibraries) +
+                                        "add_library(upper ALIAS vrask_battle)\nadd_library(between INTERFACE)\n"
+                                        "target_link_libraries(between INTERFACE upper)\n"
+                                        "target_link_libraries(vrask_map PRIVATE between)\n");
+  for (const char* layer : {"platform", "core", "graphics", "sound", "ui", "map", "creatures", "magic", "ai", "net",
+                            "battle", "frontend", "game"})
+    tree_.Write(std::string("src/") + layer + "/Unit.cpp", "int unit;\n");
+  tree_.Write("src/battle/Battle.h", "#pragma once\n");
+  tree_.Write("src/map/Unit.cpp", "#include <battle/Battle.h>\n");
+  const std::string configure = "cmake -S '" + tree_.Path() + "' -B '" + tree_.File("build") + "' --graphviz='" +
+                                tree_.File("build/layer-links.dot") + "' -G Ninja -DCMAKE_CXX_COMPILER=clang++ >'" +
+                                report_.File("cmake.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(configure.c_str()), 0) << testing_support::ReadText(report_.File("cmake.txt"));
+  const CheckRun run = house_script::RunScript("check-layers", tree_.File("build"), report_.File("report.txt"));
+  EXPECT_EQ(run.exitCode, 1) << run.report;
+  EXPECT_NE(run.report.find("vrask_map links vrask_battle (through between), of battle, a layer above it"),
+            std::string::npos)
+      << run.report;
+  EXPECT_NE(run.report.find("src/map/Unit.cpp:1: map includes battle/Battle.h, of battle, a layer above it"),
             std::string::npos)
       << run.report;
 }

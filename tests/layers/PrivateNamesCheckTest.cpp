@@ -83,6 +83,43 @@ TEST_F(PrivateNamesCheck, FindsAHelperAfterAnOperatorAndAStructParameter) {
   EXPECT_NE(run.report.find("  vrask_a: Width: src/a/A.cpp:4, src/a/B.cpp:6\n"), std::string::npos) << run.report;
 }
 
+// A helper in a named namespace hides one of the same name around it (the global one too) for
+// the code inside; a file-wide `using namespace` brings a namespace's helpers where another's
+// are: in a batch a call then reaches the other file's helper. Both pairs fail.
+TEST_F(PrivateNamesCheck, FailsOnAHelperHidingAnotherAndOnOnesAUsingNamespaceBringsTogether) {
+  const struct {
+    const char* name;
+    const char* a;
+    const char* b;
+    const char* fault;
+  } cases[] = {
+      {"a named namespace hides the global one", "namespace {\nint Width(int x) { return 15; }\n}  // namespace\n",
+       "namespace forge {\nnamespace {\nint Width(double x) { return 2; }\n}  // namespace\n"
+       "int Use() { return Width(1); }\n}  // namespace forge\n",
+       "  vrask_a: forge::Width hides Width: src/a/B.cpp:3, src/a/A.cpp:2\n"},
+      {"an inner namespace hides its outer one",
+       "namespace forge {\nnamespace {\nint Width(int x) { return 15; }\n}  // namespace\n}  // namespace forge\n",
+       "namespace forge::icon {\nstatic int Width(double x) { return 2; }\n}  // namespace forge::icon\n",
+       "  vrask_a: forge::icon::Width hides forge::Width: src/a/B.cpp:2, src/a/A.cpp:3\n"},
+      {"using namespace brings two side by side together",
+       "namespace one {\nnamespace {\nint Width(int x) { return 15; }\n}  // namespace\n}  // namespace one\n"
+       "using namespace one;\n",
+       "namespace two {\nnamespace {\nint Width(long x) { return 2; }\n}  // namespace\n}  // namespace two\n"
+       "using namespace two;\nint Use() { return Width(1); }\n",
+       "  vrask_a: one::Width meets two::Width where `using namespace` (src/a/B.cpp:6) brings it: src/a/A.cpp:3, "
+       "src/a/B.cpp:3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree_.Write("src/a/A.cpp", c.a);
+    tree_.Write("src/a/B.cpp", c.b);
+    Batch("vrask_a", 0, {"src/a/A.cpp", "src/a/B.cpp"});
+    const house_script::Run run = Check();
+    EXPECT_EQ(run.exitCode, 1) << run.report;
+    EXPECT_NE(run.report.find(c.fault), std::string::npos) << run.report;
+  }
+}
+
 // Names that never meet as overloads: in two targets, in two named namespaces, a class's
 // members, names in comments and strings, the test framework's macros, public functions.
 TEST_F(PrivateNamesCheck, PassesNamesThatCannotMeet) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -431,4 +432,39 @@ TEST(Files, AFollowedWriteNeverReplacesAPipePutInItsPlace) {
   ASSERT_EQ(::lstat(dir.File("elsewhere/prefs.cfg").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(platform::ListDirectory("elsewhere"), std::vector<std::string>{"prefs.cfg"});
+}
+
+namespace {
+// Makes the folder link "current" lead to "b" where the replacement is about to rename.
+bool FlipTheFolderAtRename(platform::ReplacementStep step) {
+  if (step == platform::ReplacementStep::kRename) {
+    ::unlink("current");
+    if (::symlink("b", "current") != 0) std::abort();
+  }
+  return false;
+}
+}  // namespace
+
+// A settings write whose links pass through a folder link finishes in the folder the links led
+// to when it began, whatever that link leads to by the time of the rename: the file there is
+// replaced, the pipe the link leads to now stays, and no temporary file is left in either.
+TEST(Files, AFollowedWriteFinishesInTheFolderItBeganIn) {
+  TempDir dir(true);
+  ASSERT_TRUE(platform::MakeDirectory("a"));
+  ASSERT_TRUE(platform::MakeDirectory("b"));
+  dir.Write("a/prefs.cfg", "old");
+  ASSERT_EQ(::mkfifo(dir.File("b/prefs.cfg").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("a", dir.File("current").c_str()), 0);
+  ASSERT_EQ(::symlink("current/prefs.cfg", dir.File("prefs.cfg").c_str()), 0);
+  platform::SetReplacementFaultForTesting(&FlipTheFolderAtRename);
+  const bool written =
+      platform::WriteWholeFile("prefs.cfg", "new", 3, platform::FileAccess::kAsBefore, platform::LinkAtName::kFollowed);
+  platform::SetReplacementFaultForTesting(nullptr);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(Contents("a/prefs.cfg"), "new");
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.File("b/prefs.cfg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(platform::ListDirectory("a"), std::vector<std::string>{"prefs.cfg"});
+  EXPECT_EQ(platform::ListDirectory("b"), std::vector<std::string>{"prefs.cfg"});
 }

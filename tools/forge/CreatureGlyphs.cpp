@@ -34,7 +34,7 @@ Shape Quadruped(float bodyX, float bodyY, float bodyRx, float bodyRy, float legW
                 Circle(headX, headY, headR)});
 }
 
-Shape Wing(float rootX, float rootY, float tipX, float tipY, float span) {
+Shape WingShape(float rootX, float rootY, float tipX, float tipY, float span) {
   return Polygon({{rootX - span * 0.3f, rootY},
                   {tipX, tipY},
                   {tipX + span * 0.25f, tipY + span * 0.35f},
@@ -89,13 +89,13 @@ Shape Make(int type) {
                     Segment(14, 13, 20, 15, 2.4f)});
     case 4:  // griffin: a lion's body, an eagle's head and wings
       return Union({Quadruped(14, 21, 9, 4.5f, 2.4f, 24, 12, 3.6f), Polygon({{26.5f, 11}, {31, 13.5f}, {26, 14}}),
-                    Wing(14, 18, 6, 2, 10), Segment(5, 19, 1, 15, 1.6f)});
+                    WingShape(14, 18, 6, 2, 10), Segment(5, 19, 1, 15, 1.6f)});
     case 5:  // hero: sword raised, shield
       return Union({Humanoid(14, 7, 4, 12, 21, 11, 8, 3.2f), Segment(15, 14, 23, 9, 3), Segment(23, 9, 28, 0.5f, 2.2f),
                     Segment(20.5f, 8.5f, 25.5f, 11.5f, 1.8f), Ellipse(7.5f, 17, 4, 5.5f)});
     case 6:  // phoenix: a bird with raised wings and a tail of flame
       return Union({Ellipse(16, 17, 6, 4), Circle(23, 12, 3), Polygon({{25.5f, 11}, {30, 12.5f}, {25.5f, 13.5f}}),
-                    Wing(15, 15, 4, 1, 12), Wing(17, 15, 22, 0.5f, 8),
+                    WingShape(15, 15, 4, 1, 12), WingShape(17, 15, 22, 0.5f, 8),
                     Polygon({{11, 18}, {1, 27}, {6, 22}, {2, 31}, {13, 21}}), Segment(16, 21, 15, 25, 1.4f)});
     case 7:  // unicorn: a horse with a horn
       return Union({Quadruped(13, 18, 9, 4.5f, 2.4f, 24, 9, 3.6f), Polygon({{25, 7}, {31, 0.5f}, {26.5f, 9}}),

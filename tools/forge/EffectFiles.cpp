@@ -144,7 +144,7 @@ Entry BurstEntry(int number, int file, const char* printer, int frames, BurstSty
                frames, 0,    1,       program, [style, frames](int, int f) { return Burst(style, f, frames); }};
 }
 
-std::vector<Entry> Table() {
+std::vector<Entry> EffectTable() {
   const EffectPalette& p = Palette();
   std::vector<Entry> t;
   const int kHeadings = 16;
@@ -383,7 +383,7 @@ std::vector<KindLight> KindTable() {
 }
 
 FORGE_STEP(EffectFiles) {
-  const std::vector<Entry> table = Table();
+  const std::vector<Entry> table = EffectTable();
   EffectFile files[kFiles];
   for (int j = 0; j < kFiles; ++j) {
     files[j].sprite.AddPalette(Palette().builder.Bytes());

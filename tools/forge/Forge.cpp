@@ -1,6 +1,7 @@
 #include "forge/Forge.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,14 +79,45 @@ void Context::WriteFile(std::string_view relativePath, const void* data, size_t 
   changed_.insert(relative);
 }
 
+namespace {
+// The folder of a path below the output folder ("" for the output folder itself).
+std::string FolderBelowRoot(const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+}  // namespace
+
+bool Context::LinkOnTheWay(const std::string& relative) const {
+  for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+    struct stat st;
+    if (::lstat(PathOf(relative.substr(0, slash)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> Context::RemoveLeftovers() {
+  // What this run made or kept, file by file: a listed path that is another name of one of them
+  // is no leftover. And the folders it makes files in: a file in a folder where it makes none
+  // (the saved games, the learning store, the logs) is never the forge's.
+  std::set<std::pair<dev_t, ino_t>> made;
+  std::set<std::string> folders;
+  for (const std::string& relative : written_) {
+    struct stat st;
+    if (::lstat(PathOf(relative).c_str(), &st) == 0) made.insert({st.st_dev, st.st_ino});
+    folders.insert(FolderBelowRoot(relative));
+  }
   std::vector<std::string> removed;
   for (const auto& [relative, listed] : before_.Files()) {
-    if (written_.count(relative) != 0) continue;
+    // A path alone vouches for no bytes: a file this forge no longer makes is its own only by
+    // the hash its stamp gives.
+    if (written_.count(relative) != 0 || listed.empty() || folders.count(FolderBelowRoot(relative)) == 0) continue;
+    if (LinkOnTheWay(relative)) continue;
+    struct stat st;
+    if (::lstat(PathOf(relative).c_str(), &st) != 0 || made.count({st.st_dev, st.st_ino}) != 0) continue;
     // Look answers kForgesOwn for a file as the forge before left it: no hash of this forge's
     // is the empty text.
     if (Look(relative, std::string()) != Found::kForgesOwn) continue;
-    if (!platform::RemoveFile(PathOf(relative))) throw std::runtime_error("cannot remove " + PathOf(relative));
+    if (::unlink(PathOf(relative).c_str()) != 0) throw std::runtime_error("cannot remove " + PathOf(relative));
     removed.push_back(relative);
   }
   return removed;

@@ -44,7 +44,9 @@ class Context {
   // How many of them had to be written (the others stood there as the forge writes them).
   int FilesChanged() const { return static_cast<int>(changed_.size()); }
   // Removes the files the forge before made and this one does not, as it left them (a file
-  // changed since stays, as the game's or the player's); the paths removed.
+  // changed since stays, as the game's or the player's); the paths removed. Only what the stamp
+  // lists with the hash of its bytes, in a folder this forge makes files in, reached through
+  // no link and no other name of a file this run made, is ever removed.
   std::vector<std::string> RemoveLeftovers();
   // Writes the stamp of every file made, after them all.
   void WriteStamp();
@@ -53,6 +55,8 @@ class Context {
   // What stands at a path the forge makes, whose bytes hash to `hash`.
   enum class Found { kNothing, kAsMade, kForgesOwn, kKept };
   Found Look(const std::string& relative, const std::string& hash) const;
+  // Whether a folder on the way to the path is a link, or no folder.
+  bool LinkOnTheWay(const std::string& relative) const;
 
   std::string root_;
   ForgeStamp before_;

@@ -1,7 +1,11 @@
 #include "forge/ForgeStamp.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <ctime>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -18,20 +22,44 @@ bool HasHash(const std::string& line) {
   return true;
 }
 
+int64_t Nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
 }  // namespace
+
+bool ForgeStamp::IsForgePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  for (size_t start = 0;;) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == path.size()) return true;
+    start = slash + 1;
+  }
+}
 
 ForgeStamp ForgeStamp::Read(const std::string& root) {
   ForgeStamp stamp;
   const std::string path = root + "/" + kStampName;
-  std::ifstream in(path);
-  if (!in) return stamp;
-  stamp.writeTime_ = platform::FileWriteTime(path);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty()) continue;
-    if (HasHash(line))
-      stamp.files_[line.substr(kHashDigits + 2)] = line.substr(0, kHashDigits);
-    else
-      stamp.files_[line] = std::string();
+  // Only a regular file is a stamp: a pipe there would hold the read for ever, and a link or a
+  // device is nothing the forge wrote. The game's opener refuses anything else at once too.
+  struct stat st;
+  std::vector<uint8_t> bytes;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !platform::ReadWholeFile(path, bytes)) return stamp;
+  // A stamp dated after now tells nothing of what was written after it: its paths alone then
+  // vouch for no file.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (Nanoseconds(st.st_mtim) <= Nanoseconds(now)) stamp.writeTime_ = Nanoseconds(st.st_mtim);
+  const std::string text(bytes.begin(), bytes.end());
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const bool hashed = HasHash(line);
+    const std::string listed = hashed ? line.substr(kHashDigits + 2) : line;
+    // A line that names no path the forge makes (a way out of the folder, another spelling of
+    // a path) is no line of a forge's.
+    if (IsForgePath(listed)) stamp.files_[listed] = hashed ? line.substr(0, kHashDigits) : std::string();
   }
   return stamp;
 }

@@ -52,7 +52,7 @@ void PaintPaper(RgbPicture& p, int x, int y, float edge) {
   p.Set(x, y, ToChannel((236 + g) * dark), ToChannel((222 + g) * dark), ToChannel((186 + g) * dark));
 }
 
-void Table(RgbPicture& p, int x, int y) {
+void TableWood(RgbPicture& p, int x, int y) {
   const float g = Grain(x / 3, y, 3) * 10 + std::sin(y * 0.05f + Grain(0, y / 8, 4)) * 6;
   p.Set(x, y, ToChannel(70 + g), ToChannel(42 + g * 0.7f), ToChannel(24 + g * 0.4f));
 }
@@ -73,7 +73,7 @@ RgbPicture Backdrop(const Res& r) {
       } else if (x >= leftL - r.S(10) && x < rightR + r.S(10) && y >= top - r.S(10) && y < bottom + r.S(12)) {
         p.Set(x, y, 92, 28, 22);  // the leather cover around the pages
       } else {
-        Table(p, x, y);
+        TableWood(p, x, y);
       }
     }
   return p;
@@ -95,7 +95,7 @@ RgbPicture ClosedBook(const Res& r) {
         else
           p.Set(x, y, ToChannel(100 + g), ToChannel(30 + g), ToChannel(24 + g));
       } else {
-        Table(p, x, y);
+        TableWood(p, x, y);
       }
     }
   return p;
