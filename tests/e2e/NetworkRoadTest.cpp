@@ -818,9 +818,9 @@ TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
 // A machine joins the set-up and announces four players under its name (a hostile machine's
 // doing: an honest one makes one), and leaves eight seconds later. The first guest joins while
 // it is there, the second after it left: the host seats one player of that machine, and both
-// guests take their places beside it (before, its four players filled the session: the first
-// guest's player was refused, and every later Join of that machine failed at once, as it had
-// stayed in the session with no player), and the three play the battle alike.
+// guests take their places beside it (its later players do not fill the session, so neither
+// guest's player is refused, nor a later Join of a guest refused once), and the three play the
+// battle alike.
 TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   Road road = Players(2, 150);
   road.stranger = "Crowd";
@@ -835,9 +835,9 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
 // and announces its player as the start closes the session (a guest's player a moment late, or
 // a hostile machine's, the session closed or not). Its player takes no place: the host tells it
 // to leave, it gets no start message and no frame of the battle, and the host and its guest
-// start with two players and two armies, none of them waiting for the newcomer's frames, and
-// play alike (before, the start message went to it too, "armies 2 players 3": the two waited
-// for the frames of a player that had no army and sent none).
+// start with two players and two armies ("armies 2 players 2": the newcomer is not counted),
+// none of them waiting for the frames of a player that has no army and sends none, and play
+// alike.
 TEST(NetworkRoad, APlayerComingAtTheStartIsToldToLeaveAndTheOthersPlay) {
   Road road = Players(1, 150);
   road.stranger = "Latecomer";
