@@ -205,6 +205,17 @@ class RegionBattle : public PanelDisplay {
     ++BattleState().gameTick;
     BattleSystems().ScriptTick();
   }
+  // The region's battle loaded on the map of seed 777, the wizards named dead in the campaign
+  // before it.
+  void LoadWithDeadBefore(int region, const std::vector<const char*>& deadBefore) {
+    Choose(region, 777);
+    ASSERT_TRUE(LoadBattle(battle_));
+    for (const char* wizard : deadBefore) {
+      ScriptActor* actor = g_scriptActors.FindByName(wizard);
+      ASSERT_NE(actor, nullptr) << wizard;
+      actor->state = kActorDeadInCampaign;
+    }
+  }
 
   CallerScreen caller_;
   CBattle battle_;
@@ -334,13 +345,7 @@ class RegionWayOut : public RegionBattle, public testing::WithParamInterface<Bea
 // while one still stands, it waits.
 TEST_P(RegionWayOut, OpensOnceEveryEnemyWizardIsBeaten) {
   const BeatenWizards& wizards = GetParam();
-  Choose(wizards.region, 777);
-  ASSERT_TRUE(LoadBattle(battle_));
-  for (const char* wizard : wizards.deadBefore) {
-    ScriptActor* actor = g_scriptActors.FindByName(wizard);
-    ASSERT_NE(actor, nullptr) << wizard;
-    actor->state = kActorDeadInCampaign;
-  }
+  ASSERT_NO_FATAL_FAILURE(LoadWithDeadBefore(wizards.region, wizards.deadBefore));
   while (BattleState().gameTick < 50) Tick();
   EXPECT_EQ(EdricsPortalOpened(), wizards.fallen.empty());
   for (const char* wizard : wizards.fallen) {
@@ -382,13 +387,7 @@ class RegionStory : public RegionBattle, public testing::WithParamInterface<Stor
 
 TEST_P(RegionStory, SpeaksOnlyOfTheLivingAndHasADeedWithoutItsWizards) {
   const StoryOfTheLiving& story = GetParam();
-  Choose(story.region, 777);
-  ASSERT_TRUE(LoadBattle(battle_));
-  for (const char* wizard : story.deadBefore) {
-    ScriptActor* actor = g_scriptActors.FindByName(wizard);
-    ASSERT_NE(actor, nullptr) << wizard;
-    actor->state = kActorDeadInCampaign;
-  }
+  ASSERT_NO_FATAL_FAILURE(LoadWithDeadBefore(story.region, story.deadBefore));
   // Past the lines that come after a while (the moor's 500 ticks).
   while (BattleState().gameTick < 600) Tick();
   std::string spoken;
