@@ -115,12 +115,12 @@ void CScriptActors::EndBattle(bool lost, const char* realm, int region) {
       continue;
     }
     actor.creature = -1;
-    if (lost)
-      actor.state = kActorAliveInCampaign;
-    else if (actor.state == kActorAliveInBattle || actor.state == kActorExited)
+    // A lost battle is fought again: its characters, those that died in it too, go back to the
+    // campaign alive. A character that died in an earlier battle stays dead.
+    if (actor.state == kActorAliveInBattle || actor.state == kActorExited)
       actor.state = kActorAliveInCampaign;
     else if (actor.state == kActorDeadInBattle)
-      actor.state = kActorDeadInCampaign;
+      actor.state = lost ? kActorAliveInCampaign : kActorDeadInCampaign;
   }
   // Freed temporaries leave holes: the used entries close up so that they stay packed.
   int to = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "battle/Battle.h"
+#include "battle/ScriptActors.h"
 #include "core/GameSettings.h"
 #include "core/Main.h"
 #include "core/Options.h"
@@ -11,6 +12,7 @@
 #include "frontend/LoadSaveGame.h"
 #include "frontend/RealmView.h"
 #include "frontend/ScreenTable.h"
+#include "frontend/SpellBox.h"
 #include "ui/Cursor.h"
 #include "ui/FrontEndRoot.h"
 #include "ui/TextButton.h"
@@ -114,9 +116,14 @@ void CMainMenuScreen::OnClick(int type, int index) {
       SetCurrentRealm(kCampaignRealm);
       g_networkGame = 0;
       g_gameMode = kGameModeCampaign;
+      // A new campaign starts as the program's first did, whatever an earlier campaign or a
+      // loaded game left: no wizard record, knowledge, spell box choice, named character, flag
+      // or completed region of theirs carries over.
+      FrontEndWizards().ClearTable();
       FrontEndWizards().LoadStartWizard(0);
-      // A new campaign's wizard knows nothing yet, whatever an earlier one learnt.
       FrontEndWizards().ForgetKnowledge(0);
+      if (g_spellBox) g_spellBox->ResetChoices();
+      g_scriptActors.Clear();
       if (g_realmView) StartCampaign(*g_realmView, kCampaignRealm);
       break;
     case kLoadGame:

@@ -178,6 +178,12 @@ void CRealmView::ShowFinishedRealm() {
     return;
   }
   if (!EnsureArtLoaded()) return;
+  // The view's own message says so for as long as the realm stays in view; the art loaded again
+  // (after a screen over it) brings it back.
+  if (!realmWonShown_) {
+    AddRealmWonMessage();
+    realmWonShown_ = true;
+  }
   PointAtRegions(false);
   ServeFrame();
 }

@@ -152,6 +152,8 @@ class CRealmView : public CScreen {
   void StartFlag(CAnimPlayer& player, int sequence);
   void PlaySound(int sound);
   void AddInvasionMessage(int wizard);
+  // "The realm is won", held at the foot of the view until its art is released.
+  void AddRealmWonMessage();
   RealmPoint WizardMarkerPoint(int wizard);
 
   std::unique_ptr<CButton> buttons_[4];
@@ -159,6 +161,7 @@ class CRealmView : public CScreen {
   CSprite buttonSprite_;
   int requests_[5] = {};  // by button id
   int tutorialLatch_ = 0;
+  bool realmWonShown_ = false;  // while the art is loaded
   // The mouse ring's write index as this view last looked at the events: each event is looked
   // at in one frame alone, though the dispatch may leave it queued (an event over no window
   // object stops it). -1: from the events still queued.

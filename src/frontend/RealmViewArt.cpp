@@ -219,6 +219,7 @@ void CRealmView::Unload() {
     flagsSprite.Free();
     texts.Free();
     messagePanels.Clear();
+    realmWonShown_ = false;
     buttonCallback_.reset();
     regionNamesText.clear();
     hoveredName.clear();

@@ -25,7 +25,7 @@ constexpr int kStandingMarker = 40;  // a wizard standing in a region it owns: i
 constexpr int kVisitingMarker = 50;  // walking, or standing in another's region: icon + 50
 // Each frame a walking marker moves this many points along its path.
 constexpr int kStepsPerFrame = 4;
-constexpr int kMessageWidth = 420, kMessageHeight = 60;
+constexpr int kMessageWidth = 420, kMessageHeight = 60, kMessageMargin = 12;
 
 bool IsRegion(int region, int count) { return region >= 1 && region <= count && region <= kRealmRegions; }
 
@@ -153,6 +153,14 @@ void CRealmView::AddInvasionMessage(int wizard) {
   const std::string text = std::string(texts.Get(0)) + realmState.wizardNames[wizard];
   messagePanels.Add(std::make_unique<CRealmMessagePanel>((ScreenWidth() - kMessageWidth) / 2,
                                                          (ScreenHeight() - kMessageHeight) / 2, text));
+}
+
+void CRealmView::AddRealmWonMessage() {
+  // Over the sea below the island, where it hides no region's flag.
+  auto panel = std::make_unique<CRealmMessagePanel>((ScreenWidth() - kMessageWidth) / 2,
+                                                    ScreenHeight() - kMessageHeight - kMessageMargin, texts.Get(1));
+  panel->dwell = CSlidePanel::kDwellForever;
+  messagePanels.Add(std::move(panel));
 }
 
 void CRealmView::ChooseRegion(int r) {

@@ -101,7 +101,8 @@ TEST_F(ScriptActors, TheEndOfABattleCarriesCharactersIntoTheCampaign) {
     EXPECT_EQ(dead, lost ? kActorAliveInCampaign : kActorDeadInCampaign);
     for (const char* name : {"Alive", "Exited", "Campaign"})
       EXPECT_EQ(g_scriptActors.FindByName(name)->state, kActorAliveInCampaign) << name;
-    EXPECT_EQ(g_scriptActors.FindByName("Late")->state, lost ? kActorAliveInCampaign : kActorDeadInCampaign);
+    // Dead in an earlier battle: a loss elsewhere never raises it.
+    EXPECT_EQ(g_scriptActors.FindByName("Late")->state, kActorDeadInCampaign);
     EXPECT_EQ(g_scriptActors.RegionSet(2), !lost);
   }
 }

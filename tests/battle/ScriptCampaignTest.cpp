@@ -205,6 +205,17 @@ class RegionBattle : public PanelDisplay {
     ++BattleState().gameTick;
     BattleSystems().ScriptTick();
   }
+  // The region's battle loaded on the map of seed 777, the wizards named dead in the campaign
+  // before it.
+  void LoadWithDeadBefore(int region, const std::vector<const char*>& deadBefore) {
+    Choose(region, 777);
+    ASSERT_TRUE(LoadBattle(battle_));
+    for (const char* wizard : deadBefore) {
+      ScriptActor* actor = g_scriptActors.FindByName(wizard);
+      ASSERT_NE(actor, nullptr) << wizard;
+      actor->state = kActorDeadInCampaign;
+    }
+  }
 
   CallerScreen caller_;
   CBattle battle_;
@@ -334,13 +345,7 @@ class RegionWayOut : public RegionBattle, public testing::WithParamInterface<Bea
 // while one still stands, it waits.
 TEST_P(RegionWayOut, OpensOnceEveryEnemyWizardIsBeaten) {
   const BeatenWizards& wizards = GetParam();
-  Choose(wizards.region, 777);
-  ASSERT_TRUE(LoadBattle(battle_));
-  for (const char* wizard : wizards.deadBefore) {
-    ScriptActor* actor = g_scriptActors.FindByName(wizard);
-    ASSERT_NE(actor, nullptr) << wizard;
-    actor->state = kActorDeadInCampaign;
-  }
+  ASSERT_NO_FATAL_FAILURE(LoadWithDeadBefore(wizards.region, wizards.deadBefore));
   while (BattleState().gameTick < 50) Tick();
   EXPECT_EQ(EdricsPortalOpened(), wizards.fallen.empty());
   for (const char* wizard : wizards.fallen) {
@@ -360,6 +365,63 @@ INSTANTIATE_TEST_SUITE_P(Moorland, RegionWayOut,
                                          BeatenWizards{6, {"Gwyndor"}, {"Cadoc"}},
                                          BeatenWizards{6, {"Cadoc"}, {"Gwyndor"}}, BeatenWizards{7, {"Gwyndor"}, {}}),
                          BeatenWizardsName);
+
+// A region fought with some of its wizards dead in the campaign before (each of these wizards
+// is met in two regions, so a player meets that in the order of his own march), the others
+// living: by the time its late lines are due, no speech of its script names a dead wizard, and
+// Edric's opening words name each living one they speak of; a region whose wizards all died
+// before has a deed of its own to show on its victory screen.
+struct StoryOfTheLiving {
+  int region;
+  std::vector<const char*> deadBefore;
+  std::vector<const char*> named;
+  bool deed;
+};
+
+void PrintTo(const StoryOfTheLiving& story, std::ostream* out) {
+  *out << "region " << story.region << ", dead before:";
+  for (const char* wizard : story.deadBefore) *out << " " << wizard;
+}
+
+class RegionStory : public RegionBattle, public testing::WithParamInterface<StoryOfTheLiving> {};
+
+TEST_P(RegionStory, SpeaksOnlyOfTheLivingAndHasADeedWithoutItsWizards) {
+  const StoryOfTheLiving& story = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LoadWithDeadBefore(story.region, story.deadBefore));
+  // Past the lines that come after a while (the moor's 500 ticks).
+  while (BattleState().gameTick < 600) Tick();
+  std::string spoken;
+  bool deed = false;
+  for (const auto& [record, tick] : actions_.runs) {
+    const CScriptEvent& e = g_script.Event(record);
+    deed |= e.type == kScriptExperience;
+    if (e.type != kScriptDialogue) continue;
+    spoken += std::string(e.dialogue.speakingCharacter) + ": " + e.dialogue.speech + "\n";
+    for (const char* wizard : story.deadBefore) {
+      EXPECT_EQ(std::strstr(e.dialogue.speech, wizard), nullptr) << "event " << record + 1 << ": " << e.dialogue.speech;
+      EXPECT_STRNE(e.dialogue.speakingCharacter, wizard) << "event " << record + 1;
+    }
+  }
+  for (const char* wizard : story.named) EXPECT_NE(spoken.find(wizard), std::string::npos) << wizard << "\n" << spoken;
+  EXPECT_EQ(deed, story.deed) << "a deed of the region won with its wizards dead before";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moorland, RegionStory,
+    testing::Values(StoryOfTheLiving{2, {"Cadoc"}, {"Breccan"}, false},
+                    StoryOfTheLiving{2, {}, {"Cadoc", "Breccan"}, false}, StoryOfTheLiving{3, {"Morvane"}, {}, true},
+                    StoryOfTheLiving{3, {}, {"Morvane"}, false}, StoryOfTheLiving{4, {"Morvane"}, {"Gwyndor"}, false},
+                    StoryOfTheLiving{4, {"Gwyndor"}, {"Morvane"}, false},
+                    StoryOfTheLiving{4, {"Morvane", "Gwyndor"}, {}, true}, StoryOfTheLiving{6, {"Gwyndor"}, {}, false},
+                    StoryOfTheLiving{6, {"Cadoc"}, {"Gwyndor"}, false},
+                    StoryOfTheLiving{6, {"Gwyndor", "Cadoc"}, {}, true}, StoryOfTheLiving{7, {"Gwyndor"}, {}, true},
+                    StoryOfTheLiving{7, {}, {"Gwyndor"}, false}),
+    [](const testing::TestParamInfo<StoryOfTheLiving>& info) {
+      std::string name = "Region" + std::to_string(info.param.region);
+      for (const char* wizard : info.param.deadBefore) name += std::string(wizard) + "DeadBefore";
+      if (info.param.deadBefore.empty()) name += "AllLiving";
+      return name;
+    });
 
 using CastleBattle = RegionBattle;
 

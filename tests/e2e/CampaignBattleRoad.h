@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,12 +17,15 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "battle/ScriptActors.h"
+#include "core/Bytes.h"
 #include "creatures/Wizard.h"
 #include "creatures/WizardTable.h"
 #include "forge/BattleEndLayouts.h"
 #include "forge/CampaignMenus.h"
 #include "forge/FrontEndLayouts.h"
 #include "frontend/RealmState.h"
+#include "frontend/SpellBoxChoices.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
 
@@ -50,11 +54,17 @@ struct BattlePlay {
 struct SavedCampaign {
   CWizardTable wizards;
   CRealmState realm;
+  CScriptActors characters;  // the script's named characters, flags and completed regions
   std::string bytes;
   const CWizard* Wizard(const char* name) const {
     for (const CWizard& wizard : wizards.records)
       if (wizard.inUse && std::string(wizard.name) == name) return &wizard;
     return nullptr;
+  }
+  // The state of a named character of the scripts, 0 when none is named so.
+  int CharacterState(const char* name) const {
+    const ScriptActor* actor = characters.FindByName(name);
+    return actor ? actor->state : 0;
   }
   // Whether the script's campaign state marks the Moorland's region complete (byte r of the 44
   // region bytes that end the script's part, before the battle flag of a game saved without a
@@ -118,19 +128,23 @@ inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bo
          Point(forge::BattleEndLayout(true), forge::WidgetKind::kTextButton, 1, highRes) + "\n";
 }
 
-// Saves the game from the realm view come on top for the n-th time, at a frame of it, as "name"
-// (F2, the name the save screen's box offers, a loaded game's, rubbed out and "name" typed,
-// Enter); the commands that follow count from the realm view back on top.
-inline std::string SaveFromTheRealm(int realmTime, int frame, const std::string& name, bool highRes = true) {
+// Saves the game from a screen (the realm view, a battle) come on top for the n-th time, at a
+// frame of it, as "name" (F2, the name the save screen's box offers, a loaded game's, rubbed out
+// and "name" typed, Enter); the commands that follow count from that screen back on top.
+inline std::string SaveFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
   std::ostringstream s;
-  s << "on " << kRealmView << " " << realmTime << "\n"
+  s << "on " << screen << " " << time << "\n"
     << frame << " key F2\non " << kSaveGame << "\n10 click "
     << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
   int typed = 11;
   for (; typed < 27; ++typed) s << typed << " key BACK\n";
   for (char c : name) s << typed++ << " key " << c << "\n";
-  s << typed << " key RETURN\non " << kRealmView << " " << realmTime + 1 << "\n";
+  s << typed << " key RETURN\non " << screen << " " << time + 1 << "\n";
   return s.str();
+}
+
+inline std::string SaveFromTheRealm(int realmTime, int frame, const std::string& name, bool highRes = true) {
+  return SaveFrom(kRealmView, realmTime, frame, name, highRes);
 }
 
 // Whether an end screen's picture is the victory's: its sky glows in the evening light where
@@ -246,6 +260,23 @@ class CampaignBattleRoad : public ProgramRoad {
     EXPECT_EQ(std::fseek(file, kWizardTableAt, SEEK_SET), 0);
     EXPECT_GT(saved.wizards.Load(file), 0) << name;
     EXPECT_GT(saved.realm.ReadSave(file), 0) << name;
+    // After the spell box's choices and the four words of the settings, the script's part: the
+    // named characters in their 64-byte records (in use, name, state, creature, ...), then the
+    // flags and the region bytes.
+    SpellBoxChoices choices;
+    EXPECT_GT(ReadSpellBoxSave(choices, file), 0) << name;
+    EXPECT_EQ(std::fseek(file, 16, SEEK_CUR), 0);
+    uint8_t record[sizeof(ScriptActor)];
+    for (ScriptActor& actor : saved.characters.entries) {
+      EXPECT_EQ(std::fread(record, sizeof record, 1, file), 1u) << name;
+      actor.inUse = bytes::LoadI32(record);
+      std::memcpy(actor.name, record + 4, sizeof actor.name);
+      actor.name[sizeof actor.name - 1] = '\0';
+      actor.state = bytes::LoadI32(record + 36);
+    }
+    EXPECT_EQ(std::fread(saved.characters.flags, sizeof saved.characters.flags, 1, file), 1u) << name;
+    EXPECT_EQ(std::fread(saved.characters.regionCompletion, sizeof saved.characters.regionCompletion, 1, file), 1u)
+        << name;
     std::fclose(file);
   }
 };

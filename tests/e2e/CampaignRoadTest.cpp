@@ -230,6 +230,50 @@ TEST_F(CampaignRoad, AtTheLowResolutionToo) {
   CheckRoad("640", 640, 480);
 }
 
+// After a campaign whose first region was won, the mini menu's Quit and the main menu's New
+// Campaign start the realm anew, as the program's first New Campaign did: region 1's battle
+// brings Ysbail in again once its opening words are answered, and the player's wizard has none
+// of the last campaign's experience and victories. The second battle is saved with F2 while it
+// runs, and the game it saves tells.
+TEST_F(CampaignRoad, ANewCampaignAfterTheFirstRegionWonBringsYsbailInAgain) {
+  constexpr int kMiniMenu = 20;
+  BattlePlay first;
+  first.attack = true;
+  first.toPortal = true;
+  std::ostringstream road;
+  road << e2e::ToTheCampaignBattle(true, kRoadSeed) << e2e::CampaignBattleOrders(first)
+       << e2e::AtTheBattleEnd("won.png") << "on " << kRealmView << " 3\n20 key ESCAPE\non " << kMiniMenu
+       << "\n10 click " << Point(forge::MiniMenuLayout(), WidgetKind::kTextButton, 4, true) << "\non " << kMainMenu
+       << " 2\n5 seed " << kRoadSeed << "\n10 click "
+       << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, true) << "\non " << kRegionEntry << " 2\n10 click "
+       << Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) << "\non " << kBattle << " "
+       << e2e::BattleArrival(2) << "\n";
+  // The speeches answered, nothing else: Ysbail stands in her hall.
+  for (int frame = 10; frame < 300; frame += 10) road << frame << " key RETURN\n";
+  road << e2e::SaveFrom(kBattle, e2e::BattleArrival(2), 300, "again") << "10 png again.png\n20 close\n";
+  Run(road.str());
+  const std::vector<int> screens = Screens();
+  ASSERT_GE(screens.size(), 8u) << ScreenLog();
+  const std::vector<int> firstCampaign(screens.begin(), screens.begin() + 8);
+  EXPECT_EQ(firstCampaign, (std::vector<int>{kMainMenu, kRealmView, kRegionEntry, kRealmView, kBattle, kBattleEnd,
+                                             kBattle, kRealmView}))
+      << ScreenLog();
+  ASSERT_TRUE(e2e::IsVictoryPicture(Picture("won.png", "new_campaign_first_won.png"), 800)) << "region 1 not won";
+  Picture("again.png", "new_campaign_again.png");
+  ASSERT_EQ(std::count(screens.begin(), screens.end(), kSaveGame), 1) << ScreenLog();
+
+  e2e::SavedCampaign saved;
+  ASSERT_NO_FATAL_FAILURE(ReadSaved("again", saved));
+  EXPECT_EQ(saved.CharacterState("Ysbail"), kActorAliveInBattle) << "Ysbail was not brought in";
+  EXPECT_EQ(saved.CharacterState("Captain Bran"), kActorAliveInBattle);
+  EXPECT_FALSE(saved.characters.RegionSet(1)) << "region 1 complete from the last campaign";
+  EXPECT_NE(saved.realm.OwnerOf(1), kEdric);
+  const CWizard* edric = saved.Wizard("Edric");
+  ASSERT_NE(edric, nullptr);
+  EXPECT_EQ(edric->experience, 0);
+  EXPECT_EQ(edric->rankCounter, 0);
+}
+
 // The Moorland held by Gwyndor alone, region 7 the realm's last, where Edric stands with him: the
 // realm start file of a campaign at its last battle, whose victory hands every region to the
 // player (the road's subject is the realm's end, not the road to it).

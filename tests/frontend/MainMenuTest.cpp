@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
+#include "battle/ScriptActors.h"
 #include "frontend/CurrentRealm.h"
 #include "frontend/MainMenu.h"
 #include "frontend/QuickBattleMenu.h"
 #include "frontend/ScreenTable.h"
+#include "frontend/SpellBox.h"
 #include "ui/TextButton.h"
 
 using namespace frontend_test;
@@ -127,18 +129,31 @@ TEST_F(MainMenu, EntriesLeadToTheirScreensOnceTheyExistAndSetTheKindOfGame) {
   }
 }
 
-TEST_F(MainMenu, ANewCampaignLoadsThePlayersWizardInTheCampaignRealm) {
+// What a campaign played before in the same run leaves behind: its enemy wizard dead, its
+// flags and its completed region, the spell box's choices.
+TEST_F(MainMenu, ANewCampaignLoadsThePlayersWizardInTheCampaignRealmAndKeepsNothingOfTheLastOne) {
   BottomScreen realmView;
   SetFrontEndScreen(FrontEndScreen::kRealmView, &realmView);
   RecordedWizards wizards;
   HookScope<IFrontEndWizards> scope(g_frontEndWizards, wizards);
+  g_scriptActors.Clear();
+  g_scriptActors.Register("Ysbail")->state = kActorDeadInCampaign;
+  g_scriptActors.SetFlag(5, true);
+  g_scriptActors.regionCompletion[1] = 1;
+  ASSERT_NE(g_spellBox, nullptr);
+  g_spellBox->choices.columns[0][0] = 5;
   Open(g_mainMenu);
   ClickWidget(layout_, WidgetKind::kTextButton, 1);
   EXPECT_EQ(FramesUntilChange(), &realmView);
   EXPECT_STREQ(g_realmName, "Moorland");
   EXPECT_STREQ(g_realmFile, "realms\\Moorland\\Moorland.cfg");
   EXPECT_EQ(g_gameMode, kGameModeCampaign);
-  EXPECT_EQ(wizards.calls, std::vector<std::string>{"start 0"});
+  // The table emptied as at start-up, then the player's wizard from its start file.
+  EXPECT_EQ(wizards.calls, (std::vector<std::string>{"clear", "start 0"}));
+  EXPECT_EQ(g_scriptActors.FindByName("Ysbail"), nullptr);
+  EXPECT_FALSE(g_scriptActors.FlagSet(5));
+  EXPECT_FALSE(g_scriptActors.RegionSet(1));
+  EXPECT_EQ(g_spellBox->choices, SpellBoxChoices{});
   while (g_screenCount > 0) PopScreen();
   SetFrontEndScreen(FrontEndScreen::kRealmView, nullptr);
 }

@@ -395,6 +395,23 @@ TEST_F(RealmViewScreen, TheRealmEndsAtItsLastRegionStaysInViewAndTheNextOneLoads
       << "the finished realm is not drawn";
   g_realmView->mapSurface.BlitTo(&g_backBuffer, 0, 0);
   EXPECT_NE(graphics_test::Pixels(g_backBuffer), shown) << "no flags, markers or buttons over the map";
+  // The view's message says the realm is won, at the foot of the view below the island, and
+  // stays there; the art loaded again after a screen over the view brings it back.
+  auto wonMessageShows = [this] {
+    Frames(120);
+    const CSlidePanel* panel = g_realmView->messagePanels.Slot(0);
+    if (!panel || g_realmView->messagePanels.Count() != 1) return false;
+    const std::vector<uint16_t> frame = graphics_test::Pixels(g_backBuffer);
+    // A slide that halves its way comes to rest within a pixel of its place.
+    return panel->targetX == (800 - panel->width) / 2 && panel->targetY + panel->height > 540 &&
+           panel->targetY + panel->height <= 600 && std::abs(panel->x - panel->targetX) <= 1 &&
+           std::abs(panel->y - panel->targetY) <= 1 &&
+           frame[static_cast<size_t>(panel->y + 4) * 800 + panel->x + 4] == 0x1082;
+  };
+  EXPECT_TRUE(wonMessageShows()) << "no message of the realm won";
+  SaveFrame("realm_view_won_800.png");
+  g_realmView->Unload();
+  EXPECT_TRUE(wonMessageShows()) << "no message of the realm won once the art is back";
   auto [x, y] = FlagOnScreen(2);
   QueueClick(x, y);
   Frames(2);

@@ -8,9 +8,10 @@
 // through it before it closes, the battle is won, and closed before, lost (as it is when Edric
 // falls, or a character the battle cannot lose). A wizard dead in the campaign before the
 // battle is never brought in again, so a wizard met in two regions, or a region fought again,
-// counts as beaten from the start. An enemy's own way out is opened for its wizard: it never
-// closes (the closing of a portal open for Edric would lose him the battle) and takes no wizard
-// but its own army's, so it is no way out for Edric.
+// counts as beaten from the start; the words that speak of a wizard wait while it lives, and a
+// region whose wizards all died before has a deed of its own. An enemy's own way out is opened
+// for its wizard: it never closes (the closing of a portal open for Edric would lose him the
+// battle) and takes no wizard but its own army's, so it is no way out for Edric.
 //
 // Region 1 is the castle on the moor: Edric comes up the moor road to the castle of the enemy
 // wizard Ysbail, who is brought in with her guards once the opening words are spoken, while
@@ -95,12 +96,26 @@ void OpeningWords(std::vector<ScriptEventKeys>& s, const char* text, int flag) {
   s.push_back(FlagAfter(2, 1, flag));
 }
 
-// Events 1-3: Edric's opening words; more of them, in the same box, when an earlier battle set
-// the flag it remembers; then the region's first flag.
-void OpeningRemembering(std::vector<ScriptEventKeys>& s, const char* opening, int memory, const char* remembered,
-                        int flag) {
+// The event waits while a wizard lives: its mark of death in the campaign before this battle
+// (a DeadBefore event, made at the first tick) is not made. From the second tick on, so that
+// the first tick has made the marks whatever the order of the events.
+ScriptEventKeys WhileAlive(ScriptEventKeys e, int deadBeforeMark) {
+  e.Int("InComplete1", deadBeforeMark).Int("TimeElapsed", 2);
+  return e;
+}
+
+// More of Edric's opening words, in the same box, about a wizard of the region while it lives:
+// the story never speaks of a wizard dead before the battle as one that stands.
+ScriptEventKeys OpeningAbout(int section, int deadBeforeMark, const char* text) {
+  return WhileAlive(Said(section, "Edric", kEdricFace, text).Int("Complete1", 1), deadBeforeMark);
+}
+
+// Events 1-3: Edric's opening words; more of them about the region's wizard while it lives;
+// then the region's first flag.
+void OpeningWhileAlive(std::vector<ScriptEventKeys>& s, const char* opening, int deadBeforeMark, const char* about,
+                       int flag) {
   s.push_back(Opening(1, opening));
-  s.push_back(Said(2, "Edric", kEdricFace, remembered).Int("Complete1", 1).Int("FlagSet", memory));
+  s.push_back(OpeningAbout(2, deadBeforeMark, about));
   s.push_back(FlagAfter(3, 1, flag));
 }
 
@@ -248,6 +263,17 @@ void WayOutOnceBeaten(std::vector<ScriptEventKeys>& s, int section, const std::v
   if (beaten.size() > 1) portal.Flag("AllComplete");
   s.push_back(portal);
   s.push_back(HeraldAtThePortal(section + 1, section, words));
+}
+
+// A deed of the region's own, once every one of its wizards is marked dead in the campaign
+// before the battle: the region taken without a wizard to overthrow still shows what it was
+// worth, and no wizard's award is paid a second time.
+ScriptEventKeys DeedWithoutItsWizards(int section, const std::vector<int>& deadBefore, int points, const char* text) {
+  ScriptEventKeys e = ExperienceOf(Award(section, points, text), "Edric");
+  const char* const keys[] = {"Complete1", "Complete2", "Complete3"};
+  for (size_t i = 0; i < deadBefore.size(); ++i) e.Int(keys[i], deadBefore[i]);
+  if (deadBefore.size() > 1) e.Flag("AllComplete");
+  return e;
 }
 
 }  // namespace
@@ -413,10 +439,10 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
 // again in the marsh, flag 14). Flags 12-17.
 std::vector<ScriptEventKeys> CadocsKeepScript() {
   std::vector<ScriptEventKeys> s;
-  // 1-2: the opening words, then flag 12.
+  // 1-2: the opening words, then flag 12 (Cadoc's own part of them, 30, while he lives).
   OpeningWords(s,
-               "Cadoc's keep stands on its hill, and Breccan of the fells has come down to hold it with "
-               "him. Take the hill and the keep is ours.",
+               "The keep stands on its hill, and Breccan of the fells has come down to hold it. Take the "
+               "hill and the keep is ours.",
                12);
   // 3-5: Cadoc before his tower's door with a troll at his side; Breccan at the postern with
   // the key of the tower.
@@ -490,6 +516,8 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
   const int breccan = Beaten(s, 25, "Breccan");
   WayOutOnceBeaten(s, 28, {24, breccan},
                    "The hill is ours, and its keep. A portal opens beside you, Edric: go through it before it closes!");
+  // 30: Cadoc's part of the opening words.
+  s.push_back(OpeningAbout(30, 23, "This is Cadoc's keep, and Cadoc himself holds it beside Breccan."));
   return s;
 }
 
@@ -498,11 +526,8 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
 // loses patience and goes to burn the hut, and her pits wait on the moor track. Flags 18-23.
 std::vector<ScriptEventKeys> GreatMoorScript() {
   std::vector<ScriptEventKeys> s;
-  // 1-2: the opening words, then flag 18.
-  OpeningWords(s,
-               "The great moor runs empty to the sky. Morvane hunts here, and the old shepherd in the hut "
-               "will not see morning without us.",
-               18);
+  // 1-2: the opening words, then flag 18 (Morvane's part of them, 24, while she lives).
+  OpeningWords(s, "The great moor runs empty to the sky, and an old shepherd keeps his hut out there alone.", 18);
   // 3-6: Morvane at the fold with her redcap chief; the shepherd shut in his hut calls out.
   s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Sheepfold").Int("FlagSet", 18).Int("Aggression", 4));
   s.push_back(ScriptEventKeys(4, kDeployment)
@@ -519,11 +544,12 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                   .Keyword("Rank", k::kRank, kLord)
                   .Int("BloodLust", 300)
                   .Flag("Temporary"));
-  s.push_back(Said(6, "Old Hob", kElfFace,
-                   "Wizard! Morvane's redcaps are at my door and my flock is scattered over the moor. Come to "
-                   "my door and I will open it.")
-                  .Int("Complete1", 4)
-                  .Flag("Illuminate"));
+  s.push_back(WhileAlive(Said(6, "Old Hob", kElfFace,
+                              "Wizard! Morvane's redcaps are at my door and my flock is scattered over the moor. "
+                              "Come to my door and I will open it.")
+                             .Int("Complete1", 4)
+                             .Flag("Illuminate"),
+                         20));
   // 7-11: Edric at the door: the shepherd joins him, takes heart, and is worth experience.
   s.push_back(When(WhenEdricIn(ScriptEventKeys(7, kDiplomacy), "Hut Door"), "Old Hob", kAliveInBattle)
                   .Text("NewArmy", "Edric")
@@ -561,8 +587,18 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
   // 19-23: Edric's way out once Morvane is beaten.
   const int morvane = Beaten(s, 19, "Morvane");
   WayOutOnceBeaten(s, 22, {morvane},
-                   "The great moor is free of Morvane. A portal opens beside you, Edric: go through it before it "
-                   "closes!");
+                   "The great moor is free. A portal opens beside you, Edric: go through it before it closes!");
+  // 24-26: Morvane's part of the opening words while she lives; Old Hob's call when she died
+  // before; the moor taken without her.
+  s.push_back(OpeningAbout(24, 20, "Morvane hunts here, and the old shepherd will not see morning without us."));
+  s.push_back(Said(25, "Old Hob", kElfFace,
+                   "Wizard! My flock is scattered over the moor and my old legs will not gather it. Come to my "
+                   "door and I will open it.")
+                  .Int("Complete1", 4)
+                  .Int("Complete2", 20)
+                  .Flag("AllComplete")
+                  .Flag("Illuminate"));
+  s.push_back(DeedWithoutItsWizards(26, {20}, 100, "The great moor is at peace."));
   return s;
 }
 
@@ -571,11 +607,8 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
 // Morvane is dead he leaves through a portal (flag 26) to wait on the crags. Flags 24-29.
 std::vector<ScriptEventKeys> BarrowsScript() {
   std::vector<ScriptEventKeys> s;
-  // 1-2: the opening words, then flag 24.
-  OpeningWords(s,
-               "These are the barrows of the old kings of the moor. Morvane means to wake them, and Gwyndor "
-               "has come down from the crags to watch her do it.",
-               24);
+  // 1-2: the opening words, then flag 24 (the wizards' part of them, 28-29, while they live).
+  OpeningWords(s, "These are the barrows of the old kings of the moor. Tread softly here.", 24);
   // 3-6: the two wizards; Morvane sets out for the graves.
   s.push_back(WizardAt(3, "Morvane", kRivalFirst, "Barrow Gate").Int("FlagSet", 24));
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Grave Watch").Int("FlagSet", 24));
@@ -645,6 +678,12 @@ std::vector<ScriptEventKeys> BarrowsScript() {
   s.push_back(EitherOf(25, 22, 23, 24));
   WayOutOnceBeaten(s, 26, {morvane, 25},
                    "The barrows are quiet again. A portal opens beside you, Edric: go through it before it closes!");
+  // 28-31: the wizards' part of the opening words while they live; Gwyndor's fall, when he
+  // stays to fight (Morvane dead before); the barrows taken without either.
+  s.push_back(OpeningAbout(28, 20, "Morvane means to wake the kings who sleep here."));
+  s.push_back(OpeningAbout(29, 24, "Gwyndor has come down from the crags to see what wakes."));
+  s.push_back(When(ExperienceOf(Award(30, 300, "Gwyndor falls at the barrows."), "Gwyndor"), "Gwyndor", kDeadInBattle));
+  s.push_back(DeedWithoutItsWizards(31, {20, 24}, 100, "The barrows sleep in peace."));
   return s;
 }
 
@@ -735,14 +774,9 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
 // knows the way. Flags 36-41.
 std::vector<ScriptEventKeys> SallowMarshScript() {
   std::vector<ScriptEventKeys> s;
-  // 1-3: the opening words (Cadoc's escape remembered), then flag 36.
-  OpeningRemembering(s,
-                     "Sallow Marsh: black water and no firm ground. Gwyndor's creatures know the dry paths "
-                     "here, and we do not.",
-                     14,
-                     "And Cadoc is with him, who slipped away from his keep through a portal. There will be no "
-                     "portal for him here.",
-                     36);
+  // 1-3: the opening words (Gwyndor's part while he lives), then flag 36; Cadoc's part, 26.
+  OpeningWhileAlive(s, "Sallow Marsh: black water and no firm ground.", 19,
+                    "Gwyndor's creatures know the dry paths here, and we do not.", 36);
   // 4-8: the two wizards, Cadoc still weak from his keep; the marsh folk serve them both and
   // are Gwyndor's eyes.
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Marsh Edge").Int("FlagSet", 36));
@@ -791,6 +825,13 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
   const int cadoc = Beaten(s, 21, "Cadoc");
   WayOutOnceBeaten(s, 24, {gwyndor, cadoc},
                    "Sallow Marsh is ours. A portal opens beside you, Edric: go through it before it closes!");
+  // 26-27: Cadoc's escape from his keep remembered while he lives; the marsh taken without
+  // either wizard.
+  s.push_back(OpeningAbout(26, 22,
+                           "Cadoc is here too, who slipped away from his keep through a portal. There will be no "
+                           "portal for him this time.")
+                  .Int("FlagSet", 14));
+  s.push_back(DeedWithoutItsWizards(27, {19, 22}, 100, "Sallow Marsh is at peace."));
   return s;
 }
 
@@ -800,9 +841,10 @@ std::vector<ScriptEventKeys> SallowMarshScript() {
 // When Gwyndor falls a messenger brings word from the lowlands. Flags 42-47.
 std::vector<ScriptEventKeys> HighCragsScript() {
   std::vector<ScriptEventKeys> s;
-  // 1-3: the opening words (Gwyndor's escape at the barrows remembered), then flag 42.
-  OpeningRemembering(s, "The high crags, and Gwyndor's last hold. Beyond them the moorland ends. We finish it here.",
-                     26, "He slipped away from us at the barrows. There is nowhere left for him to go.", 42);
+  // 1-3: the opening words (Gwyndor's part while he lives), then flag 42; his escape at the
+  // barrows remembered, 21.
+  OpeningWhileAlive(s, "The high crags. Beyond them the moorland ends. We finish it here.", 17,
+                    "These crags are Gwyndor's last hold.", 42);
   // 4-6: Gwyndor at the crag's foot with his rune stone, which he carries to the stair.
   s.push_back(WizardAt(4, "Gwyndor", kRivalThird, "Crag Foot")
                   .Int("FlagSet", 42)
@@ -872,6 +914,11 @@ std::vector<ScriptEventKeys> HighCragsScript() {
   const int gwyndor = Beaten(s, 16, "Gwyndor");
   WayOutOnceBeaten(s, 19, {gwyndor},
                    "The moorland is yours, my lord. A portal opens beside you: go through it before it closes!");
+  // 21-22: Gwyndor's escape at the barrows remembered while he lives; the crags taken without
+  // him.
+  s.push_back(OpeningAbout(21, 17, "He slipped away from us at the barrows. There is nowhere left for him to go.")
+                  .Int("FlagSet", 26));
+  s.push_back(DeedWithoutItsWizards(22, {17}, 100, "The high crags are taken."));
   return s;
 }
 
