@@ -614,6 +614,15 @@ TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
   for (int row = 0; row < 4; ++row)
     EXPECT_GT(e2e::PictureSpread(Band(shown, 800, 170 + 86 * row, 230 + 86 * row)), 500.0) << "row " << row;
   Frame("quick_again.png", 800, 600);
+
+  // How a save knows that its file loads: the program started again to read the file back
+  // answers 0 for the game saved, and refuses the same game cut short.
+  std::ofstream(dir_.File("Save/cut.sav"), std::ios::binary) << savedGame.substr(0, savedGame.size() - 100);
+  for (const auto& [file, code] : {std::pair<std::string, int>{"late", 0}, {"cut", 3}}) {
+    const int status = std::system(
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_READ_BACK=Save/" + file + ".sav", "/win").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == code) << file << ReadText(dir_.File("stderr.txt"));
+  }
 }
 
 // The frame trace's lines by battle tick, each cut to what the battle computed in the tick: the
