@@ -40,6 +40,7 @@
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureBattleCounters.h"
+#include "creatures/CreatureHooks.h"
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/CreatureType.h"
