@@ -242,6 +242,7 @@ int CBattle::LoadTerrain() {
 void CBattle::Initialise() {
   frameNumber = 0;
   quitRequested = 0;
+  speechResumeSent = 0;
   if (!ReceiveGameInit()) return;
   Step();
   // The region's colour factors tint what lies under its water: the terrain's underwater

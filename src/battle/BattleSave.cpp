@@ -307,7 +307,9 @@ static_assert(kPauseAndSpeechBytes == 4 + 4 * kScriptSpeechWords);
 
 // Row 27: the pause, then the script's speech.
 void SavePauseAndSpeech(const CBattle& battle, BlockOut& out) {
-  out.I32(battle.paused ? 1 : 0);
+  // A speech's pause whose lifting is on its way as a frame command is over: the command does
+  // not travel with the game.
+  out.I32(battle.paused && !battle.speechResumeSent ? 1 : 0);
   int32_t words[kScriptSpeechWords];
   SaveScriptSpeech(g_script, words);
   for (int32_t word : words) out.I32(word);
@@ -322,6 +324,7 @@ void LoadPauseAndSpeech(CBattle& battle, BlockIn& in) {
   if (!in.Ok()) return;
   battle.paused = paused;
   battle.pauseChanged = 1;
+  battle.speechResumeSent = 0;
   RestoreScriptSpeech(g_script, words);
 }
 

@@ -1317,6 +1317,20 @@ TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
     ASSERT_EQ(WithoutAIWord(rest[static_cast<size_t>(i - saveFrame)]), WithoutAIWord(never[static_cast<size_t>(i)]))
         << "frame " << i;
 
+  // Saved in the frame the second speech ended, its camera back and the command that lifts its
+  // pause on its way: the loaded battle is not left paused, and goes on.
+  ASSERT_GT(LoadedWithScript(battle_, atSave), 0);
+  int ended = saveFrame;
+  for (; ended < kLastFrame && g_speechCtrl.IsActive(); ++ended) frames(ended, ended + 1, inputs, nullptr);
+  ASSERT_FALSE(g_speechCtrl.IsActive());
+  ASSERT_EQ(battle_.paused, 1) << "the pause is lifted in a later frame";
+  const Bytes atSpeechEnd = SavedWithScript(battle_);
+  ASSERT_GT(LoadedWithScript(battle_, atSpeechEnd), 0);
+  EXPECT_EQ(battle_.paused, 0);
+  const int tick = BattleState().gameTick;
+  frames(ended, ended + 10, Inputs{}, nullptr);
+  EXPECT_GT(BattleState().gameTick, tick + 5);
+
   EndNetBattle();
   g_effectWorld.Install(nullptr);
   UninstallBattle();
