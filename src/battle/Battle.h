@@ -183,6 +183,12 @@ class CBattle : public CScreen {
   // Set by a Shift selection on the map: the next click on a selected creature selects it alone.
   int extendedSelection = 0;
   int wizardReturnFrames[4] = {-1, -1, -1, -1};  // by player slot, -1 none
+  // The wizard returns a loaded battle had pending, in frames from its load (-1 none): the
+  // battle's enter counts its frames from 0 again and takes them up; its exit drops them.
+  int loadedReturnDelays[4] = {-1, -1, -1, -1};
+  // A speech has ended and its frame command that lifts its pause is on its way: a game saved
+  // meanwhile keeps no command, so it is saved as not paused.
+  int speechResumeSent = 0;
   // While the results of a battle that is over show: a network battle's machine answers the
   // others still finishing its last frames (their requests to send a frame again), runs no
   // frame more. Nothing in single player.

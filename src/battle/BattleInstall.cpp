@@ -121,7 +121,9 @@ class CBattleNetHooks : public INetBattle {
     g_battle->pauseChanged = 1;
   }
   void CameraBack(int) override {
-    if (g_battle) g_battle->paused = 0;
+    if (!g_battle) return;
+    g_battle->paused = 0;
+    g_battle->speechResumeSent = 0;
   }
   // The script's inputs arrive as frame commands, the same frame on every machine.
   void SpeechClosed(int word) override { g_script.OnSpeechFinished(word); }
@@ -145,7 +147,10 @@ class CBattleSpeech : public ISpeechBattle {
  public:
   // A speech pauses the battle on every machine: the pause goes as a frame command.
   void Pause() override { g_netClient.AddMessage(MakeWordCommand(MSG_PAUSE, 1)); }
-  void Resume() override { g_netClient.AddMessage(MakeWordCommand(MSG_CAMERA_BACK, 0)); }
+  void Resume() override {
+    g_netClient.AddMessage(MakeWordCommand(MSG_CAMERA_BACK, 0));
+    if (g_battle) g_battle->speechResumeSent = 1;
+  }
   // The panels are this machine's view: they hide and come back at once.
   void HideInterface(int spellKind) override {
     if (g_battle) g_battle->HideInterface(spellKind);

@@ -25,6 +25,7 @@
 #include "battle/ScriptActors.h"
 #include "battle/TimerPanel.h"
 #include "battle/TooltipManager.h"
+#include "battle/WizardReturn.h"
 #include "core/DataPath.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
@@ -241,6 +242,7 @@ int CBattle::LoadTerrain() {
 void CBattle::Initialise() {
   frameNumber = 0;
   quitRequested = 0;
+  speechResumeSent = 0;
   if (!ReceiveGameInit()) return;
   Step();
   // The region's colour factors tint what lies under its water: the terrain's underwater
@@ -261,6 +263,10 @@ void CBattle::Initialise() {
   g_edgeCursorKind = kEdgeNone;  // no arrow of the last battle's edge
   finalResultsShown = 0;
   ClearWizardReturns();
+  for (int slot = 0; slot < kWizardReturnSlots; ++slot) {
+    if (loadedReturnDelays[slot] >= 0) wizardReturnFrames[slot] = loadedReturnDelays[slot];
+    loadedReturnDelays[slot] = -1;
+  }
   storedSelectItem = -1;
   loyalCount = 0;
   extendedSelection = 0;
@@ -340,6 +346,7 @@ bool CBattle::ReceiveGameInit() {
 
 void CBattle::Exit() {
   StopClock();
+  for (int& delay : loadedReturnDelays) delay = -1;
   FreeGraphicsOnce();
   g_mapView.Deactivate();
   g_mapView.frameCache = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,11 @@
 #include "battle/BattleSystems.h"
 #include "battle/NamedList.h"
 #include "battle/Script.h"
+#include "battle/WizardReturn.h"
 #include "core/Bytes.h"
 #include "core/ErrorBox.h"
 #include "core/Options.h"
+#include "core/PlayerSlot.h"
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "core/ReadRefusal.h"
@@ -252,37 +255,51 @@ void LoadLordKingArt(CBattle& battle) {
 // Row 26: the timing every animation player of the battle keeps beyond the state its block
 // writes (CAnimPlayer::GetTiming): each creature in use (body, overlay, five attachments),
 // each active effect and each world object with an animation of its own, in slot order. The
-// blocks are read by now, so the players are known from them.
+// blocks are read by now, so the players are known from them. An attachment the creature's
+// block does not carry (released, or the flight overlay of a creature not in flight) plays
+// nothing until it is started afresh; its words are read all the same.
+constexpr int kTimingPlaying = 1;  // the word of the timing that says whether the player plays
+
 template <class Visit>
 void ForEachBattlePlayer(Visit&& visit) {
   for (int slot = 0; slot < g_creatureArray.Capacity(); ++slot) {
     CCreature& c = *g_creatureArray.At(slot);
     if (!c.inUse) continue;
-    for (CAnimPlayer* player : {&c.bodyAnim, &c.overlayAnim, &c.attachAnim1.player, &c.attachAnim2,
-                                &c.attachAnims[0].player, &c.attachAnims[1].player, &c.attachAnims[2].player})
-      visit(*player);
+    const bool flight = c.spellState != 0 && c.spellState != 2;
+    visit(c.bodyAnim, true);
+    visit(c.overlayAnim, true);
+    visit(c.attachAnim1.player, c.attachAnim1.inUse != 0);
+    visit(c.attachAnim2, flight);
+    for (CAttachedAnim& attached : c.attachAnims) visit(attached.player, attached.inUse != 0);
   }
   for (int i = 0; i < g_effectManager.Count(); ++i) {
     CEffect& effect = *g_effectManager.At(i);
-    if (effect.active) visit(effect.animPlayer);
+    if (effect.active) visit(effect.animPlayer, true);
   }
   for (CMapObject& object : g_mapObjects.records)
-    if (object.inUse && object_kind::HasOwnAnimation(object.kind)) visit(object.anim);
+    if (object.inUse && object_kind::HasOwnAnimation(object.kind)) visit(object.anim, true);
 }
 
 void SaveTimings(BlockOut& out) {
-  ForEachBattlePlayer([&](const CAnimPlayer& player) {
+  ForEachBattlePlayer([&](const CAnimPlayer& player, bool) {
     int32_t words[CAnimPlayer::kTimingWords];
     player.GetTiming(words);
     for (int32_t word : words) out.I32(word);
   });
 }
 
+// A carried player takes its timing or the block is refused. A player the block does not carry
+// plays nothing: it takes a timing that says so when it fits and is stopped otherwise (games
+// saved while a creature died with an attachment playing wrote that player as playing on).
 void LoadTimings(BlockIn& in) {
-  ForEachBattlePlayer([&](CAnimPlayer& player) {
+  ForEachBattlePlayer([&](CAnimPlayer& player, bool carried) {
     int32_t words[CAnimPlayer::kTimingWords];
     for (int32_t& word : words) word = in.I32();
-    in.Require(in.Ok() && player.SetTiming(words));
+    if (!in.Ok()) return;
+    if (carried)
+      in.Require(player.SetTiming(words));
+    else if (words[kTimingPlaying] != 0 || !player.SetTiming(words))
+      player.Stop();
   });
 }
 
@@ -290,7 +307,9 @@ static_assert(kPauseAndSpeechBytes == 4 + 4 * kScriptSpeechWords);
 
 // Row 27: the pause, then the script's speech.
 void SavePauseAndSpeech(const CBattle& battle, BlockOut& out) {
-  out.I32(battle.paused ? 1 : 0);
+  // A speech's pause whose lifting is on its way as a frame command is over: the command does
+  // not travel with the game.
+  out.I32(battle.paused && !battle.speechResumeSent ? 1 : 0);
   int32_t words[kScriptSpeechWords];
   SaveScriptSpeech(g_script, words);
   for (int32_t word : words) out.I32(word);
@@ -305,6 +324,7 @@ void LoadPauseAndSpeech(CBattle& battle, BlockIn& in) {
   if (!in.Ok()) return;
   battle.paused = paused;
   battle.pauseChanged = 1;
+  battle.speechResumeSent = 0;
   RestoreScriptSpeech(g_script, words);
 }
 
@@ -327,6 +347,41 @@ void ReadSpellCounters(BlockIn& in) {
   const int32_t counter = in.I32();
   in.Require(counter >= 0);
   if (in.Ok()) g_spell43Counter = counter;
+}
+
+// Row 30: the four players of a quick or network battle (their places, looks, counters and lives,
+// in the form the network carries), then the frames left until each place's wizard returns
+// (-1 none). A block saved before the row was added ends before it and leaves the players as
+// they are.
+void SavePlayers(const CBattle& battle, BlockOut& out) {
+  for (const CPlayerSlot& slot : g_playerSlots) {
+    uint8_t record[kPlayerSlotBytes];
+    WritePlayerSlot(slot, record);
+    out.Raw(record, sizeof record);
+  }
+  for (int frame : battle.wizardReturnFrames)
+    out.I32(frame == kNoWizardReturn || frame < battle.frameNumber ? -1 : frame - battle.frameNumber);
+}
+
+void ReadPlayers(CBattle& battle, BlockIn& in) {
+  if (in.AtEnd()) return;
+  CPlayerSlot slots[kPlayerSlotCount];
+  for (CPlayerSlot& slot : slots) {
+    uint8_t record[kPlayerSlotBytes];
+    in.Raw(record, sizeof record);
+    in.Require(in.Ok() && ReadPlayerSlot(record, sizeof record, slot));
+  }
+  int32_t delays[kWizardReturnSlots];
+  for (int32_t& delay : delays) {
+    delay = in.I32();
+    in.RequireWithin("a wizard's return", delay, -1, kLastSavedBattleTick);
+  }
+  if (!in.Ok()) return;
+  std::copy(std::begin(slots), std::end(slots), std::begin(g_playerSlots));
+  for (int slot = 0; slot < kWizardReturnSlots; ++slot) {
+    battle.loadedReturnDelays[slot] = delays[slot];
+    battle.wizardReturnFrames[slot] = delays[slot] < 0 ? kNoWizardReturn : battle.frameNumber + delays[slot];
+  }
 }
 
 int WriteStateRows(CBattle& battle, FILE* file) {
@@ -383,6 +438,7 @@ int WriteStateRows(CBattle& battle, FILE* file) {
   SavePauseAndSpeech(battle, out);
   if (out.Ok()) out.Part(SavePendingRouteSearch(file));
   out.I32(g_spell43Counter);
+  SavePlayers(battle, out);
   return out.Result();
 }
 
@@ -463,6 +519,8 @@ int ReadStateRows(CBattle& battle, FILE* file) {
   if (!in.Ok()) return -1;
   ReadSpellCounters(in);
   if (!in.Ok()) return -1;
+  ReadPlayers(battle, in);
+  if (!in.Ok()) return -1;
   g_progressBar.Step();
   return in.Result();
 }
@@ -475,7 +533,7 @@ void InstallBattleSaveParts() { g_battleSaveParts.Install(&g_battleParts); }
 
 int BattleTimingBytes() {
   int players = 0;
-  ForEachBattlePlayer([&](const CAnimPlayer&) { ++players; });
+  ForEachBattlePlayer([&](const CAnimPlayer&, bool) { ++players; });
   return players * CAnimPlayer::kTimingWords * 4;
 }
 

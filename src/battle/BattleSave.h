@@ -33,11 +33,14 @@
 #include <cstdio>
 
 #include "core/Hooks.h"
+#include "core/PlayerSlot.h"
 
 inline constexpr int kAIMarkerRecords = 100;
 inline constexpr int kMaxManaSites = 1024;
 // Row 27: the paused flag and the script's speech.
 inline constexpr int kPauseAndSpeechBytes = 4 + 4 * 19;
+// The last row: the four players' records, then the frames to each place's wizard return.
+inline constexpr int kPlayersRowBytes = kPlayerSlotCount * kPlayerSlotBytes + 4 * 4;
 
 // The parts of the block that its owners keep: the creatures' counters, the alignment balance,
 // the world objects, the script and the computer players' graves. InstallBattle installs the

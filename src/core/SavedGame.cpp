@@ -154,6 +154,7 @@ int ReadParts(FILE* file, ISavedGameParts& parts, bool& battleRead) {
 }  // namespace
 
 DEFINE_HOOK_SLOT(ISavedGameParts, g_savedGameParts, NeutralSavedGameParts);
+DEFINE_HOOK_SLOT(ISavedGameReadBack, g_savedGameReadBack, NeutralSavedGameReadBack);
 
 void NeutralSavedGameParts::GetSettings(int32_t settings[4]) { GetCoreSavedSettings(settings); }
 void NeutralSavedGameParts::SetSettings(const int32_t settings[4]) { SetCoreSavedSettings(settings); }
@@ -214,7 +215,9 @@ int WriteSavedGame(const char* name, int overwrite) {
   bool ok = WriteHeader(file, 0);
   int64_t total = ok ? WriteParts(file, *g_savedGameParts) : -1;
   ok = total >= 0 && total <= UINT32_MAX && std::fseek(file, 0, SEEK_SET) == 0 &&
-       WriteHeader(file, static_cast<uint32_t>(total));
+       WriteHeader(file, static_cast<uint32_t>(total)) && std::fflush(file) == 0;
+  // Only a file the game reads back takes the old one's place.
+  ok = ok && g_savedGameReadBack->ReadsBack(replacement.TemporaryPath().c_str());
   return ok && replacement.Commit() ? 1 : 0;
 }
 
@@ -249,13 +252,17 @@ int ReadSavedGame(FILE* file) {
 
 int LoadSavedGame(const char* name) {
   if (!IsValidGameName(name)) return 0;
-  FILE* file = platform::OpenFile(SavePath(name), "rb");
+  return LoadSavedGameFile(SavePath(name));
+}
+
+int LoadSavedGameFile(const std::string& path) {
+  FILE* file = platform::OpenFile(path, "rb");
   if (!file) return 0;
   TakeRefusal();
   int result = ReadSavedGame(file);
   std::fclose(file);
   // The load screen says that the game could not be loaded; what in it was refused is told here.
   if (const std::string why = TakeRefusal(); result == 0 && !why.empty())
-    std::fprintf(stderr, "%s refused: %s\n", SavePath(name).c_str(), why.c_str());
+    std::fprintf(stderr, "%s refused: %s\n", path.c_str(), why.c_str());
   return result;
 }

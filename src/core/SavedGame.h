@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/Hooks.h"
 
@@ -65,6 +66,22 @@ class NeutralSavedGameParts : public ISavedGameParts {
 
 extern HookSlot<ISavedGameParts> g_savedGameParts;
 
+// Whether the game reads back the saved game just written at a path (a file the save has not
+// yet put in its place): a save whose file would not load is no save. The spine installs the
+// game's reader; the neutral one takes every file.
+class ISavedGameReadBack {
+ public:
+  virtual ~ISavedGameReadBack() = default;
+  virtual bool ReadsBack(const char* path) = 0;
+};
+
+class NeutralSavedGameReadBack : public ISavedGameReadBack {
+ public:
+  bool ReadsBack(const char* path) override { return true; }
+};
+
+extern HookSlot<ISavedGameReadBack> g_savedGameReadBack;
+
 // The core's own share of the settings ints (g_networkGame, g_gameMode and the difficulty; the
 // first is the front end's) and of the battle start record (the start region and the map seed).
 void GetCoreSavedSettings(int32_t settings[4]);
@@ -86,7 +103,8 @@ void RemoveUnfinishedSaves();
 
 // 1 written, 2 when the file exists and overwrite is 0 (nothing written), 0 on a failure,
 // an invalid name among them (no file is touched). The game is written to a temporary file
-// that replaces the old one only when complete.
+// that replaces the old one only when complete and read back (ISavedGameReadBack):
+// a file the game would not load leaves the old one in place and counts as a failure.
 int WriteSavedGame(const char* name, int overwrite);
 // 1 loaded, 0 on a failure; an invalid name, or a file whose tag or version is wrong,
 // changes nothing, and a file that fails in any later part leaves the running game as it was:
@@ -94,3 +112,10 @@ int WriteSavedGame(const char* name, int overwrite);
 int LoadSavedGame(const char* name);
 // The same on an open stream, from its start (the fuzzer reads memory this way).
 int ReadSavedGame(FILE* file);
+// The same for a file at a path of the data folder (LoadSavedGame's for its name); what was
+// refused in it goes to stderr.
+int LoadSavedGameFile(const std::string& path);
+
+// The variable that starts the program to read one saved game back and end: its exit code is
+// 0 when the game loaded.
+inline constexpr const char* kReadBackVariable = "VRASK_READ_BACK";

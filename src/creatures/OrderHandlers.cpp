@@ -4,6 +4,7 @@
 // attack on breakable objects, and what a creature does at cells with locks and structures.
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "core/Options.h"
 #include "creatures/Armies.h"
@@ -431,7 +432,12 @@ void CCreature::OnKilled() {
   ReleaseWalkMarkers();
   if (g_creatureBattle->ScriptTakesDeath(index)) return;
   if (typeNumber != 11) g_creatureSounds->PlayDeath(*this);
-  attachAnims[0].inUse = attachAnims[1].inUse = 0;
+  // Each is released and its player stopped: the saved game writes the player's timing, and
+  // one left playing on a released attachment is a state no load takes back.
+  for (CAttachedAnim* attached : {&attachAnims[0], &attachAnims[1]}) {
+    attached->player.Stop();
+    attached->inUse = 0;
+  }
   if (IsWizard() && !illusion) {
     if (g_localArmy < 0) {
       g_creatureBattle->ShowMessage(5);

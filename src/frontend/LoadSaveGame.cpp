@@ -231,12 +231,45 @@ void CSaveGameScreen::Enter() {
   if (background && g_backBuffer.IsCreated()) background->BlitTo(&g_backBuffer, 0, 0);
 }
 
+void CSaveGameScreen::AfterLoad() {
+  CSavedGameScreen::AfterLoad();
+  // The player names the game at once: the typing goes to the name.
+  CEditBox* box = NameBox();
+  if (!box) return;
+  controls.SetFocus(box);
+  offeredName_ = *box->Text() != '\0';
+}
+
+int CSaveGameScreen::OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  CEditBox* box = NameBox();
+  if (offeredName_ && box && !dialogBox && controls.Focused() == box) {
+    const int key = static_cast<int>(wParam);
+    if (message == platform::WM_CHAR && key >= ' ') {
+      box->SetText("");
+      offeredName_ = false;
+    } else if (message == platform::WM_KEYDOWN && (key == platform::VK_BACK || key == platform::VK_DELETE)) {
+      offeredName_ = false;
+    }
+  }
+  return CSavedGameScreen::OnMessage(window, message, wParam, lParam);
+}
+
+void CSaveGameScreen::OnClick(int type, int index) {
+  CSavedGameScreen::OnClick(type, index);
+  if (type == kWidgetListBox) offeredName_ = true;
+}
+
 void CSaveGameScreen::Act() {
   BeginBusy();
   const std::string name = TypedName(NameBox());
-  // A blank name, or one that would not make a file inside the Save folder, fails without
-  // touching any file.
-  const int result = name.empty() ? 0 : WriteSavedGame(name.c_str(), overwriteConfirmed);
+  if (name.empty()) {
+    // Nothing to save under: the player is told what to do, and no file is touched.
+    OpenDialog(kNoName, "OK", nullptr);
+    busy = 0;
+    return;
+  }
+  // A name that would not make a file inside the Save folder fails without touching any file.
+  const int result = WriteSavedGame(name.c_str(), overwriteConfirmed);
   if (result == 1) {
     LeaveClosing();
   } else if (result == 2) {

@@ -89,16 +89,25 @@ class CSaveGameScreen : public CSavedGameScreen {
  public:
   static constexpr const char* kFailure = "Unable to Save Game";
   static constexpr const char* kExists = "File exists ! Overwrite ?";
+  static constexpr const char* kNoName = "Type a name for the game, then press Save";
 
   CSaveGameScreen();
 
   void Enter() override;
+  int OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
+  void OnClick(int type, int index) override;
 
   int overwriteConfirmed = 0;
 
  protected:
+  void AfterLoad() override;
   void Act() override;
   void OnDialogChoice(int index) override;
+
+ private:
+  // The name in the box is one the screen put there (the newest game's, or a listed one chosen):
+  // the first character typed replaces it.
+  bool offeredName_ = false;
 };
 
 // Whether a battle runs below the screens on the stack.

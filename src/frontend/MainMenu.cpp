@@ -10,6 +10,7 @@
 #include "frontend/CurrentRealm.h"
 #include "frontend/FrontEndWizards.h"
 #include "frontend/LoadSaveGame.h"
+#include "frontend/QuickBattleMenu.h"
 #include "frontend/RealmView.h"
 #include "frontend/ScreenTable.h"
 #include "frontend/SpellBox.h"
@@ -35,6 +36,20 @@ FrontEndScreen MainMenuDestination(int button) {
     default:
       return FrontEndScreen::kBattleOptions;
   }
+}
+
+// Where a game loaded from this menu goes on, as the game went before it was saved: a quick
+// battle under the quick battle menu, which its results lead back to; a battle started from the
+// command line over this menu; a campaign, in a battle or not, in the realm view.
+CScreen* LoadedGameScreen() {
+  if (g_battle && g_loadGameScreen && g_loadGameScreen->loadedState == 1) {
+    if (g_gameMode == kGameModeQuickBattle && g_quickBattleMenu) {
+      g_quickBattleMenu->resumeBattle = 1;
+      return g_quickBattleMenu;
+    }
+    if (g_gameMode == kGameModeDirect) return g_battle;
+  }
+  return FindFrontEndScreen(FrontEndScreen::kRealmView);
 }
 
 }  // namespace
@@ -96,7 +111,7 @@ void CMainMenuScreen::Resume() {
   if (closeRequested) return;
   if (resumeInRealmView) {
     resumeInRealmView = 0;
-    pendingPush = FindFrontEndScreen(FrontEndScreen::kRealmView);
+    pendingPush = LoadedGameScreen();
     return;
   }
   Load();

@@ -21,8 +21,9 @@ class CMainMenuScreen : public CFrontEndMenu {
   void Resume() override;
   void OnClick(int type, int index) override;
 
-  // Set by the load game screen once a saved game was loaded: the main menu goes on to the
-  // realm view when it is current again.
+  // Set by the load game screen once a saved game was loaded: the main menu goes on with it when
+  // it is current again (to the realm view, or for a quick battle or a battle of the command
+  // line to the screens that battle was played from).
   int resumeInRealmView = 0;
 
  protected:

@@ -1,5 +1,6 @@
 #include "frontend/QuickBattleMenu.h"
 
+#include "battle/Battle.h"
 #include "frontend/CurrentRealm.h"
 #include "frontend/FrontEndWizards.h"
 #include "frontend/ScreenTable.h"
@@ -38,11 +39,21 @@ void CQuickBattleMenuScreen::Enter() {
   pendingPush = nullptr;
   Load();
   SetCurrentRealm(kMultiplayerRealm);
+  if (resumeBattle) {
+    if (g_battle)
+      pendingPush = g_battle;
+    else
+      resumeBattle = 0;
+  }
 }
 
 void CQuickBattleMenuScreen::Suspend() {
   Unload();
-  FrontEndWizards().ClearTable();
+  // The wizards of a loaded battle are that battle's own.
+  if (resumeBattle)
+    resumeBattle = 0;
+  else
+    FrontEndWizards().ClearTable();
 }
 
 void CQuickBattleMenuScreen::Resume() {

@@ -19,6 +19,11 @@ class CQuickBattleMenuScreen : public CFrontEndMenu {
   void Resume() override;
   void OnClick(int type, int index) override;
 
+  // Set by the main menu for a quick battle loaded from a saved game: the menu puts the battle
+  // on as soon as it comes up, with the wizards the game brought, and the battle's results lead
+  // back here.
+  int resumeBattle = 0;
+
  protected:
   void AfterLoad() override;
 };

@@ -1,6 +1,7 @@
 #include "game/SavedGameParts.h"
 
 #include <algorithm>
+#include <string>
 
 #include "battle/Battle.h"
 #include "battle/BattleRecord.h"
@@ -16,6 +17,7 @@
 #include "frontend/SpellBox.h"
 #include "frontend/SpellBoxChoices.h"
 #include "map/Map.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ class CGameSavedParts : public ISavedGameParts {
     if (g_loadGameScreen) g_loadGameScreen->SetLoadedState(state);
   }
   void DiscardBattle() override { g_map.Clear(); }
+
   int WriteWizards(FILE* file) override { return g_wizardTable.Save(file); }
   int ReadWizards(FILE* file) override { return g_wizardTable.Load(file); }
   int WriteScript(FILE* file) override { return CScript::Save(file); }
@@ -94,6 +97,22 @@ class CGameSavedParts : public ISavedGameParts {
 
 CGameSavedParts g_gameSavedParts;
 
+// The game itself, started again on this data folder with nothing to do but read the file (no
+// window shown, no sound, none of this run's script, trace or other settings of its own), loads
+// it as the player's next run will.
+class CProgramReadBack : public ISavedGameReadBack {
+ public:
+  bool ReadsBack(const char* path) override {
+    return platform::RunProgramAndWait(
+               platform::kThisProgram, {"VRASK_", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="},
+               {std::string(kReadBackVariable) + "=" + path, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}) == 0;
+  }
+};
+
+CProgramReadBack g_programReadBack;
+
 }  // namespace
 
 void InstallSavedGameParts() { g_savedGameParts.Install(&g_gameSavedParts); }
+
+void InstallSavedGameReadBack() { g_savedGameReadBack.Install(&g_programReadBack); }

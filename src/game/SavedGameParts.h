@@ -4,3 +4,7 @@
 
 // Installs them where the saved-game reader and writer look (core/SavedGame.h).
 void InstallSavedGameParts();
+
+// Installs the game's own reading back of each saved game before it takes its name: the program
+// started again to load it.
+void InstallSavedGameReadBack();

@@ -173,6 +173,7 @@ void InstallSubsystems() {
   InstallBattleHandOver();
   InstallMagicItemsHandOver();
   InstallSavedGameParts();
+  InstallSavedGameReadBack();
   InstallRealmView();
   InstallMiniMenu();
   // A box the desktop cannot show appears in the game's window instead.
@@ -186,7 +187,10 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   if (!FindGameData()) return 1;
   // A script in error ends the run before anything opens, with its lines' numbers on stderr.
   if (!StartScriptedInput()) return 2;
-  RemoveUnfinishedSaves();
+  // Started to read back a saved game the running game has just written beside its name: that
+  // file is no leftover.
+  const char* readBack = std::getenv(kReadBackVariable);
+  if (!readBack) RemoveUnfinishedSaves();
   g_hInstance = instance;
   ParseCommandLine(commandLine);
   CloseStartupMutex();
@@ -233,13 +237,16 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   }
 
   InitDisplay(g_mainWindow);
-  if (g_prefs.playFmv) PlayIntroMoviesInWindow(g_mainWindow);
-  if (g_prefs.cdMusicEnabled) OpenCdMusic(g_mainWindow);
+  if (g_prefs.playFmv && !readBack) PlayIntroMoviesInWindow(g_mainWindow);
+  if (g_prefs.cdMusicEnabled && !readBack) OpenCdMusic(g_mainWindow);
 
   LoadGameData();
 
   // Entering the root loads what every screen shares and pushes the first menu.
   if (g_frontEndRoot) PushScreen(g_frontEndRoot);
+  // The game read back, from the main menu as a player's load starts: the answer is the exit
+  // code, and nothing of this run is kept.
+  if (readBack) std::_Exit(LoadSavedGameFile(readBack) == 1 ? 0 : 3);
   PlayTitleMusic();
   OpenBattleTrace(std::getenv("VRASK_BATTLE_TRACE"));
   startupReads.reset();

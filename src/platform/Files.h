@@ -111,6 +111,8 @@ class ReplacementFile {
             LinkAtName links = LinkAtName::kReplaced);
   // The stream to write to, null when not open.
   FILE* Stream() const { return stream_; }
+  // The name the bytes go to until Commit, as opened (empty when not open).
+  const std::string& TemporaryPath() const { return temporary_; }
   // Puts the new file in the old one's place; false (and the old file untouched, unless only
   // the final folder sync failed) when any step fails.
   bool Commit();

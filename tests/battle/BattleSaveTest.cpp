@@ -27,10 +27,12 @@
 #include "battle/QuickBattleEndScreen.h"
 #include "battle/Script.h"
 #include "battle/ScriptActors.h"
+#include "battle/WizardReturn.h"
 #include "core/Bytes.h"
 #include "core/GameSettings.h"
 #include "core/Main.h"
 #include "core/Options.h"
+#include "core/PlayerSlot.h"
 #include "core/Preferences.h"
 #include "core/Random.h"
 #include "core/ReadRefusal.h"
@@ -38,6 +40,7 @@
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureBattleCounters.h"
+#include "creatures/CreatureHooks.h"
 #include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/CreatureType.h"
@@ -45,6 +48,7 @@
 #include "creatures/SpellDefinition.h"
 #include "creatures/WizardTable.h"
 #include "graphics/BattleFacing.h"
+#include "magic/CreatureEffectAnswers.h"
 #include "magic/EffectCreatures.h"
 #include "magic/EffectManager.h"
 #include "magic/EffectSounds.h"
@@ -167,6 +171,7 @@ class BattleSave : public PanelDisplay {
     g_battleSetup = CBattleSetup{};
     g_battleClock = -1;
     g_spell43Counter = 0;
+    ResetPlayerSlots();
     g_useNodeMap = useNodeMap_;
     view_.Restore();
     data_.reset();
@@ -190,7 +195,9 @@ class BattleSave : public PanelDisplay {
   size_t TailRow(const Bytes& block, int row) const {
     const size_t sites = 4 + 12 * g_map.manaSpriteSites.size();
     const size_t random = 8 + 4 * CRandom::kStateWords;
-    const size_t counter = block.size() - 4;
+    const size_t players = block.size() - kPlayersRowBytes;
+    if (row == 30) return players;
+    const size_t counter = players - 4;
     if (row == 29) return counter;
     const size_t search = counter - Saved([](FILE* file) { return SavePendingRouteSearch(file); }).size();
     if (row == 28) return search;
@@ -294,6 +301,8 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
       {"no speech with a record", TailRow(block, 27) + 8, 0},
       {"route search flag 2", TailRow(block, 28), 2},
       {"spell-43 counter below 0", TailRow(block, 29), -1},
+      {"a player of portrait 12", TailRow(block, 30) + 31, 12},
+      {"a wizard's return below -1", TailRow(block, 30) + 4 * kPlayerSlotBytes + 8, -2},
       {"named list of a million entries", 256 + 16, 1000000},
   };
   // The running battle is another than the one saved: what a failure must leave in place.
@@ -354,10 +363,54 @@ TEST_F(BattleSave, TheSpell43CounterGoesWithTheBlockAndAnOlderBlockLoadsItAsZero
   ASSERT_GT(Load(block), 0);
   EXPECT_EQ(g_spell43Counter, 6);
   // A block written before the counter had its row ends with the route search.
-  const Bytes older(block.begin(), block.end() - 4);
+  const Bytes older(block.begin(), block.end() - 4 - kPlayersRowBytes);
   EXPECT_EQ(Load(older), static_cast<int>(older.size()));
   EXPECT_EQ(g_spell43Counter, 0);
   g_spell43Counter = 0;
+}
+
+// The players of a quick battle go with the block, their counters and lives with them, and so
+// do their wizards' returns, counted from the load (and from the battle's first frame when the
+// loaded battle comes on afresh). A block written before they were kept leaves the players as
+// they are.
+TEST_F(BattleSave, ThePlayersAndTheirWizardsReturnsGoWithTheBlock) {
+  ResetPlayerSlots();
+  g_playerSlots[0].SetName("Edric");
+  g_playerSlots[0].portrait = 3;
+  g_playerSlots[0].colour = 1;
+  g_playerSlots[0].handicap = 100;
+  g_playerSlots[0].AddKills(4);
+  g_playerSlots[0].AddScore(250);
+  g_playerSlots[0].AddDeaths(1);
+  g_playerSlots[0].lives = 2;
+  g_playerSlots[2].SetName("Morwen");
+  battle_.frameNumber = 300;
+  battle_.ScheduleWizardReturn(0, 340);
+  const Bytes block = Save();
+  ResetPlayerSlots();
+  battle_.ClearWizardReturns();
+  battle_.frameNumber = 10;
+  ASSERT_EQ(Load(block), static_cast<int>(block.size()));
+  EXPECT_STREQ(g_playerSlots[0].name, "Edric");
+  EXPECT_STREQ(g_playerSlots[2].name, "Morwen");
+  EXPECT_STREQ(g_playerSlots[1].name, kNoPlayerName);
+  EXPECT_EQ(g_playerSlots[0].portrait, 3);
+  EXPECT_EQ(g_playerSlots[0].kills, 4);
+  EXPECT_EQ(g_playerSlots[0].score, 250);
+  EXPECT_EQ(g_playerSlots[0].deaths, 1);
+  EXPECT_EQ(g_playerSlots[0].lives, 2);
+  EXPECT_EQ(battle_.wizardReturnFrames[0], 50);
+  EXPECT_EQ(battle_.wizardReturnFrames[1], kNoWizardReturn);
+  EXPECT_TRUE(battle_.WizardReturnPending(0));
+  // Loaded from the main menu, the battle comes on afresh: its frames count from 0 again.
+  EXPECT_EQ(battle_.loadedReturnDelays[0], 40);
+  battle_.loadedReturnDelays[0] = -1;
+  // A block of an earlier build ends before the row.
+  ResetPlayerSlots();
+  g_playerSlots[1].SetName("kept");
+  const Bytes older(block.begin(), block.end() - kPlayersRowBytes);
+  EXPECT_EQ(Load(older), static_cast<int>(older.size()));
+  EXPECT_STREQ(g_playerSlots[1].name, "kept");
 }
 
 // Rows 2, 10 and 18: the creature code's finder places, the battle's alignment balance and the
@@ -797,6 +850,48 @@ TEST_F(BattleFight, AFightSavedMidwayGoesOnAsOneNeverSaved) {
   EXPECT_NE(never.front().substr(never.front().find("hash")), never.back().substr(never.back().find("hash")));
 }
 
+// A creature of the fight killed while the flash an effect raised off it still plays: the battle
+// saved after its death loads and goes on as the battle never saved. So does a game saved by
+// an earlier build, in which the dead creature's flash went on playing once released.
+TEST_F(BattleFight, ABattleSavedAfterACreatureFellWithItsFlashPlayingLoadsAndGoesOn) {
+  constexpr int kKillFrame = 11, kLastFrame = 50;
+  struct Case {
+    const char* what;
+    bool flashLeftPlaying;  // as an earlier build left it
+  };
+  // The creatures find the effects' animations as in the game.
+  InstallCreatureEffectAnswers();
+  struct Answers {
+    ~Answers() { g_creatureEffects.Install(nullptr); }
+  } answers;
+  for (const Case& test : {Case{"fallen in this build", false}, Case{"saved by an earlier build", true}}) {
+    SCOPED_TRACE(test.what);
+    ASSERT_NO_FATAL_FAILURE(LeaveAndStartFight());
+    Frames(0, 10, true);
+    CCreature& victim = *g_creatureArray.At(red_[1]);
+    ASSERT_TRUE(victim.IsAlive());
+    victim.PlayEffectReaction();
+    ASSERT_EQ(victim.attachAnims[0].inUse, 1);
+    Frames(10, kKillFrame, true);
+    ASSERT_EQ(victim.attachAnims[0].inUse, 1);
+    ASSERT_EQ(victim.attachAnims[0].player.playing, 1);
+    const CAnimPlayer flash = victim.attachAnims[0].player;
+    victim.LoseHealth(victim.health, 2, nullptr, 1);
+    ASSERT_FALSE(victim.IsAlive());
+    EXPECT_EQ(victim.attachAnims[0].inUse, 0);
+    if (test.flashLeftPlaying) victim.attachAnims[0].player = flash;
+    const Bytes atDeath = Save();
+    const std::vector<std::string> never = Frames(kKillFrame, kLastFrame, false);
+
+    ASSERT_GT(Load(atDeath), 0);
+    EXPECT_FALSE(g_creatureArray.At(red_[1])->attachAnims[0].player.playing);
+    const std::vector<std::string> loaded = Frames(kKillFrame, kLastFrame, false);
+    ASSERT_EQ(loaded.size(), never.size());
+    for (size_t i = 0; i < never.size(); ++i)
+      ASSERT_EQ(WithoutAIWord(loaded[i]), WithoutAIWord(never[i])) << "frame " << kKillFrame + i;
+  }
+}
+
 // A fight left and fought again in the same process, with the same seeds, goes the same way
 // frame by frame: nothing of the first reaches the second.
 TEST_F(BattleFight, AFightLeftAndFoughtAgainGoesTheSameWay) {
@@ -1221,6 +1316,20 @@ TEST_F(BattleSave, ACampaignBattleSavedDuringASpeechGoesOnAsOneNeverSaved) {
   for (int i = saveFrame; i < kLastFrame; ++i)
     ASSERT_EQ(WithoutAIWord(rest[static_cast<size_t>(i - saveFrame)]), WithoutAIWord(never[static_cast<size_t>(i)]))
         << "frame " << i;
+
+  // Saved in the frame the second speech ended, its camera back and the command that lifts its
+  // pause on its way: the loaded battle is not left paused, and goes on.
+  ASSERT_GT(LoadedWithScript(battle_, atSave), 0);
+  int ended = saveFrame;
+  for (; ended < kLastFrame && g_speechCtrl.IsActive(); ++ended) frames(ended, ended + 1, inputs, nullptr);
+  ASSERT_FALSE(g_speechCtrl.IsActive());
+  ASSERT_EQ(battle_.paused, 1) << "the pause is lifted in a later frame";
+  const Bytes atSpeechEnd = SavedWithScript(battle_);
+  ASSERT_GT(LoadedWithScript(battle_, atSpeechEnd), 0);
+  EXPECT_EQ(battle_.paused, 0);
+  const int tick = BattleState().gameTick;
+  frames(ended, ended + 10, Inputs{}, nullptr);
+  EXPECT_GT(BattleState().gameTick, tick + 5);
 
   EndNetBattle();
   g_effectWorld.Install(nullptr);

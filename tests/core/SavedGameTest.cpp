@@ -162,6 +162,35 @@ TEST_F(SavedGame, AnExistingFileIsKeptUnlessOverwriteIsAsked) {
   EXPECT_FALSE(platform::FileExists(dir.File("Save/keep.sav.writing")));
 }
 
+// A save whose file the game does not read back is a failure: the previous game stays whole,
+// and the file read back was the whole new one, beside the old one's name.
+TEST_F(SavedGame, AFileTheGameDoesNotReadBackLeavesThePreviousGame) {
+  struct Refusing : NeutralSavedGameReadBack {
+    std::vector<uint8_t> read;
+    std::string path;
+    bool answer = false;
+    bool ReadsBack(const char* at) override {
+      path = at;
+      platform::ReadWholeFile(at, read);
+      return answer;
+    }
+  } readBack;
+  HookScope<ISavedGameReadBack> scope(g_savedGameReadBack, readBack);
+  ASSERT_EQ(WriteSavedGame("keep", 0), 0);
+  EXPECT_FALSE(platform::FileExists(dir.File("Save/keep.sav")));
+  readBack.answer = true;
+  ASSERT_EQ(WriteSavedGame("keep", 0), 1);
+  const std::vector<uint8_t> first = File("keep");
+  EXPECT_EQ(readBack.read, first);
+  EXPECT_EQ(readBack.path, "Save/keep.sav.writing");
+  std::snprintf(g_realmName, sizeof g_realmName, "changed");
+  readBack.answer = false;
+  EXPECT_EQ(WriteSavedGame("keep", 1), 0);
+  EXPECT_EQ(File("keep"), first);
+  EXPECT_NE(readBack.read, first) << "the new game was read back";
+  EXPECT_FALSE(platform::FileExists(dir.File("Save/keep.sav.writing")));
+}
+
 TEST_F(SavedGame, NamesThatLeaveTheSaveFolderOrCannotBeFilesAreRefused) {
   const std::string names[] = {
       "..\\x",

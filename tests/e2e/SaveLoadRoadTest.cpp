@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlantedLinks.h"
@@ -524,6 +525,103 @@ TEST_F(SaveLoadRoad, ACampaignBattleLoadedByAnotherRunKnowsItsRegion) {
     ASSERT_NE(defeat, ids.end());
     EXPECT_EQ(std::count(defeat, ids.end(), 4) + std::count(defeat, ids.end(), 21), 0)
         << ReadText(dir_.File("screens.txt"));
+  }
+}
+
+// The frame trace's battle lines as (tick, line), in the order written.
+std::vector<std::pair<int, std::string>> TracedTicks(const std::string& trace) {
+  std::vector<std::pair<int, std::string>> ticks;
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find(" tick ");
+    if (line.rfind("frame ", 0) == 0 && at != std::string::npos)
+      ticks.emplace_back(std::atoi(line.c_str() + at + 6), line);
+  }
+  return ticks;
+}
+
+// A quick battle (seed 5) in which the player gives no order: the computer players fight it out
+// and the player's wizard falls. Saved with F2 late, after creatures have fallen, it comes back
+// at once with F3 and plays on. Loaded by a fresh run of the program from its main menu, it goes
+// on under the quick battle menu, shows its results with every player's row when the last
+// wizard stands, and Leave Battle returns to the quick battle menu: no realm view, no region's
+// entry on the way.
+TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
+  const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout(),
+                            results = forge::QuickBattleEndLayout();
+  SetPreference("IsHighRes", "TRUE");
+  SetPreference("MaxFramesPerSec", "200");
+  std::ostringstream saving;
+  saving << "log screens.txt\n" << e2e::QuickBattleFromTheMenus(5) << "on 2\n2500 key F2\n";
+  int frame = 2520;
+  for (char c : std::string("late")) saving << frame++ << " key " << c << "\n";  // typed at once
+  saving << "2530 key RETURN\n"
+         << "2600 key F3\n"
+         << "2620 png load_late.png\n"
+         << "2621 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+         << "2900 png battle_late.png\n2901 close\n";
+  RunWithTheSettingsAsTheyAre(saving.str(), "VRASK_BATTLE_TRACE=trace.txt");
+  ASSERT_TRUE(std::filesystem::exists(dir_.File("Save/late.sav"))) << ReadText(dir_.File("screens.txt"));
+  // The save screen (16) and the load screen (15) over the battle, which comes back.
+  EXPECT_TRUE(HoldsInOrder(ScreenIds(ReadText(dir_.File("screens.txt"))), {3, 27, 2, 16, 2, 15, 2}))
+      << ReadText(dir_.File("screens.txt"));
+  // The trace goes back to the tick saved once the game is loaded, and on from there.
+  const auto ticks = TracedTicks(ReadText(dir_.File("trace.txt")));
+  size_t loadedAt = 0;
+  for (size_t i = 1; i < ticks.size(); ++i)
+    if (ticks[i].first < ticks[i - 1].first) loadedAt = i;
+  ASSERT_GT(loadedAt, 0u) << "no load in the trace";
+  const int savedTick = ticks[loadedAt].first;
+  EXPECT_GT(savedTick, 2000);
+  EXPECT_GE(ticks.back().first, savedTick + 200) << "the loaded battle did not play on";
+  // Creatures had fallen by then, wizards among them (a fallen wizard's army traces its mana as -1).
+  const std::string& atSave = ticks[loadedAt].second;
+  EXPECT_NE(atSave.find(" mana -1 "), std::string::npos) << atSave;
+  Frame("load_late.png", 800, 600);
+  Frame("battle_late.png", 800, 600);
+
+  // A fresh run with the saved game alone.
+  const std::string savedGame = ReadText(dir_.File("Save/late.sav"));
+  FreshData();
+  SetPreference("IsHighRes", "TRUE");
+  SetPreference("MaxFramesPerSec", "200");
+  std::filesystem::create_directories(dir_.File("Save"));
+  std::ofstream(dir_.File("Save/late.sav"), std::ios::binary) << savedGame;
+  std::ostringstream loading;
+  loading << "log screens.txt\n"
+          << "4 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
+          << "25 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+          << "on 31\n20 png results_loaded.png\n"
+          << "21 click " << Point(results, WidgetKind::kTextButton, 3, true) << "\n"  // Leave Battle
+          << "on 27 2\n20 png quick_again.png\n21 close\n";
+  RunWithTheSettingsAsTheyAre(loading.str());
+  const std::string log = ReadText(dir_.File("screens.txt"));
+  const std::vector<int> ids = ScreenIds(log);
+  EXPECT_TRUE(HoldsInOrder(ids, {3, 15, 3, 27, 2, 31, 27})) << log;
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 4) + std::count(ids.begin(), ids.end(), 21), 0) << log;
+  // Every player's row: four named players with their kills, deaths and scores.
+  const std::string errors = ReadText(dir_.File("stderr.txt"));
+  const size_t told = errors.find("battle results:");
+  ASSERT_NE(told, std::string::npos) << errors;
+  const std::string rows = errors.substr(told, errors.find('\n', told) - told);
+  EXPECT_EQ(rows.find("No Player"), std::string::npos) << rows;
+  size_t named = 0;
+  for (size_t at = rows.find(" kills "); at != std::string::npos; at = rows.find(" kills ", at + 1)) ++named;
+  EXPECT_EQ(named, 4u) << rows;
+  // The picture shows them: each row's band holds its portrait and its name.
+  const std::vector<uint8_t> shown = Frame("results_loaded.png", 800, 600);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_GT(e2e::PictureSpread(Band(shown, 800, 170 + 86 * row, 230 + 86 * row)), 500.0) << "row " << row;
+  Frame("quick_again.png", 800, 600);
+
+  // How a save knows that its file loads: the program started again to read the file back
+  // answers 0 for the game saved, and refuses the same game cut short.
+  std::ofstream(dir_.File("Save/cut.sav"), std::ios::binary) << savedGame.substr(0, savedGame.size() - 100);
+  for (const auto& [file, code] : {std::pair<std::string, int>{"late", 0}, {"cut", 3}}) {
+    const int status = std::system(
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_READ_BACK=Save/" + file + ".sav", "/win").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == code) << file << ReadText(dir_.File("stderr.txt"));
   }
 }
 

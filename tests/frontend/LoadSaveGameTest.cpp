@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "FrontEndTestSupport.h"
 #include "battle/BattleKeys.h"
@@ -166,7 +168,9 @@ TEST_F(LoadSaveGame, NamesThatCannotBeGamesFailAndTouchNoFile) {
     Open(g_saveGameScreen);
     Type(g_saveGameScreen, name);
     Press(saveLayout_, 1);
-    EXPECT_EQ(g_saveGameScreen->DialogText(), CSaveGameScreen::kFailure);
+    // No name at all is answered with what to do.
+    const bool blank = std::string(name).find_first_not_of(' ') == std::string::npos;
+    EXPECT_EQ(g_saveGameScreen->DialogText(), blank ? CSaveGameScreen::kNoName : CSaveGameScreen::kFailure);
     g_saveGameScreen->ChooseDialogButton(0);
     while (g_screenCount > 0) PopScreen();
   }
@@ -177,6 +181,25 @@ TEST_F(LoadSaveGame, NamesThatCannotBeGamesFailAndTouchNoFile) {
   Type(g_saveGameScreen, "  Keep");
   Press(saveLayout_, 1);
   EXPECT_TRUE(fs::exists("Save/Keep.sav"));
+}
+
+// The save screen takes the player's typing at once: its name box has the focus, and the
+// first character typed replaces the newest game's name that the box offers; Enter saves.
+TEST_F(LoadSaveGame, TheSaveScreenTakesTheNameTypedAtOnce) {
+  SaveAged("qsave1", 1);
+  Open(g_saveGameScreen);
+  Frames(1);
+  EXPECT_STREQ(g_saveGameScreen->NameBox()->Text(), "qsave1");
+  for (char c : std::string("camp1")) {
+    g_currentScreen->OnMessage(nullptr, platform::WM_KEYDOWN, static_cast<uintptr_t>(std::toupper(c)), 0);
+    g_currentScreen->OnMessage(nullptr, platform::WM_CHAR, static_cast<uintptr_t>(c), 0);
+    g_currentScreen->OnMessage(nullptr, platform::WM_KEYUP, static_cast<uintptr_t>(std::toupper(c)), 0);
+  }
+  EXPECT_STREQ(g_saveGameScreen->NameBox()->Text(), "camp1");
+  Key(platform::VK_RETURN);
+  Frames(1);
+  EXPECT_EQ(g_saveGameScreen->DialogText(), "");
+  EXPECT_TRUE(fs::exists("Save/camp1.sav"));
 }
 
 TEST_F(LoadSaveGame, AFailedWriteShowsItsBoxAndKeepsTheOldGame) {

@@ -2,9 +2,16 @@
 // the road to the quick battle menu and back, and Quit.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "FrontEndTestSupport.h"
+#include "battle/Battle.h"
 #include "battle/ScriptActors.h"
+#include "core/GameSettings.h"
 #include "frontend/CurrentRealm.h"
+#include "frontend/LoadSaveGame.h"
 #include "frontend/MainMenu.h"
 #include "frontend/QuickBattleMenu.h"
 #include "frontend/ScreenTable.h"
@@ -169,6 +176,57 @@ TEST_F(MainMenu, ALoadedGameGoesOnToTheRealmViewWhenTheMenuIsCurrentAgain) {
   EXPECT_EQ(FramesUntilChange(), &realmView);
   EXPECT_EQ(g_mainMenu->resumeInRealmView, 0);
   while (g_screenCount > 0) PopScreen();
+  SetFrontEndScreen(FrontEndScreen::kRealmView, nullptr);
+}
+
+// A game loaded from the menu goes on as it was played: a campaign (in its battle or not) in the
+// realm view; a quick battle under the quick battle menu, which puts the battle on and keeps the
+// wizards the game brought; a battle of the command line over this menu.
+TEST_F(MainMenu, ALoadedGameGoesOnWhereItWasPlayed) {
+  BottomScreen realmView, loadScreen;
+  SetFrontEndScreen(FrontEndScreen::kRealmView, &realmView);
+  CBattle battle;
+  CBattle* const before = std::exchange(g_battle, &battle);
+  RecordedWizards wizards;
+  HookScope<IFrontEndWizards> scope(g_frontEndWizards, wizards);
+  struct Case {
+    int gameMode, loadedState;
+    CScreen* next;
+  };
+  const Case cases[] = {
+      {kGameModeCampaign, 2, &realmView},
+      {kGameModeCampaign, 1, &realmView},
+      {kGameModeQuickBattle, 1, g_quickBattleMenu},
+      {kGameModeDirect, 1, &battle},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::Message() << "game mode " << test.gameMode << " state " << test.loadedState);
+    Open(g_mainMenu);
+    PushScreen(&loadScreen);
+    g_gameMode = test.gameMode;
+    g_loadGameScreen->SetLoadedState(test.loadedState);
+    g_mainMenu->resumeInRealmView = 1;
+    PopScreen();
+    if (test.next == &battle) {
+      // Pushed at the menu's next frame: the battle itself is not run here.
+      EXPECT_EQ(g_mainMenu->pendingPush, &battle);
+      g_mainMenu->pendingPush = nullptr;
+    } else {
+      EXPECT_EQ(FramesUntilChange(), test.next);
+    }
+    if (test.next == g_quickBattleMenu) {
+      EXPECT_EQ(g_quickBattleMenu->pendingPush, &battle);
+      g_quickBattleMenu->pendingPush = nullptr;
+      PushScreen(&loadScreen);  // as the battle suspends the menu
+      EXPECT_EQ(wizards.calls, std::vector<std::string>{}) << "the loaded battle's wizards were cleared";
+      EXPECT_EQ(g_quickBattleMenu->resumeBattle, 0);
+    }
+    while (g_screenCount > 0) PopScreen();
+    wizards.calls.clear();
+  }
+  g_loadGameScreen->SetLoadedState(0);
+  g_gameMode = 0;
+  g_battle = before;
   SetFrontEndScreen(FrontEndScreen::kRealmView, nullptr);
 }
 
