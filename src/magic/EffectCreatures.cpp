@@ -62,10 +62,9 @@ class EffectCreatures : public IEffectWorld {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->TakeDamage(amount, army, item0, item1);
   }
   void Immobilise(int slot, int time, int kind) override {
-    if (CCreature* c = g_creatureArray.InUse(slot)) {
-      c->heldTime = time;
-      c->heldKind = kind;
-    }
+    // Through the creature's own hold: it is stunned, takes the hold's colour and counts the
+    // hold down until it ends.
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->Immobilise(time, kind);
   }
   void AddMana(int slot, int amount) override {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->AddMana(amount);
