@@ -79,7 +79,9 @@ class EffectCreatures : public IEffectWorld {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->PlayEffectReaction();
   }
   void AdjustHealth(int slot, int amount, int army, int item0, int item1) override {
-    if (CCreature* c = g_creatureArray.InUse(slot)) c->AdjustHealth(amount, army, nullptr, 1);
+    // The items that sent the effect are credited with the harm it does.
+    int items[2] = {item0, item1};
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->AdjustHealth(amount, army, items, 1);
   }
   void SetLastAttacker(int slot, int attackerPlusOne, int value) override {
     if (CCreature* c = g_creatureArray.InUse(slot)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "CastWorld.h"
@@ -12,6 +13,7 @@
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "forge/TerrainTypes.h"
+#include "magic/EffectWorld.h"
 #include "magic/SpellCast.h"
 #include "map/MapUnits.h"
 
@@ -170,6 +172,24 @@ TEST_F(SpellDelivery, AnEffectsHoldStunsTheCreatureUntilItEnds) {
     EXPECT_EQ(v.order, ORDER_WAIT);
     EXPECT_EQ(v.animState, ANIM_WAIT);
   }
+}
+
+// A change of health an effect makes (an aura that drains or heals a creature it follows)
+// reaches the creature with the army and the items that sent it: the harm is credited to those
+// items' decisions.
+TEST_F(SpellDelivery, HarmAnEffectDoesIsCreditedToTheItemsThatSentIt) {
+  struct RecordingAI : NeutralCreatureAI {
+    std::vector<std::pair<int, int>> credited;
+    int ComputeDamageValue(int, int, int change, float, float) override { return change; }
+    void CreditHarm(int source0, int source1, int, int, int) override { credited.emplace_back(source0, source1); }
+  } ai;
+  HookScope<ICreatureAI> aiScope(g_creatureAI, ai);
+  const int victim = Place(kSturdy, 1, 12, 10);
+  const int before = C(victim).health;
+  g_effectWorld->AdjustHealth(victim, -10, 0, 7, 8);
+  EXPECT_EQ(C(victim).health, before - 10);
+  ASSERT_EQ(ai.credited.size(), 1u);
+  EXPECT_EQ(ai.credited[0], std::make_pair(7, 8));
 }
 
 TEST_F(SpellDelivery, ShotsThatMissDamageTheGroundAndShowTheirImpact) {
