@@ -43,8 +43,9 @@ bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, in
 // and unmarked; false, with the coordinates not to be used, when none is.
 bool StepTowardCreature(int& x, int& y, int& z, const CCreature& target);
 
-// The creature's order as a spell decision keeps it to give back after a cast: a walk (also a
-// behaviour's or a barge's), an attack, as the creature reports it; an order that goes nowhere
-// (waiting, standing, stunned, trapped) as a walk to the cell the creature stands on, where it
-// stays. True for such a stand.
+// The creature's order with the place it takes the creature to, as a spell decision keeps it to
+// give back after a cast and as haste asks where a creature walks: a walk (also a behaviour's
+// or a barge's), an attack, as the creature reports it; an order that goes nowhere (waiting,
+// standing, stunned, trapped) as a walk to the cell the creature stands on, where it stays.
+// True for such a stand.
 bool OrderToResume(const CCreature& creature, COrderReport& out);
