@@ -44,8 +44,8 @@ bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, in
 bool StepTowardCreature(int& x, int& y, int& z, const CCreature& target);
 
 // The creature's order with the place it takes the creature to, as a spell decision keeps it to
-// give back after a cast and as haste asks where a creature walks: a walk (also a behaviour's
-// or a barge's), an attack, as the creature reports it; an order that goes nowhere (waiting,
-// standing, stunned, trapped) as a walk to the cell the creature stands on, where it stays.
-// True for such a stand.
+// give back after a cast and as haste asks where a creature walks: a walk (also a barge's), an
+// attack, as the creature reports it; any other order (waiting, standing, its own behaviour,
+// stunned, trapped) as a walk to the cell the creature stands on, where it stays. True for
+// such a stand.
 bool OrderToResume(const CCreature& creature, COrderReport& out);

@@ -315,13 +315,14 @@ TEST_F(SpellFrame, TheCasterGetsBackTheOrderItHadBeforeTheCast) {
   struct Case {
     const char* name;
     int enemyX;         // the enemy on the wizard's row; the wizard stands at 5, 5
-    int walkX, walkY;   // a walk the wizard is on, -1: it waits
+    int walkX, walkY;   // a walk the wizard is on, -1: it waits (-2: in its own behaviour)
     bool castsInPlace;  // the cast cell is the cell it stands on
     int order, goalX, goalY;
   };
   const Case cases[] = {
       {"waiting, casting where it stands", 8, -1, -1, true, ORDER_WAIT, -1, -1},
       {"waiting, casting from a cell nearer", 14, -1, -1, false, ORDER_WALK_TO_POS, 5, 5},
+      {"in its own behaviour", 8, -2, -1, true, ORDER_WAIT, -1, -1},
       {"walking", 14, 30, 20, false, ORDER_WALK_TO_POS, 30, 20},
   };
   for (const Case& c : cases) {
@@ -332,6 +333,7 @@ TEST_F(SpellFrame, TheCasterGetsBackTheOrderItHadBeforeTheCast) {
     }
     Enemy(c.enemyX, 5);
     if (c.walkX >= 0) wizard->WalkTo(c.walkX, c.walkY, wizard->level);
+    if (c.walkX == -2) wizard->order = ORDER_BEHAVIOUR;
     const int standX = wizard->cellX, standY = wizard->cellY, standLevel = wizard->level;
     WalkingSpell d;
     ASSERT_TRUE(Choose(d));
