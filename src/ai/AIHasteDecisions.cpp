@@ -11,6 +11,7 @@
 #include "ai/AIGroupNode.h"
 #include "ai/AIMeasureIds.h"
 #include "ai/AIOwnCreatureSpells.h"
+#include "ai/AIQueries.h"
 #include "ai/AISpellTiming.h"
 #include "ai/AIUtilities.h"
 #include "creatures/SpellDefinition.h"
@@ -50,7 +51,7 @@ void CAISpell82Decision::Prepare(CAIGroupNode* node, CAIPlayerMemory*, int tick)
   const CCreature& caster = *Caster();
   if (caster.haste != 0) return;
   COrderReport order;
-  caster.GetCurrentOrder(order);
+  OrderToResume(caster, order);
   if (!WalksAwayFrom(order, caster.cellX, caster.cellY, caster.level)) return;
   savedOrder = order;
   FinishPrepare(tick);
@@ -100,7 +101,7 @@ bool CAISpell82Decision::Step(CAIPlayerMemory*, int, CAIBudget&) {
   if (!caster || caster->haste != 0) return false;
   if (!ReadyToCast(*caster)) return true;
   COrderReport order;
-  caster->GetCurrentOrder(order);
+  OrderToResume(*caster, order);
   if (!WalksAwayFrom(order, caster->cellX, caster->cellY, caster->level)) return true;
   CastAtCreature(*caster, *caster);
   castDone = 1;
@@ -148,7 +149,7 @@ bool CAISpell82GroupDecision::Weigh(CAIGroupNode* node, float& weight, float& ce
       continue;
     }
     COrderReport order;
-    member->GetCurrentOrder(order);
+    OrderToResume(*member, order);
     // One member that stands, walks to the wizard or cannot be reached spoils the group.
     if (!WalksAwayFrom(order, caster.cellX, caster.cellY, caster.level) ||
         CastCheckAtCreature(caster, kSpell, caster.cellX, caster.cellY, caster.level, member) != 0)

@@ -120,3 +120,24 @@ bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, in
   const auto meets = [](int d, int sizeA, int sizeB) { return d <= sizeA && d >= -sizeB; };
   return meets(dx, aSize, bSize) && meets(dy, aSize, bSize) && std::abs(bLevel - aLevel) <= 1;
 }
+
+bool OrderToResume(const CCreature& creature, COrderReport& out) {
+  creature.GetCurrentOrder(out);
+  switch (creature.GetCurrentOrder()) {
+    case ORDER_WALK_TO_POS:
+    case ORDER_BARGED:
+    case ORDER_ATTACK_CREATURE:
+    case ORDER_ATTACK_TERRAIN:
+      return false;
+    default:
+      // Such an order keeps no place of its own: the one it reports is whatever walk the
+      // creature last had, or none at all for one that never walked. A creature left to its own
+      // behaviour takes it up again from where it stands.
+      out.kind = 2;
+      out.x = creature.cellX;
+      out.y = creature.cellY;
+      out.level = creature.level;
+      out.target = -1;
+      return true;
+  }
+}

@@ -6,6 +6,7 @@
 // toward a creature. None keeps state.
 
 class CCreature;
+struct COrderReport;
 
 // The map's placement answers for the creature's footprint at a cell, returned unchanged; the
 // creature moves as a flyer while its spell state is set or it retreats.
@@ -41,3 +42,10 @@ bool FootprintsTouchAt(int ax, int ay, int aLevel, int aSize, int bx, int by, in
 // the levels z - 1, z, z + 1 (above level 0, below the level count) whose cell is empty, free
 // and unmarked; false, with the coordinates not to be used, when none is.
 bool StepTowardCreature(int& x, int& y, int& z, const CCreature& target);
+
+// The creature's order with the place it takes the creature to, as a spell decision keeps it to
+// give back after a cast and as haste asks where a creature walks: a walk (also a barge's), an
+// attack, as the creature reports it; any other order (waiting, standing, its own behaviour,
+// stunned, trapped) as a walk to the cell the creature stands on, where it stays. True for
+// such a stand.
+bool OrderToResume(const CCreature& creature, COrderReport& out);

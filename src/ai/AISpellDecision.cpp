@@ -12,6 +12,7 @@
 #include "ai/AIMeasureIds.h"
 #include "ai/AIPlayerMemory.h"
 #include "ai/AIPositionSearch.h"
+#include "ai/AIQueries.h"
 #include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
 #include "creatures/Artifact.h"
@@ -310,7 +311,8 @@ bool CAISpellDecision::Evaluate(float* score, CAIBudget& budget, int tick) {
 void CAISpellDecision::SaveCasterOrder() {
   castDone = 0;
   savedOrder = COrderReport{};
-  if (const CCreature* caster = caster_.Get()) caster->GetCurrentOrder(savedOrder);
+  savedStand = 0;
+  if (const CCreature* caster = caster_.Get()) savedStand = OrderToResume(*caster, savedOrder) ? 1 : 0;
 }
 
 int CAISpellDecision::StartApproach() {
@@ -380,9 +382,13 @@ void CAISpellDecision::CastAtCreature(CCreature& caster, CCreature& target) {
 }
 
 void CAISpellDecision::FinishCast(CCreature& caster) {
+  castDone = 1;
+  // A caster that stood, and stands there still, is left standing.
+  if (savedStand && caster.cellX == savedOrder.x && caster.cellY == savedOrder.y && caster.level == savedOrder.level &&
+      caster.animState != ANIM_WALK)
+    return;
   caster.IssueOrder(savedOrder.kind, CWrapCoord::WrapX(savedOrder.x), CWrapCoord::WrapY(savedOrder.y), savedOrder.level,
                     savedOrder.target);
-  castDone = 1;
 }
 
 bool CAISpellDecision::Step(CAIPlayerMemory*, int, CAIBudget&) { return StepWalkingCast(); }

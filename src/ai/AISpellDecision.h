@@ -193,6 +193,7 @@ class CAISpellDecision : public CAIDecision {
   CAISpellCandidate working;
   CAISpellCandidate best;
   COrderReport savedOrder;
+  uint8_t savedStand = 0;  // the saved order is a stand at the cell the caster stood on
   uint8_t castDone = 0;
 
   // One slice of the cast-cell search for the working candidate; TakeCastCell reads its answer.

@@ -64,6 +64,13 @@ int PlayerSlotOfArmy(int army) {
   return army < kPlayerSlotCount && !g_playerSlots[army].IsEmpty() ? army : -1;
 }
 
+int ArmyOfPlayerSlot(int slot) {
+  if (slot < 0 || slot >= kPlayerSlotCount) return -1;
+  for (const CArmy& army : g_armyTable.armies)
+    if (army.inUse && PlayerSlotOfArmy(army.index) == slot) return army.index;
+  return -1;
+}
+
 void ClearPlayerSlotFigures() {
   for (CPlayerSlot& player : g_playerSlots) player.kills = player.deaths = player.score = 0;
 }

@@ -25,6 +25,9 @@ const char* LocalPlayerName();
 // network battle army n is the n-th slot a player sits in (the host numbers its players so, the
 // places left empty skipped); -1 for an army no player sits in.
 int PlayerSlotOfArmy(int army);
+// The army in use whose player slot that is (PlayerSlotOfArmy), -1 when none. An army keeps the
+// name of its wizard's record, which may be shorter than the player's.
+int ArmyOfPlayerSlot(int slot);
 // The slots' kills, deaths and score start again at 0 for a new battle.
 void ClearPlayerSlotFigures();
 // No wizard deployed anywhere.

@@ -64,7 +64,10 @@ void CBattle::CheckWizardReturns() {
   for (int slot = 0; slot < kWizardReturnSlots; ++slot) {
     if (wizardReturnFrames[slot] == kNoWizardReturn || wizardReturnFrames[slot] != frameNumber) continue;
     wizardReturnFrames[slot] = kNoWizardReturn;
+    // The army bearing the player's name; else the one the return was scheduled for, by the
+    // same mapping: an army's name is its wizard's, which a long player name does not fit whole.
     CArmy* army = g_armyTable.FindByName(g_playerSlots[slot].name);
+    if (!army) army = g_armyTable.GetArmy(ArmyOfPlayerSlot(slot));
     if (!army || !g_wizardRedeploy->Redeploy(g_playerSlots[slot].name, army->index, g_battleSetup.mapSeed)) {
       // The wizard stays away after all: its army may have been the last but one.
       RaiseEndFlagsForLastWizard();

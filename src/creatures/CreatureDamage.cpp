@@ -105,11 +105,12 @@ bool CCreature::LoseHealth(int amount, int attackerArmy, const int* items, int f
     if (!illusion || combat.illusionFading) {
       health = 0;
       CountWizardDeath(attackerArmy);
-      if (combat.blastValue != 0) {
+      if (combat.blastValue != 0 && CanExplode()) {
         const CSpellDefinition& burst = Spell(spell_tuning::kDrain);
         const int strength = std::min(std::max(combat.blastValue / std::max(burst.Data1, 1), burst.Damage), kMaxBurst);
         Explode(strength, std::max(burst.SpellStrength, 1));
       } else if (!illusion) {
+        // A creature that cannot burst dies as any other, primed or not.
         OnKilled();
       }
     } else {

@@ -25,8 +25,6 @@ constexpr int kDeathBlastSpell = 58, kSpawnerBlast = 1;
 constexpr int kDeathBlastBase = 60, kDeathBlastPerRadius = 20, kDeathBlastFalloff = 20;
 constexpr int kQuietBurster = 6;
 
-bool CannotExplode(int type) { return type == 20 || type == 22 || type == 23; }
-
 // The spell whose record the burst's line to a victim is thrown with (its Speed).
 constexpr int kBurstTraceSpell = 28;
 
@@ -124,8 +122,10 @@ bool CCreature::CanReach(const CCreature& other, CReachWalks* walks) {
   return false;
 }
 
+bool CCreature::CanExplode() const { return typeNumber != 20 && typeNumber != 22 && typeNumber != 23; }
+
 void CCreature::Explode(int strength, int falloff) {
-  if (CannotExplode(typeNumber)) return;
+  if (!CanExplode()) return;
   if (typeNumber != kQuietBurster) g_creatureSounds->PlayAt(kBurstSound, cellX, cellY);
   // The body flies apart along the lines the burst was traced to its victims.
   uint8_t traces[kCreatureCapacity * kBurstTraceBytes];

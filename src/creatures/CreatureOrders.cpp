@@ -146,6 +146,9 @@ int CCreature::SetOrder(int kind) {
     return 0;
   }
   if (order == ORDER_WALK_TO_POS) ReleaseWalkMarkers();
+  // A plain stun another order cuts short leaves no hold behind: the hold counts down only
+  // while the creature is stunned, and one left standing would hold it for good.
+  if (order == ORDER_STUNNED && kind != ORDER_STUNNED && heldKind == 0) heldTime = 0;
   order = kind;
   if (kind != ORDER_STUNNED && kind != ORDER_RETREAT) pendingOrder = ORDER_NONE;
   orderHandler = GetOrderHandler(kind);
@@ -156,6 +159,9 @@ void CCreature::QueueOrder(int kind) {
   // A creature killed in the middle of a step dies when the step ends: what it is ordered
   // meanwhile (the computer player's walks come every frame) never takes its death's place.
   if (pendingOrder == ORDER_DEAD) return;
+  // Nor does an order take the place of a stun taken in the step: the stun's hold is set, and
+  // the creature is stunned when the step ends.
+  if (pendingOrder == ORDER_STUNNED && kind != ORDER_DEAD && (heldTime > 0 || heldKind != 0)) return;
   pendingOrder = kind;
 }
 

@@ -62,10 +62,9 @@ class EffectCreatures : public IEffectWorld {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->TakeDamage(amount, army, item0, item1);
   }
   void Immobilise(int slot, int time, int kind) override {
-    if (CCreature* c = g_creatureArray.InUse(slot)) {
-      c->heldTime = time;
-      c->heldKind = kind;
-    }
+    // Through the creature's own hold: it is stunned, takes the hold's colour and counts the
+    // hold down until it ends.
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->Immobilise(time, kind);
   }
   void AddMana(int slot, int amount) override {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->AddMana(amount);
@@ -80,7 +79,9 @@ class EffectCreatures : public IEffectWorld {
     if (CCreature* c = g_creatureArray.InUse(slot)) c->PlayEffectReaction();
   }
   void AdjustHealth(int slot, int amount, int army, int item0, int item1) override {
-    if (CCreature* c = g_creatureArray.InUse(slot)) c->AdjustHealth(amount, army, nullptr, 1);
+    // The items that sent the effect are credited with the harm it does.
+    int items[2] = {item0, item1};
+    if (CCreature* c = g_creatureArray.InUse(slot)) c->AdjustHealth(amount, army, items, 1);
   }
   void SetLastAttacker(int slot, int attackerPlusOne, int value) override {
     if (CCreature* c = g_creatureArray.InUse(slot)) {

@@ -79,13 +79,16 @@ TEST_F(Haste, TheWizardIsHastedOnlyWhileItWalksFurtherThanTheNearRangeUnhasted) 
     int goalX;  // the wizard stands at x 10
     int haste;
     bool scored;
+    bool waits = false;  // its walk is over (or it never walked): the goal is an old one
   } cases[] = {
-      {"standing", 10, 0, false},   {"walking 2 tiles", 12, 0, false},  {"walking 3 tiles", 13, 0, true},
-      {"walking far", 30, 0, true}, {"hasted already", 30, 100, false},
+      {"standing", 10, 0, false},         {"walking 2 tiles", 12, 0, false},
+      {"walking 3 tiles", 13, 0, true},   {"walking far", 30, 0, true},
+      {"hasted already", 30, 100, false}, {"waiting far from an old goal", 0, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WalkTo(*wizard, c.goalX, 10);
+    if (c.waits) wizard->order = ORDER_WAIT;
     wizard->haste = c.haste;
     CAISpell82Decision d;
     d.Prepare(node, nullptr, 0);

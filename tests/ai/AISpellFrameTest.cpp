@@ -308,6 +308,57 @@ TEST_F(SpellFrame, StepCastsOnceFromTheCastCellWhenStillAndRestoresTheOrderWrapp
   EXPECT_TRUE(TakeAICastNotes().empty());
 }
 
+// After the cast the caster has the order it had: one that stood waiting (and never walked,
+// so that it keeps no walk's goal) stays where it stood, or goes back there from a cast cell
+// elsewhere; one that was walking goes on to where it was going.
+TEST_F(SpellFrame, TheCasterGetsBackTheOrderItHadBeforeTheCast) {
+  struct Case {
+    const char* name;
+    int enemyX;         // the enemy on the wizard's row; the wizard stands at 5, 5
+    int walkX, walkY;   // a walk the wizard is on, -1: it waits (-2: in its own behaviour)
+    bool castsInPlace;  // the cast cell is the cell it stands on
+    int order, goalX, goalY;
+  };
+  const Case cases[] = {
+      {"waiting, casting where it stands", 8, -1, -1, true, ORDER_WAIT, -1, -1},
+      {"waiting, casting from a cell nearer", 14, -1, -1, false, ORDER_WALK_TO_POS, 5, 5},
+      {"in its own behaviour", 8, -2, -1, true, ORDER_WAIT, -1, -1},
+      {"walking", 14, 30, 20, false, ORDER_WALK_TO_POS, 30, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {  // a fresh scene a case
+      TearDown();
+      ASSERT_NO_FATAL_FAILURE(SetUp());
+    }
+    Enemy(c.enemyX, 5);
+    if (c.walkX >= 0) wizard->WalkTo(c.walkX, c.walkY, wizard->level);
+    if (c.walkX == -2) wizard->order = ORDER_BEHAVIOUR;
+    const int standX = wizard->cellX, standY = wizard->cellY, standLevel = wizard->level;
+    WalkingSpell d;
+    ASSERT_TRUE(Choose(d));
+    EXPECT_EQ(d.best.castX == standX && d.best.castY == standY, c.castsInPlace);
+    d.Execute();
+    // The walk to the cast cell is over: the caster stands there.
+    wizard->Relocate(d.best.castX, d.best.castY, d.best.castLevel);
+    wizard->order = ORDER_WAIT;
+    wizard->pendingOrder = ORDER_NONE;
+    wizard->animState = ANIM_WAIT;
+    CAIBudget none;
+    EXPECT_TRUE(d.Step(nullptr, 1, none));
+    ASSERT_EQ(TakeAICastNotes().size(), 1u);
+    EXPECT_EQ(wizard->GetCurrentOrder(), c.order);
+    if (c.order == ORDER_WAIT) {
+      EXPECT_EQ(wizard->cellX, standX);
+      EXPECT_EQ(wizard->cellY, standY);
+      EXPECT_EQ(wizard->level, standLevel);
+    } else {
+      EXPECT_EQ(wizard->orderState.goalX, c.goalX);
+      EXPECT_EQ(wizard->orderState.goalY, c.goalY);
+    }
+  }
+}
+
 TEST_F(SpellFrame, ACasterShortOfManaUsesAPendingManaItemWhereItWouldCast) {
   Enemy(12, 5);
   WalkingSpell d;

@@ -267,6 +267,26 @@ TEST_F(WizardReturns, AComputersWizardComesBackUntilItsLivesAreSpent) {
   EXPECT_EQ(g_aiOnlyEnd, 1);
 }
 
+// A player's name longer than a wizard's record holds (15 letters): the army bears the
+// record's shorter name, and the wizard of the slot still comes back, for the computer's
+// player and for the one at this machine.
+TEST_F(WizardReturns, AWizardWhosePlayersNameIsLongerThanItsOwnComesBack) {
+  ASSERT_NO_FATAL_FAILURE(Load(kGameModeQuickBattle, {"Aelwen of the Fells", "Garrick Ironside"}, 0, 3));
+  ASSERT_TRUE(StartSinglePlayerNet("Aelwen of the Fells"));
+  Frames(10);
+  for (int army : {1, 0}) {
+    SCOPED_TRACE(army);
+    ASSERT_STRNE(g_armyTable.armies[army].name, g_playerSlots[army].name);
+    ASSERT_NO_FATAL_FAILURE(Fell(army, 1 - army));
+    EXPECT_EQ(g_playerSlots[army].lives, 2);
+    Frames(kReturnDelay);
+    ASSERT_GE(WizardOf(army), 0) << "not back";
+    EXPECT_TRUE(Creature(WizardOf(army)).IsAlive());
+    EXPECT_EQ(Creature(WizardOf(army)).army, army);
+  }
+  EXPECT_EQ(g_armyTable.localIndex, 0);
+}
+
 // The player's own wizard falls: the machine has no local army while it is away; when it comes
 // back the army is the player's again, the view goes to it, and the face panel, the select bar
 // and the control-limit panel show the new wizard.

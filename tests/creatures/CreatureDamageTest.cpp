@@ -167,6 +167,41 @@ TEST_F(Damage, AKillingBlowRunsTheDeath) {
   EXPECT_EQ(C(victim).order, ORDER_DEAD);
 }
 
+// A creature primed to burst (a stored blast value) bursts on a lethal blow and is gone at
+// once; a type that cannot burst dies as any other: it is DEAD, out of play (what attacked it
+// lets it go), and no later blow reaches it.
+TEST_F(Damage, APrimedCreatureThatCannotBurstDiesAsAnyOther) {
+  struct Case {
+    int type;
+    bool bursts;
+  };
+  const Case cases[] = {{kBrownie, true}, {20, false}, {22, false}, {23, false}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.type);
+    CCreature& c = C(victim);
+    c.Reset(victim);
+    c.SetPosition(10, 10, 0, test.type);
+    c.InitFromType(test.type, 1);
+    c.combat.blastValue = 200;
+    const int attacker = Place(kBrownie, 0, 12, 10);
+    C(attacker).target = victim;
+    c.AdjustHealth(-(c.health + 5), 0, nullptr, 1);
+    EXPECT_EQ(c.health, 0);
+    EXPECT_EQ(C(attacker).target, -1);
+    if (test.bursts) {
+      EXPECT_EQ(c.inUse, 0);
+    } else {
+      EXPECT_EQ(c.inUse, 1);
+      EXPECT_EQ(c.order, ORDER_DEAD);
+      for (int frame = 0; frame < 5; ++frame) Frame();
+      EXPECT_EQ(c.order, ORDER_DEAD);
+      EXPECT_EQ(c.TakeDamage(50, 0, -1, -1), 0);
+    }
+    C(attacker).Detach();
+    if (c.inUse) c.Detach();
+  }
+}
+
 TEST_F(Damage, LordThenKingOnlyAtTheNextGainAndOneKingAType) {
   g_lordBooster = 50;
   g_kingBooster = 100;

@@ -218,6 +218,31 @@ TEST_F(Orders, ImmobiliseKeepsTheLongerStunAndTheHeldKind) {
   EXPECT_EQ(eye.order, ORDER_WAIT);
 }
 
+// A stun taken in the middle of a step is taken up when the step ends, whatever the
+// creature is ordered meanwhile; a plain stun that another order cuts short leaves no hold
+// behind it (the hold counts down only while the creature is stunned).
+TEST_F(Orders, AStunIsNeverLeftAsAHoldWithoutTheStun) {
+  CCreature& walker = C(Place(kBrownie, 0, 5, 5));
+  walker.WalkTo(20, 5, 0);
+  walker.midStep = 1;
+  walker.Immobilise(20, 0);
+  EXPECT_EQ(walker.pendingOrder, ORDER_STUNNED);
+  walker.WalkTo(25, 5, 0);
+  walker.AttackTerrain(6, 6, 0);
+  EXPECT_EQ(walker.pendingOrder, ORDER_STUNNED);
+  walker.midStep = 0;
+  walker.AfterStep();
+  EXPECT_EQ(walker.order, ORDER_STUNNED);
+  EXPECT_EQ(walker.heldTime, 20);
+
+  CCreature& stunned = C(Place(kBrownie, 0, 8, 5));
+  stunned.Immobilise(20, 0);
+  ASSERT_EQ(stunned.order, ORDER_STUNNED);
+  stunned.ReactHandToHand();
+  EXPECT_NE(stunned.order, ORDER_STUNNED);  // it reacts, finds nobody and waits
+  EXPECT_EQ(stunned.heldTime, 0);
+}
+
 TEST_F(Orders, EndingAHeldStateReturnsToWaitAndClearsTheConditions) {
   CCreature& brownie = C(Place(kBrownie, 0, 5, 5));
   brownie.Immobilise(30, 2);

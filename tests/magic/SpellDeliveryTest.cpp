@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "CastWorld.h"
@@ -12,6 +13,7 @@
 #include "creatures/SpellDefinition.h"
 #include "creatures/Wizard.h"
 #include "forge/TerrainTypes.h"
+#include "magic/EffectWorld.h"
 #include "magic/SpellCast.h"
 #include "map/MapUnits.h"
 
@@ -126,6 +128,68 @@ TEST_F(SpellDelivery, BoltsAndArcaneShotsTakeTheirDamageThroughTheCreaturesIntak
   strike.DeliverSpell();
   EXPECT_EQ(before - C(victim).health, 3);
   EXPECT_FALSE(strike.active);
+}
+
+// The holds the effects give reach the creature through its own hold: Lightning and the
+// Bouncing Orb stun what they hurt and leave alive for 20 frames, Freeze holds it frozen (kind
+// 1) for the spell's Duration over its magic resistance; each hold counts down as the
+// creature lives its frames and ends, and the creature is free again.
+TEST_F(SpellDelivery, AnEffectsHoldStunsTheCreatureUntilItEnds) {
+  struct Case {
+    const char* name;
+    int spell;
+    int heldKind;
+  };
+  const Case cases[] = {{"lightning", 71, 0}, {"bouncing orb", 73, 0}, {"freeze", 46, 1}};
+  g_spellDefs[46].DoMRCheck = false;  // the freeze always takes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_creatureArray.ReleaseAll();
+    g_effectManager.Reset();
+    const int wizard = PlaceWizard(0, 10, 10, 500 * 256);
+    const int victim = Place(kSturdy, 1, 12, 10);
+    SeenByAll(victim);
+    CCreature& v = C(victim);
+    const int before = v.health;
+    CEffect& e = Arrived(c.spell == 46 ? 7 : 2, c.spell, wizard, victim, 12, 10);
+    if (c.spell == 73)
+      e.DamageTarget(g_spellDefs[73].Damage);  // an orb's bounce off its creature
+    else
+      e.DeliverSpell();
+    // The freeze's effect holds the creature at its animation's event.
+    for (int f = 0; f < 200 && v.order != ORDER_STUNNED; ++f) Frames(1);
+    const int hold = c.spell == 46 ? g_spellDefs[46].Duration / std::max(v.magicResistance, 1) : 20;
+    ASSERT_GT(v.health, 0);
+    if (c.spell != 46) EXPECT_LT(v.health, before);
+    EXPECT_EQ(v.order, ORDER_STUNNED);
+    EXPECT_EQ(v.heldKind, c.heldKind);
+    EXPECT_EQ(v.heldTime, hold);
+    for (int f = 0; f < hold; ++f) v.Update();
+    EXPECT_EQ(v.heldTime, 0);
+    EXPECT_EQ(v.heldKind, 0);
+    // The stun's last cycle plays out, and the creature waits again, free.
+    for (int f = 0; f < 100 && v.order == ORDER_STUNNED; ++f) v.Update();
+    EXPECT_EQ(v.order, ORDER_WAIT);
+    EXPECT_EQ(v.animState, ANIM_WAIT);
+  }
+}
+
+// A change of health an effect makes (an aura that drains or heals a creature it follows)
+// reaches the creature with the army and the items that sent it: the harm is credited to those
+// items' decisions.
+TEST_F(SpellDelivery, HarmAnEffectDoesIsCreditedToTheItemsThatSentIt) {
+  struct RecordingAI : NeutralCreatureAI {
+    std::vector<std::pair<int, int>> credited;
+    int ComputeDamageValue(int, int, int change, float, float) override { return change; }
+    void CreditHarm(int source0, int source1, int, int, int) override { credited.emplace_back(source0, source1); }
+  } ai;
+  HookScope<ICreatureAI> aiScope(g_creatureAI, ai);
+  const int victim = Place(kSturdy, 1, 12, 10);
+  const int before = C(victim).health;
+  g_effectWorld->AdjustHealth(victim, -10, 0, 7, 8);
+  EXPECT_EQ(C(victim).health, before - 10);
+  ASSERT_EQ(ai.credited.size(), 1u);
+  EXPECT_EQ(ai.credited[0], std::make_pair(7, 8));
 }
 
 TEST_F(SpellDelivery, ShotsThatMissDamageTheGroundAndShowTheirImpact) {
