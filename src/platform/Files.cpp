@@ -455,6 +455,7 @@ bool ReplacementFile::Start(const std::string& target, std::string temporary, Fi
   const auto [folder, name] = FolderAndName(target);
   folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) return false;
+  folderPath_ = folder;
   name_ = name;
   if (links == LinkAtName::kFollowed && !MayReplaceFollowed(folder_, name_)) return Close(false);
   // A secret is created owner-only, so that it is never readable by others, not even for the
@@ -469,6 +470,11 @@ bool ReplacementFile::Start(const std::string& target, std::string temporary, Fi
     return Close(false);
   }
   return true;
+}
+
+std::string ReplacementFile::TemporaryPath() const {
+  if (folder_ < 0) return std::string();
+  return folderPath_ == "." ? temporary_ : folderPath_ + "/" + temporary_;
 }
 
 bool ReplacementFile::Commit() {

@@ -111,8 +111,9 @@ class ReplacementFile {
             LinkAtName links = LinkAtName::kReplaced);
   // The stream to write to, null when not open.
   FILE* Stream() const { return stream_; }
-  // The name the bytes go to until Commit, as opened (empty when not open).
-  const std::string& TemporaryPath() const { return temporary_; }
+  // The path the bytes go to until Commit, the target's folder as opened and the temporary's
+  // name in it (empty when not open): another program may read the file there.
+  std::string TemporaryPath() const;
   // Puts the new file in the old one's place; false (and the old file untouched, unless only
   // the final folder sync failed) when any step fails.
   bool Commit();
@@ -126,6 +127,7 @@ class ReplacementFile {
   bool Close(bool result);
 
   int folder_ = -1;               // the target's folder, in which every step names its files
+  std::string folderPath_;        // that folder's path, as opened
   std::string name_, temporary_;  // the target's name and the temporary's, in that folder
   FILE* stream_ = nullptr;
   FileAccess access_ = FileAccess::kAsBefore;
