@@ -541,19 +541,21 @@ std::vector<std::pair<int, std::string>> TracedTicks(const std::string& trace) {
   return ticks;
 }
 
-// A quick battle (seed 5) in which the player gives no order: the computer players fight it out
-// and the player's wizard falls. Saved with F2 late, after creatures have fallen, it comes back
-// at once with F3 and plays on. Loaded by a fresh run of the program from its main menu, it goes
-// on under the quick battle menu, shows its results with every player's row when the last
-// wizard stands, and Leave Battle returns to the quick battle menu: no realm view, no region's
-// entry on the way.
+// A quick battle (seed 6) in which the player gives no order: the computer players fight it out
+// and the player's wizard falls, some 1100 frames in; the results come near frame 3980
+// (scripts/ai-battles --fight-on tells; a change to the computer players' choices may call for
+// another seed whose results come well after the save). Saved with F2 late, after creatures have
+// fallen, it comes back at once with F3 and plays on. Loaded by a fresh run of the program from
+// its main menu, it goes on under the quick battle menu, shows its results with every player's
+// row when the last wizard stands, and Leave Battle returns to the quick battle menu: no realm
+// view, no region's entry on the way.
 TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout(),
                             results = forge::QuickBattleEndLayout();
   SetPreference("IsHighRes", "TRUE");
   SetPreference("MaxFramesPerSec", "200");
   std::ostringstream saving;
-  saving << "log screens.txt\n" << e2e::QuickBattleFromTheMenus(5) << "on 2\n2500 key F2\n";
+  saving << "log screens.txt\n" << e2e::QuickBattleFromTheMenus(6) << "on 2\n2500 key F2\n";
   int frame = 2520;
   for (char c : std::string("late")) saving << frame++ << " key " << c << "\n";  // typed at once
   saving << "2530 key RETURN\n"
