@@ -18,12 +18,12 @@
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
-#include "map/Doors.h"
 #include "map/Map.h"
 #include "map/MapCell.h"
 #include "map/PathNetwork.h"
 #include "map/TerrainType.h"
 #include "support/ArmyOnMap.h"
+#include "support/BuiltMap.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -278,13 +278,7 @@ TEST(ForgedMapCollapse, CellsDestroyedAllOverEveryRegionsMapLeaveItsLandStanding
     EXPECT_GE(standing(), before - 2 * destroyed) << "region " << region << " of " << before << " cells";
     battle.ClearCellQueue();
   }
-  g_map.Clear();
-  g_map.deploymentZones.Clear();
-  g_map.otherPlacements.Clear();
-  g_map.eventAreas.Clear();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
+  testing_support::ClearBuiltMap();
   g_useNodeMap = 0;
 }
 
