@@ -447,13 +447,16 @@ SectionCanvas Castle() {
   WallRing(c, 5, 4, 34, 15, 4);
   c.Door(19, 15, t::kIronDoor, 3);
   c.Door(20, 15, t::kIronDoor, 3);
+  // The player's wizard starts outside the walls, below the standing stones, with food at hand:
+  // out of the reach of the hall where the castle's wizard stands and of the bow that guards
+  // the gate.
   c.placements = {Item(20, 9, 3, kObject, kRegionOfPower, 100, 2),
-                  Item(12, 9, 3, kFriendlySite, 0, 100, kPlayer),
+                  Item(2, 6, 3, kFriendlySite, 0, 100, kPlayer),
                   Item(28, 9, 3, kCreature, kVampire, 90, kEnemy),
                   Item(2, 17, 3, kEnemySite, 0, 100, kEnemy),
                   Item(25, 10, 3, kCreature, kHero, 90, kPlayer),
                   Item(37, 17, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(10, 12, kCheese),
+                  Food(3, 9, kCheese),
                   Food(4, 18, kLegOfMeat),
                   Food(35, 18, kHealingPotion)};
   // The places the campaign's castle battle names: the hall within the walls, the ground
