@@ -131,12 +131,14 @@ bool ReachesGround(const CellPlace& start, int& allowance) {
   return groundCost >= 0;
 }
 
-// The search's node allowance: the node value of the path-network section holding the cell,
-// at most 512; a cell outside every section gets the most.
+// The search's node allowance: the node value of the path-network section holding the cell (the
+// first of its map file's header values, not its number, which would starve the search on a
+// section of a low number and drop standing ground), at most 512; a cell outside every section
+// gets the most.
 int SearchAllowance(const CellPlace& at) {
   const int section = g_pathNetwork.FindSection(at.x, at.y);
   if (section < 0 || section >= CPathNetwork::kSections) return kCollapseSearchLimit;
-  return std::clamp(g_pathNetwork.sections[section].values[0], 0, kCollapseSearchLimit);
+  return std::clamp(g_pathNetwork.sections[section].values[1], 0, kCollapseSearchLimit);
 }
 
 }  // namespace

@@ -264,6 +264,7 @@ class CEffect {
   // The kinds' update (EffectUpdate.cpp).
   void UpdateKind();
   void UpdateTail();
+  void FallAsPortal();
   void Trail(const int colour[3]);
   void TrailByAlignment();
   void Watch(int c);

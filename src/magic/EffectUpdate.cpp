@@ -248,6 +248,17 @@ void CEffect::UpdateCountdown() {
   Deactivate();  // its looping sound stops with it
 }
 
+// A portal's closing decides the battle, so nothing that befalls its ground may take it away:
+// when its cell falls (a collapse switches the cell's effects to falling) it goes down with it,
+// past any creature in its way, and counts on where it comes to rest, on the ground below or at
+// the bottom of the map.
+void CEffect::FallAsPortal() {
+  const int result = Fall();
+  if (result == kMotionGoing || result == kMotionHitCreature) return;
+  if (z < 0) z = params[w::kSourceZ] = 0;
+  state[s::kMotionMode] = state[s::kMotionCounter] = 0;
+}
+
 // --- the dispatch ------------------------------------------------------------------------------
 
 void CEffect::UpdateKind() {
@@ -850,6 +861,10 @@ void CEffect::UpdateHold() {
 
 void CEffect::UpdateTail() {
   if (!active || state[s::kMotionMode] == 0) return;
+  if (kind == 62 || kind == 65) {
+    FallAsPortal();
+    return;
+  }
   const int speed = state[s::kMotionCounter];
   const int result = Fall();
   const int fallDamage = TerrainOf(params[w::kValue]).CountVoxels() * (speed / 32 + 1);

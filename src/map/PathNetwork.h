@@ -71,6 +71,8 @@ struct CPathSection {
   int32_t xEnd = 0, yEnd = 0;  // exclusive, reduced once into the map; xEnd 0 marks a free slot
   int32_t rotation = 0;
   char fileName[256] = {};
+  // The section's number, then the three values of its map file's header: the first of them
+  // its node value, the allowance of a collapse's ground search in the section.
   int32_t values[4] = {};
 };
 

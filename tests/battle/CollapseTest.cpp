@@ -14,6 +14,7 @@
 #include "battle/Collapse.h"
 #include "battle/WizardReturn.h"
 #include "core/GameSettings.h"
+#include "core/Options.h"
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
@@ -21,6 +22,9 @@
 #include "map/MapCell.h"
 #include "map/PathNetwork.h"
 #include "map/TerrainType.h"
+#include "support/ArmyOnMap.h"
+#include "support/BuiltMap.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -194,7 +198,8 @@ TEST_F(Collapse, OneSeedDropsTheSameCellsInTheSameFrames) {
 TEST_F(Collapse, TheGroundSearchTriesTheWayDownBeforeTheLedges) {
   CPathSection& section = g_pathNetwork.sections[0];
   section.xStart = 30, section.xEnd = 70, section.yStart = 10, section.yEnd = 30;
-  section.values[0] = 10;  // the allowance of every search here
+  section.values[0] = 3;   // the section's number
+  section.values[1] = 10;  // its node value: the allowance of every search here
   Put(50, 20, 0, kSolid, 0x0100);
   for (int level = 1; level <= 4; ++level) Put(50, 20, level, kSolid, 0x0300);
   Put(50, 20, 5, kSolid, 0x2000 | 0x0800 | 0x0200);
@@ -214,6 +219,67 @@ TEST_F(Collapse, TheGroundSearchTriesTheWayDownBeforeTheLedges) {
   }
   EXPECT_TRUE(fake_.falls.empty());
   g_pathNetwork.Clear();
+}
+
+// The map builder hands each section's path nodes over with the section's number and the three
+// values of its map file's header, the first of them its node value (512 in the forged sections).
+// A search is allowed the node value, never the section's number: on a section of a low number,
+// terrain standing a few levels above the ground, with a cell beside it destroyed, still stands.
+TEST_F(Collapse, TerrainAFewLevelsUpStandsOnASectionOfALowNumber) {
+  for (const int number : {1, 2, 4}) {
+    g_pathNetwork.Clear();
+    g_pathNetwork.AddSection(0, 0, 40, 43, 0, "sec.nod", number, 512, -1, -1);
+    Put(20, 20, 0, kSolid, 0x0100);
+    for (int level = 1; level <= 4; ++level) Put(20, 20, level, kSolid, 0x0300);
+    Put(20, 20, 5, kSolid, 0x0200 | 0x0800);  // leaning east on a cell that is destroyed
+    battle_.QueueCell(&At(21, 20, 5));
+    RunSteps();
+    EXPECT_EQ(At(20, 20, 5).terrain, kSolid) << "section " << number;
+    EXPECT_TRUE(fake_.falls.empty()) << "section " << number;
+  }
+  g_pathNetwork.Clear();
+}
+
+// The forged realm's maps stand on their ground. On each region's map the top cell of every
+// tenth column is destroyed, as blasts dig into the land, and the collapse is run to its end:
+// what leaned on the destroyed cells alone may fall, never the land around them.
+TEST(ForgedMapCollapse, CellsDestroyedAllOverEveryRegionsMapLeaveItsLandStanding) {
+  testing_support::ForgedDataCopy data;  // building a map writes its logs beside the data
+  g_useNodeMap = 1;                      // as the forged options have it
+  FallingBlocks falls;
+  SeamScope<CCollapseEffects> scope{g_collapseEffects, falls};
+  CBattle battle;
+  auto standing = [] {
+    int cells = 0;
+    for (int level = 1; level < g_map.levels; ++level)
+      for (int y = 0; y < g_map.height; ++y)
+        for (int x = 0; x < g_map.width; ++x) cells += g_map.CellAt(x, y, level).terrain != 0;
+    return cells;
+  };
+  for (int region = 1; region <= 7; ++region) {
+    ASSERT_TRUE(testing_support::BuildForgedMoorland(region, 390702325)) << "region " << region;
+    const int before = standing();
+    int destroyed = 0;
+    for (int y = 5; y < g_map.height; y += 10)
+      for (int x = 5; x < g_map.width; x += 10)
+        for (int level = g_map.levels - 1; level >= 1; --level) {
+          CMapCell& cell = g_map.CellAt(x, y, level);
+          if (cell.terrain == 0) continue;
+          cell.Clear();
+          battle.QueueCell(&cell);
+          ++destroyed;
+          break;
+        }
+    falls.falls.clear();
+    g_battleRandom.Seed(static_cast<uint32_t>(region));
+    for (int frame = 0; frame < 5000 && !battle.cellQueue.empty(); ++frame) battle.StepCollapse();
+    EXPECT_TRUE(battle.cellQueue.empty()) << "region " << region;
+    EXPECT_LE(falls.falls.size(), static_cast<size_t>(destroyed)) << "region " << region;
+    EXPECT_GE(standing(), before - 2 * destroyed) << "region " << region << " of " << before << " cells";
+    battle.ClearCellQueue();
+  }
+  testing_support::ClearBuiltMap();
+  g_useNodeMap = 0;
 }
 
 // --- wizard returns --------------------------------------------------------------------------

@@ -7,11 +7,15 @@
 // again, and the second region's battle still ends, won.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CampaignBattleRoad.h"
+#include "battle/Script.h"
+#include "battle/ScriptEvent.h"
+#include "forge/ScriptWriter.h"
 
 namespace campaign_order_road_test {
 namespace {
@@ -72,19 +76,25 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
     ASSERT_NO_FATAL_FAILURE(StandInSaved("after", second));
   }
 
-  // The saved game loaded from the main menu, its region's battle fought by orders to its end
-  // screen, and the game saved again as "won"; whether the end was the victory.
-  bool FightTheLoadedRegion(int region) {
-    Run(e2e::ToTheLoadedCampaignBattle("after", true, Seed()) + e2e::CampaignBattleOrders(ByOrders(12000)) +
+  // The saved game loaded from the main menu (the front end seeded with `seed`), its region's
+  // battle fought by `play` to its end screen, and the game saved again as "won" after a
+  // victory; whether the end was the victory. A defeat opens the region's entry again.
+  bool FightTheLoadedRegion(int region, const BattlePlay& play = ByOrders(12000), int seed = Seed()) {
+    Run(e2e::ToTheLoadedCampaignBattle("after", true, seed) + e2e::CampaignBattleOrders(play) +
         e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
     // The load screen goes back to the main menu, which hands over to the loaded realm view.
-    const std::vector<int> expected = {kMainMenu, kLoadGame,  kMainMenu, kRealmView, kRegionEntry, kRealmView,
-                                       kBattle,   kBattleEnd, kBattle,   kRealmView, kSaveGame,    kRealmView};
-    EXPECT_EQ(Screens(), expected) << ScreenLog();
+    const std::vector<int> upToTheEnd = {kMainMenu,  kLoadGame, kMainMenu,  kRealmView, kRegionEntry,
+                                         kRealmView, kBattle,   kBattleEnd, kBattle,    kRealmView};
+    std::vector<int> screens = Screens();
+    EXPECT_TRUE(screens.size() > upToTheEnd.size() && std::equal(upToTheEnd.begin(), upToTheEnd.end(), screens.begin()))
+        << ScreenLog();
     if (FrameOn(kBattleEnd) < 0) return false;
     ReportBattleFrames(region, "after the one before");
-    return e2e::IsVictoryPicture(Picture("second.png", "campaign_order_region" + std::to_string(region) + "_after.png"),
-                                 800);
+    const bool won = e2e::IsVictoryPicture(
+        Picture("second.png", "campaign_order_region" + std::to_string(region) + "_after.png"), 800);
+    if (screens.size() > upToTheEnd.size())
+      EXPECT_EQ(screens[upToTheEnd.size()], won ? kSaveGame : kRegionEntry) << ScreenLog();
+    return won;
   }
 
   // Region `first` won by orders from a new campaign, then region `second` of the saved game:
@@ -103,6 +113,51 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
 TEST_F(CampaignOrderRoad, TheBarrowsAfterTheGreatMoorWhereMorvaneFellAreWon) { WinOneThenTheOther(3, 4); }
 
 TEST_F(CampaignOrderRoad, TheHighCragsAfterSallowMarshWhereGwyndorFellAreWon) { WinOneThenTheOther(6, 7); }
+
+// The countdown of the portal a region's script opens for Edric, in frames.
+int EdricsPortalCountdown(int region) {
+  std::string path = testing_support::ForgedDataDir() + "/" + forge::CampaignScriptPath(region);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  CScript script;
+  LoadScriptEventsFrom(script, path);
+  for (int record = 0; script.IsRecord(record); ++record) {
+    const CScriptEvent& event = script.Event(record);
+    if (event.inUse && event.type == kScriptPortal && std::string(event.portal.portalCharacter) == "Edric")
+      return event.portal.portalCountDown;
+  }
+  return -1;
+}
+
+// The share of a picture that is water: blue above red and green.
+double WaterShare(const std::vector<uint8_t>& rgb) {
+  size_t water = 0;
+  for (size_t at = 0; at + 2 < rgb.size(); at += 3)
+    water += rgb[at + 2] > rgb[at] + 20 && rgb[at + 2] > rgb[at + 1] + 20;
+  return rgb.empty() ? 1.0 : static_cast<double>(water) / static_cast<double>(rgb.size() / 3);
+}
+
+// The northern fells after the great moor, their battle fought by the army alone: Tarran's
+// thunder falls on the army's creatures in the ford and breaks the ground there, Tarran falls
+// to the army, and his fall opens Edric's portal. Left alone, the portal counts down to its
+// close and the battle is lost on its end screen: the land stands around what the thunder
+// broke (the view over Edric shows land, not sea, once the portal is open), and the battle
+// outlasts the portal's whole countdown.
+TEST_F(CampaignOrderRoad, TheNorthernFellsAfterTheGreatMoorEndWhenThePortalIsLeftAlone) {
+  ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(3, 5));
+  BattlePlay play;
+  play.attack = true;
+  play.frames = 12000;
+  play.pictures = "fells";
+  play.pictureEvery = 750;
+  const bool won = FightTheLoadedRegion(5, play, 23);
+  ASSERT_GE(FrameOn(kBattleEnd), 0) << "the battle never ended";
+  EXPECT_FALSE(won) << "not the defeat screen";
+  const int countdown = EdricsPortalCountdown(5);
+  ASSERT_GT(countdown, 0);
+  EXPECT_GT(FrameOn(kBattleEnd) - FrameOn(kBattle), countdown) << "lost before the portal closed";
+  EXPECT_LT(WaterShare(Picture("fells_750.png", "campaign_order_region5_portal_open.png")), 0.5)
+      << "the land has sunk into the sea";
+}
 
 #endif
 

@@ -105,6 +105,29 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
 INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
                          [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
+// The first region, a newcomer's first battle, on Easy (the campaign's default) by the plainest
+// play: the army sent at Ysbail, Edric kept back, then through the portal. At this front-end
+// seed the map deals Edric the castle's start, which lay within Ysbail's walls, where her hall
+// guard and the dragon she summons fell on him; it now lies outside them, and she comes
+// without the dragon.
+class FirstRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {};
+
+TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
+  BattlePlay play;
+  play.attack = true;
+  play.toPortal = true;
+  Run(e2e::ToTheCampaignBattle(true, GetParam()) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
+      "on 4 3\n30 close\n");
+  const std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
+                                     kBattle,   kBattleEnd, kBattle,      kRealmView};
+  ASSERT_EQ(Screens(), expected) << ScreenLog();
+  const std::string name = "campaign_region1_seed" + std::to_string(GetParam()) + ".png";
+  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8),
+                         [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
+
 #endif
 
 }  // namespace

@@ -7,13 +7,13 @@
 
 #include "core/Options.h"
 #include "frontend/MultiplayerRegions.h"
-#include "map/Doors.h"
 #include "map/Map.h"
 #include "map/MapPlacement.h"
 #include "map/PathNetwork.h"
 #include "map/TerrainType.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
+#include "support/BuiltMap.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -79,11 +79,5 @@ TEST(MultiplayerRegions, EveryRegionBuildsAMapWithRoomForFourWizards) {
     }
   EXPECT_GE(sizes.size(), 4u);  // small and large fields
   EXPECT_EQ(boxes.Count(), 0u) << boxes.Boxes()[0].caption << ": " << boxes.Boxes()[0].text;
-  g_map.Clear();
-  g_map.deploymentZones.Clear();
-  g_map.otherPlacements.Clear();
-  g_map.eventAreas.Clear();
-  g_pathNetwork.Clear();
-  g_terrainTypes.Clear();
-  FreeDoorsConfig();
+  testing_support::ClearBuiltMap();
 }

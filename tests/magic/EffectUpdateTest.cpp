@@ -241,6 +241,39 @@ TEST_F(EffectUpdateTest, OnlyAPortalOpenForTheLocalArmyLosesTheBattleAsItCloses)
   g_localArmy = local;
 }
 
+// A collapse switches the effects of its cell to their falling sequence. A portal open for the
+// local army goes down with its ground and counts on to its end wherever it comes to rest: onto
+// the ground below, past a creature standing under it, or down through a column emptied to the
+// bottom of the map. Its closing still loses the battle.
+TEST_F(EffectUpdateTest, APortalWhoseGroundFallsAwayStillEndsTheBattleWhenItCloses) {
+  const int local = g_localArmy;
+  g_localArmy = 0;
+  enum Below { kGround, kCreature, kNothing };
+  for (const int kind : {62, 65})
+    for (const Below below : {kGround, kCreature, kNothing}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " below " << below);
+      battle.defeats.clear();
+      world.creatures.clear();
+      Set(12, 12, 0, below == kNothing ? 0 : forge::terrain::kGrass);
+      Cell(12, 12, 0).occupant = Cell(12, 12, 1).occupant = kNoLink;
+      if (below == kCreature) world.Place(3, 12, 12, 1);
+      CEffectParams block = At(12 * 32 + 16, 12 * 32 + 16, 4 * 16);
+      block[w::kValue] = 60;
+      CEffect* portal = Start(kind, block);
+      portal->state[s::kArmy] = 0;
+      portal->Update();
+      portal->SetSequence(1);
+      for (int tick = 0; tick < 40; ++tick) portal->Update();
+      ASSERT_TRUE(portal->active);
+      EXPECT_EQ(portal->cellLevel, 0);  // come to rest at the bottom
+      EXPECT_GE(portal->z, 0);
+      EXPECT_EQ(portal->state[s::kMotionMode], 0);
+      EXPECT_EQ(RunOut(portal, 100), 19);
+      EXPECT_EQ(battle.defeats, std::vector<int>{2});
+    }
+  g_localArmy = local;
+}
+
 TEST_F(EffectUpdateTest, ATrapHoldsItsCellThenClosesAndFreesIt) {
   world.Place(2, 15, 15, 0);
   Cell(15, 15, 0).occupant = 2;

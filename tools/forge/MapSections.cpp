@@ -14,6 +14,7 @@
 #include "forge/CreatureTable.h"
 #include "forge/Forge.h"
 #include "forge/TerrainTypes.h"
+#include "map/MapCell.h"
 
 namespace forge {
 
@@ -183,9 +184,33 @@ std::vector<uint8_t> SectionCanvas::MapFileBytes() const {
     out.I32(word);
   for (int32_t id : edges) out.I32(id);
   for (int32_t value : {512, -1, -1}) out.I32(value);
-  for (const SectionCell& cell : cells_)
-    for (uint16_t word : {cell.terrain, cell.effect, cell.occupant, cell.object, cell.shape, cell.state}) out.U16(word);
+  for (int z = 0; z < levels_; ++z)
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const SectionCell& cell = At(x, y, z);
+        const uint16_t shape = static_cast<uint16_t>(cell.shape | Connections(x, y, z));
+        for (uint16_t word : {cell.terrain, cell.effect, cell.occupant, cell.object, shape, cell.state}) out.U16(word);
+      }
   return out.Data();
+}
+
+uint16_t SectionCanvas::Connections(int x, int y, int z) const {
+  if (At(x, y, z).terrain == 0) return 0;
+  struct Face {
+    int dx, dy, dz;
+    uint16_t bit;
+  };
+  static constexpr Face kFaces[] = {
+      {-1, 0, 0, shape_bits::kConnectWest}, {1, 0, 0, shape_bits::kConnectEast},  {0, -1, 0, shape_bits::kConnectNorth},
+      {0, 1, 0, shape_bits::kConnectSouth}, {0, 0, -1, shape_bits::kConnectDown}, {0, 0, 1, shape_bits::kConnectUp},
+  };
+  uint16_t connections = 0;
+  for (const Face& face : kFaces) {
+    const int nx = x + face.dx, ny = y + face.dy, nz = z + face.dz;
+    if (nz < 0 || nz >= levels_) continue;
+    if (!Inside(nx, ny) || At(nx, ny, nz).terrain != 0) connections |= face.bit;
+  }
+  return connections;
 }
 
 std::vector<NodeDef> SectionCanvas::Nodes() const {
@@ -422,13 +447,16 @@ SectionCanvas Castle() {
   WallRing(c, 5, 4, 34, 15, 4);
   c.Door(19, 15, t::kIronDoor, 3);
   c.Door(20, 15, t::kIronDoor, 3);
+  // The player's wizard starts outside the walls, below the standing stones, with food at hand:
+  // out of the reach of the hall where the castle's wizard stands and of the bow that guards
+  // the gate.
   c.placements = {Item(20, 9, 3, kObject, kRegionOfPower, 100, 2),
-                  Item(12, 9, 3, kFriendlySite, 0, 100, kPlayer),
+                  Item(2, 6, 3, kFriendlySite, 0, 100, kPlayer),
                   Item(28, 9, 3, kCreature, kVampire, 90, kEnemy),
                   Item(2, 17, 3, kEnemySite, 0, 100, kEnemy),
                   Item(25, 10, 3, kCreature, kHero, 90, kPlayer),
                   Item(37, 17, 3, kMultiplayerSite, 0, 100, 0),
-                  Food(10, 12, kCheese),
+                  Food(3, 9, kCheese),
                   Food(4, 18, kLegOfMeat),
                   Food(35, 18, kHealingPotion)};
   // The places the campaign's castle battle names: the hall within the walls, the ground

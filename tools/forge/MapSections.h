@@ -71,11 +71,17 @@ class SectionCanvas {
   std::vector<PlacementItem> placements;
   std::vector<EventAreaItem> events;
 
+  // The section map file. Each cell of terrain holds on by its faces (the connection bits of its
+  // shape word, which the battle's collapse follows down to the ground) toward every neighbour
+  // in the section that holds terrain, and across the section's sides, where the section that
+  // comes beside it decides: the collapse drops a face that touches nothing.
   std::vector<uint8_t> MapFileBytes() const;
   // Nodes every 5 cells at the standing level, linked to their neighbours along flat ground.
   std::vector<NodeDef> Nodes() const;
 
  private:
+  uint16_t Connections(int x, int y, int z) const;
+
   int width_, height_, levels_;
   std::vector<SectionCell> cells_;
 };

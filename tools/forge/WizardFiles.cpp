@@ -17,6 +17,11 @@
 namespace {
 
 constexpr const char* kMapName = "moorland";
+// The campaign's first battle is a newcomer's: its wizard takes the chosen difficulty whole, so
+// that on Easy she comes with two fifths less health, mana, control and wits (too little mana
+// for her dearest summons, a dragon), and on the hardest with four fifths more.
+constexpr int kFirstRegion = 1;
+constexpr int kFirstBattleDifficulty = 100;
 
 std::string Numbered(const char* prefix, int n) {
   char key[32];
@@ -166,7 +171,9 @@ FORGE_STEP(WizardFiles) {
                    50 + 5 * n,
                    40 + 5 * region,
                    region,
-                   seed % 2 == 0 ? 25 : 0,
+                   region == kFirstRegion ? kFirstBattleDifficulty
+                   : seed % 2 == 0        ? 25
+                                          : 0,
                    {seed % 3 == 0 ? 2 : 0, seed % 3 == 1 ? 2 : 0, seed % 3 == 2 ? 2 : 0},
                    spells,
                    {seed % 25, (seed + 7) % 25},
