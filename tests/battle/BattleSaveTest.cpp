@@ -115,6 +115,9 @@ class BattleSave : public PanelDisplay {
  protected:
   // The effect tables, spells, creature types and wizard look the game reads before a battle loads.
   void ReadTheGamesData() {
+    // The shared markers of a battle before may play animations of the tables read again here
+    // (where a test installed the effects' answers): they go with the tables they point into.
+    for (CAnimPlayer& marker : g_creatureArray.markerAnims) marker.Clear();
     ASSERT_TRUE(g_effectManager.ReadEffectsCfg() && g_effectManager.ReadEffectAniCfg());
     ASSERT_EQ(LoadSpells("cfg/spells.cfg", g_spellDefs), 1);
     ASSERT_EQ(ReadCreatureConfig("cfg/creature.cfg", "cfg/hth.cfg", g_creatureTypes), 1);
