@@ -415,6 +415,20 @@ TEST(Files, AnAppendsCopyOfALinksTargetKeepsItsPermissions) {
   }
 }
 
+// The file a replacement is writing in a folder below this one is found by its temporary path
+// from here, as another process started here (a read-back of a saved game) finds it.
+TEST(Files, AReplacementsTemporaryPathNamesItsFileFromHere) {
+  TempDir dir(true);
+  ASSERT_TRUE(platform::MakeDirectory("Save"));
+  platform::ReplacementFile file;
+  ASSERT_TRUE(file.Open("Save/game.sav"));
+  std::fputs("new", file.Stream());
+  ASSERT_EQ(std::fflush(file.Stream()), 0);
+  EXPECT_EQ(Contents(file.TemporaryPath()), "new");
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(Contents("Save/game.sav"), "new");
+}
+
 // A settings write that follows links never puts its file in the place of a pipe put where
 // they lead while it was written: the pipe stays, and no temporary file is left beside it.
 TEST(Files, AFollowedWriteNeverReplacesAPipePutInItsPlace) {
