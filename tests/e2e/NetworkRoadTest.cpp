@@ -723,9 +723,9 @@ TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
 
 // The last of three guests looks for the session later than the others, and arrives about when
 // they declare themselves ready or when the host presses Start: the start takes it in or goes
-// on without it (the session then closed, it stays on the game list), and no machine is left
-// on its set-up screen. (A newcomer's arrival once undid a Ready still on its way back: that
-// guest's screen stayed locked and every Start was refused, with no word.)
+// on without it (the session then closed, it stays on the game list; or, come as Start was
+// pressed, it is told to leave and goes back to the game list), and no machine is left on its
+// set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival.
 TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
   struct Timing {
     int lastGuestListFrom, hostFirstStart;
@@ -755,7 +755,9 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
       if (m + 1 < machines.size())
         EXPECT_TRUE(Passes(screens, 7)) << "machine " << m << " never reached the spell box\n" << errors;
       else
-        EXPECT_EQ(Passes(screens, 12), Passes(screens, 7)) << "the last guest stayed on its set-up\n" << errors;
+        EXPECT_TRUE(Passes(screens, 7) || screens.empty() || screens.back() != 12)
+            << "the last guest stayed on its set-up\n"
+            << errors;
     }
   }
 }
