@@ -428,15 +428,16 @@ using CastleBattle = RegionBattle;
 TEST_F(CastleBattle, TheOpeningFiresInOrderThroughItsFlagChain) {
   ASSERT_TRUE(LoadBattle(battle_));
   Tick();
-  // The opening words, then Ysbail, her two guards and the captain, in one tick, and the scroll
-  // of the realm's call laid beside Edric.
-  EXPECT_EQ(actions_.runs, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {21, 1}}));
+  // The opening words, then Ysbail, her gate guard and the captain, in one tick, and the scroll
+  // of the realm's call laid beside Edric. On Easy, the battle's difficulty here, the crowned
+  // phoenix that stands beside her from Normal up stays away.
+  EXPECT_EQ(actions_.runs, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {4, 1}, {5, 1}, {21, 1}}));
   EXPECT_TRUE(g_scriptActors.FlagSet(1));
   EXPECT_TRUE(g_scriptActors.FlagSet(2));
   EXPECT_FALSE(g_scriptActors.FlagSet(3));
   while (BattleState().gameTick < 150) Tick();
   // The wall falls when the pre-pause of flag 3 is over; the chain ends with flag 5.
-  ASSERT_EQ(actions_.runs.size(), 7u);
+  ASSERT_EQ(actions_.runs.size(), 6u);
   EXPECT_EQ(actions_.runs.back(), (std::pair<int, int>{9, 101}));
   EXPECT_TRUE(g_scriptActors.FlagSet(3));
   EXPECT_FALSE(g_scriptActors.FlagSet(4));

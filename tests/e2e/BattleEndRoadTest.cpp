@@ -1,8 +1,8 @@
 // The end screen of a campaign battle in the real program, led by a script on the forged data:
 // in the first region's battle the east wall of the castle falls and its script awards 50
-// experience; the battle is then won, and the victory screen lists that deed and the enemy
-// wizard's defeat with their points, their sum and the total the script could have given. In another run the player's
-// wizard is felled, and the defeat screen says why.
+// experience; the battle is then won, and the victory screen lists that deed with its points,
+// their sum and the total the script could have given. In another run the player's wizard is
+// felled, and the defeat screen says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,10 +101,8 @@ TEST_F(BattleEndRoad, TheVictoryScreenListsTheScriptsAwardsTheirSumAndTheTotal) 
   EXPECT_GT(TextPixels(TextRect(won, 4), 244, 232, 200), 10) << "no points";
   EXPECT_GT(TextPixels(TextRect(won, 18), 250, 214, 120), 10) << "no sum";
   EXPECT_GT(TextPixels(TextRect(won, 19), 200, 190, 170), 20) << "no total";
-  // Ysbail stands her ground after her summons and falls to Edric's creatures in the countdown:
-  // her defeat is the second deed, and the third row is empty.
-  EXPECT_GT(TextPixels(TextRect(won, 5), 244, 232, 200), 60) << "no second deed";
-  EXPECT_LT(TextPixels(TextRect(won, 7), 244, 232, 200), 5);
+  // One deed only: Ysbail, in her hall, outlives the countdown, and the second row is empty.
+  EXPECT_LT(TextPixels(TextRect(won, 5), 244, 232, 200), 5);
 }
 
 TEST_F(BattleEndRoad, AFelledWizardsDefeatScreenSaysWhy) {

@@ -106,10 +106,11 @@ INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
                          [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
 // The first region, a newcomer's first battle, on Easy (the campaign's default) by the plainest
-// play: the army sent at Ysbail, Edric kept back, then through the portal. At this front-end
-// seed the map deals Edric the castle's start, which lay within Ysbail's walls, where her hall
-// guard and the dragon she summons fell on him; it now lies outside them, and she comes
-// without the dragon.
+// play: the army sent at Ysbail, Edric kept back, then through the portal. At front-end seed 8
+// the map deals Edric the castle's start, which lay within Ysbail's walls, where her hall guard
+// and the dragon she summons fell on him; it now lies outside them, and she comes without the
+// dragon. At seed 10 the army fights its way into her hall, where on Easy she stands without
+// the crowned phoenix she keeps from Normal up.
 class FirstRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {};
 
 TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
@@ -125,7 +126,7 @@ TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
   EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8),
+INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8, 10),
                          [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
 #endif

@@ -51,6 +51,8 @@ constexpr int kPortalAtLocation = 1, kPortalAtCharacter = 2;                    
 constexpr int kByCharacter = 1, kByCreature = 6, kActiveCreature = 7;             // triggers and trap targets
 constexpr int kPossessed = 2, kLyingAt = 4, kPickedUp = 6;                        // artefact states
 constexpr int kLord = 1, kKing = 2, kSword = 1, kWalking = 1;
+// The difficulty levels an event may be kept to: Easy is 0, Normal 1.
+constexpr int kNormal = 1;
 constexpr int kDestruction = 1, kCreation = 3;
 constexpr int kRivalFirst = 24, kRivalThird = 26;  // two enemy wizards of one battle never share a type
 constexpr int kPitTrap = 33, kMeteorShower = 34, kFreeze = 46, kFireball = 58, kFrostBreath = 68, kChainLightning = 87,
@@ -289,7 +291,9 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Keyword("SpeakerStatus", k::kCharacterStatus, 0)
                   .Int("DialogueIndex", 1));
   s.push_back(ScriptEventKeys(2, kFlag).Int("Complete1", 1).Int("SetFlag", 1));
-  // 3-6: the enemy wizard in her hall with two guards; the player's captain beside Edric.
+  // 3-6: the enemy wizard in her hall with two guards; the player's captain beside Edric. The
+  // crowned phoenix of her hall stands beside her from Normal up: on Easy, the realm's first
+  // battle, the army that comes into the hall meets her and the hall's vampire alone.
   s.push_back(ScriptEventKeys(3, kDeployment)
                   .Int("FlagSet", 1)
                   .Text("DeployedCharacter", "Ysbail")
@@ -308,7 +312,8 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Int("CreatureType", kPhoenix)
                   .Keyword("DeploymentType", k::kDeploymentType, 1)
                   .Text("DeployNextToCharacter", "Ysbail")
-                  .Keyword("Rank", k::kRank, 1)
+                  .Keyword("Rank", k::kRank, kLord)
+                  .Int("MinimumDifficulty", kNormal)
                   .Flag("Guard")
                   .Flag("Temporary"));
   s.push_back(ScriptEventKeys(5, kDeployment)
@@ -354,8 +359,10 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
                   .Keyword("ExperienceType", k::kExperienceType, 2)
                   .Text("ExperienceLocation", "East Wall")
                   .Flag("Centre"));
-  // 12: lightning from the watch tower on Edric's creatures walking the moor road.
+  // 12: lightning from the watch tower on Edric's creatures walking the moor road, from Normal
+  // up (on Easy the army reaches the castle whole).
   s.push_back(ScriptEventKeys(12, kTrap)
+                  .Int("MinimumDifficulty", kNormal)
                   .Int("NumberOfActions", 3)
                   .Int("PostPause", 60)
                   .Keyword("TriggerTarget", k::kTriggerTarget, 6)
