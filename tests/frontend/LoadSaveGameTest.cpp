@@ -18,6 +18,7 @@
 #include "frontend/MiniMenu.h"
 #include "frontend/RealmView.h"
 #include "frontend/ScreenTable.h"
+#include "platform/Display.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
 
@@ -156,7 +157,9 @@ TEST_F(LoadSaveGame, SavingUnderAListedNameAsksFirstAndNoKeepsTheFile) {
   Frames(3);
   EXPECT_EQ(g_currentScreen, g_saveGameScreen);
   Press(saveLayout_, 1);
-  g_saveGameScreen->ChooseDialogButton(0);  // Yes
+  g_saveGameScreen->ChooseDialogButton(0);  // Yes: saved on the next frame, under the busy text
+  EXPECT_EQ(g_saveGameScreen->busy, 1);
+  Frames(1);
   EXPECT_NE(Bytes("Castle"), before);
   EXPECT_EQ(FramesUntilChange(), &bottom_);
 }
@@ -202,6 +205,55 @@ TEST_F(LoadSaveGame, TheSaveScreenTakesTheNameTypedAtOnce) {
   EXPECT_TRUE(fs::exists("Save/camp1.sav"));
 }
 
+// The save waits for its file to be read back: the busy text alone is in the window meanwhile
+// (the buttons and the list gone), shown before the wait begins.
+TEST_F(LoadSaveGame, TheSaveIsReadBackWhileTheBusyTextIsInTheWindow) {
+  struct Watching : NeutralSavedGameReadBack {
+    int busy = -1, shownFrames = -1;
+    std::vector<uint16_t> shown;
+    bool ReadsBack(const char*) override {
+      busy = g_saveGameScreen->busy;
+      shownFrames = platform::PresentedFrameCount();
+      shown = graphics_test::Pixels(g_primary);
+      return true;
+    }
+  } readBack;
+  HookScope<ISavedGameReadBack> scope(g_savedGameReadBack, readBack);
+  Open(g_saveGameScreen);
+  Type(g_saveGameScreen, "Castle");
+  Frames(1);
+  const std::vector<uint16_t> idle = graphics_test::Pixels(g_primary);
+  ClickWidget(saveLayout_, WidgetKind::kTextButton, 1);
+  const int shownBefore = platform::PresentedFrameCount();
+  Frames(1);
+  ASSERT_EQ(readBack.busy, 1) << "no save, or not under the busy text";
+  EXPECT_GT(readBack.shownFrames, shownBefore) << "the busy frame was not in the window";
+  EXPECT_TRUE(fs::exists("Save/Castle.sav"));
+  // The screen's background alone, to tell what was drawn over it.
+  g_saveGameScreen->background->BlitTo(&g_backBuffer, 0, 0);
+  const std::vector<uint16_t> plain = graphics_test::Pixels(g_backBuffer);
+  testing_support::WritePng565(testing_support::TestOutputDir() + "/save_game_busy.png", g_primary.width,
+                               g_primary.height, readBack.shown);
+  const auto drawnIn = [&](const std::vector<uint16_t>& frame, const forge::LayoutRect& r) {
+    int drawn = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const size_t at = static_cast<size_t>(y) * g_primary.width + x;
+        drawn += frame[at] != plain[at];
+      }
+    return drawn;
+  };
+  const forge::LayoutRect busyText = forge::WidgetRect(saveLayout_, WidgetKind::kText, 1, true);
+  const forge::LayoutRect list = forge::WidgetRect(saveLayout_, WidgetKind::kListBox, 1, true);
+  const forge::LayoutRect saveButton = forge::WidgetRect(saveLayout_, WidgetKind::kTextButton, 1, true);
+  EXPECT_GT(drawnIn(readBack.shown, busyText), 200) << "no busy text";
+  EXPECT_GT(drawnIn(idle, list), 200) << "the idle screen shows its list";
+  const forge::LayoutRect listBelowText{list.left, busyText.bottom, list.right, list.bottom};
+  EXPECT_EQ(drawnIn(readBack.shown, listBelowText), 0) << "the list is drawn while busy";
+  EXPECT_EQ(drawnIn(readBack.shown, saveButton), 0) << "the Save button is drawn while busy";
+  EXPECT_EQ(FramesUntilChange(), &bottom_);
+}
+
 TEST_F(LoadSaveGame, AFailedWriteShowsItsBoxAndKeepsTheOldGame) {
   SaveAged("Castle", 1);
   const std::vector<uint8_t> before = Bytes("Castle");
@@ -211,6 +263,7 @@ TEST_F(LoadSaveGame, AFailedWriteShowsItsBoxAndKeepsTheOldGame) {
   Open(g_saveGameScreen);
   Press(saveLayout_, 1);
   g_saveGameScreen->ChooseDialogButton(0);  // Yes, overwrite: it fails
+  Frames(1);
   EXPECT_EQ(g_saveGameScreen->DialogText(), CSaveGameScreen::kFailure);
   EXPECT_EQ(Bytes("Castle"), before);
   EXPECT_EQ(ListSavedGames(), std::vector<std::string>{"Castle"});
