@@ -87,6 +87,13 @@ class SaveLoadRoad : public e2e::ProgramRoad {
   // The first region's battle, its screen up at frame 40, opens with two speeches that wait for
   // a click each: they are clicked away on the scanner, where a click only moves the view.
   static std::string ClickAwayTheOpeningWords() { return "60 click 710 45\n85 click 710 45\n"; }
+  // New Campaign, the first region's Go On and its opening words clicked away, the screens
+  // logged: the battle runs, with nothing over it, from frame 100.
+  static std::string IntoTheFirstBattle() {
+    return "log screens.txt\n1 seed 4242\n4 click " + Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, true) +
+           "\n31 click " + Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) + "\n" +
+           ClickAwayTheOpeningWords();
+  }
   std::vector<uint8_t> Frame(const std::string& name, int width, int height) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
@@ -285,13 +292,9 @@ TEST_F(SaveLoadRoad, APipeAtASavedGamesNameIsRefusedAtOnce) {
 // and the battle goes on at the new size with its panels reloaded (the sighting icons kept), then
 // is won as usual.
 TEST_F(SaveLoadRoad, TheOptionsSwitchTheResolutionUnderARunningBattle) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            mini = forge::MiniMenuLayout(), options = forge::BattleOptionsLayout();
+  const forge::ScreenLayout mini = forge::MiniMenuLayout(), options = forge::BattleOptionsLayout();
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 png battle_800.png\n"
+  road << IntoTheFirstBattle() << "100 png battle_800.png\n"
        << "101 key ESCAPE\n"
        << "110 click " << Point(mini, WidgetKind::kTextButton, 3, true) << "\n"  // Options
        << "130 click " << Point(options, WidgetKind::kRadioButton, 2, true) << "\n"
@@ -331,14 +334,10 @@ TEST_F(SaveLoadRoad, TheOptionsSwitchTheResolutionUnderARunningBattle) {
 // the campaign at the first region), and Load Game on the main menu brings the battle back,
 // through the realm view, at once.
 TEST_F(SaveLoadRoad, ABattleSavedWithF2GoesOnWhenLoaded) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            mini = forge::MiniMenuLayout(), lost = forge::BattleEndLayout(false),
-                            load = forge::LoadGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), mini = forge::MiniMenuLayout(),
+                            lost = forge::BattleEndLayout(false), load = forge::LoadGameLayout();
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 key F2\n"
+  road << IntoTheFirstBattle() << "100 key F2\n"
        << "115 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n";
   int frame = 120;
   for (char c : std::string("fight")) road << frame++ << " key " << c << "\n";
@@ -461,15 +460,11 @@ class ReaderStopper {
 // limit the save fails with its box, the game saved before stays as it was, the stopped
 // program is gone, and the battle goes on.
 TEST_F(SaveLoadRoad, ASaveWhoseReaderIsStoppedFailsAtTheLimitAndKeepsTheOldGame) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout();
   const std::string older = "the game saved before";
   std::filesystem::create_directories(dir_.File("Save"));
   std::ofstream(dir_.File("Save/fight.sav"), std::ios::binary) << older;
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 key F2\n"
+  road << IntoTheFirstBattle() << "100 key F2\n"
        << "130 key RETURN\n"  // Save, under the newest game's name, which the box offers
        << "150 png exists.png\n"
        << "151 key RETURN\n"  // Yes, overwrite
@@ -525,13 +520,9 @@ TEST_F(SaveLoadRoad, SaveAndLoadNeedNoRoomInTheTemporaryFolder) {
                                              "head -c 1M /dev/zero > /tmp/fill 2>/dev/null\n"
                                              "head -c 1 /dev/zero > /tmp/more 2>/dev/null && exit 98\n"
                                              "exec \"$@\"\n";
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            save = forge::SaveGameLayout(), load = forge::LoadGameLayout();
+  const forge::ScreenLayout save = forge::SaveGameLayout(), load = forge::LoadGameLayout();
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 key F2\n"
+  road << IntoTheFirstBattle() << "100 key F2\n"
        << "115 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
        << "120 key f\n121 key u\n122 key l\n123 key l\n124 key RETURN\n"
        << "160 key F3\n"
@@ -577,15 +568,12 @@ std::vector<uint8_t> Band(const std::vector<uint8_t>& rgb, int width, int top, i
 // campaign ends. A game saved before the battle's set-up record was kept (zeros there) takes
 // its region from the realm record and ends the campaign alike.
 TEST_F(SaveLoadRoad, ACampaignBattleLoadedByAnotherRunKnowsItsRegion) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            won = forge::BattleEndLayout(true), lost = forge::BattleEndLayout(false),
-                            load = forge::LoadGameLayout(), save = forge::SaveGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), won = forge::BattleEndLayout(true),
+                            lost = forge::BattleEndLayout(false), load = forge::LoadGameLayout(),
+                            save = forge::SaveGameLayout();
   // The first run saves the battle, then wins it unsaved: the title as it should read.
   std::ostringstream first;
-  first << "log screens.txt\n1 seed 4242\n"
-        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-        << ClickAwayTheOpeningWords() << "100 key F2\n"
+  first << IntoTheFirstBattle() << "100 key F2\n"
         << "115 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
         << "120 key f\n121 key RETURN\n"
         << "150 battle won\n"
@@ -771,13 +759,9 @@ std::map<int, std::string> TraceByTick(const std::string& trace) {
 // program, reaches tick M with the frame trace of a run that never saved; and the run that saved
 // goes on as if it had not. The battle's creatures act by their own behaviour and its script.
 TEST_F(SaveLoadRoad, ABattleLoadedByAnotherRunGoesOnAsOneNeverSaved) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            load = forge::LoadGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout();
   std::ostringstream start;
-  start << "log screens.txt\n1 seed 4242\n"
-        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-        << ClickAwayTheOpeningWords();
+  start << IntoTheFirstBattle();
   // Never saved.
   WithoutComputerPlayers();
   Run(start.str() + "430 close\n", "VRASK_BATTLE_TRACE=trace.txt");
