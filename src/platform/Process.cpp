@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,12 +118,15 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
     return outcome;
   }
   ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  // Readable once the child has ended, so that its end is seen at once (where the system has
+  // none, the next slice sees it).
+  const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(run.limitMs);
   bool reading = true;
   for (;;) {
-    pollfd ready{reading ? ends[0] : -1, POLLIN, 0};
-    ::poll(&ready, 1, kProgramWaitSliceMs);
-    if (reading && ready.revents != 0) reading = ReadOutput(ends[0], outcome.output);
+    pollfd ready[2] = {{reading ? ends[0] : -1, POLLIN, 0}, {ending, POLLIN, 0}};
+    ::poll(ready, 2, kProgramWaitSliceMs);
+    if (reading && ready[0].revents != 0) reading = ReadOutput(ends[0], outcome.output);
     if (Ended(child, outcome.exitCode)) break;
     if (std::chrono::steady_clock::now() >= deadline) {
       // Stopped or not, it and whatever it started go now.
@@ -138,6 +142,7 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
   }
   if (reading) ReadOutput(ends[0], outcome.output);
   ::close(ends[0]);
+  if (ending >= 0) ::close(ending);
   return outcome;
 }
 
