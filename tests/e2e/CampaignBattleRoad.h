@@ -45,6 +45,12 @@ struct BattlePlay {
   // where the battle itself is what the road is about.
   bool strike = false;
   bool toPortal = false;  // Edric sent onto the open portal nearest him
+  // With a place's name (an event area of the map), the army sent there once, at frame sendAt
+  // (the player's order), and counted in it every censusEvery frames (a census line of the
+  // screen log).
+  std::string sendTo;
+  int sendAt = 300;
+  int censusEvery = 100;
   std::string pictures;   // with a name, a picture of the battle every so many frames,
   int pictureEvery = 50;  // "<name>_<frame>.png"
   int frames = 6000;      // how long the orders go on, at most (the battle ends before)
@@ -116,6 +122,11 @@ inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) 
   }
   if (play.toPortal)
     for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
+  if (!play.sendTo.empty()) {
+    s << play.sendAt << " send own " << play.sendTo << "\n";
+    for (int frame = play.censusEvery; frame < play.frames; frame += play.censusEvery)
+      s << frame << " census own " << play.sendTo << "\n";
+  }
   if (!play.pictures.empty())
     for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
       s << frame << " png " << play.pictures << "_" << frame << ".png\n";
@@ -205,11 +216,26 @@ class CampaignBattleRoad : public ProgramRoad {
   // The frame of the screen log in which a screen came on top for the n-th time; -1 when it did
   // not.
   int FrameOn(int screen, int time = 1) const {
-    std::istringstream lines(testing_support::ReadText(dir_.File("screens.txt")));
-    int frame = 0, id = 0, seen = 0;
-    while (lines >> frame >> id)
+    int seen = 0;
+    for (const auto& [frame, id] : ScreenLines(testing_support::ReadText(dir_.File("screens.txt"))))
       if (id == screen && ++seen == time) return frame;
     return -1;
+  }
+
+  // The census lines of the screen log: at each frame, how many of the army's living creatures
+  // stood in the place counted.
+  struct Census {
+    int frame, inPlace, living;
+  };
+  std::vector<Census> Censuses() const {
+    std::vector<Census> counts;
+    std::istringstream lines(testing_support::ReadText(dir_.File("screens.txt")));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Census c{};
+      if (std::sscanf(line.c_str(), "%d census %d of %d:", &c.frame, &c.inPlace, &c.living) == 3) counts.push_back(c);
+    }
+    return counts;
   }
 
   // A picture the program saved, kept in the test output folder for a person to look at.
