@@ -35,7 +35,7 @@ namespace e2e {
 
 // The screens a campaign road meets, by their ids.
 inline constexpr int kMainMenu = 3, kRealmView = 4, kRegionEntry = 21, kBattle = 2, kBattleEnd = 6, kSaveGame = 16,
-                     kCharacterScreen = 23;
+                     kLoadGame = 15, kCharacterScreen = 23;
 
 // What the player does in a campaign battle, every few frames while it runs.
 struct BattlePlay {
@@ -140,6 +140,21 @@ inline std::string SaveFrom(int screen, int time, int frame, const std::string& 
   for (; typed < 27; ++typed) s << typed << " key BACK\n";
   for (char c : name) s << typed++ << " key " << c << "\n";
   s << typed << " key RETURN\non " << screen << " " << time + 1 << "\n";
+  return s.str();
+}
+
+// Loads the game saved as "name" from a screen (the realm view, a battle) come on top for the
+// n-th time, at a frame of it: F3, the name the load screen's box offers rubbed out and "name"
+// typed, Load. The commands that follow count from the load screen's arrival.
+inline std::string LoadFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
+  std::ostringstream s;
+  s << "on " << screen << " " << time << "\n"
+    << frame << " key F3\non " << kLoadGame << "\n10 click "
+    << Point(forge::LoadGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = 11;
+  for (; typed < 27; ++typed) s << typed << " key BACK\n";
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << typed + 5 << " click " << Point(forge::LoadGameLayout(), forge::WidgetKind::kTextButton, 1, highRes) << "\n";
   return s.str();
 }
 
