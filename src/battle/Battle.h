@@ -244,6 +244,10 @@ class CBattle : public CScreen {
   };
   std::optional<ViewPlace> loadedView;
   void DropLoadedState();
+  // The enter's steps that take them up: the view once the panels have centred it, the end once
+  // the battle's end has been set afresh.
+  void TakeUpLoadedView();
+  void TakeUpLoadedEnd();
 
   // A game was loaded over this battle: the battle leaves the stack at its next update, its end
   // not played out, and nothing of it reaches the loaded game. When the loaded game goes on in
@@ -274,8 +278,6 @@ class CBattle : public CScreen {
   void CentreViewOnWizardSite();
   // The screen's own part of the exit, for a battle whose world a loaded game goes on with.
   void SetAside();
-  void TakeUpLoadedEnd();
-  void TakeUpLoadedView();
   void AttachPanelsToLocalWizard();
   void EndCountdownStep();
   void Leave();

@@ -42,6 +42,7 @@
 #include "map/Map.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
 #include "map/SegmentPool.h"
 #include "map/TileOverlay.h"
 #include "platform/Files.h"
@@ -684,6 +685,12 @@ int CBattle::LoadState(FILE* file) {
   TakeWizardNumbersOfTheBattle();
   // Where the wizards came on belongs to the battle that placed them, not to this one.
   ClearWizardSites();
+  // What the region's configuration gives a battle whose map is built, a loaded one takes from
+  // its map (the period of the mana sprites' return) and its region (the colour factors), not
+  // from the battle fought before it.
+  if (const int32_t regen = g_map.mapTable[map_table::kManaSpriteRegenRate]; regen > 0)
+    g_regionSettings.manaSpriteRegenRate = regen;
+  ReadRegionColourFactors(g_realmFile, g_battleSetup.region);
   g_battleSaveParts->StartAI();
   g_map.UpdateVisibility();
   ReloadBattleKnowledge();

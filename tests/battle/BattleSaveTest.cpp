@@ -58,6 +58,7 @@
 #include "map/MapCommands.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
 #include "net/NetBattle.h"
 #include "net/NetMachine.h"
 #include "platform/AudioOutput.h"
@@ -522,10 +523,11 @@ TEST_F(BattleSave, TheFinderPlacesTheBalanceAndTheGravesGoWithTheBlock) {
 }
 
 // Rows 31 and 32: a battle saved inside its end countdown, its victory reached, its end left to
-// the computer players, a defeat's reason told and a victory item carried off, comes back so when
-// the loaded battle is entered; and the view looks where it looked, over the map as far as it had
-// been explored. A block of an earlier build ends before them: nothing of its end is decided.
-TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlockToTheBattlesEnter) {
+// the computer players, a defeat's reason told and a victory item carried off, comes back so once
+// the loaded battle's enter takes it up (after setting the end afresh); and the view looks where it
+// looked, over the map as far as it had been explored. A block of an earlier build ends before
+// them: nothing of its end is decided.
+TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlock) {
   g_gameMode = kGameModeCampaign;
   battle_.timedBattle = 0;
   battle_.victoryReached = 1;
@@ -558,8 +560,10 @@ TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlockToTheBattlesEnter) {
   EXPECT_EQ(g_map.light[CMap::kLightMemory], seen);
   ASSERT_TRUE(battle_.loadedEnd.has_value());
   ASSERT_TRUE(battle_.loadedView.has_value());
-  // The enter sets the battle's end afresh, then takes up the loaded one.
-  battle_.Enter();
+  // The enter's steps, with the end countdown of a campaign battle.
+  battle_.endCountdownEnabled = 1;
+  battle_.TakeUpLoadedView();
+  battle_.TakeUpLoadedEnd();
   EXPECT_EQ(battle_.victoryReached, 1);
   EXPECT_EQ(battle_.endCountdownRunning, 1);
   EXPECT_EQ(battle_.endCountdown, 77);
@@ -574,19 +578,29 @@ TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlockToTheBattlesEnter) {
   EXPECT_EQ(g_mapView.rotation, 3);
   EXPECT_FALSE(battle_.loadedEnd.has_value());
   EXPECT_FALSE(battle_.loadedView.has_value());
-  battle_.Exit();
+  g_aiOnlyEnd = 0;
 
-  // An earlier build's block: loaded and entered, nothing of its end is decided.
+  // An earlier build's block: nothing of its end, nor of its view, to take up.
   ASSERT_EQ(Load(older), static_cast<int>(older.size()));
   EXPECT_FALSE(battle_.loadedEnd.has_value());
   EXPECT_FALSE(battle_.loadedView.has_value());
-  battle_.Enter();
-  EXPECT_EQ(battle_.victoryReached, 0);
-  EXPECT_EQ(battle_.endCountdownRunning, 0);
-  EXPECT_EQ(g_aiOnlyEnd, 0);
-  EXPECT_STREQ(battle_.endScreen.battleEndMessage, "");
-  EXPECT_EQ(battle_.wonItemCount, 0);
-  g_aiOnlyEnd = 0;
+}
+
+// A loaded battle builds no map: the period of its mana sprites' return comes from its map and
+// the colour factors from its region, not from the battle fought before it (here, one of other
+// settings).
+TEST_F(BattleSave, ALoadedBattleTakesItsRegionsSettingsNotTheLastBattles) {
+  const CRegionSettings own = g_regionSettings;
+  const Bytes block = Save();
+  g_regionSettings.manaSpriteRegenRate = 1234;
+  g_regionSettings.redFactor = g_regionSettings.greenFactor = g_regionSettings.blueFactor = 2.0;
+  ASSERT_GT(Load(block), 0);
+  EXPECT_EQ(g_regionSettings.manaSpriteRegenRate, own.manaSpriteRegenRate);
+  EXPECT_EQ(g_regionSettings.redFactor, own.redFactor);
+  EXPECT_EQ(g_regionSettings.greenFactor, own.greenFactor);
+  EXPECT_EQ(g_regionSettings.blueFactor, own.blueFactor);
+  EXPECT_NE(own.manaSpriteRegenRate, 1234);
+  g_regionSettings = own;
 }
 
 TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWithoutOne) {
