@@ -35,7 +35,7 @@ namespace e2e {
 
 // The screens a campaign road meets, by their ids.
 inline constexpr int kMainMenu = 3, kRealmView = 4, kRegionEntry = 21, kBattle = 2, kBattleEnd = 6, kSaveGame = 16,
-                     kCharacterScreen = 23;
+                     kLoadGame = 15, kCharacterScreen = 23;
 
 // What the player does in a campaign battle, every few frames while it runs.
 struct BattlePlay {
@@ -89,6 +89,18 @@ inline std::string ToTheCampaignBattle(bool highRes = true, int seed = 4242) {
          Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
 }
 
+// The script lines that type "name" into a save or load screen's name box from a frame of it:
+// a click on the box, the name it offers (16 characters at most) rubbed out, then "name"; the
+// frame after the last line.
+inline int TypeIntoTheNameBox(std::ostream& s, const forge::ScreenLayout& layout, int frame, const std::string& name,
+                              bool highRes) {
+  s << frame << " click " << Point(layout, forge::WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = frame + 1;
+  for (; typed < frame + 17; ++typed) s << typed << " key BACK\n";
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  return typed;
+}
+
 // From the main menu into the game saved as "name": Load Game, the name the load screen's box
 // offers rubbed out and "name" typed, Load; the realm view of that game then opens the region's
 // entry where the player's wizard stands with its holder, and Go On fights its battle.
@@ -96,11 +108,8 @@ inline std::string ToTheLoadedCampaignBattle(const std::string& name, bool highR
   using forge::WidgetKind;
   std::ostringstream s;
   s << "log screens.txt\n1 seed " << seed << "\n4 click "
-    << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes) << "\n30 click "
-    << Point(forge::LoadGameLayout(), WidgetKind::kEditBox, 1, highRes) << "\n";
-  int typed = 31;
-  for (; typed < 47; ++typed) s << typed << " key BACK\n";
-  for (char c : name) s << typed++ << " key " << c << "\n";
+    << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes) << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::LoadGameLayout(), 30, name, highRes);
   s << typed + 5 << " click " << Point(forge::LoadGameLayout(), WidgetKind::kTextButton, 1, highRes) << "\non "
     << kRegionEntry << "\n5 click " << Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) << "\n";
   return s.str();
@@ -144,13 +153,20 @@ inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bo
 // and "name" typed, Enter); the commands that follow count from that screen back on top.
 inline std::string SaveFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
   std::ostringstream s;
-  s << "on " << screen << " " << time << "\n"
-    << frame << " key F2\non " << kSaveGame << "\n10 click "
-    << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
-  int typed = 11;
-  for (; typed < 27; ++typed) s << typed << " key BACK\n";
-  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << "on " << screen << " " << time << "\n" << frame << " key F2\non " << kSaveGame << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::SaveGameLayout(), 10, name, highRes);
   s << typed << " key RETURN\non " << screen << " " << time + 1 << "\n";
+  return s.str();
+}
+
+// Loads the game saved as "name" from a screen (the realm view, a battle) come on top for the
+// n-th time, at a frame of it: F3, the name the load screen's box offers rubbed out and "name"
+// typed, Load. The commands that follow count from the load screen's arrival.
+inline std::string LoadFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
+  std::ostringstream s;
+  s << "on " << screen << " " << time << "\n" << frame << " key F3\non " << kLoadGame << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::LoadGameLayout(), 10, name, highRes);
+  s << typed + 5 << " click " << Point(forge::LoadGameLayout(), forge::WidgetKind::kTextButton, 1, highRes) << "\n";
   return s.str();
 }
 

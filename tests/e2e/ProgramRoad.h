@@ -131,6 +131,24 @@ inline std::vector<int> ScreenIds(const std::string& log) {
   return ids;
 }
 
+// Whether the ids hold the sequence in order (other ids may lie between).
+inline bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence) {
+  size_t next = 0;
+  for (int id : ids)
+    if (next < sequence.size() && id == sequence[next]) ++next;
+  return next == sequence.size();
+}
+
+// Whether two pictures of one size show the same: nine pixels in ten alike (their channels
+// differing by less than 24 in all).
+inline bool MostlyAlike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  size_t same = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    same += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) < 24;
+  return same > a.size() / 3 * 9 / 10;
+}
+
 // A widget's centre in a forged layout, as a script's "x y".
 inline std::string Point(const forge::ScreenLayout& layout, forge::WidgetKind kind, int number, bool highRes) {
   const forge::LayoutPoint at = forge::WidgetCentre(layout, kind, number, highRes);
