@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ai/Brain.h"
 #include "battle/BandSelection.h"
@@ -101,7 +102,7 @@ CBattle::~CBattle() {
 // --- the frame --------------------------------------------------------------------------------
 
 void CBattle::Update() {
-  if (quitRequested) {
+  if (quitRequested || leavingForLoadedGame != LoadedGameLeave::kNone) {
     ReleaseTimer();
     PopScreen();
     return;
@@ -316,6 +317,62 @@ bool CBattle::EvaluateVictory() {
 }
 
 static_assert(CBattle::kWonItems == kCreatureEvents, "the won items are the wizard's event queue");
+
+CBattle::EndState CBattle::CurrentEndState() const {
+  EndState end;
+  end.victoryReached = victoryReached;
+  end.wizardLostByEffect = wizardLostByEffect;
+  end.criticalActorLost = criticalActorLost;
+  end.countdownRunning = endCountdownRunning;
+  end.countdown = endCountdown;
+  end.computersOnly = g_aiOnlyEnd ? 1 : 0;
+  std::snprintf(end.defeatMessage, sizeof end.defeatMessage, "%s", endScreen.battleEndMessage);
+  end.wonItemCount = wonItemCount;
+  std::copy(std::begin(wonItems), std::end(wonItems), std::begin(end.wonItems));
+  return end;
+}
+
+// Taken up by the enter once it has set the battle's end afresh: a battle saved with its end
+// decided ends when loaded, as it would have gone on.
+void CBattle::TakeUpLoadedEnd() {
+  if (!loadedEnd) return;
+  const EndState& end = *loadedEnd;
+  victoryReached = end.victoryReached;
+  wizardLostByEffect = end.wizardLostByEffect;
+  criticalActorLost = end.criticalActorLost;
+  std::snprintf(endScreen.battleEndMessage, sizeof endScreen.battleEndMessage, "%s", end.defeatMessage);
+  wonItemCount = end.wonItemCount;
+  std::copy(std::begin(end.wonItems), std::end(end.wonItems), std::begin(wonItems));
+  if (end.countdownRunning && endCountdownEnabled) {
+    endCountdownRunning = 1;
+    endCountdown = end.countdown;
+    ReleaseTimer();  // as when the countdown began
+  }
+  // The computer players were started afresh with the battle: they wind down again.
+  if (end.computersOnly) RaiseComputersOnlyEnd();
+  loadedEnd.reset();
+}
+
+void CBattle::DropLoadedState() {
+  for (int& delay : loadedReturnDelays) delay = -1;
+  loadedEnd.reset();
+  loadedClock.reset();
+  loadedView.reset();
+}
+
+// The view looks where it looked when the game was saved.
+void CBattle::TakeUpLoadedView() {
+  if (!loadedView) return;
+  const ViewPlace& view = *loadedView;
+  g_mapView.camCellX = view.cell[0], g_mapView.camCellY = view.cell[1], g_mapView.camLevel = view.cell[2];
+  g_mapView.camSubX = view.sub[0], g_mapView.camSubY = view.sub[1], g_mapView.camSubZ = view.sub[2];
+  g_mapView.rotation = g_mapView.drawList.rotation = view.rotation;
+  loadedView.reset();
+}
+
+void CBattle::LeaveForLoadedGame(bool goesOn) {
+  leavingForLoadedGame = goesOn ? LoadedGameLeave::kGoesOn : LoadedGameLeave::kGivenUp;
+}
 
 void CBattle::KeepWonItems(const CCreatureEvent* events, int count) {
   wonItemCount = std::clamp(count, 0, kWonItems);

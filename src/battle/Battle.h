@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,47 @@ class CBattle : public CScreen {
   int wonItemCount = 0;
   void KeepWonItems(const CCreatureEvent* events, int count);
 
+  // What of the battle's end is decided while it runs, which a saved game keeps: the outcome's
+  // flags, the end countdown, the end left to the computer players, the reason of a defeat and
+  // the victory items.
+  struct EndState {
+    uint8_t victoryReached = 0, wizardLostByEffect = 0, criticalActorLost = 0;
+    uint8_t countdownRunning = 0;
+    int countdown = 0;
+    uint8_t computersOnly = 0;  // g_aiOnlyEnd
+    char defeatMessage[256] = {};
+    int wonItemCount = 0;
+    WonItem wonItems[kWonItems];
+  };
+  EndState CurrentEndState() const;
+
+  // What a loaded battle brings that the battle's enter would otherwise set afresh: its end as
+  // far as it was decided and the seconds left on its clock. The next enter takes them up (as it
+  // does the wizard returns); a battle set up afresh or left drops them.
+  std::optional<EndState> loadedEnd;
+  std::optional<int> loadedClock;
+  // Where this machine's view looked: the camera's cell, level and place in the cell, and the
+  // view's turn (0-3).
+  struct ViewPlace {
+    int cell[3] = {};
+    int sub[3] = {};
+    int rotation = 0;
+  };
+  std::optional<ViewPlace> loadedView;
+  void DropLoadedState();
+  // The enter's steps that take them up: the view once the panels have centred it, the end once
+  // the battle's end has been set afresh.
+  void TakeUpLoadedView();
+  void TakeUpLoadedEnd();
+
+  // A game was loaded over this battle: the battle leaves the stack at its next update, its end
+  // not played out, and nothing of it reaches the loaded game. When the loaded game goes on in
+  // this battle (`goesOn`: its world is the loaded one) only the screen's own part goes, and the
+  // battle is entered again as any loaded battle is; else it is left whole.
+  void LeaveForLoadedGame(bool goesOn);
+  enum class LoadedGameLeave : uint8_t { kNone, kGoesOn, kGivenUp };
+  LoadedGameLeave leavingForLoadedGame = LoadedGameLeave::kNone;
+
   // --- art ----------------------------------------------------------------------------------
   CSprite terrainSprite;
   CAnimation terrainAnimation;
@@ -234,6 +276,8 @@ class CBattle : public CScreen {
 
  private:
   void CentreViewOnWizardSite();
+  // The screen's own part of the exit, for a battle whose world a loaded game goes on with.
+  void SetAside();
   void AttachPanelsToLocalWizard();
   void EndCountdownStep();
   void Leave();
@@ -264,6 +308,9 @@ void DestroyBattle();
 bool LoadBattle(CBattle& battle);
 // The armies of the battle from the game type and the set-up record.
 bool InitBattleArmies();
+// Only computer players, or nobody, are left: the end flag rises and both computer players
+// wind down (they end what runs and start nothing new); the battle ends once they have finished.
+void RaiseComputersOnlyEnd();
 
 // The hooks of the subsystems below that the battle fills: its facing for graphics and the
 // map view, the map's battle hooks, the network's battle hooks, the speech control's battle

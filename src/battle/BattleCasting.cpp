@@ -13,7 +13,6 @@
 #include "battle/ScriptActors.h"
 #include "battle/SelectBar.h"
 #include "battle/TimerPanel.h"
-#include "core/Preferences.h"
 #include "creatures/Armies.h"
 #include "creatures/Artifact.h"
 #include "creatures/CreatureArray.h"
@@ -154,16 +153,7 @@ class CBattleEffects : public IEffectBattle {
  public:
   void AddScannerMarker(int x, int y, int) override { g_scanner.AddMarker(x, y); }
   void RemoveScannerMarker(int x, int y, int) override { g_scanner.RemoveMarker(x, y); }
-  void StartCountdown(int value) override {
-    g_timerPanel.Load();
-    g_timerPanel.Start(value);
-    g_timerPanel.SetTime(value);
-    if (g_prefs.isHighRes)
-      g_timerPanel.SetPosition(640, 464);
-    else
-      g_timerPanel.SetPosition(480, 344);
-    g_timerPanel.flag = 1;
-  }
+  void StartCountdown(int value) override { g_timerPanel.Show(value); }
   void SetCountdown(int value) override {
     if (g_timerPanel.flag) g_timerPanel.SetTime(value);
   }

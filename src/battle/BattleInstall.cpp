@@ -177,11 +177,7 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   bool PlanningStopped() override { return g_battleDebug.pathNetworkPaused != 0; }
   // Only computer players, or nobody, are left: the battle ends once they have finished.
   // Both controllers wind down: they end what runs and start nothing new.
-  void RaiseBattleEndFlags() override {
-    g_aiOnlyEnd = 1;
-    g_aiUnitController.BeginWindDown();
-    g_aiSideController.BeginWindDown();
-  }
+  void RaiseBattleEndFlags() override { RaiseComputersOnlyEnd(); }
   // The script: its characters, their deaths and departures, and its trigger cells.
   // A campaign battle is ended by its region's script and its end countdown (a portal for the
   // player's wizard, the words, the awards, the end screen), never by the fall of its last

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ai/AIFlaggedCells.h"
 #include "ai/AISpellTiming.h"
@@ -101,6 +102,8 @@ bool LoadBattle(CBattle& battle) {
   // is looked at once for the whole load.
   const platform::ProfileReadBatch reads;
   battle.loadFailed = 1;
+  // A battle set up afresh carries nothing of a game loaded before it.
+  battle.DropLoadedState();
   // A recording holds, and a playback restores, the battle's realm, set-up and game type.
   SetUpBattleRecord();
   // Everything the battle computes draws from generators seeded here, before the map and
@@ -242,6 +245,7 @@ int CBattle::LoadTerrain() {
 void CBattle::Initialise() {
   frameNumber = 0;
   quitRequested = 0;
+  leavingForLoadedGame = LoadedGameLeave::kNone;
   speechResumeSent = 0;
   if (!ReceiveGameInit()) return;
   Step();
@@ -298,6 +302,7 @@ void CBattle::Initialise() {
   Step();
   Step();
   LoadGraphics();
+  TakeUpLoadedView();
   Step();
   Step();
   Step();
@@ -323,16 +328,13 @@ void CBattle::Initialise() {
   graphicsFreed = 0;
   g_progressBar.Release();
   if (timedBattle) {
-    g_timerPanel.Load();
-    g_timerPanel.Start(g_gameSettings.gameTime * 60);
-    if (g_prefs.isHighRes)
-      g_timerPanel.SetPosition(640, 464);
-    else
-      g_timerPanel.SetPosition(480, 344);
-    g_timerPanel.flag = 1;
-    g_battleClock = g_gameSettings.gameTime * 60;
+    // A loaded battle goes on with the seconds it had left.
+    g_battleClock = loadedClock.value_or(g_gameSettings.gameTime * 60);
+    g_timerPanel.Show(g_battleClock);
     if (g_gameMode == kGameModeQuickBattle) StartClock();
   }
+  loadedClock.reset();
+  TakeUpLoadedEnd();
   loaded = 1;
 }
 
@@ -346,15 +348,23 @@ bool CBattle::ReceiveGameInit() {
 
 void CBattle::Exit() {
   StopClock();
-  for (int& delay : loadedReturnDelays) delay = -1;
+  const LoadedGameLeave leaving = std::exchange(leavingForLoadedGame, LoadedGameLeave::kNone);
+  if (leaving == LoadedGameLeave::kGoesOn) {
+    SetAside();
+    return;
+  }
+  DropLoadedState();
   FreeGraphicsOnce();
   g_mapView.Deactivate();
   g_mapView.frameCache = nullptr;
   g_mapView.drawList.ResetFrameCacheCycle();  // its counts name this battle's frames
   frameCache.Free();
   // The script's characters leave the battle before their creatures do, so that leaving is
-  // no death. Only a campaign battle completes its region.
-  g_scriptActors.EndBattle(victory == 0, g_gameMode == kGameModeCampaign ? g_realmName : nullptr, g_battleSetup.region);
+  // no death. Only a campaign battle completes its region; one given up for a loaded game
+  // leaves that game's characters and regions as they were loaded.
+  if (leaving != LoadedGameLeave::kGivenUp)
+    g_scriptActors.EndBattle(victory == 0, g_gameMode == kGameModeCampaign ? g_realmName : nullptr,
+                             g_battleSetup.region);
   BattleSystems().ReleaseAllCreatures();
   // A host gone before its clients had the last frames would leave them to rebuild those
   // frames as their new host, without the commands it held.
@@ -384,6 +394,28 @@ void CBattle::Exit() {
   ForgetCursorBackground();
   SetCursorKind(kCursorNormal);
   RunExperienceProcessing();
+  loaded = 0;
+}
+
+// The battle's world (its map and art, creatures, effects, objects and script) is the loaded
+// game's and stays for the enter that follows; what the enter makes again goes: the panels, the
+// frame cache, the single player's session, the recording and the interface sprites.
+void CBattle::SetAside() {
+  FreeGraphics();
+  g_mapView.StopSounds();
+  g_mapView.Deactivate();
+  g_mapView.frameCache = nullptr;
+  g_mapView.drawList.ResetFrameCacheCycle();
+  frameCache.Free();
+  EndNetBattle();
+  CloseBattleRecord();
+  selectionCursorSprite.Free();
+  markerSprite.Free();
+  lineSprite.Free();
+  FreeParticleSprites();
+  g_backBuffer.Fill(0);
+  ForgetCursorBackground();
+  SetCursorKind(kCursorNormal);
   loaded = 0;
 }
 
@@ -424,7 +456,14 @@ void CBattle::CentreViewOnWizardSite() {
   if (shown >= 0 && g_wizardSites[shown].placed) {
     const WizardSite& site = g_wizardSites[shown];
     g_mapView.SetCameraCell(site.x, site.y, site.level);
+    return;
   }
+  // A loaded battle has no sites (its wizards came on before the save): the view goes to the
+  // local wizard where it stands, or to the first army's wizard still on the map.
+  int wizard = g_localArmy >= 0 ? g_armyTable.armies[g_localArmy].wizardCreature : -1;
+  for (int army = 0; army < kArmyCount && wizard < 0; ++army)
+    if (g_armyTable.armies[army].inUse) wizard = g_armyTable.armies[army].wizardCreature;
+  if (g_creatureArray.InUse(wizard)) g_mapView.FocusOnCreature(wizard);
 }
 
 void CBattle::AttachPanelsToLocalWizard() {

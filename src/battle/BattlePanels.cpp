@@ -36,7 +36,13 @@ void SetUpSelectBarAndFace(int wizard) {
   g_wizardFacePanel.SetWizard(wizard);
   g_wizardFacePanel.Load();
   g_wizardFacePanel.Activate();
-  if (wizard < 0) return;
+  if (wizard < 0) {
+    // No wizard of this machine's (fallen before a saved game was loaded): the bar stands
+    // empty, the panel band's art in the view above the panels.
+    g_selectBar.SetWizard(-1);
+    g_selectBar.Load();
+    return;
+  }
   g_wizardFacePanel.SetHealthMax(state.maxHealth);
   g_wizardFacePanel.health = state.health;
   g_wizardFacePanel.SetManaValue(state.mana / 256);
@@ -94,8 +100,10 @@ void StepBattlePanels(bool paused) {
 }
 
 void DrawBattlePanels(bool localArmy) {
+  // In the view above the panels the bar is the panel band itself: drawn with or without a
+  // wizard of this machine's, it takes back the band from any screen that was over the battle.
+  if (g_selectBar.shown && (localArmy || g_prefs.windowSize)) g_selectBar.Draw();
   if (localArmy) {
-    if (g_selectBar.shown) g_selectBar.Draw();
     if (g_chatConsole.Shown() && !g_selectBar.popupOpen) g_chatConsole.Draw();
     g_spotIcons.Draw();
     if (g_battle) g_battle->DrawBattleButtons();

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/AIFlaggedCells.h"
 #include "battle/Battle.h"
+#include "battle/BattleArmies.h"
 #include "battle/BattleKnowledge.h"
 #include "battle/BattleRecord.h"
 #include "battle/BattleSystems.h"
@@ -40,6 +42,7 @@
 #include "map/Map.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
 #include "map/SegmentPool.h"
 #include "map/TileOverlay.h"
 #include "platform/Files.h"
@@ -384,6 +387,102 @@ void ReadPlayers(CBattle& battle, BlockIn& in) {
   }
 }
 
+// Row 31: what of the battle's end was decided before the save (CBattle::EndState): the
+// victory, the wizard lost and the key character lost, the end countdown (running, frames left),
+// the end left to the computer players, the reason of a defeat (256 bytes), then the count of
+// victory items and the 20 records (kind, four values, present). A block saved before the row
+// was added ends before it: nothing of its end was decided.
+constexpr int kDefeatMessageBytes = 256;
+static_assert(sizeof(CBattle::EndState::defeatMessage) == kDefeatMessageBytes);
+static_assert(kEndStateRowBytes == 6 * 4 + kDefeatMessageBytes + 4 + CBattle::kWonItems * 6 * 4);
+
+void SaveEndState(const CBattle& battle, BlockOut& out) {
+  const CBattle::EndState end = battle.CurrentEndState();
+  for (int32_t flag : {end.victoryReached, end.wizardLostByEffect, end.criticalActorLost, end.countdownRunning})
+    out.I32(flag);
+  out.I32(end.countdown);
+  out.I32(end.computersOnly);
+  char message[kDefeatMessageBytes] = {};
+  std::snprintf(message, sizeof message, "%s", end.defeatMessage);
+  out.Raw(message, sizeof message);
+  out.I32(end.wonItemCount);
+  for (const CBattle::WonItem& item : end.wonItems) {
+    out.I32(item.kind);
+    for (int32_t value : item.values) out.I32(value);
+    out.I32(item.present);
+  }
+}
+
+void ReadEndState(CBattle& battle, BlockIn& in) {
+  if (in.AtEnd()) return;
+  CBattle::EndState end;
+  uint8_t* flags[] = {&end.victoryReached, &end.wizardLostByEffect, &end.criticalActorLost, &end.countdownRunning};
+  for (uint8_t* flag : flags) {
+    const int32_t value = in.I32();
+    in.RequireWithin("an end flag", value, 0, 1);
+    *flag = static_cast<uint8_t>(value);
+  }
+  end.countdown = in.I32();
+  in.RequireWithin("the end countdown", end.countdown, 0, CBattle::kEndCountdownFrames);
+  const int32_t computers = in.I32();
+  in.RequireWithin("the computers' end", computers, 0, 1);
+  end.computersOnly = static_cast<uint8_t>(computers);
+  in.Raw(end.defeatMessage, sizeof end.defeatMessage);
+  in.Require(std::memchr(end.defeatMessage, 0, sizeof end.defeatMessage) != nullptr);
+  end.wonItemCount = in.I32();
+  in.RequireWithin("the victory items", end.wonItemCount, 0, CBattle::kWonItems);
+  for (CBattle::WonItem& item : end.wonItems) {
+    item.kind = in.I32();
+    for (int32_t& value : item.values) value = in.I32();
+    item.present = in.I32();
+    in.RequireWithin("a victory item's flag", item.present, 0, 1);
+  }
+  if (in.Ok()) battle.loadedEnd = end;
+}
+
+// Row 32: what this machine's player saw: where its view looked (the camera's cell x, y and
+// level, its place in the cell x, y, z, and the view's turn) and the light map's memory of what
+// had been seen (its size, that of the map's light buffers, then a byte a column and pair of
+// levels, -127 black to 0). A loaded battle shows what the saved one showed, the map as far as
+// it had been explored, whether the player's army still looks round or has fallen. A block that
+// ends before the row looks at the player's wizard and remembers nothing.
+void SaveView(BlockOut& out) {
+  const CMapView& view = g_mapView;
+  for (int32_t word :
+       {view.camCellX, view.camCellY, view.camLevel, view.camSubX, view.camSubY, view.camSubZ, view.rotation & 3})
+    out.I32(word);
+  const std::vector<int8_t>& memory = g_map.light[CMap::kLightMemory];
+  out.I32(static_cast<int32_t>(memory.size()));
+  out.Raw(memory.data(), memory.size());
+}
+
+void ReadView(CBattle& battle, BlockIn& in) {
+  if (in.AtEnd()) return;
+  CBattle::ViewPlace view;
+  const int32_t cellLimits[3] = {g_map.width - 1, g_map.height - 1, g_map.levels - 1};
+  const int32_t subLimits[3] = {31, 31, 15};
+  for (int i = 0; i < 3; ++i) {
+    view.cell[i] = in.I32();
+    in.RequireWithin("the view's cell", view.cell[i], 0, cellLimits[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    view.sub[i] = in.I32();
+    in.RequireWithin("the view's place in its cell", view.sub[i], 0, subLimits[i]);
+  }
+  view.rotation = in.I32();
+  in.RequireWithin("the view's turn", view.rotation, 0, 3);
+  const int32_t size = in.I32();
+  in.RequireWithin("the light memory's size", size, g_map.lightBufferSize, g_map.lightBufferSize);
+  if (!in.Ok()) return;
+  std::vector<int8_t> memory(static_cast<size_t>(size));
+  in.Raw(memory.data(), memory.size());
+  in.Require(std::all_of(memory.begin(), memory.end(), [](int8_t light) { return light >= -127 && light <= 0; }));
+  if (!in.Ok()) return;
+  battle.loadedView = view;
+  g_map.light[CMap::kLightMemory] = std::move(memory);
+  g_map.fullRefresh = 1;
+}
+
 int WriteStateRows(CBattle& battle, FILE* file) {
   IBattleSaveParts& parts = *g_battleSaveParts;
   BlockOut out(file);
@@ -439,6 +538,8 @@ int WriteStateRows(CBattle& battle, FILE* file) {
   if (out.Ok()) out.Part(SavePendingRouteSearch(file));
   out.I32(g_spell43Counter);
   SavePlayers(battle, out);
+  SaveEndState(battle, out);
+  SaveView(out);
   return out.Result();
 }
 
@@ -521,6 +622,13 @@ int ReadStateRows(CBattle& battle, FILE* file) {
   if (!in.Ok()) return -1;
   ReadPlayers(battle, in);
   if (!in.Ok()) return -1;
+  battle.loadedEnd.reset();
+  ReadEndState(battle, in);
+  if (!in.Ok()) return -1;
+  battle.loadedView.reset();
+  ReadView(battle, in);
+  if (!in.Ok()) return -1;
+  battle.loadedClock = g_battleClock;
   g_progressBar.Step();
   return in.Result();
 }
@@ -530,6 +638,8 @@ int ReadStateRows(CBattle& battle, FILE* file) {
 DEFINE_HOOK_SLOT(IBattleSaveParts, g_battleSaveParts, NeutralBattleSaveParts);
 
 void InstallBattleSaveParts() { g_battleSaveParts.Install(&g_battleParts); }
+
+int BattleViewBytes() { return 8 * 4 + static_cast<int>(g_map.light[CMap::kLightMemory].size()); }
 
 int BattleTimingBytes() {
   int players = 0;
@@ -573,6 +683,14 @@ int CBattle::LoadState(FILE* file) {
     return -1;
   }
   TakeWizardNumbersOfTheBattle();
+  // Where the wizards came on belongs to the battle that placed them, not to this one.
+  ClearWizardSites();
+  // What the region's configuration gives a battle whose map is built, a loaded one takes from
+  // its map (the period of the mana sprites' return) and its region (the colour factors), not
+  // from the battle fought before it.
+  if (const int32_t regen = g_map.mapTable[map_table::kManaSpriteRegenRate]; regen > 0)
+    g_regionSettings.manaSpriteRegenRate = regen;
+  ReadRegionColourFactors(g_realmFile, g_battleSetup.region);
   g_battleSaveParts->StartAI();
   g_map.UpdateVisibility();
   ReloadBattleKnowledge();

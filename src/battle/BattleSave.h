@@ -26,6 +26,16 @@
 //   28 the route search under way between frames (SavePendingRouteSearch): the pool's flag
 //      and, when set, the search's state
 //   29 the spell-43 counter (g_spell43Counter); a block that ends before it loads it as 0
+//   30 the four players' records, then the frames to each place's wizard return
+//   31 the battle's end as far as it was decided (CBattle::EndState): the victory, wizard-lost
+//      and key-character flags, the end countdown (running, frames left), the end left to the
+//      computer players (0/1), the defeat's reason (256 bytes), the count of victory items and
+//      their 20 records (kind, four values, present); a block that ends before it has nothing
+//      of its end decided
+//   32 what this machine's player saw: the view's camera (cell x, y, level, the place in the
+//      cell x, y, z) and turn (0-3), then the light map's memory: its size (that of the loaded
+//      map's light buffers) and a byte a column and pair of levels (-127 to 0); a block that
+//      ends before it looks at the player's wizard and remembers nothing
 // A block that fails a check anywhere loads as -1 and leaves the battle as it was: the load
 // first saves the running battle's own block aside and restores it on a failure.
 
@@ -39,8 +49,10 @@ inline constexpr int kAIMarkerRecords = 100;
 inline constexpr int kMaxManaSites = 1024;
 // Row 27: the paused flag and the script's speech.
 inline constexpr int kPauseAndSpeechBytes = 4 + 4 * 19;
-// The last row: the four players' records, then the frames to each place's wizard return.
+// Row 30: the four players' records, then the frames to each place's wizard return.
 inline constexpr int kPlayersRowBytes = kPlayerSlotCount * kPlayerSlotBytes + 4 * 4;
+// Row 31: the end as far as it was decided.
+inline constexpr int kEndStateRowBytes = 6 * 4 + 256 + 4 + 20 * 6 * 4;
 
 // The parts of the block that its owners keep: the creatures' counters, the alignment balance,
 // the world objects, the script and the computer players' graves. InstallBattle installs the
@@ -94,3 +106,5 @@ extern HookSlot<IBattleSaveParts> g_battleSaveParts;
 void InstallBattleSaveParts();
 // The bytes of row 26 for the battle as it stands.
 int BattleTimingBytes();
+// The bytes of row 32 for the map as it stands.
+int BattleViewBytes();

@@ -43,12 +43,16 @@ void Decide(int tick, const char* reason, int winner) {
   std::printf("%s\n", line);
   std::fflush(stdout);
   WriteBattleTraceNote(line);
+  RaiseComputersOnlyEnd();
+}
+
+}  // namespace
+
+void RaiseComputersOnlyEnd() {
   g_aiOnlyEnd = 1;
   g_aiUnitController.BeginWindDown();
   g_aiSideController.BeginWindDown();
 }
-
-}  // namespace
 
 bool BattleHasNoHumanSide() {
   // The unattended modes (directAI, and training, which sets it too) are the battles made

@@ -78,6 +78,16 @@ void CTimerPanel::SetPosition(int x, int y) {
   surface.y = y;
 }
 
+void CTimerPanel::Show(int seconds) {
+  Load();
+  Start(seconds);
+  if (g_prefs.isHighRes)
+    SetPosition(640, 464);
+  else
+    SetPosition(480, 344);
+  flag = 1;
+}
+
 void CTimerPanel::Repaint() {
   if (total_ == 0) return;
   const int frame = DialFrame(total_, current_);

@@ -38,6 +38,9 @@ class CTimerPanel : public CInterfacePanel {
   void SetTime(int value);
   // Moves the dial on the screen.
   void SetPosition(int x, int y);
+  // Loads the panel, starts the dial full with the time and shows it at its place above the
+  // bottom-right control block for the resolution (a timed battle's clock, a countdown effect).
+  void Show(int seconds);
   // The dial frame for the times: (total - current) x 92 / total, within 0 and 91.
   static int DialFrame(int total, int current);
 

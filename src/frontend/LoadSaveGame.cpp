@@ -38,11 +38,7 @@ std::string TypedName(const CEditBox* box) {
 
 }  // namespace
 
-bool BattleOnStack() {
-  for (int i = 1; i <= g_screenCount; ++i)
-    if (g_battle && g_screenStack[i] == g_battle) return true;
-  return false;
-}
+bool BattleOnStack() { return ScreenOnStack(g_battle); }
 
 std::vector<std::string> ListSavedGames() {
   std::vector<std::string> files = platform::ListDirectory("Save", "*.sav");
@@ -200,17 +196,24 @@ void CLoadGameScreen::LoadChosenGame() {
 }
 
 void CLoadGameScreen::AfterLoadedGame(bool inBattle) {
-  // Only the main menu goes on to the realm view by itself: any other opener already has the
-  // realm view below it, and the main menu would push it again after the campaign is left.
-  if (callerId == kScreenMainMenu && g_mainMenu) g_mainMenu->resumeInRealmView = 1;
+  // The realm view starts afresh on the loaded realm: no leaving, no battle of the running
+  // game's to take the result of, on its map.
   if (g_realmView) {
     g_realmView->leaveRequested = 0;
-    // The battle that was running is not the loaded game's: its result must not reach the
-    // loaded realm. A battle loaded in its place goes on.
-    if (!(inBattle && loadedState == 1)) g_realmView->battlePending = 0;
+    g_realmView->battlePending = 0;
+    g_realmView->state = CRealmView::kMap;
   }
-  // A game that goes on in the realm view, loaded over a battle: the battle is left for it.
-  if (loadedState == 2 && inBattle) g_battle->leaveRequested = 1;
+  // Wherever it was loaded (the main menu, the realm view, a battle or its mini menu), the
+  // loaded game goes on as after the main menu's own Load Game: the main menu puts on the
+  // screens of its kind (a campaign's realm view, a quick battle's menu, or a battle of the
+  // command line over the menu), and the battle's enter takes its end checks, panels and
+  // clock from it. The screens the running game's road had put between the main menu and
+  // here go without a word; a battle among them leaves at its next frame, set aside for the
+  // loaded game when that goes on in it, given up otherwise.
+  if (!g_mainMenu || !ScreenOnStack(g_mainMenu)) return;
+  g_mainMenu->resumeInRealmView = 1;
+  DropScreensBetween(g_mainMenu, inBattle ? static_cast<CScreen*>(g_battle) : this);
+  if (inBattle) g_battle->LeaveForLoadedGame(loadedState == 1);
 }
 
 void CLoadGameScreen::OnClick(int type, int index) {

@@ -38,7 +38,7 @@ FrontEndScreen MainMenuDestination(int button) {
   }
 }
 
-// Where a game loaded from this menu goes on, as the game went before it was saved: a quick
+// Where a loaded game goes on (loaded here or anywhere else), as it went before it was saved: a quick
 // battle under the quick battle menu, which its results lead back to; a battle started from the
 // command line over this menu; a campaign, in a battle or not, in the realm view.
 CScreen* LoadedGameScreen() {

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "battle/Battle.h"
+#include "battle/Script.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
@@ -10,6 +11,7 @@
 #include "magic/EffectManager.h"
 #include "map/MapCommands.h"
 #include "map/MapUnits.h"
+#include "map/MapViewHooks.h"
 #include "net/NetMachine.h"
 
 namespace {
@@ -118,4 +120,28 @@ void OrderAttackOnWizard(int army, int target) {
   for (const CCreature& creature : g_creatureArray.records)
     if (Commandable(creature, own))
       g_netClient.AddMessage(MakeCreatureCommand(MSG_CREATURE_ATTACK, creature.index, wizard->index));
+}
+
+void OrderArmyToPlace(int army, const char* place) {
+  if (!BattleRunning()) return;
+  const int own = ArmyNamed(army);
+  int x, y, level;
+  if (own < 0 || !GetAreaCentreByName(place, x, y, level)) return;
+  for (const CCreature& creature : g_creatureArray.records) {
+    CellPos goal;
+    if (Commandable(creature, own) && g_mapViewCreatureHooks->FindFormationCell(creature.index, x, y, level, goal))
+      g_netClient.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, creature.index, goal.x, goal.y, goal.z));
+  }
+}
+
+ArmyCensus CountArmyInPlace(int army, const char* place) {
+  ArmyCensus census;
+  if (!BattleRunning()) return census;
+  const int own = ArmyNamed(army);
+  for (const CCreature& creature : g_creatureArray.records) {
+    if (!Commandable(creature, own)) continue;
+    ++census.living;
+    if (g_script.IsCreatureInNamedArea(place, creature.index)) ++census.inPlace;
+  }
+  return census;
 }

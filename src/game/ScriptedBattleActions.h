@@ -23,3 +23,15 @@ void OrderWizardToPortal(int army);
 // An army's creatures, its wizard aside, are ordered to attack the wizard of another army, as
 // a click on that wizard orders the creatures selected.
 void OrderAttackOnWizard(int army, int target);
+// An army's creatures, its wizard aside, are ordered to walk to the middle of a place of the map
+// (the first event area of the name), each to its cell of the formation there, as a click on
+// that ground orders the creatures selected; nothing when the map has no such place.
+void OrderArmyToPlace(int army, const char* place);
+
+// An army's living creatures, its wizard aside, and how many of them stand in a place of the
+// map (any event area of the name): none without a loaded battle.
+struct ArmyCensus {
+  int living = 0;
+  int inPlace = 0;
+};
+ArmyCensus CountArmyInPlace(int army, const char* place);

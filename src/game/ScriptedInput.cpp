@@ -42,6 +42,9 @@ constexpr KeyName kKeyNames[] = {
 constexpr KeyName kPunctuationKeys[] = {{";", 0xBA}, {"=", 0xBB}, {",", 0xBC},  {"-", 0xBD}, {".", 0xBE}, {"/", 0xBF},
                                         {"`", 0xC0}, {"[", 0xDB}, {"\\", 0xDC}, {"]", 0xDD}, {"'", 0xDE}};
 
+// The longest name of a place of the map (an event area's, without its end).
+constexpr size_t kPlaceNameLength = 31;
+
 bool IsNumber(const std::string& word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -157,6 +160,19 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
     }
   } else if (verb == "selection") {
     command.kind = ScriptCommand::kSelection;
+  } else if (verb == "send" || verb == "census") {
+    std::string rest;
+    std::getline(words, rest);
+    command.place = b + rest;
+    command.place.erase(command.place.find_last_not_of(" \t\r") + 1);
+    if (!ReadArmy(a, false, command.army) || b.empty() || command.place.size() > kPlaceNameLength) {
+      why = verb + " needs an army (a number or own) and a place's name";
+      return false;
+    }
+    if (verb == "send")
+      command.action = ScriptCommand::kSendArmy;
+    else
+      command.kind = ScriptCommand::kCensus;
   } else if (verb == "walk") {
     std::string c;
     words >> c;
@@ -314,7 +330,7 @@ bool NeedsPicture(const ScriptCommand& command) {
   // Enter answers a speech box, or opens the chat console: nothing of it waits on a picture.
   if (command.kind == ScriptCommand::kKey && command.key == platform::VK_RETURN) return false;
   return command.kind != ScriptCommand::kClose && command.kind != ScriptCommand::kSeed &&
-         command.kind != ScriptCommand::kSelection;
+         command.kind != ScriptCommand::kSelection && command.kind != ScriptCommand::kCensus;
 }
 
 }  // namespace
@@ -390,6 +406,9 @@ void CScriptedInput::Run(const ScriptCommand& command) {
     case ScriptCommand::kSelection:
       LogSelection(command.frame);
       break;
+    case ScriptCommand::kCensus:
+      LogCensus(command);
+      break;
   }
 }
 
@@ -414,6 +433,9 @@ void CScriptedInput::RunAction(const ScriptCommand& command) {
     case ScriptCommand::kAttackWizard:
       OrderAttackOnWizard(command.army, command.target);
       break;
+    case ScriptCommand::kSendArmy:
+      OrderArmyToPlace(command.army, command.place.c_str());
+      break;
     case ScriptCommand::kSetClock:
       // As the battle clock's thread posts it: the counter is the seconds left plus one.
       if (g_battle && g_battle->loaded) g_netClient.PostCounter(command.seconds + 1);
@@ -431,6 +453,13 @@ void CScriptedInput::LogSelection(int frame) {
   std::fprintf(log_, "%d selected %d:", frame, static_cast<int>(selected.size()));
   for (int index : selected) std::fprintf(log_, " %d", index);
   std::fputc('\n', log_);
+  std::fflush(log_);
+}
+
+void CScriptedInput::LogCensus(const ScriptCommand& command) {
+  if (!log_) return;
+  const ArmyCensus census = CountArmyInPlace(command.army, command.place.c_str());
+  std::fprintf(log_, "%d census %d of %d: %s\n", command.frame, census.inPlace, census.living, command.place.c_str());
   std::fflush(log_);
 }
 

@@ -43,6 +43,13 @@
 //   <frame> attack <army> <target>  the creatures of an army (a number or own), its wizard
 //                           aside, are ordered to attack the wizard of another (a number or
 //                           other), as a click on it orders the creatures selected
+//   <frame> send <army> <place>  the creatures of an army (a number or own), its wizard aside,
+//                           are ordered to walk to the middle of a place of the map (the event
+//                           area of that name, the rest of the line), as a click on that ground
+//                           orders the creatures selected
+//   <frame> census <army> <place>  a line "<frame> census <n> of <m>: <place>" in the screen
+//                           log: of the army's m living creatures (its wizard aside), the n that
+//                           stand in the place
 //   <frame> clock <seconds> the battle clock's seconds left, as this machine's clock sends them
 //   on <screen id> [<n>]    the commands after it count their frames from the frame in which
 //                           that screen first came on top (frame 1: that frame), or came on top
@@ -60,7 +67,21 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum Kind { kClick, kRightClick, kPress, kRelease, kKey, kKeyDown, kKeyUp, kPng, kClose, kSeed, kMove, kSelection };
+  enum Kind {
+    kClick,
+    kRightClick,
+    kPress,
+    kRelease,
+    kKey,
+    kKeyDown,
+    kKeyUp,
+    kPng,
+    kClose,
+    kSeed,
+    kMove,
+    kSelection,
+    kCensus
+  };
   int frame = 0;
   Kind kind = kClick;
   int x = 0, y = 0;
@@ -81,13 +102,15 @@ struct ScriptCommand {
     kSetClock,
     kStrikeWizard,
     kWalkToPortal,
-    kAttackWizard
+    kAttackWizard,
+    kSendArmy
   };
   Action action = kNoAction;
   int army = 0;     // a number, or kScriptOwnArmy, kScriptOtherArmy (ScriptedBattleActions.h)
   int target = 0;   // the army whose wizard an attack is ordered on
   int seconds = 0;  // the clock's seconds left
   std::string file;
+  std::string place;        // the event area an army is sent to or counted in
   int screen = 0;           // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;       // ... or from the frame it came on top for this time
   bool whileOnTop = false;  // dropped once that screen has left the top
@@ -123,6 +146,7 @@ class CScriptedInput {
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);
+  void LogCensus(const ScriptCommand& command);
   InputScript script_;
   size_t next_ = 0;
   int lastScreen_ = -1;

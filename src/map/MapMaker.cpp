@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/Bytes.h"
 #include "core/CfgReader.h"
@@ -130,6 +131,16 @@ constexpr int kStepY[4] = {-1, 0, 1, 0};
 }  // namespace
 
 // --- the configuration ----------------------------------------------------------------------
+
+void ReadRegionColourFactors(const char* configFile, int region) {
+  RegionConfig config(configFile, region);
+  if (!platform::FileExists(config.Path())) return;
+  const std::pair<const char*, double*> factors[] = {{"RedFactor", &g_regionSettings.redFactor},
+                                                     {"GreenFactor", &g_regionSettings.greenFactor},
+                                                     {"BlueFactor", &g_regionSettings.blueFactor}};
+  for (const auto& [key, factor] : factors)
+    if (config.Has(key)) *factor = platform::TextToReal(config.Text(key));
+}
 
 void CMapMaker::ReadConfig(const char* configFile, int region) {
   RegionConfig config(configFile, region);

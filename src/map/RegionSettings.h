@@ -19,6 +19,11 @@ struct CRegionSettings {
 
 extern CRegionSettings g_regionSettings;
 
+// A battle loaded from a saved game builds no map: the colour factors of its region (which tint
+// what lies under the water) are read again from the realm's configuration; a factor the region
+// does not give keeps its value.
+void ReadRegionColourFactors(const char* configFile, int region);
+
 // Where the map table (the map's 123 saved integers) keeps what the map itself needs of them:
 // the artefact deployment offsets from the start, the mana sprites at the end.
 namespace map_table {

@@ -103,6 +103,27 @@ void PopToScreen(CScreen* target) {
   SetCursorKind(kCursorNormal);
 }
 
+bool ScreenOnStack(const CScreen* screen) {
+  for (int position = 1; position <= g_screenCount; ++position)
+    if (screen && g_screenStack[position] == screen) return true;
+  return false;
+}
+
+void DropScreensBetween(CScreen* bottom, CScreen* top) {
+  int bottomAt = 0, topAt = 0;
+  for (int position = 1; position <= g_screenCount; ++position) {
+    if (g_screenStack[position] == bottom && bottomAt == 0) bottomAt = position;
+    if (g_screenStack[position] == top) topAt = position;
+  }
+  if (bottomAt == 0 || topAt <= bottomAt) return;
+  const int dropped = topAt - bottomAt - 1;
+  for (int position = topAt; position <= g_screenCount; ++position)
+    g_screenStack[position - dropped] = g_screenStack[position];
+  for (int position = g_screenCount - dropped + 1; position <= g_screenCount; ++position)
+    g_screenStack[position] = nullptr;
+  g_screenCount -= dropped;
+}
+
 int PumpMessages() { return DispatchQueuedMessages() ? 1 : 0; }
 
 void ResetScreenStack() {

@@ -46,6 +46,13 @@ void PushScreen(CScreen* screen);
 void PopScreen();
 // Pops the screens above the target (which lies below the current one) and resumes it.
 void PopToScreen(CScreen* target);
+// Whether the screen is on the stack.
+bool ScreenOnStack(const CScreen* screen);
+// Takes the screens that lie between `bottom` and `top` off the stack, without calling them:
+// they lie suspended under `top`, and what they would do on leaving belongs to a road that is
+// no longer taken (a loaded game has replaced the one that led to them). Nothing changes
+// unless `bottom` lies below `top` on the stack.
+void DropScreensBetween(CScreen* bottom, CScreen* top);
 // One pass over the message queue (the main loop's, and code that waits outside it): 1 once
 // the queue is empty, 0 when WM_QUIT was taken. The CD audio's notification goes to the CD
 // player on the way.

@@ -58,6 +58,7 @@
 #include "map/MapCommands.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
+#include "map/RegionSettings.h"
 #include "net/NetBattle.h"
 #include "net/NetMachine.h"
 #include "platform/AudioOutput.h"
@@ -194,11 +195,16 @@ class BattleSave : public PanelDisplay {
   }
   // The rows after the script, from the end: the regeneration tick, both generators, the
   // mana sites, the clock, the timed flag, the players' timing, the pause and the speech, the
-  // route search and the spell-43 counter.
+  // route search, the spell-43 counter, the players, the end as far as it was decided and what
+  // the view showed.
   size_t TailRow(const Bytes& block, int row) const {
     const size_t sites = 4 + 12 * g_map.manaSpriteSites.size();
     const size_t random = 8 + 4 * CRandom::kStateWords;
-    const size_t players = block.size() - kPlayersRowBytes;
+    const size_t memory = block.size() - static_cast<size_t>(BattleViewBytes());
+    if (row == 32) return memory;
+    const size_t end = memory - kEndStateRowBytes;
+    if (row == 31) return end;
+    const size_t players = end - kPlayersRowBytes;
     if (row == 30) return players;
     const size_t counter = players - 4;
     if (row == 29) return counter;
@@ -306,6 +312,14 @@ TEST_F(BattleSave, ABrokenBlockLoadsAsMinusOneAndLeavesTheBattleAsItWas) {
       {"spell-43 counter below 0", TailRow(block, 29), -1},
       {"a player of portrait 12", TailRow(block, 30) + 31, 12},
       {"a wizard's return below -1", TailRow(block, 30) + 4 * kPlayerSlotBytes + 8, -2},
+      {"an end flag of 2", TailRow(block, 31) + 4, 2},
+      {"an end countdown past its length", TailRow(block, 31) + 16, CBattle::kEndCountdownFrames + 1},
+      {"21 victory items", TailRow(block, 31) + 24 + 256, CBattle::kWonItems + 1},
+      {"a victory item's flag of 2", TailRow(block, 31) + 24 + 256 + 4 + 20, 2},
+      {"a view beyond the map", TailRow(block, 32), g_map.width},
+      {"a view turned 4 times", TailRow(block, 32) + 24, 4},
+      {"a light memory of another size", TailRow(block, 32) + 28, 5},
+      {"a light above full", TailRow(block, 32) + 32, 1},
       {"named list of a million entries", 256 + 16, 1000000},
   };
   // The running battle is another than the one saved: what a failure must leave in place.
@@ -366,7 +380,7 @@ TEST_F(BattleSave, TheSpell43CounterGoesWithTheBlockAndAnOlderBlockLoadsItAsZero
   ASSERT_GT(Load(block), 0);
   EXPECT_EQ(g_spell43Counter, 6);
   // A block written before the counter had its row ends with the route search.
-  const Bytes older(block.begin(), block.end() - 4 - kPlayersRowBytes);
+  const Bytes older(block.begin(), block.begin() + static_cast<long>(TailRow(block, 29)));
   EXPECT_EQ(Load(older), static_cast<int>(older.size()));
   EXPECT_EQ(g_spell43Counter, 0);
   g_spell43Counter = 0;
@@ -411,7 +425,7 @@ TEST_F(BattleSave, ThePlayersAndTheirWizardsReturnsGoWithTheBlock) {
   // A block of an earlier build ends before the row.
   ResetPlayerSlots();
   g_playerSlots[1].SetName("kept");
-  const Bytes older(block.begin(), block.end() - kPlayersRowBytes);
+  const Bytes older(block.begin(), block.begin() + static_cast<long>(TailRow(block, 30)));
   EXPECT_EQ(Load(older), static_cast<int>(older.size()));
   EXPECT_STREQ(g_playerSlots[1].name, "kept");
 }
@@ -506,6 +520,87 @@ TEST_F(BattleSave, TheFinderPlacesTheBalanceAndTheGravesGoWithTheBlock) {
   g_alignmentBalance = 0;
   ClearCreatureBattleCounters();
   g_battleSaveParts.Install(before);
+}
+
+// Rows 31 and 32: a battle saved inside its end countdown, its victory reached, its end left to
+// the computer players, a defeat's reason told and a victory item carried off, comes back so once
+// the loaded battle's enter takes it up (after setting the end afresh); and the view looks where it
+// looked, over the map as far as it had been explored. A block of an earlier build ends before
+// them: nothing of its end is decided.
+TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlock) {
+  g_gameMode = kGameModeCampaign;
+  battle_.timedBattle = 0;
+  battle_.victoryReached = 1;
+  battle_.endCountdownRunning = 1;
+  battle_.endCountdown = 77;
+  g_aiOnlyEnd = 1;
+  std::snprintf(battle_.endScreen.battleEndMessage, sizeof battle_.endScreen.battleEndMessage, "%s", "overrun");
+  battle_.wonItemCount = 1;
+  battle_.wonItems[0] = CBattle::WonItem{103, {1, 2, 3, 4}, 1};
+  g_mapView.SetCameraCell(7, 9, 2);
+  g_mapView.rotation = g_mapView.drawList.rotation = 3;
+  std::vector<int8_t>& memory = g_map.light[CMap::kLightMemory];
+  std::fill(memory.begin(), memory.begin() + 100, static_cast<int8_t>(-40));
+  const std::vector<int8_t> seen = memory;
+  const Bytes block = Save();
+  EXPECT_EQ(bytes::LoadI32(&block[TailRow(block, 31) + 16]), 77);
+  const Bytes older(block.begin(), block.begin() + static_cast<long>(TailRow(block, 31)));
+
+  // Nothing decided any more, the view elsewhere, nothing remembered.
+  battle_.victoryReached = battle_.endCountdownRunning = 0;
+  battle_.endCountdown = 0;
+  g_aiOnlyEnd = 0;
+  battle_.endScreen.battleEndMessage[0] = '\0';
+  battle_.wonItemCount = 0;
+  battle_.wonItems[0] = CBattle::WonItem{};
+  g_mapView.SetCameraCell(1, 1, 0);
+  g_mapView.rotation = g_mapView.drawList.rotation = 0;
+  std::fill(memory.begin(), memory.end(), static_cast<int8_t>(-127));
+  ASSERT_EQ(Load(block), static_cast<int>(block.size()));
+  EXPECT_EQ(g_map.light[CMap::kLightMemory], seen);
+  ASSERT_TRUE(battle_.loadedEnd.has_value());
+  ASSERT_TRUE(battle_.loadedView.has_value());
+  // The enter's steps, with the end countdown of a campaign battle.
+  battle_.endCountdownEnabled = 1;
+  battle_.TakeUpLoadedView();
+  battle_.TakeUpLoadedEnd();
+  EXPECT_EQ(battle_.victoryReached, 1);
+  EXPECT_EQ(battle_.endCountdownRunning, 1);
+  EXPECT_EQ(battle_.endCountdown, 77);
+  EXPECT_EQ(g_aiOnlyEnd, 1);
+  EXPECT_STREQ(battle_.endScreen.battleEndMessage, "overrun");
+  EXPECT_EQ(battle_.wonItemCount, 1);
+  EXPECT_EQ(battle_.wonItems[0].kind, 103);
+  EXPECT_EQ(battle_.wonItems[0].values[3], 4);
+  EXPECT_EQ(g_mapView.camCellX, 7);
+  EXPECT_EQ(g_mapView.camCellY, 9);
+  EXPECT_EQ(g_mapView.camLevel, 2);
+  EXPECT_EQ(g_mapView.rotation, 3);
+  EXPECT_FALSE(battle_.loadedEnd.has_value());
+  EXPECT_FALSE(battle_.loadedView.has_value());
+  g_aiOnlyEnd = 0;
+
+  // An earlier build's block: nothing of its end, nor of its view, to take up.
+  ASSERT_EQ(Load(older), static_cast<int>(older.size()));
+  EXPECT_FALSE(battle_.loadedEnd.has_value());
+  EXPECT_FALSE(battle_.loadedView.has_value());
+}
+
+// A loaded battle builds no map: the period of its mana sprites' return comes from its map and
+// the colour factors from its region, not from the battle fought before it (here, one of other
+// settings).
+TEST_F(BattleSave, ALoadedBattleTakesItsRegionsSettingsNotTheLastBattles) {
+  const CRegionSettings own = g_regionSettings;
+  const Bytes block = Save();
+  g_regionSettings.manaSpriteRegenRate = 1234;
+  g_regionSettings.redFactor = g_regionSettings.greenFactor = g_regionSettings.blueFactor = 2.0;
+  ASSERT_GT(Load(block), 0);
+  EXPECT_EQ(g_regionSettings.manaSpriteRegenRate, own.manaSpriteRegenRate);
+  EXPECT_EQ(g_regionSettings.redFactor, own.redFactor);
+  EXPECT_EQ(g_regionSettings.greenFactor, own.greenFactor);
+  EXPECT_EQ(g_regionSettings.blueFactor, own.blueFactor);
+  EXPECT_NE(own.manaSpriteRegenRate, 1234);
+  g_regionSettings = own;
 }
 
 TEST_F(BattleSave, TheLevelCountIsKeptToThreeAndAGameWithoutPathNetworkLoadsWithoutOne) {

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,12 +27,14 @@
 #include "battle/BattleArmies.h"
 #include "battle/BattleSystems.h"
 #include "battle/Script.h"
+#include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureAnims.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureMapHooks.h"
 #include "creatures/CreatureType.h"
 #include "creatures/MapObject.h"
 #include "creatures/Mapelem.h"
@@ -38,7 +43,10 @@
 #include "graphics/BattleFacing.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
+#include "map/MapUnits.h"
 #include "map/MapView.h"
+#include "map/MapViewHooks.h"
+#include "map/PathNetwork.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -436,9 +444,11 @@ TEST_F(CastleBattle, TheOpeningFiresInOrderThroughItsFlagChain) {
   EXPECT_TRUE(g_scriptActors.FlagSet(2));
   EXPECT_FALSE(g_scriptActors.FlagSet(3));
   while (BattleState().gameTick < 150) Tick();
-  // The wall falls when the pre-pause of flag 3 is over; the chain ends with flag 5.
-  ASSERT_EQ(actions_.runs.size(), 6u);
-  EXPECT_EQ(actions_.runs.back(), (std::pair<int, int>{9, 101}));
+  // The wall falls when the pre-pause of flag 3 is over, and leaves its rubble in the breach in
+  // the same tick; the chain ends with flag 5.
+  ASSERT_EQ(actions_.runs.size(), 7u);
+  EXPECT_EQ(actions_.runs[5], (std::pair<int, int>{9, 101}));
+  EXPECT_EQ(actions_.runs[6], (std::pair<int, int>{25, 101}));
   EXPECT_TRUE(g_scriptActors.FlagSet(3));
   EXPECT_FALSE(g_scriptActors.FlagSet(4));
   EXPECT_TRUE(g_scriptActors.FlagSet(5));
@@ -458,6 +468,177 @@ TEST_F(CastleBattle, ThePlayersWizardAtTheGateSetsOffItsTrigger) {
   wizard->cellX = x, wizard->cellY = y, wizard->level = z;
   wizard->OfferTriggerCell();
   EXPECT_EQ(g_script.Event(19).runState, kScriptRetired);
+}
+
+// The ways a region's script opens on its map for the player's army: a wall that falls, graves
+// that break open where the enemy wizard is sent, a causeway that rises. Once the script has
+// changed the ground, every column of the way holds ground a walker of the army stands on, and
+// each walker steps across it, from the cell before it to the cell past it, by the map's own
+// step test and over the way's cells alone.
+struct ScriptedWay {
+  int region;
+  const char* way;  // the event area of the cells a walker crosses by
+  int dx, dy;       // the direction it is crossed in
+};
+
+void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << "region " << way.region << ", " << way.way; }
+
+struct Cell {
+  int x, y, z;
+  bool operator<(const Cell& o) const { return std::tie(x, y, z) < std::tie(o.x, o.y, o.z); }
+  bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+// Along one axis of a way spanning lo..hi, crossed in direction d (0: along the other axis), the
+// coordinate of the cell before it or past it (the middle of its width, for the other axis).
+int Beside(int d, int lo, int hi, bool past) {
+  if (d == 0) return (lo + hi) / 2;
+  return (d > 0) == past ? hi + 1 : lo - 1;
+}
+
+// The level a walker stands on in a column, looked for around the ground level; -1 for none.
+int StandingLevel(const CMoveQuery& walker, int x, int y, int ground) {
+  for (int z = ground + 1; z >= ground - 1; --z)
+    if (g_map.IsInside(x, y, z) && g_map.CanOccupy(x, y, z, walker)) return z;
+  return -1;
+}
+
+// Whether the walker steps from one cell to the other by the map's step test, over the columns
+// `allowed` admits alone.
+bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::function<bool(int x, int y)>& allowed) {
+  std::set<Cell> seen = {from};
+  std::queue<Cell> open;
+  open.push(from);
+  while (!open.empty()) {
+    const Cell at = open.front();
+    open.pop();
+    if (at == to) return true;
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const Cell next{CWrapCoord::WrapX(at.x + dx), CWrapCoord::WrapY(at.y + dy), at.z + dz};
+          if (next.z < 0 || next.z >= g_map.levels || !allowed(next.x, next.y) || seen.count(next)) continue;
+          int kind = kStepRefused, support = -1;
+          if (!g_map.CanStepBetween(at.x, at.y, at.z, next.x, next.y, next.z, walker, &kind, &support)) continue;
+          seen.insert(next);
+          open.push(next);
+        }
+  }
+  return false;
+}
+
+class ScriptedWayBattle : public RegionBattle {
+ protected:
+  // The map is built with its path network, as the forged options have it, whose links are
+  // tested for the creature types as the game's creatures answer for them.
+  void SetUp() override {
+    RegionBattle::SetUp();
+    g_useNodeMap = 1;
+    InstallCreatures();
+  }
+  void TearDown() override {
+    g_mapCreatureHooks.Install(creatureHooks_);
+    g_mapViewCreatureHooks.Install(viewCreatureHooks_);
+    g_useNodeMap = 0;
+    RegionBattle::TearDown();
+  }
+  // The script's terrain traps run in the order of its events, as its ticks run them once their
+  // time comes, and the path network takes in what they changed.
+  static void ChangeTheGround() {
+    for (int r = 0; r < g_script.eventCount; ++r) {
+      const CScriptEvent& e = g_script.Event(r);
+      if (e.type == kScriptTrap && e.trap.terrainEvent != 0) g_scriptActionRunner.RunAction(g_script, r, -1);
+    }
+    g_pathNetwork.FinishPendingChecks();
+  }
+  // The player's army's walkers: its wizard and every creature of it that does not fly.
+  static std::vector<const CCreature*> Walkers() {
+    std::vector<const CCreature*> walkers;
+    const int army = g_armyTable.FindByName("Edric")->index;
+    for (const CCreature& creature : g_creatureArray.records)
+      if (creature.inUse && creature.IsAlive() && creature.army == army && creature.type && !creature.type->CanFly)
+        walkers.push_back(&creature);
+    return walkers;
+  }
+
+ private:
+  IMapCreatures* creatureHooks_ = g_mapCreatureHooks.Get();
+  IMapViewCreatures* viewCreatureHooks_ = g_mapViewCreatureHooks.Get();
+};
+
+class ScriptedWayAcross : public ScriptedWayBattle, public testing::WithParamInterface<ScriptedWay> {};
+
+TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
+  const ScriptedWay& way = GetParam();
+  Choose(way.region, 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  ChangeTheGround();
+  std::set<std::pair<int, int>> columns;
+  int ground = -1, x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+  ForEachNamedAreaCell(way.way, [&](int x, int y, int z) {
+    columns.insert({x, y});
+    ground = ground < 0 ? z : std::min(ground, z);
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    return true;
+  });
+  ASSERT_FALSE(columns.empty()) << way.way;
+  // The cells before and past the way, in the middle of its width.
+  const int fromX = Beside(way.dx, x0, x1, false), toX = Beside(way.dx, x0, x1, true);
+  const int fromY = Beside(way.dy, y0, y1, false), toY = Beside(way.dy, y0, y1, true);
+  const std::vector<const CCreature*> walkers = Walkers();
+  ASSERT_FALSE(walkers.empty());
+  for (const CCreature* walker : walkers) {
+    SCOPED_TRACE("creature type " + std::to_string(walker->typeNumber));
+    const CMoveQuery query = walker->MakeMoveQuery();
+    for (const auto& [x, y] : columns) EXPECT_GE(StandingLevel(query, x, y, ground), 0) << x << "," << y;
+    const Cell from{fromX, fromY, StandingLevel(query, fromX, fromY, ground)},
+        to{toX, toY, StandingLevel(query, toX, toY, ground)};
+    ASSERT_GE(from.z, 0) << "nowhere to stand before the way";
+    ASSERT_GE(to.z, 0) << "nowhere to stand past the way";
+    EXPECT_TRUE(WalksFromTo(query, from, to,
+                            [&](int x, int y) {
+                              return columns.count({x, y}) || (x == from.x && y == from.y) || (x == to.x && y == to.y);
+                            }))
+        << "from " << from.x << "," << from.y << "," << from.z << " to " << to.x << "," << to.y << "," << to.z;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayAcross,
+                         testing::Values(ScriptedWay{1, "East Wall", 1, 0}, ScriptedWay{4, "Barrow Graves", 1, 0},
+                                         ScriptedWay{6, "Causeway", 0, 1}),
+                         [](const testing::TestParamInfo<ScriptedWay>& info) {
+                           std::string name = "Region" + std::to_string(info.param.region) + info.param.way;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
+
+// Once Ysbail's east wall has fallen, the way the army's walkers are sent into her hall goes
+// through the breach: from beside the wall outside to the hall, over the path network's links
+// the walker may take (its gate is shut).
+using CastleBreach = ScriptedWayBattle;
+
+TEST_F(CastleBreach, LeadsTheArmysWalkersFromOutsideTheWallIntoTheHall) {
+  ASSERT_TRUE(LoadBattle(battle_));
+  ChangeTheGround();
+  int hallX, hallY, hallZ, wallX, wallY, wallZ;
+  ASSERT_TRUE(GetAreaCentreByName("Castle Keep", hallX, hallY, hallZ));
+  ASSERT_TRUE(GetAreaCentreByName("East Wall", wallX, wallY, wallZ));
+  for (const CCreature* walker : Walkers()) {
+    SCOPED_TRACE("creature type " + std::to_string(walker->typeNumber));
+    CLocationRequest outside, hall;
+    outside.mover.queryGiven = hall.mover.queryGiven = true;
+    outside.mover.query = hall.mover.query = walker->MakeMoveQuery();
+    outside.x = CWrapCoord::WrapX(wallX + 3), outside.y = wallY;
+    outside.level = StandingLevel(outside.mover.query, outside.x, outside.y, wallZ);
+    hall.x = hallX, hall.y = hallY, hall.level = hallZ;
+    const int from = g_pathNetwork.FindNearestReachableNode(outside), to = g_pathNetwork.FindNearestReachableNode(hall);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    EXPECT_FALSE(g_script.IsPointInNamedArea("Castle Keep", g_pathNetwork.nodes[static_cast<size_t>(from)].x,
+                                             g_pathNetwork.nodes[static_cast<size_t>(from)].y, hallZ))
+        << "the walk begins inside";
+    EXPECT_EQ(g_pathNetwork.SearchNodeRoute(from, to, outside.mover.query), 1) << "no way into the hall";
+  }
 }
 
 }  // namespace

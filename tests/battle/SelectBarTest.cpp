@@ -368,14 +368,20 @@ TEST_F(SelectBars, ItemClicksSendCommandsEightAndNine) {
   EXPECT_EQ(commands_.messages.size(), 3u);
 }
 
-TEST_F(SelectBars, WithoutAWizardClicksDoNothing) {
+// A battle without a wizard of this machine's (it fell before the game was saved) has the bar
+// standing empty, the panel band of the view above the panels: no button is filled and clicks
+// do nothing.
+TEST_F(SelectBars, WithoutAWizardTheBarStandsEmptyAndClicksDoNothing) {
   battle_.hasWizard = false;
   StartBattle();
   g_selectBar.ClickPopup(0, false);
   g_selectBar.ClickSlot(0);
   EXPECT_TRUE(commands_.messages.empty());
   EXPECT_TRUE(battle_.Take().empty());
-  EXPECT_FALSE(g_selectBar.shown);
+  EXPECT_TRUE(g_selectBar.shown);
+  EXPECT_EQ(g_selectBar.Wizard(), -1);
+  EXPECT_EQ(g_selectBar.popupCount, 0);
+  EXPECT_EQ(g_selectBar.slot[0].kind, -1);
 }
 
 TEST_F(SelectBars, TheControlLimitGreysSummoningSpells) {

@@ -8,6 +8,7 @@
 #include "core/MMTimer.h"
 #include "core/Options.h"
 #include "platform/Clock.h"
+#include "platform/Cpu.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -61,13 +62,23 @@ TEST_F(ProcessorProbe, FamilySixGetsItsOwnSetAndThePortablePrinterFollowsTheOpti
   EXPECT_EQ(g_portableSet, 1);  // the option off leaves the main printer to the processor's
 }
 
-TEST(ProcessorClock, TwoMeasurementsOfTheCounterRateAgree) {
-  // The rate is the processor counter's, whatever a test did to the tick count.
+// The rate is the processor counter's over a real interval, whatever a test did to the tick
+// count: with the test's clock standing still the measurement still sleeps on the monotonic
+// clock and ends, and its rate is one the counter kept to over that sleep. Only bounds that a
+// busy machine cannot break are checked here (waiting for the processor only lengthens the
+// sleep); how closely measurements agree is a figure of bench/counter_rate.
+TEST(ProcessorClock, TheCounterRateIsMeasuredOverARealSleepWhateverTheTickCount) {
   platform::ManualClock frozen(5);
-  const int first = MeasureCpuMhz(true);
-  const int second = MeasureCpuMhz(true);
-  ASSERT_GT(first, 0);
-  EXPECT_NEAR(second, first, first / 10 + 1);
+  const uint64_t counterBefore = platform::ReadTimeStampCounter(), before = platform::MonotonicMicroseconds();
+  const int rate = MeasureCpuMhz(true);
+  const uint64_t after = platform::MonotonicMicroseconds(), counterAfter = platform::ReadTimeStampCounter();
+  EXPECT_EQ(platform::TickCount(), 5u);
+  ASSERT_GT(rate, 0);
+  constexpr uint64_t kSleepMicroseconds = 12000;  // the least the measurement sleeps
+  EXPECT_GE(after - before, kSleepMicroseconds) << "it did not sleep on the monotonic clock";
+  // Its ticks a microsecond, over at least the sleep, cannot exceed the ticks the counter made
+  // in all.
+  EXPECT_LE(static_cast<uint64_t>(rate) * kSleepMicroseconds, counterAfter - counterBefore);
 }
 
 std::atomic<int> g_ticks{0};

@@ -35,7 +35,7 @@ namespace e2e {
 
 // The screens a campaign road meets, by their ids.
 inline constexpr int kMainMenu = 3, kRealmView = 4, kRegionEntry = 21, kBattle = 2, kBattleEnd = 6, kSaveGame = 16,
-                     kCharacterScreen = 23;
+                     kLoadGame = 15, kCharacterScreen = 23;
 
 // What the player does in a campaign battle, every few frames while it runs.
 struct BattlePlay {
@@ -45,6 +45,12 @@ struct BattlePlay {
   // where the battle itself is what the road is about.
   bool strike = false;
   bool toPortal = false;  // Edric sent onto the open portal nearest him
+  // With a place's name (an event area of the map), the army sent there once, at frame sendAt
+  // (the player's order), and counted in it every censusEvery frames (a census line of the
+  // screen log).
+  std::string sendTo;
+  int sendAt = 300;
+  int censusEvery = 100;
   std::string pictures;   // with a name, a picture of the battle every so many frames,
   int pictureEvery = 50;  // "<name>_<frame>.png"
   int frames = 6000;      // how long the orders go on, at most (the battle ends before)
@@ -83,6 +89,18 @@ inline std::string ToTheCampaignBattle(bool highRes = true, int seed = 4242) {
          Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) + "\n";
 }
 
+// The script lines that type "name" into a save or load screen's name box from a frame of it:
+// a click on the box, the name it offers (16 characters at most) rubbed out, then "name"; the
+// frame after the last line.
+inline int TypeIntoTheNameBox(std::ostream& s, const forge::ScreenLayout& layout, int frame, const std::string& name,
+                              bool highRes) {
+  s << frame << " click " << Point(layout, forge::WidgetKind::kEditBox, 1, highRes) << "\n";
+  int typed = frame + 1;
+  for (; typed < frame + 17; ++typed) s << typed << " key BACK\n";
+  for (char c : name) s << typed++ << " key " << c << "\n";
+  return typed;
+}
+
 // From the main menu into the game saved as "name": Load Game, the name the load screen's box
 // offers rubbed out and "name" typed, Load; the realm view of that game then opens the region's
 // entry where the player's wizard stands with its holder, and Go On fights its battle.
@@ -90,11 +108,8 @@ inline std::string ToTheLoadedCampaignBattle(const std::string& name, bool highR
   using forge::WidgetKind;
   std::ostringstream s;
   s << "log screens.txt\n1 seed " << seed << "\n4 click "
-    << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes) << "\n30 click "
-    << Point(forge::LoadGameLayout(), WidgetKind::kEditBox, 1, highRes) << "\n";
-  int typed = 31;
-  for (; typed < 47; ++typed) s << typed << " key BACK\n";
-  for (char c : name) s << typed++ << " key " << c << "\n";
+    << Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 2, highRes) << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::LoadGameLayout(), 30, name, highRes);
   s << typed + 5 << " click " << Point(forge::LoadGameLayout(), WidgetKind::kTextButton, 1, highRes) << "\non "
     << kRegionEntry << "\n5 click " << Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, highRes) << "\n";
   return s.str();
@@ -116,6 +131,11 @@ inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) 
   }
   if (play.toPortal)
     for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
+  if (!play.sendTo.empty()) {
+    s << play.sendAt << " send own " << play.sendTo << "\n";
+    for (int frame = play.censusEvery; frame < play.frames; frame += play.censusEvery)
+      s << frame << " census own " << play.sendTo << "\n";
+  }
   if (!play.pictures.empty())
     for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
       s << frame << " png " << play.pictures << "_" << frame << ".png\n";
@@ -133,13 +153,20 @@ inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bo
 // and "name" typed, Enter); the commands that follow count from that screen back on top.
 inline std::string SaveFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
   std::ostringstream s;
-  s << "on " << screen << " " << time << "\n"
-    << frame << " key F2\non " << kSaveGame << "\n10 click "
-    << Point(forge::SaveGameLayout(), forge::WidgetKind::kEditBox, 1, highRes) << "\n";
-  int typed = 11;
-  for (; typed < 27; ++typed) s << typed << " key BACK\n";
-  for (char c : name) s << typed++ << " key " << c << "\n";
+  s << "on " << screen << " " << time << "\n" << frame << " key F2\non " << kSaveGame << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::SaveGameLayout(), 10, name, highRes);
   s << typed << " key RETURN\non " << screen << " " << time + 1 << "\n";
+  return s.str();
+}
+
+// Loads the game saved as "name" from a screen (the realm view, a battle) come on top for the
+// n-th time, at a frame of it: F3, the name the load screen's box offers rubbed out and "name"
+// typed, Load. The commands that follow count from the load screen's arrival.
+inline std::string LoadFrom(int screen, int time, int frame, const std::string& name, bool highRes = true) {
+  std::ostringstream s;
+  s << "on " << screen << " " << time << "\n" << frame << " key F3\non " << kLoadGame << "\n";
+  const int typed = TypeIntoTheNameBox(s, forge::LoadGameLayout(), 10, name, highRes);
+  s << typed + 5 << " click " << Point(forge::LoadGameLayout(), forge::WidgetKind::kTextButton, 1, highRes) << "\n";
   return s.str();
 }
 
@@ -205,11 +232,26 @@ class CampaignBattleRoad : public ProgramRoad {
   // The frame of the screen log in which a screen came on top for the n-th time; -1 when it did
   // not.
   int FrameOn(int screen, int time = 1) const {
-    std::istringstream lines(testing_support::ReadText(dir_.File("screens.txt")));
-    int frame = 0, id = 0, seen = 0;
-    while (lines >> frame >> id)
+    int seen = 0;
+    for (const auto& [frame, id] : ScreenLines(testing_support::ReadText(dir_.File("screens.txt"))))
       if (id == screen && ++seen == time) return frame;
     return -1;
+  }
+
+  // The census lines of the screen log: at each frame, how many of the army's living creatures
+  // stood in the place counted.
+  struct Census {
+    int frame, inPlace, living;
+  };
+  std::vector<Census> Censuses() const {
+    std::vector<Census> counts;
+    std::istringstream lines(testing_support::ReadText(dir_.File("screens.txt")));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Census c{};
+      if (std::sscanf(line.c_str(), "%d census %d of %d:", &c.frame, &c.inPlace, &c.living) == 3) counts.push_back(c);
+    }
+    return counts;
   }
 
   // A picture the program saved, kept in the test output folder for a person to look at.

@@ -129,6 +129,31 @@ TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
 INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8, 10),
                          [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
+// The first region on Easy, the army sent once into Ysbail's hall after her east wall has fallen,
+// and left to itself: her gate stays shut, and its creatures walk in through the breach the
+// fallen wall leaves, over its rubble, to stand within her walls (counted every 100 frames). The
+// battle goes on by what the creatures and the computer players do; the road ends once the army
+// has been counted a while, or with the battle when it ends first. The picture after the fall
+// shows the view where the fall took it: the breach, the way in.
+using IntoTheHallRoad = e2e::CampaignBattleRoad;
+
+TEST_F(IntoTheHallRoad, TheArmySentIntoYsbailsHallWalksInThroughTheBreach) {
+  BattlePlay play;
+  play.sendTo = "Castle Keep";
+  play.sendAt = 300;
+  play.frames = 1600;
+  Run(e2e::ToTheCampaignBattle(true, 10) + e2e::CampaignBattleOrders(play) + "250 png breach.png\n" +
+      std::to_string(play.frames) + " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  Picture("breach.png", "campaign_region1_breach.png");
+  int most = 0, living = 0;
+  for (const auto& c : Censuses()) {
+    std::printf("frame %d: %d of %d in the hall\n", c.frame, c.inPlace, c.living);
+    if (c.frame > play.sendAt && c.inPlace > most) most = c.inPlace, living = c.living;
+  }
+  EXPECT_GT(most, 0) << "no creature came into the hall\n" << ScreenLog();
+  EXPECT_GE(2 * most, living) << "most of the army stayed out";
+}
+
 #endif
 
 }  // namespace

@@ -230,8 +230,10 @@ void CutOffInBattle(const Machine& machine, int seconds) {
   kill(pid, SIGCONT);
 }
 
-// How long each machine's battle lasted on the wall clock: from its first frame in the trace
-// to its last (the trace is written out frame by frame), watched until `done` is set.
+// How long each machine's battle lasted on the wall clock at the most: from the last look that
+// found its trace empty to the end of the look that found its last frame (the trace is written
+// out frame by frame), watched until stopped. However late the watch looks, the battle lasted
+// no longer.
 class BattleWatch {
  public:
   explicit BattleWatch(const std::vector<std::unique_ptr<Machine>>& machines)
@@ -248,16 +250,17 @@ class BattleWatch {
     done_ = true;
     if (thread_.joinable()) thread_.join();
   }
-  double Seconds(size_t m) const { return (last_[m] - first_[m]) / 1000.0; }
+  double Seconds(size_t m) const { return sizes_[m] == 0 ? 0.0 : (last_[m] - first_[m]) / 1000.0; }
 
  private:
   void Look(size_t m, const std::string& trace) {
+    const uint32_t begun = platform::TickCount();
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(trace, error);
-    if (error || size == sizes_[m]) return;
-    const uint32_t now = platform::TickCount();
-    if (sizes_[m] == 0) first_[m] = now;
-    last_[m] = now;
+    uintmax_t size = std::filesystem::file_size(trace, error);
+    if (error) size = 0;
+    if (size == 0) first_[m] = begun;
+    if (size == sizes_[m]) return;
+    last_[m] = platform::TickCount();
     sizes_[m] = size;
   }
   std::vector<uint32_t> first_, last_;

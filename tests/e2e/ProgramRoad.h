@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XScreen.h"
@@ -107,13 +109,44 @@ inline std::vector<int> ManaFalls(const std::string& trace, const std::string& a
   return falls;
 }
 
+// The screen log's lines of screens that came on top, (frame, screen id) in order: a script's
+// selection and census lines between them are passed over.
+inline std::vector<std::pair<int, int>> ScreenLines(const std::string& log) {
+  std::vector<std::pair<int, int>> screens;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    int frame = 0, id = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%d %d%n", &frame, &id, &end) == 2 &&
+        line.find_first_not_of(" \r", static_cast<size_t>(end)) == std::string::npos)
+      screens.emplace_back(frame, id);
+  }
+  return screens;
+}
+
 // The ids in the screen log, in order.
 inline std::vector<int> ScreenIds(const std::string& log) {
   std::vector<int> ids;
-  std::istringstream lines(log);
-  int frame = 0, id = 0;
-  while (lines >> frame >> id) ids.push_back(id);
+  for (const auto& [frame, id] : ScreenLines(log)) ids.push_back(id);
   return ids;
+}
+
+// Whether the ids hold the sequence in order (other ids may lie between).
+inline bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence) {
+  size_t next = 0;
+  for (int id : ids)
+    if (next < sequence.size() && id == sequence[next]) ++next;
+  return next == sequence.size();
+}
+
+// Whether two pictures of one size show the same: nine pixels in ten alike (their channels
+// differing by less than 24 in all).
+inline bool MostlyAlike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  size_t same = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    same += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) < 24;
+  return same > a.size() / 3 * 9 / 10;
 }
 
 // A widget's centre in a forged layout, as a script's "x y".

@@ -178,28 +178,29 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
                                         << QuickBattleFromTheMenus(642) << "1420 png results.png\n1421 close\n";
   // The results (31) come over the battle (2) by themselves, once the minute is over. The
   // minute is the clock's, which a loaded machine fills with fewer frames than 20 a second:
-  // the screen log, written as the screens come, is watched while the program runs.
+  // the screen log, written as the screens come, is watched while the program runs. The time
+  // between the two lines is bounded from above by what the watch saw, however late it looked:
+  // the battle's line was not there yet when a look began, the results' line was there when a
+  // look ended. A second is left for the battle clock's own start.
   const std::string command =
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=timed.txt", "/win", 280);
-  std::future<int> run = std::async(std::launch::async, [&command] { return std::system(command.c_str()); });
   using Clock = std::chrono::steady_clock;
-  Clock::time_point battleSeen{}, resultsSeen{};
+  Clock::time_point battleNotYet = Clock::now(), resultsSeen{};
+  std::future<int> run = std::async(std::launch::async, [&command] { return std::system(command.c_str()); });
   int battleFrame = -1, resultsFrame = -1;
   auto readLog = [&] {
+    const Clock::time_point begun = Clock::now();
     std::string text = ReadText(dir_.File("screens.txt"));
     text.erase(text.find_last_of('\n') + 1);  // the lines written whole so far
-    std::istringstream log(text);
-    int frame = 0, id = 0;
-    while (log >> frame >> id) {
-      if (id == 2 && battleFrame < 0) {
-        battleFrame = frame;
-        battleSeen = Clock::now();
-      }
+    const Clock::time_point ended = Clock::now();
+    for (const auto& [frame, id] : e2e::ScreenLines(text)) {
+      if (id == 2 && battleFrame < 0) battleFrame = frame;
       if (id == 31 && resultsFrame < 0) {
         resultsFrame = frame;
-        resultsSeen = Clock::now();
+        resultsSeen = ended;
       }
     }
+    if (battleFrame < 0) battleNotYet = begun;
   };
   while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) readLog();
   readLog();
@@ -207,8 +208,7 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   ASSERT_GT(battleFrame, 0) << ReadText(dir_.File("screens.txt"));
   ASSERT_GT(resultsFrame, 0) << "the time limit never ended the battle";
-  // Seen up to a poll late each: a second of slack.
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(resultsSeen - battleSeen).count(), 59000)
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(resultsSeen - battleNotYet).count(), 59000)
       << "the battle ended before its minute, " << resultsFrame - battleFrame << " frames after it began";
 
   int width = 0, height = 0;

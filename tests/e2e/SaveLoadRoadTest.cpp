@@ -41,18 +41,11 @@ namespace {
 
 #ifdef VRASK_PROGRAM
 
+using e2e::HoldsInOrder;
 using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
-
-// Whether the ids hold the sequence in order (other ids may lie between).
-bool HoldsInOrder(const std::vector<int>& ids, const std::vector<int>& sequence) {
-  size_t next = 0;
-  for (int id : ids)
-    if (next < sequence.size() && id == sequence[next]) ++next;
-  return next == sequence.size();
-}
 
 // The battles of these roads are decided by the script ("battle won", "battle lost"): their
 // subject is the saved game and what follows a battle, not the fight, which the campaign's own
@@ -157,13 +150,7 @@ TEST_F(SaveLoadRoad, ACampaignSavedFromTheMiniMenuLoadsBackFromTheMainMenu) {
   for (const char* name : {"mini.png", "save.png", "load.png", "main_again.png"}) Frame(name, 800, 600);
   // The realm as it was saved: the loaded view shows the same map as the saved one, flags and all.
   const std::vector<uint8_t> saved = Frame("realm_saved.png", 800, 600), loaded = Frame("loaded.png", 800, 600);
-  ASSERT_EQ(saved.size(), loaded.size());
-  size_t same = 0;
-  for (size_t i = 0; i < saved.size(); i += 3)
-    same += std::abs(saved[i] - loaded[i]) + std::abs(saved[i + 1] - loaded[i + 1]) +
-                std::abs(saved[i + 2] - loaded[i + 2]) <
-            24;
-  EXPECT_GT(same, saved.size() / 3 * 9 / 10) << "the loaded realm view differs from the saved one";
+  EXPECT_TRUE(e2e::MostlyAlike(saved, loaded)) << "the loaded realm view differs from the saved one";
 }
 
 // Every name the program writes on that road (the battle's map files, the realm's step, the

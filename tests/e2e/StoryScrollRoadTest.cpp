@@ -73,13 +73,11 @@ class StoryScrollRoad : public e2e::ProgramRoad {
       }
     return sum;
   }
+  static bool IsParchment(const uint8_t* p) { return p[0] > 170 && p[0] > p[2] + 30 && p[1] > 120; }
   static int Parchment(const std::vector<uint8_t>& rgb) {
     int count = 0;
     for (int y = kScrollTop; y < kScrollBottom; ++y)
-      for (int x = kScrollLeft; x < kScrollRight; ++x) {
-        const uint8_t* p = At(rgb, x, y);
-        count += p[0] > 170 && p[0] > p[2] + 30 && p[1] > 120;
-      }
+      for (int x = kScrollLeft; x < kScrollRight; ++x) count += IsParchment(At(rgb, x, y));
     return count;
   }
 };
@@ -132,10 +130,12 @@ TEST_F(StoryScrollRoad, TheHeraldWaitsForTheScrollToBeRolledUp) {
   for (int y = 16; y < 36; ++y)
     for (int x = 350; x < 460; ++x) paused += At(read, x, y)[0] != At(waiting, x, y)[0];
   EXPECT_GT(paused, 50) << "no speech began while the scroll was read";
-  // The scroll's text rectangle, as it was before the speech.
+  // The scroll's paper in its text rectangle, as it was before the speech (the map that shows
+  // where the paper's top edge dips into the rectangle goes on changing with the battle).
   int changed = 0;
   for (int y = kScrollTop + 26; y < kScrollTop + 200; ++y)
-    for (int x = kScrollLeft + 20; x < kScrollLeft + 360; ++x) changed += At(read, x, y)[0] != At(waiting, x, y)[0];
+    for (int x = kScrollLeft + 20; x < kScrollLeft + 360; ++x)
+      changed += IsParchment(At(read, x, y)) && At(read, x, y)[0] != At(waiting, x, y)[0];
   EXPECT_LT(changed, 200) << "the scroll's text is covered while the speech waits";
   // The herald's box where the scroll was, and gone once answered.
   EXPECT_GT(Parchment(herald), 15000) << "no speech box once the scroll is rolled up";

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FrontEndTestSupport.h"
+#include "battle/Battle.h"
 #include "battle/BattleKeys.h"
 #include "core/SavedGame.h"
 #include "forge/CampaignMenus.h"
@@ -21,11 +24,13 @@
 #include "platform/Display.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
+#include "ui/Screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using forge::WidgetKind;
+using frontend_test::BottomScreen;
 using frontend_test::FrontEnd;
 
 class LoadSaveGame : public FrontEnd {
@@ -115,23 +120,58 @@ TEST_F(LoadSaveGame, ALoadThatFailsShowsItsBoxAndTheScreenStays) {
   EXPECT_EQ(g_currentScreen, g_loadGameScreen);
 }
 
-TEST_F(LoadSaveGame, OnlyTheMainMenuGoesOnToTheRealmViewAfterALoad) {
-  SaveAged("Castle", 1);
-  for (int caller : {kScreenMainMenu, kScreenMiniMenu}) {
-    SCOPED_TRACE(caller);
+// Wherever a game is loaded, the main menu puts it on as after its own Load Game: the screens the
+// running game's road put between the menu and the load screen go without a call (the quick
+// battle menu's leaving would bring the start wizard into the loaded table), and a battle among
+// them is given up for a game that goes on in the realm view. The realm view starts afresh.
+TEST_F(LoadSaveGame, ALoadedGameGoesOnFromTheMainMenuWhereverItWasLoaded) {
+  SaveAged("Castle", 1);  // a game of the realm view: no battle
+  CBattle battle;
+  CBattle* const before = std::exchange(g_battle, &battle);
+  BottomScreen road, miniMenu;
+  struct Case {
+    const char* what;
+    std::vector<CScreen*> between;  // above the main menu, below the load screen
+  };
+  const Case cases[] = {
+      {"the main menu", {}},
+      {"the realm view's mini menu", {&road, &miniMenu}},
+      {"a quick battle", {&road, &battle, &miniMenu}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
     g_mainMenu->resumeInRealmView = 0;
     g_realmView->leaveRequested = 1;
     g_realmView->battlePending = 1;
-    g_loadGameScreen->callerId = caller;
-    Open(g_loadGameScreen);
+    g_realmView->state = CRealmView::kRealmFinished;
+    std::vector<CScreen*> stack = {&bottom_, g_mainMenu};
+    stack.insert(stack.end(), test.between.begin(), test.between.end());
+    stack.push_back(g_loadGameScreen);
+    ResetScreenStack();
+    for (CScreen* screen : stack) g_screenStack[++g_screenCount] = screen;
+    g_currentScreen = g_loadGameScreen;
+    g_loadGameScreen->Enter();
     Press(loadLayout_, 1);
-    EXPECT_EQ(FramesUntilChange(), &bottom_);
-    EXPECT_EQ(g_mainMenu->resumeInRealmView, caller == kScreenMainMenu ? 1 : 0);
-    // The loaded game is not the one the realm view was leaving, nor was its battle this one.
+    EXPECT_EQ(g_loadGameScreen->DialogText(), "");
+    EXPECT_EQ(g_mainMenu->resumeInRealmView, 1);
     EXPECT_EQ(g_realmView->leaveRequested, 0);
     EXPECT_EQ(g_realmView->battlePending, 0);
-    while (g_screenCount > 0) PopScreen();
+    EXPECT_EQ(g_realmView->state, CRealmView::kMap);
+    // What lay above the battle stays, to close over it as it does.
+    const bool withBattle = ScreenOnStack(&battle);
+    const std::vector<CScreen*> left(g_screenStack + 1, g_screenStack + 1 + g_screenCount);
+    const std::vector<CScreen*> withItsBattle = {&bottom_, g_mainMenu, &battle, &miniMenu, g_loadGameScreen};
+    const std::vector<CScreen*> alone = {&bottom_, g_mainMenu, g_loadGameScreen};
+    EXPECT_EQ(left, withBattle ? withItsBattle : alone);
+    EXPECT_EQ(battle.leavingForLoadedGame,
+              withBattle ? CBattle::LoadedGameLeave::kGivenUp : CBattle::LoadedGameLeave::kNone);
+    EXPECT_EQ(road.resumed + miniMenu.resumed, 0);
+    battle.leavingForLoadedGame = CBattle::LoadedGameLeave::kNone;
+    g_loadGameScreen->Exit();
+    ResetScreenStack();
   }
+  g_mainMenu->resumeInRealmView = 0;
+  g_battle = before;
   // Cancel from the main menu clears its flag.
   g_loadGameScreen->callerId = kScreenMainMenu;
   g_mainMenu->resumeInRealmView = 1;

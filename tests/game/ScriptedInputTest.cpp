@@ -138,8 +138,9 @@ TEST(ScriptedInput, ReadsTheOrdersAndTheStrikeWithTheArmiesTheyName) {
   const InputScript script = ParseInputScript(
       "1 walk own portal\n2 walk 3 portal\n3 attack own other\n4 attack 1 2\n5 battle strike other\n"
       "6 battle strike 2\n7 walk own 2 -3\n8 attack other own\n9 battle strike own\n10 walk own portal 2\n"
-      "11 attack own\n12 battle strike\n13 attack own 8\n");
-  ASSERT_EQ(script.commands.size(), 7u);
+      "11 attack own\n12 battle strike\n13 attack own 8\n14 send own Castle Keep \n15 census 1 Moor Road\n"
+      "16 send other Castle Keep\n17 census own\n18 send own A place named longer than any on a map\n");
+  ASSERT_EQ(script.commands.size(), 9u);
   const ScriptCommand& c = script.commands[0];
   EXPECT_EQ(c.action, ScriptCommand::kWalkToPortal);
   EXPECT_EQ(c.army, kScriptOwnArmy);
@@ -154,13 +155,22 @@ TEST(ScriptedInput, ReadsTheOrdersAndTheStrikeWithTheArmiesTheyName) {
   EXPECT_EQ(script.commands[5].army, 2);
   EXPECT_EQ(script.commands[6].action, ScriptCommand::kWalkWizard);
   EXPECT_EQ(script.commands[6].y, -3);
+  // A place is the rest of its line, blanks within it kept.
+  EXPECT_EQ(script.commands[7].action, ScriptCommand::kSendArmy);
+  EXPECT_EQ(script.commands[7].army, kScriptOwnArmy);
+  EXPECT_EQ(script.commands[7].place, "Castle Keep");
+  EXPECT_EQ(script.commands[8].kind, ScriptCommand::kCensus);
+  EXPECT_EQ(script.commands[8].army, 1);
+  EXPECT_EQ(script.commands[8].place, "Moor Road");
   const std::string attack =
       "attack needs the army that attacks (a number or own) and the army whose wizard it attacks (a number or other)";
   const std::string strike = "battle strike needs an army (a number or other)";
   const std::string walk = "walk needs an army (a number, own or other) and x and y cells, or portal";
-  EXPECT_EQ(script.errors,
-            (std::vector<std::string>{"line 8: " + attack, "line 9: " + strike, "line 10: " + walk,
-                                      "line 11: " + attack, "line 12: " + strike, "line 13: " + attack}));
+  const std::string send = "send needs an army (a number or own) and a place's name",
+                    census = "census needs an army (a number or own) and a place's name";
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + attack, "line 9: " + strike, "line 10: " + walk,
+                                                     "line 11: " + attack, "line 12: " + strike, "line 13: " + attack,
+                                                     "line 16: " + send, "line 17: " + census, "line 18: " + send}));
 }
 
 // The battle is drawn while a command to come needs its picture: not for Enter (a speech box
@@ -171,10 +181,16 @@ TEST(ScriptedInput, OnlyCommandsThatHangOnThePictureHaveTheBattleDrawn) {
     const char* script;
     bool needs;
   };
-  const Case cases[] = {{"9 key RETURN\n", false},      {"9 key W\n", true},
-                        {"9 walk own portal\n", false}, {"9 attack own other\n", false},
-                        {"9 png a.png\n", true},        {"on 6\n1 png a.png\n", false},
-                        {"on 3\n9 click 1 1\n", true},  {"while 3\n9 key RETURN\n", false}};
+  const Case cases[] = {{"9 key RETURN\n", false},
+                        {"9 key W\n", true},
+                        {"9 walk own portal\n", false},
+                        {"9 attack own other\n", false},
+                        {"9 send own Castle Keep\n", false},
+                        {"9 census own Castle Keep\n", false},
+                        {"9 png a.png\n", true},
+                        {"on 6\n1 png a.png\n", false},
+                        {"on 3\n9 click 1 1\n", true},
+                        {"while 3\n9 key RETURN\n", false}};
   for (const Case& c : cases) {
     CScriptedInput input;
     input.Use(ParseInputScript(c.script));

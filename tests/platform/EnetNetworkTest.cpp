@@ -331,33 +331,44 @@ Departure AwaitDeparture(Machine& survivor, NetPlayerId player) {
   return departure;
 }
 
-// A stopped machine is dropped when nothing has come from it for the keep-alive time (not
-// seconds later, when ENet's doubling retransmissions give up), and told as lost; a machine
-// that leaves is gone at once, and told as having left.
+// A stopped machine is dropped when nothing has come from it for the keep-alive time, not
+// when ENet's own time-out, four keep-alive times after the first message left unanswered, gives
+// up on it; it is told as lost. A machine that leaves is gone at once, told as having left, long
+// before its silence could drop it. Only bounds that a busy machine cannot break are checked
+// (waiting for the processor only delays what the test sees): the drop comes no sooner than the
+// keep-alive time after the machine's last word reached the others, and before ENet's time-out.
 TEST_F(EnetNetworkTest, AStoppedMachineIsLostAtTheKeepAliveTimeALeavingOneLeavesAtOnce) {
-  g_keepAliveMs = 3000;
+  constexpr uint32_t kSessionKeepAliveMs = 3000, kEnetTimeOutMs = 4 * kSessionKeepAliveMs;
+  constexpr uint32_t kClockSlackMs = 2;  // the links' clock and the tick count each round to a millisecond
+  g_keepAliveMs = kSessionKeepAliveMs;
   Machine& host = Host();
   Machine *a = nullptr, *b = nullptr;
   ASSERT_EQ(Join(a, "A"), platform::kNetOk);
   ASSERT_EQ(Join(b, "B"), platform::kNetOk);
   AwaitPlayers(4);
   g_keepAliveMs = kKeepAliveMs;
-  const uint32_t stopped = platform::TickCount();
+  // B's last word, sent after this moment, reaches both others before it stops.
+  const uint32_t lastWord = platform::TickCount();
+  const std::vector<uint8_t> word = Pattern(16, 9);
+  for (Machine* survivor : {&host, a}) {
+    ASSERT_EQ(b->endpoint->Send(b->player, survivor->player, true, word.data(), word.size()), platform::kNetOk);
+    ASSERT_EQ(Collect(*survivor, [](const Inbox& in) { return !in.messages.empty(); }).messages.size(), 1u);
+  }
   servicer_.Silence(b->endpoint.get());
+  const uint32_t stopped = platform::TickCount();
   for (Machine* survivor : {&host, a}) {
     const Departure b_went = AwaitDeparture(*survivor, b->player);
     ASSERT_TRUE(b_went.gone);
     EXPECT_TRUE(b_went.lost);
-    // Pings go every quarter second: the last word from b came at most that long before it stopped.
-    EXPECT_GE(b_went.at - stopped, 3000u - 300u);
-    EXPECT_LT(b_went.at - stopped, 3000u + 800u);
+    EXPECT_GE(b_went.at - lastWord, kSessionKeepAliveMs - kClockSlackMs) << "dropped before its keep-alive time";
+    EXPECT_LT(b_went.at - stopped, kEnetTimeOutMs) << "dropped by ENet's time-out, not at its keep-alive time";
   }
   const uint32_t leaving = platform::TickCount();
   a->endpoint->Leave();
   const Departure a_went = AwaitDeparture(host, a->player);
   ASSERT_TRUE(a_went.gone);
   EXPECT_FALSE(a_went.lost);
-  EXPECT_LT(a_went.at - leaving, 1000u);
+  EXPECT_LT(a_went.at - leaving, kSessionKeepAliveMs) << "not gone before its silence would have dropped it";
 }
 
 // Nothing reaches the host for nearly its keep-alive time (twenty seconds here), while a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -130,6 +131,29 @@ TEST_F(ScreenStack, PopToAScreenNotBelowTheCurrentOneChangesNothing) {
     EXPECT_EQ(g_screenCount, 3);
     EXPECT_EQ(g_currentScreen, &c);
   }
+}
+
+// The screens between two are taken off without a call; the top stays current, and a pair not
+// in that order on the stack changes nothing.
+TEST_F(ScreenStack, DropBetweenTakesTheMiddleOffSilently) {
+  LoggingScreen a("a"), b("b"), c("c"), d("d"), e("e"), stranger("stranger");
+  for (CScreen* s : {static_cast<CScreen*>(&a), static_cast<CScreen*>(&b), static_cast<CScreen*>(&c),
+                     static_cast<CScreen*>(&d), static_cast<CScreen*>(&e)})
+    PushScreen(s);
+  g_events.clear();
+  for (auto [bottom, top] : {std::pair<CScreen*, CScreen*>{&d, &b}, {&stranger, &d}, {&a, &stranger}, {&c, &c}})
+    DropScreensBetween(bottom, top);
+  EXPECT_EQ(g_screenCount, 5);
+  DropScreensBetween(&a, &d);
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_EQ(g_screenCount, 3);
+  EXPECT_EQ(g_screenStack[1], &a);
+  EXPECT_EQ(g_screenStack[2], &d);
+  EXPECT_EQ(g_screenStack[3], &e);
+  EXPECT_EQ(g_screenStack[4], nullptr);
+  EXPECT_EQ(g_currentScreen, &e);
+  PopScreen();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"e.exit", "d.resume"}));
 }
 
 TEST_F(ScreenStack, FadeOutStartsOnceAndHidesTheCursor) {

@@ -15,15 +15,16 @@
 //
 // Region 1 is the castle on the moor: Edric comes up the moor road to the castle of the enemy
 // wizard Ysbail, who is brought in with her guards once the opening words are spoken, while
-// Captain Bran joins Edric (his fall loses the battle). The east wall falls after a while,
-// lightning strikes those who walk the moor road, the wandering folk at the standing stones
-// turn to Edric's side, Ysbail is sent to meet him, and when she is dead a portal opens beside
-// Edric for him to leave through; a scroll of lore lies beside him from the start. Flags
-// chain the opening: the speech sets flag 1, the deployments flag 2, the fallen wall flag 3,
-// and the chain ends with flag 5.
+// Captain Bran joins Edric (his fall loses the battle). The east wall falls after a while and
+// its rubble is the way in, lightning strikes those who walk the moor road, the wandering folk
+// at the standing stones turn to Edric's side, Ysbail is sent to meet him, and when she is dead
+// a portal opens beside Edric for him to leave through; a scroll of lore lies beside him from
+// the start. Flags chain the opening: the speech sets flag 1, the deployments flag 2, the
+// fallen wall flag 3, and the chain ends with flag 5.
 #include "forge/CreatureTable.h"
 #include "forge/Forge.h"
 #include "forge/ScriptWriter.h"
+#include "forge/TerrainTypes.h"
 
 namespace forge {
 
@@ -349,7 +350,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   s.push_back(ScriptEventKeys(10, kTrap)
                   .Int("FlagSet", 3)
                   .Text("TrapTargetLocation", "East Wall")
-                  .Keyword("TerrainEvent", k::kTerrainEvent, 1)
+                  .Keyword("TerrainEvent", k::kTerrainEvent, kDestruction)
                   .Int("Sound", 812));
   s.push_back(ScriptEventKeys(11, kExperience)
                   .Text("ChangedLocation", "East Wall")
@@ -436,6 +437,13 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
   WayOutOnceBeaten(s, 24, {23},
                    "Ysbail fell long ago, and her castle is empty. A portal opens beside you, Edric: go through it "
                    "before it closes!");
+  // 26: the fallen wall leaves its rubble in the breach at its foot, ground the army walks in
+  // over.
+  s.push_back(ScriptEventKeys(26, kTrap)
+                  .Int("Complete1", 10)
+                  .Text("TrapTargetLocation", "Breach")
+                  .Keyword("TerrainEvent", k::kTerrainEvent, kCreation)
+                  .Int("CreatedTerrain", terrain::kRubble));
   return s;
 }
 
@@ -628,8 +636,10 @@ std::vector<ScriptEventKeys> BarrowsScript() {
                   .Flag("Interrupt")
                   .Keyword("DestinationType", k::kDestinationType, kAtLocation)
                   .Text("DestinationLocation", "Barrow Graves"));
-  // 7-10: Morvane at the graves: they break open and the barrow king rises on his mound.
-  s.push_back(When(TerrainTrap(7, "Barrow Graves", kDestruction), "Morvane", kAliveInBattle)
+  // 7-10: Morvane at the graves: they break open into rubble, still ground to fight her on, and
+  // the barrow king rises on his mound.
+  s.push_back(When(TerrainTrap(7, "Barrow Graves", kCreation), "Morvane", kAliveInBattle)
+                  .Int("CreatedTerrain", terrain::kRubble)
                   .Text("DependentLocation", "Barrow Graves"));
   s.push_back(ScriptEventKeys(8, kDeployment)
                   .Int("Complete1", 7)

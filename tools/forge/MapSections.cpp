@@ -328,10 +328,10 @@ SectionCanvas Hills() {
                   Item(2, 2, 3, kMultiplayerSite, 0, 100, 0),
                   Food(1, 18, kLoaf),
                   Food(3, 1, kHealingPotion)};
-  // The hill is a barrow of the old kings: its top, the mound on it, the row of graves below,
-  // the ground by the enemy's site and the corner where the vampire watches.
+  // The hill is a barrow of the old kings: its top, the mound on it, the ground of the row of
+  // graves below, the ground by the enemy's site and the corner where the vampire watches.
   c.events = {Area(4, 4, 4, 15, 15, 5, "Hill Top"), Area(7, 7, 5, 12, 12, 5, "Barrow Mound"),
-              Area(16, 5, 3, 18, 13, 4, "Barrow Graves"), Area(0, 14, 3, 5, 19, 4, "Barrow Gate"),
+              Area(16, 5, 3, 18, 13, 3, "Barrow Graves"), Area(0, 14, 3, 5, 19, 4, "Barrow Gate"),
               Area(14, 0, 3, 19, 4, 4, "Grave Watch")};
   return c;
 }
@@ -460,12 +460,13 @@ SectionCanvas Castle() {
                   Food(4, 18, kLegOfMeat),
                   Food(35, 18, kHealingPotion)};
   // The places the campaign's castle battle names: the hall within the walls, the ground
-  // before the gate, the east wall that falls, the road in from the moor, the stones where
-  // the wandering folk wait, the stone where the portal opens and the watch tower.
-  c.events = {Area(6, 5, 3, 33, 14, 6, "Castle Keep"),   Area(16, 16, 3, 23, 18, 4, "Castle Gate"),
-              Area(34, 8, 3, 34, 11, 6, "East Wall"),    Area(0, 17, 3, 13, 19, 4, "Moor Road"),
-              Area(0, 0, 3, 3, 3, 4, "Standing Stones"), Area(36, 16, 3, 38, 18, 4, "Portal Stone"),
-              Area(37, 0, 3, 39, 2, 5, "Watch Tower")};
+  // before the gate, the east wall that falls (the stone above its foot) and the breach at its
+  // foot, where the fallen wall leaves rubble to walk in over, the road in from the moor, the
+  // stones where the wandering folk wait, the stone where the portal opens and the watch tower.
+  c.events = {Area(6, 5, 3, 33, 14, 6, "Castle Keep"),    Area(16, 16, 3, 23, 18, 4, "Castle Gate"),
+              Area(34, 8, 4, 34, 11, 6, "East Wall"),     Area(34, 8, 3, 34, 11, 3, "Breach"),
+              Area(0, 17, 3, 13, 19, 4, "Moor Road"),     Area(0, 0, 3, 3, 3, 4, "Standing Stones"),
+              Area(36, 16, 3, 38, 18, 4, "Portal Stone"), Area(37, 0, 3, 39, 2, 5, "Watch Tower")};
   return c;
 }
 
