@@ -184,6 +184,9 @@ void CLoadGameScreen::AfterDraw() {
 }
 
 void CLoadGameScreen::LoadChosenGame() {
+  // The main loop shows a frame in the window after the screen's update: the busy text goes
+  // there now, before the file is read.
+  ShowPrimary();
   loadedState = 0;
   const bool inBattle = BattleOnStack();
   if (LoadSavedGame(TypedName(NameBox()).c_str())) {
@@ -288,8 +291,7 @@ void CSaveGameScreen::AfterDraw() {
 }
 
 void CSaveGameScreen::SaveChosenGame() {
-  // The main loop shows a frame in the window after the screen's update: the busy text goes
-  // there now, before the wait.
+  // As for a load: the busy text in the window before the wait.
   ShowPrimary();
   // A name that would not make a file inside the Save folder fails without touching any file.
   const int result = WriteSavedGame(TypedName(NameBox()).c_str(), overwriteRequested_ ? 1 : 0);
