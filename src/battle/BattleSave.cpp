@@ -668,7 +668,7 @@ int CBattle::LoadState(FILE* file) {
   std::unique_ptr<FILE, int (*)(FILE*)> own(nullptr, std::fclose);
   if (g_map.HasCells()) {
     g_brain.FlushExperience();
-    own.reset(std::tmpfile());
+    own.reset(platform::OpenScratchFile());
     if (own && WriteStateRows(*this, own.get()) < 0) own.reset();
   }
   g_particleManager.Clear();

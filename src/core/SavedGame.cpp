@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Bytes.h"
@@ -90,7 +91,7 @@ int64_t WriteParts(FILE* file, ISavedGameParts& parts) {
 // owner keeps it.
 class RunningGameCopy {
  public:
-  explicit RunningGameCopy(ISavedGameParts& parts) : parts_(parts), stream_(std::tmpfile(), std::fclose) {
+  explicit RunningGameCopy(ISavedGameParts& parts) : parts_(parts), stream_(platform::OpenScratchFile(), std::fclose) {
     std::memcpy(realmFile_, g_realmFile, sizeof realmFile_);
     std::memcpy(realmName_, g_realmName, sizeof realmName_);
     parts_.GetSettings(settings_);
@@ -221,7 +222,11 @@ int WriteSavedGame(const char* name, int overwrite) {
   return ok && replacement.Commit() ? 1 : 0;
 }
 
-int ReadSavedGame(FILE* file) {
+namespace {
+
+// The load of ReadSavedGame; a program that ends after it (the save's read-back) keeps no copy
+// of its own game, which nothing would go back to.
+int ReadSavedGameOf(FILE* file, bool keepRunningGame) {
   ISavedGameParts& parts = *g_savedGameParts;
   uint8_t header[kHeaderBytes];
   if (!bytes::ReadBlock(file, header, sizeof header)) return 0;
@@ -236,33 +241,41 @@ int ReadSavedGame(FILE* file) {
   // The realm is opened by these names: a game whose realm lies outside the data folder is
   // refused before anything changes.
   if (!IsValidRealmPath(realmFile, folder, sizeof folder) || !IsValidRealmName(realmName)) return 0;
-  RunningGameCopy running(parts);
-  if (!running.Ok()) return 0;
+  std::optional<RunningGameCopy> running;
+  if (keepRunningGame && !running.emplace(parts).Ok()) return 0;
   std::memcpy(g_realmFile, realmFile, sizeof g_realmFile);
   std::memcpy(g_realmName, realmName, sizeof g_realmName);
   bool battleRead = false;
   const int read = ReadParts(file, parts, battleRead);
   if (read == 0) {
-    running.Restore(battleRead);
+    if (running) running->Restore(battleRead);
     return 0;
   }
   parts.SetLoadedState(read == 2 ? 1 : 2);
   return 1;
 }
 
-int LoadSavedGame(const char* name) {
-  if (!IsValidGameName(name)) return 0;
-  return LoadSavedGameFile(SavePath(name));
-}
-
-int LoadSavedGameFile(const std::string& path) {
+int LoadSavedGameFileOf(const std::string& path, bool keepRunningGame) {
   FILE* file = platform::OpenFile(path, "rb");
   if (!file) return 0;
   TakeRefusal();
-  int result = ReadSavedGame(file);
+  int result = ReadSavedGameOf(file, keepRunningGame);
   std::fclose(file);
   // The load screen says that the game could not be loaded; what in it was refused is told here.
   if (const std::string why = TakeRefusal(); result == 0 && !why.empty())
     std::fprintf(stderr, "%s refused: %s\n", path.c_str(), why.c_str());
   return result;
 }
+
+}  // namespace
+
+int ReadSavedGame(FILE* file) { return ReadSavedGameOf(file, true); }
+
+int LoadSavedGame(const char* name) {
+  if (!IsValidGameName(name)) return 0;
+  return LoadSavedGameFile(SavePath(name));
+}
+
+int LoadSavedGameFile(const std::string& path) { return LoadSavedGameFileOf(path, true); }
+
+int ReadBackSavedGameFile(const std::string& path) { return LoadSavedGameFileOf(path, false); }

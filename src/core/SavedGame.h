@@ -115,6 +115,9 @@ int ReadSavedGame(FILE* file);
 // The same for a file at a path of the data folder (LoadSavedGame's for its name); what was
 // refused in it goes to stderr.
 int LoadSavedGameFile(const std::string& path);
+// The same load in a program that ends after it (the program started to read a save back): no
+// copy of its own game is taken first, since nothing of it goes on.
+int ReadBackSavedGameFile(const std::string& path);
 
 // The variable that starts the program to read one saved game back and end: its exit code is
 // 0 when the game loaded.

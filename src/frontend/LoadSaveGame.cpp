@@ -10,6 +10,7 @@
 #include "frontend/ScreenTable.h"
 #include "graphics/Display.h"
 #include "platform/Files.h"
+#include "ui/Cursor.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
 #include "ui/Screen.h"
@@ -183,6 +184,9 @@ void CLoadGameScreen::AfterDraw() {
 }
 
 void CLoadGameScreen::LoadChosenGame() {
+  // The main loop shows a frame in the window after the screen's update: the busy text goes
+  // there now, before the file is read.
+  ShowPrimary();
   loadedState = 0;
   const bool inBattle = BattleOnStack();
   if (LoadSavedGame(TypedName(NameBox()).c_str())) {
@@ -231,6 +235,7 @@ void CSaveGameScreen::Enter() {
   CSavedGameScreen::Enter();
   busy = 0;
   overwriteConfirmed = 0;
+  saveRequested = 0;
   if (background && g_backBuffer.IsCreated()) background->BlitTo(&g_backBuffer, 0, 0);
 }
 
@@ -263,16 +268,33 @@ void CSaveGameScreen::OnClick(int type, int index) {
 }
 
 void CSaveGameScreen::Act() {
+  if (saveRequested) return;
   BeginBusy();
-  const std::string name = TypedName(NameBox());
-  if (name.empty()) {
+  if (TypedName(NameBox()).empty()) {
     // Nothing to save under: the player is told what to do, and no file is touched.
     OpenDialog(kNoName, "OK", nullptr);
     busy = 0;
     return;
   }
+  // The save waits until the busy text is on the screen: reading the file back takes a while.
+  // Whether it overwrites is settled now, as the player answered.
+  saveRequested = 1;
+  overwriteRequested_ = overwriteConfirmed != 0;
+}
+
+void CSaveGameScreen::AfterDraw() {
+  if (saveRequested) {
+    saveRequested = 0;
+    SaveChosenGame();
+  }
+  CSavedGameScreen::AfterDraw();
+}
+
+void CSaveGameScreen::SaveChosenGame() {
+  // As for a load: the busy text in the window before the wait.
+  ShowPrimary();
   // A name that would not make a file inside the Save folder fails without touching any file.
-  const int result = WriteSavedGame(name.c_str(), overwriteConfirmed);
+  const int result = WriteSavedGame(TypedName(NameBox()).c_str(), overwriteRequested_ ? 1 : 0);
   if (result == 1) {
     LeaveClosing();
   } else if (result == 2) {

@@ -94,10 +94,12 @@ class CSaveGameScreen : public CSavedGameScreen {
   CSaveGameScreen();
 
   void Enter() override;
+  void AfterDraw() override;
   int OnMessage(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) override;
   void OnClick(int type, int index) override;
 
   int overwriteConfirmed = 0;
+  int saveRequested = 0;
 
  protected:
   void AfterLoad() override;
@@ -105,6 +107,10 @@ class CSaveGameScreen : public CSavedGameScreen {
   void OnDialogChoice(int index) override;
 
  private:
+  // The save itself, once the busy text is on the screen: the file is written and read back.
+  void SaveChosenGame();
+
+  bool overwriteRequested_ = false;  // the requested save overwrites a game of its name
   // The name in the box is one the screen put there (the newest game's, or a listed one chosen):
   // the first character typed replaces it.
   bool offeredName_ = false;

@@ -1,6 +1,7 @@
 #include "game/SavedGameParts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "battle/Battle.h"
@@ -18,6 +19,7 @@
 #include "frontend/SpellBoxChoices.h"
 #include "map/Map.h"
 #include "platform/Process.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -97,21 +99,42 @@ class CGameSavedParts : public ISavedGameParts {
 
 CGameSavedParts g_gameSavedParts;
 
-// The game itself, started again on this data folder with nothing to do but read the file (no
-// window shown, no sound, none of this run's script, trace or other settings of its own), loads
-// it as the player's next run will.
-class CProgramReadBack : public ISavedGameReadBack {
- public:
-  bool ReadsBack(const char* path) override {
-    return platform::RunProgramAndWait(
-               platform::kThisProgram, {"VRASK_", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="},
-               {std::string(kReadBackVariable) + "=" + path, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}) == 0;
-  }
-};
-
 CProgramReadBack g_programReadBack;
 
+// What the reader wrote, each line marked as its own.
+void TellReaderOutput(const std::string& output) {
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::fprintf(stderr, "  read-back: %.*s\n", static_cast<int>(end - start), output.c_str() + start);
+    start = end + 1;
+  }
+}
+
 }  // namespace
+
+bool CProgramReadBack::ReadsBack(const char* path) {
+  platform::ProgramRun run;
+  run.program = program_;
+  run.dropPrefixes = {"VRASK_", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="};
+  run.variables = {std::string(kReadBackVariable) + "=" + path, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  run.limitMs = limitMs_;
+  // The window goes on answering the desktop; what the player does meanwhile waits in the queue
+  // for the next frame.
+  run.whileWaiting = [] {
+    platform::Message unused;
+    platform::PeekMessage(unused, false);
+  };
+  const platform::ProgramOutcome outcome = platform::RunProgram(run);
+  if (outcome.exitCode == 0) return true;
+  const std::string why = outcome.timedOut ? "gave no answer within " + std::to_string(limitMs_ / 1000) + " s"
+                                           : "could not load it (exit code " + std::to_string(outcome.exitCode) + ")";
+  std::fprintf(stderr, "%s: not saved, the game saved before stays: the program started to read it back %s\n", path,
+               why.c_str());
+  TellReaderOutput(outcome.output);
+  return false;
+}
 
 void InstallSavedGameParts() { g_savedGameParts.Install(&g_gameSavedParts); }
 

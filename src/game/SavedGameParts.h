@@ -2,9 +2,39 @@
 // The saved game's parts that the spine joins: the wizard table, the campaign's script state
 // and the running battle, each written and read by its owner at its place in the file.
 
+#include <string>
+#include <utility>
+
+#include "core/SavedGame.h"
+#include "platform/Process.h"
+
 // Installs them where the saved-game reader and writer look (core/SavedGame.h).
 void InstallSavedGameParts();
 
 // Installs the game's own reading back of each saved game before it takes its name: the program
 // started again to load it.
 void InstallSavedGameReadBack();
+
+// How long a save waits for the program reading its file back. It loads the file in a fifth of
+// a second (the Release build) to under a second (the checked build, with its sanitizers) on a
+// quiet machine, and in up to six or eight seconds (the checked build) with every processor
+// busy: half a minute is four times the slowest of these, so that a loaded machine never fails a
+// sound save, and a reader that hangs or is stopped costs the player one failed save, not the
+// game.
+inline constexpr int kReadBackLimitMs = 30000;
+
+// The game itself, started again on this data folder with nothing to do but read the file (no
+// window shown, no sound, none of this run's script, trace or other settings of its own), loads
+// it as the player's next run will. It answers within its limit or the save fails; meanwhile
+// the game's window goes on answering the desktop. What it writes is no message of this game's:
+// it is kept, and shown on stderr marked as the reader's, only when the save fails.
+class CProgramReadBack : public ISavedGameReadBack {
+ public:
+  explicit CProgramReadBack(std::string program = platform::kThisProgram, int limitMs = kReadBackLimitMs)
+      : program_(std::move(program)), limitMs_(limitMs) {}
+  bool ReadsBack(const char* path) override;
+
+ private:
+  std::string program_;
+  int limitMs_;
+};

@@ -246,7 +246,7 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
   if (g_frontEndRoot) PushScreen(g_frontEndRoot);
   // The game read back, from the main menu as a player's load starts: the answer is the exit
   // code, and nothing of this run is kept.
-  if (readBack) std::_Exit(LoadSavedGameFile(readBack) == 1 ? 0 : 3);
+  if (readBack) std::_Exit(ReadBackSavedGameFile(readBack) == 1 ? 0 : 3);
   PlayTitleMusic();
   OpenBattleTrace(std::getenv("VRASK_BATTLE_TRACE"));
   startupReads.reset();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,14 @@ bool TruncateFile(std::string_view path, int64_t size) {
 }
 
 bool SyncStream(FILE* stream) { return std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0; }
+
+FILE* OpenScratchFile() {
+  const int fd = ::memfd_create("vrask-scratch", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "w+b");
+  if (!file) ::close(fd);
+  return file;
+}
 
 std::string CurrentDirectory() {
   char buffer[PATH_MAX];

@@ -56,6 +56,9 @@ int64_t FileWriteTime(std::string_view path);
 bool TruncateFile(std::string_view path, int64_t size);
 // Flushes a stream and has the system put its bytes on the disk.
 bool SyncStream(FILE* stream);
+// A nameless file for reading and writing that lives in memory, gone when closed: unlike the C
+// library's tmpfile, it needs no room in the system's temporary folder. Null on failure.
+FILE* OpenScratchFile();
 
 // The process's current directory, without a trailing separator (empty on failure).
 std::string CurrentDirectory();

@@ -3,6 +3,7 @@
 // paths can be run without ending the test program (the hook must not return: it
 // throws, or ends the process itself).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,11 +21,35 @@ void SetExitHook(std::function<void(int code)> hook);
 // The path that names this program's own file, for running it again.
 inline constexpr const char* kThisProgram = "/proc/self/exe";
 
-// Runs a program (the path of its file) in this process's working folder with this process's
-// environment, less the variables whose names begin with one of the prefixes given and with
-// the variables given ("NAME=value") added; waits for it and answers its exit code, or -1 when
-// it could not be started or did not end by itself.
-int RunProgramAndWait(const std::string& program, const std::vector<std::string>& dropPrefixes,
-                      const std::vector<std::string>& variables);
+// A program to run beside this one: the path of its file, run in this process's working
+// folder with this process's environment less the variables whose names begin with one of the
+// prefixes given and with the variables given ("NAME=value") added.
+struct ProgramRun {
+  std::string program;
+  std::vector<std::string> dropPrefixes;
+  std::vector<std::string> variables;
+  // How long it may take: one still there then (working, stopped or hung) is ended.
+  int limitMs = 0;
+  // Called about every kProgramWaitSliceMs while it runs: the caller's window goes on answering.
+  std::function<void()> whileWaiting;
+};
+
+struct ProgramOutcome {
+  // Its exit code; -1 when it could not be started, died of a signal or was ended.
+  int exitCode = -1;
+  // It had not ended by the limit, and was ended then.
+  bool timedOut = false;
+  // What it wrote on its standard output and error (at most kMaxProgramOutput bytes, the rest
+  // dropped): none of it reaches this process's own.
+  std::string output;
+};
+
+inline constexpr int kProgramWaitSliceMs = 50;
+inline constexpr size_t kMaxProgramOutput = 64 * 1024;
+
+// Runs the program and waits for it to end, at most its limit. It runs in a process group of
+// its own, which is killed whole at the limit; its standard input reads nothing, and it
+// inherits no other open file of this process.
+ProgramOutcome RunProgram(const ProgramRun& run);
 
 }  // namespace platform

@@ -46,7 +46,7 @@ std::vector<int> AfterTheLoad(const std::vector<int>& ids) {
 bool Holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 // The share of a picture's rows [top, bottom) that is not black.
-double LitShare(const std::vector<uint8_t>& rgb, int width, int top, int bottom) {
+double LitShareOfRows(const std::vector<uint8_t>& rgb, int width, int top, int bottom) {
   if (rgb.size() < 3 * static_cast<size_t>(width) * bottom) return 0.0;  // no picture
   size_t lit = 0, all = 0;
   for (int y = top; y < bottom; ++y)
@@ -209,8 +209,8 @@ TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMa
   std::vector<uint8_t> saved;
   for (const char* name : {"after_save.png", "after_load.png"}) {
     const std::vector<uint8_t> frame = Picture(name, std::string("load_anywhere_fallen_") + name);
-    EXPECT_GT(LitShare(frame, 800, 460, 600), 0.9) << name << ": the panel band is black";
-    EXPECT_GT(LitShare(frame, 800, 0, 460), 0.5) << name << ": the map is black";
+    EXPECT_GT(LitShareOfRows(frame, 800, 460, 600), 0.9) << name << ": the panel band is black";
+    EXPECT_GT(LitShareOfRows(frame, 800, 0, 460), 0.5) << name << ": the map is black";
     if (saved.empty()) saved = frame;
   }
   ASSERT_NO_FATAL_FAILURE(KeepOnly("fallen"));
@@ -220,10 +220,10 @@ TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMa
       "\non 2\n" + GiveUpAfter(400) + "40 png loaded_fallen.png\n50 close\n");
   EXPECT_TRUE(HoldsInOrder(Screens(), {kMainMenu, kLoadGame, kMainMenu, kQuickBattleMenu, kBattle})) << ScreenLog();
   const std::vector<uint8_t> loaded = Picture("loaded_fallen.png", "load_anywhere_loaded_fallen.png");
-  EXPECT_GT(LitShare(loaded, 800, 460, 600), 0.9) << "the loaded battle's panel band is black";
+  EXPECT_GT(LitShareOfRows(loaded, 800, 460, 600), 0.9) << "the loaded battle's panel band is black";
   // The view looks where it looked when the game was saved, over the map as far as it had been
   // explored.
-  EXPECT_GT(LitShare(loaded, 800, 0, 460), 0.5) << "the loaded battle's map is black";
+  EXPECT_GT(LitShareOfRows(loaded, 800, 0, 460), 0.5) << "the loaded battle's map is black";
   if (saved.size() == loaded.size() && !saved.empty()) {
     const size_t band = 3u * 800 * 460;
     EXPECT_TRUE(e2e::MostlyAlike(std::vector<uint8_t>(saved.begin(), saved.begin() + band),

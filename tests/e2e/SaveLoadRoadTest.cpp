@@ -4,9 +4,12 @@
 // loaded by another run goes on as the battle never saved. And the battle options switch the
 // running program to 640 x 480 and back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,7 @@
 #include "forge/MiniMenuArt.h"
 #include "forge/MoorlandRealm.h"
 #include "forge/SetupScreenLayouts.h"
+#include "game/SavedGameParts.h"
 #include "platform/Files.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
@@ -75,6 +80,13 @@ class SaveLoadRoad : public e2e::ProgramRoad {
   // The first region's battle, its screen up at frame 40, opens with two speeches that wait for
   // a click each: they are clicked away on the scanner, where a click only moves the view.
   static std::string ClickAwayTheOpeningWords() { return "60 click 710 45\n85 click 710 45\n"; }
+  // New Campaign, the first region's Go On and its opening words clicked away, the screens
+  // logged: the battle runs, with nothing over it, from frame 100.
+  static std::string IntoTheFirstBattle() {
+    return "log screens.txt\n1 seed 4242\n4 click " + Point(forge::MainMenuLayout(), WidgetKind::kTextButton, 1, true) +
+           "\n31 click " + Point(forge::RegionEntryLayout(), WidgetKind::kTextButton, 1, true) + "\n" +
+           ClickAwayTheOpeningWords();
+  }
   std::vector<uint8_t> Frame(const std::string& name, int width, int height) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
@@ -267,13 +279,9 @@ TEST_F(SaveLoadRoad, APipeAtASavedGamesNameIsRefusedAtOnce) {
 // and the battle goes on at the new size with its panels reloaded (the sighting icons kept), then
 // is won as usual.
 TEST_F(SaveLoadRoad, TheOptionsSwitchTheResolutionUnderARunningBattle) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            mini = forge::MiniMenuLayout(), options = forge::BattleOptionsLayout();
+  const forge::ScreenLayout mini = forge::MiniMenuLayout(), options = forge::BattleOptionsLayout();
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 png battle_800.png\n"
+  road << IntoTheFirstBattle() << "100 png battle_800.png\n"
        << "101 key ESCAPE\n"
        << "110 click " << Point(mini, WidgetKind::kTextButton, 3, true) << "\n"  // Options
        << "130 click " << Point(options, WidgetKind::kRadioButton, 2, true) << "\n"
@@ -313,14 +321,10 @@ TEST_F(SaveLoadRoad, TheOptionsSwitchTheResolutionUnderARunningBattle) {
 // the campaign at the first region), and Load Game on the main menu brings the battle back,
 // through the realm view, at once.
 TEST_F(SaveLoadRoad, ABattleSavedWithF2GoesOnWhenLoaded) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            mini = forge::MiniMenuLayout(), lost = forge::BattleEndLayout(false),
-                            load = forge::LoadGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), mini = forge::MiniMenuLayout(),
+                            lost = forge::BattleEndLayout(false), load = forge::LoadGameLayout();
   std::ostringstream road;
-  road << "log screens.txt\n1 seed 4242\n"
-       << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-       << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-       << ClickAwayTheOpeningWords() << "100 key F2\n"
+  road << IntoTheFirstBattle() << "100 key F2\n"
        << "115 click " << Point(forge::SaveGameLayout(), WidgetKind::kEditBox, 1, true) << "\n";
   int frame = 120;
   for (char c : std::string("fight")) road << frame++ << " key " << c << "\n";
@@ -413,6 +417,115 @@ TEST_F(SaveLoadRoad, ARegionNumberOutOfRangeIsRefusedByFileAndKey) {
   Frame("refused.png", 800, 600);
 }
 
+// Stops (SIGSTOP) the first program started to read a save back in the folder, as a player's
+// system may when it runs short, and notes its id.
+class ReaderStopper {
+ public:
+  explicit ReaderStopper(std::string folder) : folder_(std::move(folder)), watcher_([this] { Watch(); }) {}
+  ~ReaderStopper() {
+    done_ = true;
+    watcher_.join();
+  }
+  int Stopped() const { return stopped_; }
+
+ private:
+  void Watch() {
+    while (!done_ && stopped_ == 0) {
+      for (int pid : testing_support::ProcessesWith("VRASK_READ_BACK=", folder_))
+        if (stopped_ == 0 && ::kill(pid, SIGSTOP) == 0) stopped_ = pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  const std::string folder_;
+  std::atomic<bool> done_{false};
+  std::atomic<int> stopped_{0};
+  std::thread watcher_;
+};
+
+// A battle saved with F2 over a game of the same name, whose reading back never answers: its
+// program stopped as it starts. The save screen shows its busy word while it waits; at the
+// limit the save fails with its box, the game saved before stays as it was, the stopped
+// program is gone, and the battle goes on.
+TEST_F(SaveLoadRoad, ASaveWhoseReaderIsStoppedFailsAtTheLimitAndKeepsTheOldGame) {
+  const std::string older = "the game saved before";
+  std::filesystem::create_directories(dir_.File("Save"));
+  std::ofstream(dir_.File("Save/fight.sav"), std::ios::binary) << older;
+  std::ostringstream road;
+  road << IntoTheFirstBattle() << "100 key F2\n"
+       << "130 key RETURN\n"  // Save, under the newest game's name, which the box offers
+       << "150 png exists.png\n"
+       << "151 key RETURN\n"  // Yes, overwrite
+       << "153 png busy.png\n"
+       << "160 png failed.png\n"
+       << "161 key RETURN\n"  // OK
+       << "170 key ESCAPE\n"
+       << "230 png battle_after.png\n231 close\n";
+  ReaderStopper stopper(dir_.Path());
+  const auto start = std::chrono::steady_clock::now();
+  Run(road.str());
+  const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  const std::string errors = ReadText(dir_.File("stderr.txt"));
+  ASSERT_NE(stopper.Stopped(), 0) << "no program read the save back\n" << errors;
+  EXPECT_TRUE(testing_support::ProcessEnds(stopper.Stopped(), 1000)) << "the stopped reader is still there";
+  EXPECT_EQ(ReadText(dir_.File("Save/fight.sav")), older);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("Save/fight.sav.writing")));
+  EXPECT_NE(errors.find("Save/fight.sav.writing: not saved"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("gave no answer within " + std::to_string(kReadBackLimitMs / 1000) + " s"), std::string::npos)
+      << errors;
+  EXPECT_GE(took, kReadBackLimitMs / 1000);
+  // The save screen (16) over the battle, which goes on after it.
+  const std::string log = ReadText(dir_.File("screens.txt"));
+  EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2})) << log;
+  // The busy word alone on the save screen, then the failure's box over its widgets.
+  const forge::ScreenLayout save = forge::SaveGameLayout();
+  const forge::LayoutRect word = forge::WidgetRect(save, WidgetKind::kText, 1, true);
+  const std::vector<uint8_t> exists = Frame("exists.png", 800, 600), busy = Frame("busy.png", 800, 600),
+                             failed = Frame("failed.png", 800, 600);
+  for (const std::vector<uint8_t>* picture : {&exists, &busy, &failed}) ASSERT_EQ(picture->size(), 800u * 600 * 3);
+  const auto lightIn = [&](const std::vector<uint8_t>& rgb, const forge::LayoutRect& r) {
+    int light = 0;  // the busy word's pale letters on the dark parchment band
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * 800 + x)];
+        light += p[0] > 235 && p[1] > 220 && p[2] > 175;
+      }
+    return light;
+  };
+  EXPECT_GT(lightIn(busy, word), 100) << "no busy word while the save waits";
+  EXPECT_LT(lightIn(exists, word), 20);  // the question's box there, in dark letters
+  EXPECT_NE(busy, failed);
+  Frame("battle_after.png", 800, 600);
+}
+
+// With the system's temporary folder full (the program run in a mount namespace of its own, a
+// full folder of 16 KB over /tmp), a battle saved with F2 is read back and kept, and F3 loads it
+// back over the running battle: neither needs room there.
+TEST_F(SaveLoadRoad, SaveAndLoadNeedNoRoomInTheTemporaryFolder) {
+  VRASK_FAIL_IF_MISSING(std::system("unshare -rm true 2>/dev/null") != 0,
+                        "no mount namespace for a user (unshare -rm), in which the temporary folder can be full");
+  std::ofstream(dir_.File("full-tmp.sh")) << "mount -t tmpfs -o size=16k tmpfs /tmp || exit 97\n"
+                                             "head -c 1M /dev/zero > /tmp/fill 2>/dev/null\n"
+                                             "head -c 1 /dev/zero > /tmp/more 2>/dev/null && exit 98\n"
+                                             "exec \"$@\"\n";
+  const forge::ScreenLayout save = forge::SaveGameLayout(), load = forge::LoadGameLayout();
+  std::ostringstream road;
+  road << IntoTheFirstBattle() << "100 key F2\n"
+       << "115 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
+       << "120 key f\n121 key u\n122 key l\n123 key l\n124 key RETURN\n"
+       << "160 key F3\n"
+       << "180 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+       << "240 png battle_loaded_full.png\n241 close\n";
+  // env runs the namespace's command, which runs the program in it.
+  Run(road.str(), "unshare -rm sh ./full-tmp.sh");
+  const std::string errors = ReadText(dir_.File("stderr.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("Save/full.sav"))) << errors;
+  EXPECT_EQ(errors.find("not saved"), std::string::npos) << errors;
+  // The save screen (16) and the load screen (15) over the battle, which comes back.
+  const std::string log = ReadText(dir_.File("screens.txt"));
+  EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2, 15, 2})) << log;
+  Frame("battle_loaded_full.png", 800, 600);
+}
+
 // Where a run's stderr told its battle's set-up record ("battle set-up: region R map seed M
 // battle seed B armies A players P local army L"), as the 24 bytes a saved game holds.
 std::string SetupRecordBytes(const std::string& stderrText) {
@@ -442,15 +555,12 @@ std::vector<uint8_t> Band(const std::vector<uint8_t>& rgb, int width, int top, i
 // campaign ends. A game saved before the battle's set-up record was kept (zeros there) takes
 // its region from the realm record and ends the campaign alike.
 TEST_F(SaveLoadRoad, ACampaignBattleLoadedByAnotherRunKnowsItsRegion) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            won = forge::BattleEndLayout(true), lost = forge::BattleEndLayout(false),
-                            load = forge::LoadGameLayout(), save = forge::SaveGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), won = forge::BattleEndLayout(true),
+                            lost = forge::BattleEndLayout(false), load = forge::LoadGameLayout(),
+                            save = forge::SaveGameLayout();
   // The first run saves the battle, then wins it unsaved: the title as it should read.
   std::ostringstream first;
-  first << "log screens.txt\n1 seed 4242\n"
-        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-        << ClickAwayTheOpeningWords() << "100 key F2\n"
+  first << IntoTheFirstBattle() << "100 key F2\n"
         << "115 click " << Point(save, WidgetKind::kEditBox, 1, true) << "\n"
         << "120 key f\n121 key RETURN\n"
         << "150 battle won\n"
@@ -636,13 +746,9 @@ std::map<int, std::string> TraceByTick(const std::string& trace) {
 // program, reaches tick M with the frame trace of a run that never saved; and the run that saved
 // goes on as if it had not. The battle's creatures act by their own behaviour and its script.
 TEST_F(SaveLoadRoad, ABattleLoadedByAnotherRunGoesOnAsOneNeverSaved) {
-  const forge::ScreenLayout main = forge::MainMenuLayout(), region = forge::RegionEntryLayout(),
-                            load = forge::LoadGameLayout();
+  const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout();
   std::ostringstream start;
-  start << "log screens.txt\n1 seed 4242\n"
-        << "4 click " << Point(main, WidgetKind::kTextButton, 1, true) << "\n"
-        << "31 click " << Point(region, WidgetKind::kTextButton, 1, true) << "\n"
-        << ClickAwayTheOpeningWords();
+  start << IntoTheFirstBattle();
   // Never saved.
   WithoutComputerPlayers();
   Run(start.str() + "430 close\n", "VRASK_BATTLE_TRACE=trace.txt");

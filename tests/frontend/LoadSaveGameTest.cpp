@@ -21,6 +21,7 @@
 #include "frontend/MiniMenu.h"
 #include "frontend/RealmView.h"
 #include "frontend/ScreenTable.h"
+#include "platform/Display.h"
 #include "ui/EditBox.h"
 #include "ui/ListBox.h"
 #include "ui/Screen.h"
@@ -196,7 +197,9 @@ TEST_F(LoadSaveGame, SavingUnderAListedNameAsksFirstAndNoKeepsTheFile) {
   Frames(3);
   EXPECT_EQ(g_currentScreen, g_saveGameScreen);
   Press(saveLayout_, 1);
-  g_saveGameScreen->ChooseDialogButton(0);  // Yes
+  g_saveGameScreen->ChooseDialogButton(0);  // Yes: saved on the next frame, under the busy text
+  EXPECT_EQ(g_saveGameScreen->busy, 1);
+  Frames(1);
   EXPECT_NE(Bytes("Castle"), before);
   EXPECT_EQ(FramesUntilChange(), &bottom_);
 }
@@ -242,6 +245,79 @@ TEST_F(LoadSaveGame, TheSaveScreenTakesTheNameTypedAtOnce) {
   EXPECT_TRUE(fs::exists("Save/camp1.sav"));
 }
 
+// A save waits for its file to be read back, a load reads its file: the busy text alone is in
+// the window meanwhile (the buttons and the list gone), shown before the file is touched.
+TEST_F(LoadSaveGame, TheFileIsSavedOrLoadedWhileTheBusyTextIsInTheWindow) {
+  // What the window showed when the file was reached.
+  struct Seen {
+    int busy = -1, shownFrames = -1;
+    std::vector<uint16_t> shown;
+    void Note(const CSavedGameScreen* screen) {
+      busy = screen->busy;
+      shownFrames = platform::PresentedFrameCount();
+      shown = graphics_test::Pixels(g_primary);
+    }
+  };
+  struct WatchingReadBack : NeutralSavedGameReadBack {
+    Seen seen;
+    bool ReadsBack(const char*) override {
+      seen.Note(g_saveGameScreen);
+      return true;
+    }
+  } readBack;
+  struct WatchingParts : NeutralSavedGameParts {
+    Seen seen;
+    int ReadWizards(FILE*) override {
+      seen.Note(g_loadGameScreen);
+      return 0;
+    }
+  } parts;
+  HookScope<ISavedGameReadBack> readBackScope(g_savedGameReadBack, readBack);
+  HookScope<ISavedGameParts> partsScope(g_savedGameParts, parts);
+  SaveAged("Older", 1);  // a second listed game, under the list's first line
+  for (CSavedGameScreen* screen :
+       {static_cast<CSavedGameScreen*>(g_saveGameScreen), static_cast<CSavedGameScreen*>(g_loadGameScreen)}) {
+    const bool saving = screen == g_saveGameScreen;
+    SCOPED_TRACE(saving ? "save" : "load");
+    const forge::ScreenLayout& layout = saving ? saveLayout_ : loadLayout_;
+    Open(screen);
+    Type(screen, "Castle");
+    Frames(1);
+    const std::vector<uint16_t> idle = graphics_test::Pixels(g_primary);
+    ClickWidget(layout, WidgetKind::kTextButton, 1);
+    const int shownBefore = platform::PresentedFrameCount();
+    Frames(1);
+    const Seen& seen = saving ? readBack.seen : parts.seen;
+    ASSERT_EQ(seen.busy, 1) << "the file was not reached, or not under the busy text";
+    EXPECT_GT(seen.shownFrames, shownBefore) << "the busy frame was not in the window";
+    // The screen's background alone, to tell what was drawn over it.
+    screen->background->BlitTo(&g_backBuffer, 0, 0);
+    const std::vector<uint16_t> plain = graphics_test::Pixels(g_backBuffer);
+    testing_support::WritePng565(testing_support::TestOutputDir() + (saving ? "/save" : "/load") + "_game_busy.png",
+                                 g_primary.width, g_primary.height, seen.shown);
+    const auto drawnIn = [&](const std::vector<uint16_t>& frame, const forge::LayoutRect& r) {
+      int drawn = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          const size_t at = static_cast<size_t>(y) * g_primary.width + x;
+          drawn += frame[at] != plain[at];
+        }
+      return drawn;
+    };
+    const forge::LayoutRect busyText = forge::WidgetRect(layout, WidgetKind::kText, 1, true);
+    const forge::LayoutRect list = forge::WidgetRect(layout, WidgetKind::kListBox, 1, true);
+    const forge::LayoutRect button = forge::WidgetRect(layout, WidgetKind::kTextButton, 1, true);
+    EXPECT_GT(drawnIn(seen.shown, busyText), 200) << "no busy text";
+    EXPECT_GT(drawnIn(idle, list), 200) << "the idle screen shows its list";
+    const forge::LayoutRect listBelowText{list.left, busyText.bottom, list.right, list.bottom};
+    EXPECT_EQ(drawnIn(seen.shown, listBelowText), 0) << "the list is drawn while busy";
+    EXPECT_EQ(drawnIn(seen.shown, button), 0) << "the button is drawn while busy";
+    EXPECT_EQ(FramesUntilChange(), &bottom_);
+    while (g_screenCount > 0) PopScreen();
+  }
+  EXPECT_TRUE(fs::exists("Save/Castle.sav"));
+}
+
 TEST_F(LoadSaveGame, AFailedWriteShowsItsBoxAndKeepsTheOldGame) {
   SaveAged("Castle", 1);
   const std::vector<uint8_t> before = Bytes("Castle");
@@ -251,6 +327,7 @@ TEST_F(LoadSaveGame, AFailedWriteShowsItsBoxAndKeepsTheOldGame) {
   Open(g_saveGameScreen);
   Press(saveLayout_, 1);
   g_saveGameScreen->ChooseDialogButton(0);  // Yes, overwrite: it fails
+  Frames(1);
   EXPECT_EQ(g_saveGameScreen->DialogText(), CSaveGameScreen::kFailure);
   EXPECT_EQ(Bytes("Castle"), before);
   EXPECT_EQ(ListSavedGames(), std::vector<std::string>{"Castle"});

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/Files.h"
 #include "support/TestSupport.h"
@@ -481,4 +483,20 @@ TEST(Files, AFollowedWriteFinishesInTheFolderItBeganIn) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(platform::ListDirectory("a"), std::vector<std::string>{"prefs.cfg"});
   EXPECT_EQ(platform::ListDirectory("b"), std::vector<std::string>{"prefs.cfg"});
+}
+
+// A scratch file holds what is written to it, read back from its start, in memory: it has no
+// name in any folder, so a full temporary folder does not stop it.
+TEST(Files, AScratchFileHoldsItsBytesWithoutAName) {
+  FILE* file = platform::OpenScratchFile();
+  ASSERT_NE(file, nullptr);
+  const std::string written(100000, 'x');
+  ASSERT_EQ(std::fwrite(written.data(), 1, written.size(), file), written.size());
+  std::rewind(file);
+  std::string read(written.size(), '\0');
+  EXPECT_EQ(std::fread(read.data(), 1, read.size(), file), read.size());
+  EXPECT_EQ(read, written);
+  const std::filesystem::path named = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(::fileno(file)));
+  EXPECT_EQ(named.string().rfind("/memfd:", 0), 0u) << named;
+  std::fclose(file);
 }

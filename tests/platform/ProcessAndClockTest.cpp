@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -38,4 +44,43 @@ TEST(MessageBoxes, RecorderAnswersFromItsScriptThenWithTheDefault) {
   EXPECT_EQ(platform::ShowMessageBox("Quit?", "QUESTION", platform::kBoxYesNo), platform::kAnswerYes);
   ASSERT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Quit?");
+}
+
+// A program run beside the game: its exit code and everything it writes come back to the caller
+// (none of it on the caller's own streams), it reads nothing and inherits no open file of the
+// caller's, and the caller's wait goes on being called while it runs.
+TEST(Process, ARunProgramAnswersWithItsCodeAndItsOutputAlone) {
+  testing_support::TempDir dir(true);
+  const int inherited = ::open(dir.File("held").c_str(), O_CREAT | O_WRONLY, 0600);  // not close-on-exec
+  ASSERT_GE(inherited, 0);
+  dir.Write("program",
+            "#!/bin/sh\necho out\necho err >&2\nread line && echo read \"$line\"\n"
+            "test -e /proc/self/fd/" +
+                std::to_string(inherited) +
+                " && echo inherited\n"
+                "echo \"$KEPT $GIVEN ${DROPPED_ONE:-dropped}\"\nsleep 0.3\nexit 7\n");
+  ASSERT_EQ(::chmod(dir.File("program").c_str(), 0700), 0);
+  ::setenv("KEPT", "kept", 1);
+  ::setenv("DROPPED_ONE", "here", 1);
+  int waits = 0;
+  platform::ProgramRun run;
+  run.program = dir.File("program");
+  run.dropPrefixes = {"DROPPED_"};
+  run.variables = {"GIVEN=given"};
+  run.limitMs = 20000;
+  run.whileWaiting = [&waits] { ++waits; };
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const platform::ProgramOutcome outcome = platform::RunProgram(run);
+  EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+  ::close(inherited);
+  ::unsetenv("KEPT");
+  ::unsetenv("DROPPED_ONE");
+  EXPECT_EQ(outcome.exitCode, 7);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.output, "out\nerr\nkept given dropped\n");
+  EXPECT_GE(waits, 2) << "the caller was not called while it waited";
+  // A program that cannot be started answers -1 at once.
+  run.program = dir.File("missing");
+  EXPECT_EQ(platform::RunProgram(run).exitCode, -1);
 }

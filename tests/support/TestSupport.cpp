@@ -94,4 +94,36 @@ int ExitCodeOf(const std::function<void()>& fn) {
   return -1;
 }
 
+bool ProcessEnds(int pid, int withinMs) {
+  if (pid <= 0) return false;
+  for (int waited = 0;; waited += 10) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name = line.rfind(')');
+    if (name != std::string::npos && line.compare(name, 3, ") Z") == 0) return true;
+    if (waited >= withinMs) return false;
+    ::usleep(10000);
+  }
+}
+
+std::vector<int> ProcessesWith(const std::string& variable, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path wanted = fs::canonical(folder, error);
+  std::vector<int> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fs::read_symlink(entry.path() / "cwd", error) != wanted || error) continue;
+    std::ifstream environment(entry.path() / "environ", std::ios::binary);
+    for (std::string setting; std::getline(environment, setting, '\0');)
+      if (setting.rfind(variable, 0) == 0) {
+        found.push_back(std::stoi(name));
+        break;
+      }
+  }
+  return found;
+}
+
 }  // namespace testing_support

@@ -94,4 +94,11 @@ class ExitTrap {
 // Runs fn and answers the exit code it ended with, or -1 when it returned.
 int ExitCodeOf(const std::function<void()>& fn);
 
+// Whether the process of the id is gone within the time, or left as a zombie only (ended, its
+// parent yet to reap it).
+bool ProcessEnds(int pid, int withinMs);
+// The ids of the processes whose environment holds the variable ("NAME=value" starting with the
+// text given) and whose working folder is the one given.
+std::vector<int> ProcessesWith(const std::string& variable, const std::string& folder);
+
 }  // namespace testing_support
