@@ -17,6 +17,21 @@ std::string Line(const char* format, auto... values) {
 
 }  // namespace
 
+bool CMotionProbe::HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen& was) {
+  // In the air a hold brings the creature down, or a flyer walks down to land, before it stuns.
+  const bool stranded =
+      c.heldKind != 0 && c.order != ORDER_STUNNED && c.IsAlive() && c.airborne <= 0 && !c.orderState.flying;
+  if (!stranded) {
+    was.strandedSince = -1;
+    was.strandTold = false;
+    return false;
+  }
+  if (was.strandedSince < 0) was.strandedSince = tick;
+  if (was.strandTold || tick - was.strandedSince <= kStrandedHoldTicks) return false;
+  was.strandTold = true;
+  return true;
+}
+
 std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacementNotes& placed) {
   const bool follows = frame == lastFrame_ + 1;
   lastFrame_ = frame;
@@ -39,6 +54,9 @@ std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacemen
     was.level = c->level;
     const int heldBefore = was.heldTime;
     was.heldTime = c->heldTime;
+    if (HeldPastLimitOutsideAStun(tick, *c, was))
+      lines.push_back(Line("frame %d strandedhold c%d t%d army %d kind %d since tick %d", frame, slot, c->typeNumber,
+                           c->army, c->heldKind, was.strandedSince));
     if (c->order != ORDER_STUNNED) {
       was.stunnedSince = -1;
       was.stunTold = false;

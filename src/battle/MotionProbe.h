@@ -2,8 +2,10 @@
 // What the frame trace watches in the creatures' motion, frame after frame, reading the
 // creature records and changing nothing: a creature whose cell moved 5 or more cells across
 // (the short way round the map) in one frame without being set down there (PlacementNotes.h),
-// thrown rather than walked, and a creature stunned for more than 300 battle ticks on end
-// since its last hold began (a creature held again and again under fire is held anew each time).
+// thrown rather than walked, a creature stunned for more than 300 battle ticks on end since its
+// last hold began (a creature held again and again under fire is held anew each time), and a
+// living creature on the ground held in a kind (stone, ice) for more than 100 ticks on end
+// without being stunned (the stun alone counts a hold down, so such a hold never ends).
 
 #include <array>
 #include <string>
@@ -16,10 +18,12 @@ class CMotionProbe {
  public:
   static constexpr int kThrowCells = 5;
   static constexpr int kLongStunTicks = 300;
+  static constexpr int kStrandedHoldTicks = 100;
 
   // Looks at the creatures after battle frame `frame` (tick `tick`), the creatures set down in
-  // it; answers a trace line for each throw and each stun just past the limit. A frame that
-  // does not follow the last one looked at (a new battle, a loaded one) starts afresh.
+  // it; answers a trace line for each throw and each stun or stranded hold just past its limit.
+  // A frame that does not follow the last one looked at (a new battle, a loaded one) starts
+  // afresh.
   std::vector<std::string> Look(int frame, int tick, const CPlacementNotes& placed);
 
  private:
@@ -29,7 +33,12 @@ class CMotionProbe {
     int stunnedSince = -1;  // the tick its latest hold was first seen, -1 while not stunned
     int heldTime = 0;
     bool stunTold = false;
+    int strandedSince = -1;  // the tick it was first seen held outside a stun, -1 while not
+    bool strandTold = false;
   };
+  // Follows a creature held outside a stun; true in the tick it first passes the limit.
+  static bool HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen& was);
+
   std::array<Seen, kCreatureCapacity> seen_{};
   int lastFrame_ = -2;
 };

@@ -9,9 +9,12 @@
 // again; sent again and attacked on the way, she gives the event back, armed. Last, the battle
 // of the northern fells played from its own script: Tarran is brought in with his gold, the
 // creature-level controller takes up the command that sends him to the troll's stones, he
-// drops the gold there and the trolls are his.
+// drops the gold there and the trolls are his; at his keep Cadoc falls and a portal takes him,
+// and the frost of his hill's trap reaches the creature on the slope that sets it off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -657,6 +660,66 @@ TEST_F(CampaignScriptBattle, AtHisKeepCadocFallsAndAPortalTakesHimAway) {
   EXPECT_EQ(g_script.Event(Record(kPortal)).runState, kScriptRetired);
   EXPECT_EQ(g_scriptActors.FindByName("Cadoc")->state, kActorExited) << "Cadoc died in his keep";
   EXPECT_TRUE(g_scriptActors.FlagSet(kRemembered));
+}
+
+// On Cadoc's hill the frost of the keep's trap reaches the creature of Edric's that sets it off
+// on the slope, wherever along the slope it stands: at the slope's middle and at its two ends
+// farthest from the tower, one creature set down at each in turn, the trap firing for each.
+TEST_F(CampaignScriptBattle, OnCadocsHillTheKeepsFrostSlowsTheCreatureThatClimbsTheSlope) {
+  ASSERT_NO_FATAL_FAILURE(Load(2));
+  constexpr int kFrost = 11;
+  CScriptEvent& frost = g_script.Event(Record(kFrost));
+  ASSERT_EQ(frost.type, kScriptTrap);
+  ASSERT_EQ(frost.trap.trapSpell, 68);
+  frost.actionsLeft = -1;  // as often as a creature comes: each place is tried on its own
+  RunUntil([&] { return Actor("Cadoc") != nullptr && g_script.Event(0).runState == kScriptRetired; });
+  ASSERT_NE(Actor("Cadoc"), nullptr) << "Cadoc was never brought in";
+
+  // The slope's middle and the two of its corners farthest from the tower.
+  const CEventAreas::Item* slope = nullptr;
+  for (const CEventAreas::Item& item : g_map.eventAreas.items)
+    if (script_names::SameName(reinterpret_cast<const char*>(&item[6]), "Keep Slope")) slope = &item;
+  ASSERT_NE(slope, nullptr);
+  int towerX = 0, towerY = 0, towerZ = 0, middleX = 0, middleY = 0, level = 0;
+  ASSERT_TRUE(GetAreaCentreByName("Keep Tower", towerX, towerY, towerZ));
+  ASSERT_TRUE(GetAreaCentreByName("Keep Slope", middleX, middleY, level));
+  std::vector<std::pair<int, int>> corners = {
+      {(*slope)[0], (*slope)[1]}, {(*slope)[3], (*slope)[1]}, {(*slope)[0], (*slope)[4]}, {(*slope)[3], (*slope)[4]}};
+  const auto apart = [&](const std::pair<int, int>& cell) {
+    return std::hypot(WrapDeltaX(towerX, cell.first), WrapDeltaY(towerY, cell.second));
+  };
+  std::sort(corners.begin(), corners.end(), [&](const auto& a, const auto& b) { return apart(a) > apart(b); });
+  const std::pair<int, int> places[] = {{middleX, middleY}, corners[0], corners[1]};
+
+  std::vector<int> climbers;
+  const CArmy* edric = g_armyTable.FindByName("Edric");
+  ASSERT_NE(edric, nullptr);
+  g_creatureArray.ForEachInUse([&](CCreature& c) {
+    if (c.army == edric->index && !c.IsWizard() && c.IsAlive() && !c.type->CanFly) climbers.push_back(c.index);
+  });
+  ASSERT_GE(climbers.size(), std::size(places));
+  for (size_t n = 0; n < std::size(places); ++n) {
+    SCOPED_TRACE("at " + std::to_string(places[n].first) + ", " + std::to_string(places[n].second) + ", " +
+                 std::to_string(apart(places[n])) + " cells from the tower's middle");
+    RunUntil([&] { return frost.runState == kScriptArmed; });
+    ASSERT_EQ(frost.runState, kScriptArmed);
+    CCreature& climber = C(climbers[n]);
+    const int homeX = climber.cellX, homeY = climber.cellY, homeLevel = climber.level;
+    int x = places[n].first, y = places[n].second, z = level;
+    ASSERT_TRUE(g_map.FindFreePositionNear(climber.index, climber.MakeMoveQuery(), x, y, z, 1));
+    climber.Relocate(x, y, z);
+    // Stunned where it stands, so that it neither walks on nor turns from a foe before the
+    // frost has come through the hill to it.
+    climber.Immobilise(300, 0);
+    ASSERT_TRUE(g_script.IsCreatureInNamedArea("Keep Slope", climber.index));
+    RunUntil([&] { return frost.runState != kScriptArmed; });
+    ASSERT_NE(frost.runState, kScriptArmed) << "the trap never fired";
+    int frames = 0;
+    RunUntil([&] { return climber.slow > 0 || !climber.IsAlive() || ++frames > 100; });
+    EXPECT_GT(climber.slow, 0) << "the frost never reached the creature that set the trap off";
+    // Off the slope again, so that the next creature sets the trap off.
+    if (climber.inUse && climber.IsAlive()) climber.Relocate(homeX, homeY, homeLevel);
+  }
 }
 
 // Every region's battle from its own script: the opening is spoken, and every wizard the script

@@ -1,6 +1,7 @@
 // The frame trace's motion probe: a creature whose cell moves 5 cells or more (the short way
 // round the map) in a frame without being set down there is told as thrown, one that steps or is
-// set down is not; a stun is told once it has lasted past 300 ticks since its latest hold, once.
+// set down is not; a stun is told once it has lasted past 300 ticks since its latest hold, once;
+// a hold on the ground outside a stun, once it has lasted past 100 ticks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,54 @@ TEST_F(MotionProbeTest, AStunIsToldOnceItOutlastsThreeHundredTicksSinceItsLatest
   EXPECT_EQ(told, 1);
   EXPECT_GT(firstTold, CMotionProbe::kLongStunTicks - 100);
   EXPECT_LE(firstTold, CMotionProbe::kLongStunTicks + 1);
+}
+
+// A creature on the ground held in a kind without the stun that counts the hold down is told
+// once, past 100 ticks; a stunned one, one in the air, a flyer walking down and a dead one are
+// not, nor one whose hold ends in time.
+TEST_F(MotionProbeTest, AHoldOutsideAStunIsToldOnceItOutlastsAHundredTicks) {
+  struct Case {
+    const char* name;
+    int order;
+    int airborne, flying, health;
+    int heldTicks;  // ticks the hold lasts before it is cleared
+    bool told;
+  };
+  const Case cases[] = {
+      {"on the ground, waiting", ORDER_WAIT, 0, 0, 50, 400, true},
+      {"on the ground, walking", ORDER_WALK_TO_POS, 0, 0, 50, 400, true},
+      {"stunned", ORDER_STUNNED, 0, 0, 50, 400, false},
+      {"in the air", ORDER_WAIT, 5, 0, 50, 400, false},
+      {"flying down to land", ORDER_WALK_TO_POS, 0, 1, 50, 400, false},
+      {"dead", ORDER_DEAD, 0, 0, 0, 400, false},
+      {"ended in time", ORDER_WAIT, 0, 0, 50, CMotionProbe::kStrandedHoldTicks - 10, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_creatureArray.ReleaseAll();
+    CCreature& c = Place(10, 10);
+    Look();
+    c.order = test.order;
+    c.airborne = test.airborne;
+    c.orderState.flying = test.flying;
+    c.health = test.health;
+    c.heldKind = 1;
+    std::vector<std::string> told;
+    int firstTold = 0;
+    for (int tick = 1; tick <= 400; ++tick) {
+      if (tick > test.heldTicks) c.heldKind = 0;
+      for (const std::string& line : Look()) {
+        if (line.find(" strandedhold c" + std::to_string(c.index) + " ") == std::string::npos) continue;
+        told.push_back(line);
+        if (!firstTold) firstTold = tick;
+      }
+    }
+    ASSERT_EQ(told.size(), test.told ? 1u : 0u);
+    if (!test.told) continue;
+    EXPECT_GT(firstTold, CMotionProbe::kStrandedHoldTicks);
+    EXPECT_LE(firstTold, CMotionProbe::kStrandedHoldTicks + 2);
+    EXPECT_NE(told[0].find(" kind 1 "), std::string::npos) << told[0];
+  }
 }
 
 }  // namespace

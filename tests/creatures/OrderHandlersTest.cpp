@@ -1,7 +1,8 @@
 // The order handlers: the hand-to-hand blow worked out by hand for a table of height,
 // facing, charge and contact cases; blows that roll below 1; the poisoner; illusions and
 // Intelligence 0; two creatures in contact taking turns; death through DYING and the four
-// body stages; locks that open only for a wizard with a key; traps that let go.
+// body stages; locks that open only for a wizard with a key; traps that let go; stuns whose
+// holds come again as they end, and holds that show their colour once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,6 +338,85 @@ TEST_F(Handlers, AStunEndsWithTheHeldDurationAndResumesThePendingOrder) {
   EXPECT_GE(frames, 12);
   EXPECT_EQ(brownie.order, ORDER_ATTACK_CREATURE);
   EXPECT_EQ(brownie.pendingOrder, ORDER_NONE);
+}
+
+// How many entries of a colour effect the creature's looks hold.
+int ColourEntries(const CCreature& c, int colour) {
+  return static_cast<int>(std::count(c.printFX.colours, c.printFX.colours + c.printFX.colourCount, colour));
+}
+
+// A hold that comes as a stun ends, in the frame after the last hold reached 0 or in the stun's
+// very last frame (a second shot, another knock), is a stun of its own: the creature stays
+// stunned until it runs out and only then goes back to its order, free and without the hold's
+// colour. It never walks or fights while held.
+TEST_F(Handlers, AHoldTakenAsAStunEndsRunsOutBeforeTheCreatureGoesBackToItsOrder) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool lastFrame;  // else the frame after the hold reached 0
+  };
+  const Case cases[] = {{"stone, the next frame", 1, false},
+                        {"stone, the last frame", 1, true},
+                        {"ice, the next frame", 2, false},
+                        {"ice, the last frame", 2, true},
+                        {"plain, the last frame", 0, true}};
+  constexpr int kFirstHold = 12, kSecondHold = 30, kBound = 500;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_creatureArray.ReleaseAll();
+    const int foe = Place(kBrownie, 1, 20, 20);
+    // The frames a stun plays on once its hold has reached 0, on a creature of its own.
+    CCreature& alone = C(Place(kBrownie, 0, 5, 10));
+    alone.Immobilise(kFirstHold, test.kind);
+    for (int f = 0; f < kBound && alone.heldTime > 0; ++f) Frame();
+    int tail = 0;
+    while (alone.order == ORDER_STUNNED && tail < kBound) Frame(), ++tail;
+    ASSERT_GE(tail, 1);
+
+    CCreature& c = C(Place(kBrownie, 0, 5, 5));
+    c.AttackCreature(foe);
+    c.Immobilise(kFirstHold, test.kind);
+    for (int f = 0; f < kBound && c.heldTime > 0; ++f) Frame();
+    ASSERT_EQ(c.heldTime, 0);
+    for (int f = 0; f < (test.lastFrame ? tail - 1 : 0); ++f) Frame();
+    ASSERT_EQ(c.order, ORDER_STUNNED);
+    c.Immobilise(kSecondHold, test.kind);
+    int frames = 0;
+    for (; frames < kBound && c.order == ORDER_STUNNED; ++frames) Frame();
+    EXPECT_EQ(c.heldKind, 0) << "held for " << c.heldTime << " more frames outside a stun, order " << c.order;
+    EXPECT_GE(frames, kSecondHold);
+    EXPECT_EQ(c.order, ORDER_ATTACK_CREATURE);
+    EXPECT_EQ(c.heldKind + c.heldTime, 0);
+    EXPECT_EQ(ColourEntries(c, 4) + ColourEntries(c, 1), 0);
+  }
+}
+
+// A hold of many loops of the stun shows its colour once all along and takes it away at its
+// end; a slowed creature held in ice keeps the slow's blue, and the hold adds its own.
+TEST_F(Handlers, AHoldShowsItsColourOnceHoweverLongItLasts) {
+  struct Case {
+    const char* name;
+    int kind, colour;
+    bool slowed;
+  };
+  const Case cases[] = {{"stone", 1, 4, false}, {"ice", 2, 1, false}, {"ice on a slowed creature", 2, 1, true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    g_creatureArray.ReleaseAll();
+    CCreature& c = C(Place(kBrownie, 0, 5, 5));
+    if (test.slowed) c.SetSlow(10000);
+    const int before = ColourEntries(c, test.colour);
+    c.Immobilise(200, test.kind);
+    int most = 0;
+    for (int f = 0; f < 200; ++f) {
+      Frame();
+      most = std::max(most, ColourEntries(c, test.colour) - before);
+    }
+    EXPECT_EQ(most, 1);
+    for (int f = 0; f < 100 && c.order == ORDER_STUNNED; ++f) Frame();
+    EXPECT_EQ(c.order, ORDER_WAIT);
+    EXPECT_EQ(ColourEntries(c, test.colour), before);
+  }
 }
 
 }  // namespace

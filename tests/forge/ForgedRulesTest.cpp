@@ -1,7 +1,8 @@
 // What the forged data must hold for the game's rules to work on it: every chest placed on a
 // forged section stands beside its world object with a lid above it, both flagged as a
-// chest's; the computer player's formulas find no spell field of 0 to divide by; graves lie
-// on the sections; every side's starting place has food within reach.
+// chest's; the computer player's formulas find no spell field of 0 to divide by; Freeze holds
+// every creature type for seconds; graves lie on the sections; every side's starting place has
+// food within reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forge/CreatureTable.h"
 #include "forge/MapSections.h"
 #include "forge/SpellTable.h"
 #include "forge/TerrainTypes.h"
@@ -71,6 +73,27 @@ TEST(ForgedRules, NoSpellFieldTheComputerPlayerDividesByIsZero) {
   for (int n = 0; n < 93; ++n)
     if (std::string(spells[static_cast<size_t>(n)].TextName) != "Unused")
       EXPECT_GE(spells[static_cast<size_t>(n)].Speed, 1) << spells[static_cast<size_t>(n)].TextName;
+}
+
+// Freeze holds a creature for its Duration over the creature's magic resistance: on every
+// type it can hold, for a time a player sees, from 2 seconds of battle frames on the most
+// resistant (a King among them) to within the 300 frames past which the frame trace tells of
+// a stun (15 seconds) on the least.
+TEST(ForgedRules, FreezeHoldsEveryCreatureTypeForSeconds) {
+  constexpr int kFreeze = 46, kEye = 22, kFirstWizardType = 24;
+  constexpr int kFramesPerSecond = 20, kLongStun = 300;
+  constexpr double kKingBoost = 1.05 * 1.05;  // the Lord's and the King's 5 per cent
+  const int duration = forge::SpellTable()[kFreeze].Duration;
+  const auto& types = forge::CreatureTable();
+  for (int type = 1; type < kFirstWizardType; ++type) {
+    if (type == kEye) continue;  // it never is held
+    const forge::CreatureRow& row = types[static_cast<size_t>(type)];
+    SCOPED_TRACE(row.displayName);
+    ASSERT_GT(row.MagicResist, 0);
+    const int king = static_cast<int>(row.MagicResist * kKingBoost + 0.5);
+    EXPECT_GE(duration / king, 2 * kFramesPerSecond);
+    EXPECT_LT(duration / row.MagicResist, kLongStun);
+  }
 }
 
 TEST(ForgedRules, MostSpellsWeighAsTheirOddsSayAndAFewLeanEachWay) {

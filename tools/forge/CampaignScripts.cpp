@@ -449,7 +449,7 @@ std::vector<ScriptEventKeys> MoorlandCastleScript() {
 
 // Region 2, the keep of Cadoc: Cadoc holds the hill of his tower with Breccan of the fells,
 // who brings him the tower's key. Captain Bran comes back if he lived through the moor, or
-// Edric remembers him. Frost falls from the tower on those who climb the slope; when Cadoc is
+// Edric remembers him. Frost breathes out of the hill on those who climb the slope; when Cadoc is
 // nearly beaten Breccan turns on him, and when he falls a portal takes him away (he is met
 // again in the marsh, flag 14). Flags 12-17.
 std::vector<ScriptEventKeys> CadocsKeepScript() {
@@ -491,11 +491,12 @@ std::vector<ScriptEventKeys> CadocsKeepScript() {
                   .Flag("GiveArtefact")
                   .Int("CommandArtefact", kIronKey));
   s.push_back(Said(10, "Cadoc", kWizardFace, "The key of my tower is home again. Let them climb.").Int("Complete1", 9));
-  // 11-12: frost from the tower on Edric's creatures on the slope, while Cadoc lives.
+  // 11-12: frost from the vent under the hill top's edge on Edric's creatures on the slope, while
+  // Cadoc lives.
   s.push_back(When(WhenEdricsCreatureIn(SpellTrap(11, kFrostBreath), "Keep Slope"), "Cadoc", kAliveInBattle)
                   .Int("NumberOfActions", 3)
                   .Int("PostPause", 80)
-                  .Text("SourceLocation", "Keep Tower"));
+                  .Text("SourceLocation", "Frost Vent"));
   s.push_back(WhenEdricsCreatureIn(
       Said(12, "Cadoc", kWizardFace, "Climb, then. My tower has frost enough for every one of you."), "Keep Slope"));
   // 13-14: Cadoc nearly beaten, Breccan turns on him.

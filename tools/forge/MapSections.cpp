@@ -492,11 +492,14 @@ SectionCanvas Keep() {
                   Food(37, 35, kApple),
                   Food(37, 6, kCheese)};
   // The keep's places: the hill top with the tower, the tower's room, the ground before its
-  // door, the road in by the friendly site, the slope below the hill top's south edge and the
-  // postern corner by the enemy's site.
-  c.events = {Area(12, 12, 5, 27, 27, 7, "Keep Hall"),  Area(18, 18, 5, 21, 21, 6, "Keep Tower"),
-              Area(18, 23, 5, 21, 25, 6, "Tower Door"), Area(1, 1, 3, 7, 7, 4, "Keep Road"),
-              Area(8, 28, 4, 31, 31, 5, "Keep Slope"),  Area(32, 32, 3, 38, 38, 4, "Keep Postern")};
+  // door, the road in by the friendly site, the slope below the hill top's south edge, the
+  // vent in the hill under that edge where the slope's frost comes from, and the postern
+  // corner by the enemy's site. The frost travels through the earth of the hill and breathes
+  // out ahead of it toward the creature on the slope: from the vent it reaches the whole slope.
+  c.events = {Area(12, 12, 5, 27, 27, 7, "Keep Hall"),   Area(18, 18, 5, 21, 21, 6, "Keep Tower"),
+              Area(18, 23, 5, 21, 25, 6, "Tower Door"),  Area(1, 1, 3, 7, 7, 4, "Keep Road"),
+              Area(12, 28, 4, 27, 31, 5, "Keep Slope"),  Area(18, 27, 3, 21, 27, 3, "Frost Vent"),
+              Area(32, 32, 3, 38, 38, 4, "Keep Postern")};
   return c;
 }
 

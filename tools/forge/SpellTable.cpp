@@ -106,7 +106,8 @@ void Conditions(std::array<SpellRow, kSpells>& s) {
   SpellRow& freeze = Weigh(s[46] = Row("Freeze", kNeutral, 35, 10, 12, kStraight, kHostile), kAiRestrictors, 6);
   freeze.SpellStrength = 50;
   freeze.Damage = 10;
-  freeze.Duration = 200;
+  // Over the creature's magic resistance: from 2 seconds on the most resistant to 10 on the least.
+  freeze.Duration = 4000;
   freeze.Data1 = 40;  // the blow that shatters a frozen creature
   freeze.DoMRCheck = true;
   SpellRow& provoke = Weigh(s[50] = Row("Provoke", kVrask, 20, 10, 12, kStraight, kHostile), kAiAntiBravery, 3);
