@@ -31,13 +31,6 @@ const char* const kLostText = "lost the connection to the other players";
 const char* const kDroppedText = "the host dropped this machine from the battle";
 const char* const kNetworkCaption = "NETWORK ERROR";
 
-// Until the first host frame has come, a frame waits for the slowest machine's load as well,
-// and for the host to drop a machine that never begins (after half a minute).
-constexpr uint32_t kFirstFrameLimitMs = 60000;
-// The others have this many keep-alive times to send a frame awaited: the host drops a client
-// silent for three, a machine cut off is dropped after one.
-constexpr uint32_t kStallKeepAlives = 4;
-
 void CopyEntry(CNetMessageQueue& to, const CNetMessageQueue::Entry& from) {
   if (to.Full()) to.DropOldest();
   CNetMessageQueue::Entry* entry = to.Push();
@@ -235,8 +228,9 @@ void CNetClient::BeginRun(int frame) {
 }
 
 uint32_t CNetClient::StallLimitMs() const {
-  if (!heardFromHost_) return kFirstFrameLimitMs;
-  return kStallKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
+  // Until the first host frame has come, a frame waits for the slowest machine's load as well,
+  // and for the host to drop a machine that never begins.
+  return ClientPatienceMs(!heardFromHost_);
 }
 
 NetWait CNetClient::RunStep(bool wait) {
@@ -580,7 +574,14 @@ void CNetClient::HandleHostFrame(const uint8_t* data, size_t size) {
                                   [this](int missing) { RequestResendFromHost(missing); });
   const bool stored = placed != FramePlaced::kQueueFull && placed != FramePlaced::kLateRefused;
   if (stored && hostGone_) departedHostUpTo_ = std::max(departedHostUpTo_, frame);
-  if (stored) heardFromHost_ = true;
+  // A new frame of the host's, even one after the frame awaited: the host is not stuck, and the
+  // frame awaited (lost on the way) is asked for again every half second. The wait counts
+  // from here: a host that waited long for another machine before it sent this leaves the
+  // stall limit its whole time for the frame lost.
+  if (stored) {
+    heardFromHost_ = true;
+    waitingSince_ = platform::TickCount();
+  }
   if (placed == FramePlaced::kInOrder) NetLogLine("\n[frame message received by client (placed in queue):]", {frame});
 }
 

@@ -216,7 +216,7 @@ class CNetClient : public INetReceiver {
   std::vector<uint8_t> ownSpellList_;  // as sent, for players who join after it went out
   bool failed_ = false;
   bool waiting_ = false;        // a frame is awaited (RunFrame returned before it came)
-  uint32_t waitingSince_ = 0;   // when its wait began
+  uint32_t waitingSince_ = 0;   // when its wait began, or a new host frame last came
   bool lostSomeone_ = false;    // a player went because its link fell silent
   bool droppedEarly_ = false;   // told to leave between the start message and the battle
   bool sentAway_ = false;       // told to leave before the start message: none is taken

@@ -21,14 +21,6 @@ constexpr FramePlacementTexts kClientFrameTexts = {
 // A client whose frames keep failing the check (the same bytes sent again on each request) is
 // dropped after this many in a row: a few seconds of the half-second requests.
 constexpr int kMaxRefusals = 8;
-// A client that has held the battle back without sending a frame for this many keep-alive
-// times is dropped (its machine still answers, its game does not). Before its first frame it
-// has half a minute to load the battle: a machine that never begins (its load screen waits for
-// what never comes) is dropped well before the others, whose first host frame it holds back,
-// give up after their minute.
-constexpr uint32_t kSilentKeepAlives = 3;
-constexpr uint32_t kFirstFrameSilenceMs = 30000;
-
 // The run frames a new host keeps of each survivor's offers for the frame it awaits.
 constexpr size_t kMaxOffers = 4;
 // A departed host's clock may run a little ahead of the seconds that passed here: its timer's
@@ -474,11 +466,15 @@ bool CNetHost::SendAway(platform::NetPlayerId player) {
 void CNetHost::DropSilentClients(int frame) {
   if (session.phase != kNetPhaseBattle) return;
   const uint32_t now = platform::TickCount();
-  const uint32_t limit = kSilentKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
   for (int i = 0; i < kMaxClients; ++i) {
-    if (!clients[i] || !HoldsBack(i, frame) || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
-    if (now - heardAt_[i] >= (heardAny_[i] ? limit : kFirstFrameSilenceMs))
-      DropClient(i, "it sent no frame for too long");
+    if (!clients[i] || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
+    // A client silent only because the battle waits for another (its frames are all here) is
+    // not holding anything back: its time starts when the battle comes to wait for it.
+    if (!HoldsBack(i, frame)) {
+      heardAt_[i] = now;
+      continue;
+    }
+    if (now - heardAt_[i] >= HostPatienceMs(!heardAny_[i])) DropClient(i, "it sent no frame for too long");
   }
 }
 

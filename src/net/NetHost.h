@@ -171,8 +171,10 @@ class CNetHost : public INetReceiver {
   bool TakingOver() const { return nextHostFrame <= takeOverUntil_; }
 
   CNetClient* localClient_ = nullptr;
-  int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
-  uint32_t heardAt_[kMaxClients] = {};           // when each slot's last frame came (or its wait began)
+  int refusals_[kMaxClients] = {};  // malformed frames in a row, per slot
+  // Since when each slot holds the battle back: its last frame, the start, or the last look
+  // that found it holding nothing back.
+  uint32_t heardAt_[kMaxClients] = {};
   bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
   bool seatsClosed_ = false;                     // the battle's players are known (CloseSeats)

@@ -358,3 +358,25 @@ bool WaitInSteps(const std::function<NetWait()>& step) {
     platform::SleepMs(1);
   }
 }
+
+namespace {
+
+// A machine that never begins the battle is dropped after the first; the others, whose first
+// host frame waits for it, allow twice that (their own loads and the host's may end apart).
+constexpr uint32_t kFirstFramePatienceMs = 30000;
+constexpr uint32_t kHostKeepAlives = 3;
+
+uint32_t KeepAliveMs() { return static_cast<uint32_t>(std::max(g_netKeepAlive, 1000)); }
+
+}  // namespace
+
+uint32_t HostPatienceMs(bool firstFrame) {
+  return firstFrame ? kFirstFramePatienceMs : kHostKeepAlives * KeepAliveMs();
+}
+
+uint32_t ClientPatienceMs(bool firstFrame) {
+  // Past the host's patience by one more keep-alive time: the time a host frame needs to come
+  // through a lossy link, asked for every half second, once the host has dropped the one it
+  // waited for.
+  return firstFrame ? 2 * kFirstFramePatienceMs : HostPatienceMs(false) + KeepAliveMs();
+}

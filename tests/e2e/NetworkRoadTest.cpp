@@ -773,6 +773,23 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
   PlayTogether(road);
 }
 
+// The same with three guests, every machine losing over a third of the datagrams that reach it:
+// the host waits its half minute for the last guest and drops it alone. Both other guests keep
+// their places through the wait and the losses after it, and the three play the battle until
+// its clock ends it (the half minute the clock ran meanwhile is gone, and the frames lost cost
+// half a second each: a few dozen frames), to the same results. (Before, the host's count of
+// each guest's silence ran on through its wait, so that the first frame of theirs lost after it
+// had them dropped at once; and a guest whose first host frame was lost, a later one come, gave
+// the others up on the spot.)
+TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
+  Road road = Players(3);
+  road.lastGuestStalls = true;
+  road.loss = 0.35;
+  road.endsByTheClock = true;
+  road.leastCommonFrames = 10;
+  PlayTogether(road);
+}
+
 // The guest joins the host's set-up and leaves it again (Back) before it is ready, while the
 // host presses Start again and again: refused while the guest is there and not ready, and
 // refused once it has gone, with a line on the host's console that says why: the host never
