@@ -97,6 +97,7 @@ void CNetClient::Reset() {
   lostSomeone_ = false;
   droppedEarly_ = false;
   sentAway_ = false;
+  sentAwayBecause_ = LeaveReason::kUnsaid;
   battleOver_ = false;
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
@@ -547,10 +548,12 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     } else {
       // After the start message only the host's drop says so: the battle goes on without this
       // machine, which must not begin it later on its own.
-      if (initialised)
+      if (initialised) {
         droppedEarly_ = true;
-      else
+      } else {
         sentAway_ = true;
+        sentAwayBecause_ = ReadLeaveReason(data, size);
+      }
       g_netSetupEvents->SelfRemoved();
     }
   } else {

@@ -142,7 +142,7 @@ bool CNetHost::TakesPart(const platform::NetPlayerInfo& player) {
   }
   NetLogLine("host refused a player who came after the battle's start", {static_cast<int>(player.id)});
   // Told at once: its machine need not wait for a start that will never come to it.
-  SendAway(player.id);
+  SendAway(player.id, LeaveReason::kBattleBegun);
   return false;
 }
 
@@ -435,7 +435,7 @@ bool CNetHost::ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size) {
   return gap && !gap->received;
 }
 
-void CNetHost::DropClient(int slot, const char* reason) {
+void CNetHost::DropClient(int slot, const char* reason, LeaveReason leaveReason) {
   const platform::NetPlayerId player = clients[slot];
   if (!player) return;
   std::string name;
@@ -443,13 +443,13 @@ void CNetHost::DropClient(int slot, const char* reason) {
   NetLogAdd("host dropped a client from the battle:");
   NetLogAddNumber(static_cast<int>(player));
   NetLogAdd(reason);
-  SendAway(player);
+  SendAway(player, leaveReason);
   const std::string line = name + " was dropped from the battle: " + reason;
   g_netBattleHooks->ShowNetworkLine(line.c_str());
   SendReadyFrames();
 }
 
-bool CNetHost::SendAway(platform::NetPlayerId player) {
+bool CNetHost::SendAway(platform::NetPlayerId player, LeaveReason reason) {
   if (!player || Excluded(player)) return false;
   excluded_.push_back(player);
   const int slot = SlotOf(player);
@@ -458,7 +458,7 @@ bool CNetHost::SendAway(platform::NetPlayerId player) {
     offers_[slot].clear();
     while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
   }
-  const NetBytes order = MakeLeaveOrder();
+  const NetBytes order = MakeLeaveOrder(reason);
   SendTo(order.data(), order.size(), player);
   return true;
 }

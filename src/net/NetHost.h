@@ -108,10 +108,11 @@ class CNetHost : public INetReceiver {
   // The host stops waiting for the client of the slot: its frames are no longer joined, it is
   // told to leave (the leave order), and the battle's message scroll says why. Its player is
   // never seated again.
-  void DropClient(int slot, const char* reason);
+  void DropClient(int slot, const char* reason, LeaveReason leaveReason = LeaveReason::kUnsaid);
   // The player is never seated: it leaves its slot, if it has one (its frames are no longer
-  // joined), and is told to leave (the leave order). False when it was sent away already.
-  bool SendAway(platform::NetPlayerId player);
+  // joined), and is told to leave (the leave order, with the reason when one is given). False
+  // when it was sent away already.
+  bool SendAway(platform::NetPlayerId player, LeaveReason reason = LeaveReason::kUnsaid);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
 

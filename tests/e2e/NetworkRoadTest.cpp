@@ -388,9 +388,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   }
   if (!road.stranger.empty()) {
     EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")),
-              road.strangerAtStart ? "code 0\ngiven no place, told to leave, no start message, no host frame\n"
-              : crowd              ? "code 0\ngiven a place, never told to leave\n"
-                                   : "code 0\ngiven no place, told to leave\n");
+              road.strangerAtStart
+                  ? "code 0\ngiven no place, told to leave (the battle begun), no start message, no host frame\n"
+              : crowd ? "code 0\ngiven a place, never told to leave\n"
+                      : "code 0\ngiven no place, told to leave (its name taken)\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
