@@ -288,6 +288,7 @@ struct Road {
   int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
+  int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
@@ -334,7 +335,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
                                    : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
                                    : stalls ? "VRASK_NET_DROP=spells"
-                                            : "";
+                                   : road.lastGuestLateMs
+                                       ? "VRASK_NET_DROP=spells:" + std::to_string(road.lastGuestLateMs)
+                                       : "";
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
@@ -462,6 +465,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.intruder               ? "_intruded_"
                                    : !road.stranger.empty()      ? "_stranger_"
                                    : road.cutOffSeconds          ? "_cut_"
+                                   : road.lastGuestLateMs        ? "_late_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
@@ -514,14 +518,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // The minute of battle time is counted by the host's clock and carried to the others in the
   // frames: every battle's last frame, in every trace, is the one on which the clock ran out and
   // every creature fell. A minute of the wall clock went by before it (a few seconds fewer at
-  // most, where the clock stood still for a take-over); a busy machine may take longer.
+  // most, where the clock stood still for a take-over); a busy machine may take longer. A guest
+  // that began late saw that much less of it.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
   for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_GE(watch.Seconds(m), 54.0) << errors;
+    const double late = m + 1 == traces.size() ? road.lastGuestLateMs / 1000.0 : 0;
+    EXPECT_GE(watch.Seconds(m) + late, 54.0) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -785,6 +791,20 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
 TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
   Road road = Players(3);
   road.lastGuestStalls = true;
+  road.loss = 0.35;
+  road.endsByTheClock = true;
+  road.leastCommonFrames = 10;
+  PlayTogether(road);
+}
+
+// Its twin: the last guest's load screen has the first spell list that reaches it 22 seconds
+// late, and it begins its battle that much after the others, within the host's half minute. The
+// host waits for it and all four play the battle under the same loss to the same results, a row
+// each. (Before, the two guests that began on time were dropped, or gave up, as the late one's
+// first frame came, and it played on with the host alone.)
+TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
+  Road road = Players(3);
+  road.lastGuestLateMs = 22000;
   road.loss = 0.35;
   road.endsByTheClock = true;
   road.leastCommonFrames = 10;
