@@ -780,20 +780,26 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
   PlayTogether(road);
 }
 
-// The same with three guests, every machine losing over a third of the datagrams that reach it:
-// the host waits its half minute for the last guest and drops it alone. Both other guests keep
-// their places through the wait and the losses after it, and the three play the battle until
-// its clock ends it (the half minute the clock ran meanwhile is gone, and the frames lost cost
-// half a second each: a few dozen frames), to the same results. (Before, the host's count of
-// each guest's silence ran on through its wait, so that the first frame of theirs lost after it
-// had them dropped at once; and a guest whose first host frame was lost, a later one come, gave
-// the others up on the spot.)
-TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
+// Three guests, every machine losing over a third of the datagrams that reach it, who play the
+// battle until its clock ends it: the frames lost cost half a second each, and the time the
+// battle waited for a guest was counted by its clock, so a few dozen frames are played.
+Road ThreeGuestsUnderLoss() {
   Road road = Players(3);
-  road.lastGuestStalls = true;
   road.loss = 0.35;
   road.endsByTheClock = true;
   road.leastCommonFrames = 10;
+  return road;
+}
+
+// The last of three guests never begins, as above, under loss: the host waits its half minute
+// for it and drops it alone. Both other guests keep their places through the wait and the
+// losses after it, and the three play the battle to the same results. (Before, the host's count
+// of each guest's silence ran on through its wait, so that the first frame of theirs lost after
+// it had them dropped at once; and a guest whose first host frame was lost, a later one come,
+// gave the others up on the spot.)
+TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
+  Road road = ThreeGuestsUnderLoss();
+  road.lastGuestStalls = true;
   PlayTogether(road);
 }
 
@@ -803,11 +809,8 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
 // each. (Before, the two guests that began on time were dropped, or gave up, as the late one's
 // first frame came, and it played on with the host alone.)
 TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
-  Road road = Players(3);
+  Road road = ThreeGuestsUnderLoss();
   road.lastGuestLateMs = 22000;
-  road.loss = 0.35;
-  road.endsByTheClock = true;
-  road.leastCommonFrames = 10;
   PlayTogether(road);
 }
 

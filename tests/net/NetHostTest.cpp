@@ -346,6 +346,16 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
   EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
 }
 
+// A keep-alive time of two seconds for the tests of silence, the one before restored at the end.
+class ShortKeepAlive {
+ public:
+  ShortKeepAlive() : saved_(g_netKeepAlive) { g_netKeepAlive = 2000; }
+  ~ShortKeepAlive() { g_netKeepAlive = saved_; }
+
+ private:
+  int saved_;
+};
+
 // A client whose machine still answers but whose game sends nothing holds the battle back for
 // three keep-alive times at most; a good frame in between starts its time again. Its later
 // frames do not (the frame it left out lost below the game, or sent under a forged sender and
@@ -354,8 +364,7 @@ class HostSilenceTest : public HostTest, public ::testing::WithParamInterface<bo
 
 TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
   const bool laterFramesCome = GetParam();
-  const int keepAlive = g_netKeepAlive;
-  g_netKeepAlive = 2000;
+  ShortKeepAlive keepAlive;
   RawPeer& a = Join("A");
   RawPeer& b = Join("B");
   net.host.SetNextFrame(5);
@@ -375,7 +384,6 @@ TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
   EXPECT_EQ(net.host.clients[0], 0u);
   EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
   EXPECT_EQ(net.host.nextHostFrame, 7) << "the frame that waited for it went out";
-  g_netKeepAlive = keepAlive;
 }
 
 INSTANTIATE_TEST_SUITE_P(SilentOrRunningAhead, HostSilenceTest, ::testing::Bool());
@@ -389,8 +397,7 @@ class HostWaitTest : public HostTest, public ::testing::WithParamInterface<bool>
 
 TEST_P(HostWaitTest, AClientKeepsItsPlaceWhileTheHostWaitsForAnother) {
   const bool silentFromTheStart = GetParam();
-  const int keepAlive = g_netKeepAlive;
-  g_netKeepAlive = 2000;
+  ShortKeepAlive keepAlive;
   RawPeer& a = Join("A");
   RawPeer& silent = Join("B");
   net.host.SetNextFrame(5);
@@ -420,7 +427,6 @@ TEST_P(HostWaitTest, AClientKeepsItsPlaceWhileTheHostWaitsForAnother) {
   a.Send(platform::kNetServerPlayer, ClientFrame(8));
   net.host.WaitStep(false);
   EXPECT_EQ(a.ReceivedFrames(), std::vector<int>{8});
-  g_netKeepAlive = keepAlive;
 }
 
 INSTANTIATE_TEST_SUITE_P(SilentFromTheStartOrLater, HostWaitTest, ::testing::Bool());
@@ -429,8 +435,7 @@ INSTANTIATE_TEST_SUITE_P(SilentFromTheStartOrLater, HostWaitTest, ::testing::Boo
 // later frame is already missing again: each fill of the frame the battle waits for is a frame
 // heard, and the client plays on however long that lasts.
 TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
-  const int keepAlive = g_netKeepAlive;
-  g_netKeepAlive = 2000;
+  ShortKeepAlive keepAlive;
   RawPeer& a = Join("A");
   RawPeer& b = Join("B");
   net.host.SetNextFrame(5);
@@ -452,7 +457,6 @@ TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
     ASSERT_EQ(net.host.clients[0], a.player) << "dropped at step " << step;
   }
   EXPECT_GE(net.host.nextHostFrame, 6 + 2 * 24);
-  g_netKeepAlive = keepAlive;
 }
 
 // A frame cut eight bytes short of its length word fails below the frame check, yet it is the
