@@ -432,7 +432,12 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
   const bool hostMachine = session.isHost && host_;
   switch (message.kind) {
     case platform::NetSystemKind::kCreatePlayer:
-      if (message.player == platform::kNetServerPlayer) hostGone_ = false;
+      // A new host (another machine took over): the frame awaited waits on its take-over now, which
+      // has the host's patience with each survivor, and this wait counts from here.
+      if (message.player == platform::kNetServerPlayer) {
+        hostGone_ = false;
+        waitingSince_ = platform::TickCount();
+      }
       if (hostMachine) host_->RefreshClients();
       // Receivers keep one list a player: a second copy to one who had it changes nothing. A
       // player of no place in the battle gets none.
@@ -485,6 +490,7 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
 void CNetClient::BecomeHost() {
   if (!host_) return;
   hostGone_ = false;
+  waitingSince_ = platform::TickCount();
   session.isHost = 1;
   session.CreateHostPlayer();
   host_->RefreshClients();

@@ -572,6 +572,9 @@ void CNetHost::RequestLaggingResends(int frame) {
 }
 
 void CNetHost::TakeOverFromClient() {
+  // The survivors are in the battle already, none of them still loading it: one that sends
+  // nothing more has the patience with a machine of the battle, from now on.
+  std::fill(std::begin(heardAny_), std::end(heardAny_), true);
   // The departed host sent no frame it lacked this machine's message of: frames up to the last
   // this machine sent may be out there, run or held by a survivor.
   takeOverUntil_ = localClient_ ? localClient_->LastFrameSent() : -1;

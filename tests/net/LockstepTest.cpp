@@ -253,6 +253,34 @@ TEST(Lockstep, AMachineThatDoesNotBeginCostsOnlyItself) {
   }
 }
 
+// The host leaves, and one survivor's machine still answers but its game sends nothing more: the
+// new host drops it within its patience with a machine of the battle (not the half minute of one
+// still loading it), and the others, whose patience with the new host counts from the take-over,
+// play on alike, under loss too. (Before, they gave up on the new host while it still waited.)
+TEST(Lockstep, ASurvivorSilentAfterATakeOverCostsOnlyItself) {
+  for (const double loss : {0.0, 0.35}) {
+    SCOPED_TRACE(loss);
+    testing_support::BoxRecorder boxes;
+    LockstepRig rig(4, 2, 29, Lossy(loss));
+    rig.Start();
+    ASSERT_GE(rig.Run(60, 20000), 0);
+    RigMachine& silent = rig.At(3);
+    silent.paused = true;
+    HostLeaves(rig);
+    // Two minutes of the clock at most.
+    ASSERT_GE(rig.Run(150, 12000), 0) << "the others stalled behind the silent survivor";
+    EXPECT_TRUE(rig.At(1).net.session.isHost);
+    EXPECT_LT(rig.At(1).net.host.SlotOf(silent.net.client.ownPlayer), 0);
+    for (int i : {1, 2}) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+      EXPECT_EQ(rig.At(i).net.frame, 150);
+    }
+    EXPECT_EQ(rig.At(2).model.FinalWords(), rig.At(1).model.FinalWords());
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
+}
+
 // The host machine leaves while one survivor is behind, having lost the host frames meant for
 // it: the survivor that joined first becomes the host, resends the frames it ran to the one
 // behind, and the three carry on in agreement.

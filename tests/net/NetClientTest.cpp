@@ -136,6 +136,30 @@ TEST_F(ClientTest, ANewHostFrameStartsTheStallLimitAgain) {
   EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
 }
 
+// The host leaves in the battle and another machine takes over (its server player comes): the
+// wait for the frame awaited counts from the take-over, the new host having its patience with
+// the survivors to spend first. (Before, the time the departure took to be noticed, a keep-alive
+// time, was gone from the wait.)
+TEST_F(ClientTest, ANewHostStartsTheStallLimitAgain) {
+  StartAt(2);
+  host->Send(net.client.ownPlayer, HostFrame(2, {{}}));
+  net.client.BeginRun(2);
+  ASSERT_EQ(net.client.RunStep(true), NetWait::kDone);
+  net.client.BeginRun(3);
+  EXPECT_EQ(WaitFor(net.client, clock, 10000), NetWait::kPending);
+  for (const platform::NetSystemKind kind :
+       {platform::NetSystemKind::kDestroyPlayer, platform::NetSystemKind::kCreatePlayer}) {
+    platform::NetSystemMessage message;
+    message.kind = kind;
+    message.player = platform::kNetServerPlayer;
+    message.isPlayer = true;
+    net.client.HandleSystemMessage(message);
+  }
+  EXPECT_EQ(WaitFor(net.client, clock, ClientPatienceMs(false) - 500), NetWait::kPending);
+  EXPECT_EQ(WaitFor(net.client, clock, 500), NetWait::kFailed);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
 TEST_F(ClientTest, WaitsEndWithTheStartMessageOrWhenTheApplicationQuits) {
   Bytes settings(kGameSettingsBytes, 0), slot(kPlayerSlotBytes, 0);
   const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};
