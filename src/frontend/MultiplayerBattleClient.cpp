@@ -21,8 +21,21 @@ CMultiplayerBattleClientScreen* g_multiplayerClient = nullptr;
 namespace {
 
 constexpr const char* kJoinLayout = "screen (Multiplayer Battle Join).cfg";
-constexpr const char* kTurnedAwayText =
-    "The host did not let you into the game: a player of your name is in it already, or it has no free place.";
+// What the player is told when the host turned it away, by the reason the host gave (an older
+// host gives none).
+const char* TurnedAwayText(LeaveReason reason) {
+  switch (reason) {
+    case LeaveReason::kNameTaken:
+      return "The host did not let you into the game: a player of your name is in it already.";
+    case LeaveReason::kNoPlace:
+      return "The host did not let you into the game: it has no free place.";
+    case LeaveReason::kBattleBegun:
+      return "The host did not let you into the game: its battle had begun.";
+    case LeaveReason::kUnsaid:
+      break;
+  }
+  return "The host did not let you into the game: a player of your name is in it already, or it has no free place.";
+}
 
 std::vector<MenuWidget> ClientWidgets() { return {{kWidgetTextButton, 1, true, 0, kJoinLayout}}; }
 
@@ -68,7 +81,7 @@ void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOper
   if (own) {
     leave = 1;
     // Sent away before the host gave this player a place: the host turned it away at the door.
-    if (!HasPlace() && !started) ShowGeneralError(kTurnedAwayText);
+    if (!HasPlace() && !started) ShowGeneralError(TurnedAwayText(g_netClient.SentAwayBecause()));
     return;
   }
   if (!isOperator || started || !transport || !transport->IsLobby()) return;

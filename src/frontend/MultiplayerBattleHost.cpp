@@ -270,16 +270,23 @@ void CMultiplayerBattleHostScreen::TurnAway(const std::vector<SessionPlayer>& st
     // Told once: it is on its way out.
     if (std::find(turnedAway_.begin(), turnedAway_.end(), stranger.id) != turnedAway_.end()) continue;
     turnedAway_.push_back(stranger.id);
-    const bool nameTaken = FindPlayer(stranger.name.c_str()) >= 0;
-    const char* reason = nameTaken ? "a player of that name is seated already" : "the game has no place for it";
+    // A newcomer that found a place free came as the start was under way: no player is seated
+    // from Start on.
+    const bool starting = startRequested || startedGame;
+    const LeaveReason why = FindPlayer(stranger.name.c_str()) >= 0          ? LeaveReason::kNameTaken
+                            : starting && SeatedPlaces() < kPlayerSlotCount ? LeaveReason::kBattleBegun
+                                                                            : LeaveReason::kNoPlace;
+    const char* reason = why == LeaveReason::kNameTaken     ? "a player of that name is seated already"
+                         : why == LeaveReason::kBattleBegun ? "the battle has begun"
+                                                            : "the game has no place for it";
     SayToHost((stranger.name.empty() ? std::string("A player") : stranger.name) + " cannot take part: " + reason + ".");
     // Out of the host's clients at once, whether or not it has a slot yet (its arrival may not
     // have been handled): the start message that follows must not count it or go to it.
     const int slot = g_netHost.SlotOf(stranger.id);
     if (slot >= 0)
-      g_netHost.DropClient(slot, reason);
+      g_netHost.DropClient(slot, reason, why);
     else
-      g_netHost.SendAway(stranger.id);
+      g_netHost.SendAway(stranger.id, why);
   }
 }
 

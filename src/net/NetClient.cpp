@@ -31,13 +31,6 @@ const char* const kLostText = "lost the connection to the other players";
 const char* const kDroppedText = "the host dropped this machine from the battle";
 const char* const kNetworkCaption = "NETWORK ERROR";
 
-// Until the first host frame has come, a frame waits for the slowest machine's load as well,
-// and for the host to drop a machine that never begins (after half a minute).
-constexpr uint32_t kFirstFrameLimitMs = 60000;
-// The others have this many keep-alive times to send a frame awaited: the host drops a client
-// silent for three, a machine cut off is dropped after one.
-constexpr uint32_t kStallKeepAlives = 4;
-
 void CopyEntry(CNetMessageQueue& to, const CNetMessageQueue::Entry& from) {
   if (to.Full()) to.DropOldest();
   CNetMessageQueue::Entry* entry = to.Push();
@@ -104,6 +97,7 @@ void CNetClient::Reset() {
   lostSomeone_ = false;
   droppedEarly_ = false;
   sentAway_ = false;
+  sentAwayBecause_ = LeaveReason::kUnsaid;
   battleOver_ = false;
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
@@ -235,8 +229,9 @@ void CNetClient::BeginRun(int frame) {
 }
 
 uint32_t CNetClient::StallLimitMs() const {
-  if (!heardFromHost_) return kFirstFrameLimitMs;
-  return kStallKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
+  // Until the first host frame has come, a frame waits for the slowest machine's load as well,
+  // and for the host to drop a machine that never begins.
+  return ClientPatienceMs(!heardFromHost_);
 }
 
 NetWait CNetClient::RunStep(bool wait) {
@@ -437,7 +432,12 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
   const bool hostMachine = session.isHost && host_;
   switch (message.kind) {
     case platform::NetSystemKind::kCreatePlayer:
-      if (message.player == platform::kNetServerPlayer) hostGone_ = false;
+      // A new host (another machine took over): the frame awaited waits on its take-over now, which
+      // has the host's patience with each survivor, and this wait counts from here.
+      if (message.player == platform::kNetServerPlayer) {
+        hostGone_ = false;
+        waitingSince_ = platform::TickCount();
+      }
       if (hostMachine) host_->RefreshClients();
       // Receivers keep one list a player: a second copy to one who had it changes nothing. A
       // player of no place in the battle gets none.
@@ -490,6 +490,7 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
 void CNetClient::BecomeHost() {
   if (!host_) return;
   hostGone_ = false;
+  waitingSince_ = platform::TickCount();
   session.isHost = 1;
   session.CreateHostPlayer();
   host_->RefreshClients();
@@ -553,10 +554,12 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
     } else {
       // After the start message only the host's drop says so: the battle goes on without this
       // machine, which must not begin it later on its own.
-      if (initialised)
+      if (initialised) {
         droppedEarly_ = true;
-      else
+      } else {
         sentAway_ = true;
+        sentAwayBecause_ = ReadLeaveReason(data, size);
+      }
       g_netSetupEvents->SelfRemoved();
     }
   } else {
@@ -580,7 +583,14 @@ void CNetClient::HandleHostFrame(const uint8_t* data, size_t size) {
                                   [this](int missing) { RequestResendFromHost(missing); });
   const bool stored = placed != FramePlaced::kQueueFull && placed != FramePlaced::kLateRefused;
   if (stored && hostGone_) departedHostUpTo_ = std::max(departedHostUpTo_, frame);
-  if (stored) heardFromHost_ = true;
+  // A new frame of the host's, even one after the frame awaited: the host is not stuck, and the
+  // frame awaited (lost on the way) is asked for again every half second. The wait counts
+  // from here: a host that waited long for another machine before it sent this leaves the
+  // stall limit its whole time for the frame lost.
+  if (stored) {
+    heardFromHost_ = true;
+    waitingSince_ = platform::TickCount();
+  }
   if (placed == FramePlaced::kInOrder) NetLogLine("\n[frame message received by client (placed in queue):]", {frame});
 }
 

@@ -126,6 +126,9 @@ class CNetClient : public INetReceiver {
   // The host dropped this machine from the battle after its start message, before it began
   // (its load screen still waited): it plays no part in that battle.
   bool DroppedBeforeTheBattle() const { return droppedEarly_; }
+  // Why the host told this player to leave before the start message (unsaid when it did not
+  // say, or did not tell it to leave).
+  LeaveReason SentAwayBecause() const { return sentAwayBecause_; }
 
   // Host migration: the host frames this client ran last (delay + 2) into a host's queue.
   void CopyRunFramesTo(CNetMessageQueue& queue);
@@ -215,11 +218,13 @@ class CNetClient : public INetReceiver {
   std::vector<EarlyList> earlyLists_;  // lists that came before the start message
   std::vector<uint8_t> ownSpellList_;  // as sent, for players who join after it went out
   bool failed_ = false;
-  bool waiting_ = false;        // a frame is awaited (RunFrame returned before it came)
-  uint32_t waitingSince_ = 0;   // when its wait began
-  bool lostSomeone_ = false;    // a player went because its link fell silent
-  bool droppedEarly_ = false;   // told to leave between the start message and the battle
-  bool sentAway_ = false;       // told to leave before the start message: none is taken
+  bool waiting_ = false;       // a frame is awaited (RunFrame returned before it came)
+  uint32_t waitingSince_ = 0;  // when its wait began, or a new host frame last came
+  bool lostSomeone_ = false;   // a player went because its link fell silent
+  bool droppedEarly_ = false;  // told to leave between the start message and the battle
+  bool sentAway_ = false;      // told to leave before the start message: none is taken
+  // The reason the host gave it.
+  LeaveReason sentAwayBecause_ = LeaveReason::kUnsaid;
   bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)
   bool heardFromHost_ = false;  // a host frame has come since the battle began
   // The frames up to this one held here when their host left the battle came from that host

@@ -21,14 +21,6 @@ constexpr FramePlacementTexts kClientFrameTexts = {
 // A client whose frames keep failing the check (the same bytes sent again on each request) is
 // dropped after this many in a row: a few seconds of the half-second requests.
 constexpr int kMaxRefusals = 8;
-// A client that has held the battle back without sending a frame for this many keep-alive
-// times is dropped (its machine still answers, its game does not). Before its first frame it
-// has half a minute to load the battle: a machine that never begins (its load screen waits for
-// what never comes) is dropped well before the others, whose first host frame it holds back,
-// give up after their minute.
-constexpr uint32_t kSilentKeepAlives = 3;
-constexpr uint32_t kFirstFrameSilenceMs = 30000;
-
 // The run frames a new host keeps of each survivor's offers for the frame it awaits.
 constexpr size_t kMaxOffers = 4;
 // A departed host's clock may run a little ahead of the seconds that passed here: its timer's
@@ -150,7 +142,7 @@ bool CNetHost::TakesPart(const platform::NetPlayerInfo& player) {
   }
   NetLogLine("host refused a player who came after the battle's start", {static_cast<int>(player.id)});
   // Told at once: its machine need not wait for a start that will never come to it.
-  SendAway(player.id);
+  SendAway(player.id, LeaveReason::kBattleBegun);
   return false;
 }
 
@@ -443,7 +435,7 @@ bool CNetHost::ClaimsAwaitedFrame(int slot, const uint8_t* data, size_t size) {
   return gap && !gap->received;
 }
 
-void CNetHost::DropClient(int slot, const char* reason) {
+void CNetHost::DropClient(int slot, const char* reason, LeaveReason leaveReason) {
   const platform::NetPlayerId player = clients[slot];
   if (!player) return;
   std::string name;
@@ -451,13 +443,13 @@ void CNetHost::DropClient(int slot, const char* reason) {
   NetLogAdd("host dropped a client from the battle:");
   NetLogAddNumber(static_cast<int>(player));
   NetLogAdd(reason);
-  SendAway(player);
+  SendAway(player, leaveReason);
   const std::string line = name + " was dropped from the battle: " + reason;
   g_netBattleHooks->ShowNetworkLine(line.c_str());
   SendReadyFrames();
 }
 
-bool CNetHost::SendAway(platform::NetPlayerId player) {
+bool CNetHost::SendAway(platform::NetPlayerId player, LeaveReason reason) {
   if (!player || Excluded(player)) return false;
   excluded_.push_back(player);
   const int slot = SlotOf(player);
@@ -466,7 +458,7 @@ bool CNetHost::SendAway(platform::NetPlayerId player) {
     offers_[slot].clear();
     while (clientQueues[slot].Oldest()) clientQueues[slot].DropOldest();
   }
-  const NetBytes order = MakeLeaveOrder();
+  const NetBytes order = MakeLeaveOrder(reason);
   SendTo(order.data(), order.size(), player);
   return true;
 }
@@ -474,11 +466,15 @@ bool CNetHost::SendAway(platform::NetPlayerId player) {
 void CNetHost::DropSilentClients(int frame) {
   if (session.phase != kNetPhaseBattle) return;
   const uint32_t now = platform::TickCount();
-  const uint32_t limit = kSilentKeepAlives * static_cast<uint32_t>(std::max(g_netKeepAlive, 1000));
   for (int i = 0; i < kMaxClients; ++i) {
-    if (!clients[i] || !HoldsBack(i, frame) || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
-    if (now - heardAt_[i] >= (heardAny_[i] ? limit : kFirstFrameSilenceMs))
-      DropClient(i, "it sent no frame for too long");
+    if (!clients[i] || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
+    // A client silent only because the battle waits for another (its frames are all here) is
+    // not holding anything back: its time starts when the battle comes to wait for it.
+    if (!HoldsBack(i, frame)) {
+      heardAt_[i] = now;
+      continue;
+    }
+    if (now - heardAt_[i] >= HostPatienceMs(!heardAny_[i])) DropClient(i, "it sent no frame for too long");
   }
 }
 
@@ -576,6 +572,9 @@ void CNetHost::RequestLaggingResends(int frame) {
 }
 
 void CNetHost::TakeOverFromClient() {
+  // The survivors are in the battle already, none of them still loading it: one that sends
+  // nothing more has the patience with a machine of the battle, from now on.
+  std::fill(std::begin(heardAny_), std::end(heardAny_), true);
   // The departed host sent no frame it lacked this machine's message of: frames up to the last
   // this machine sent may be out there, run or held by a survivor.
   takeOverUntil_ = localClient_ ? localClient_->LastFrameSent() : -1;

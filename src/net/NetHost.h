@@ -108,10 +108,11 @@ class CNetHost : public INetReceiver {
   // The host stops waiting for the client of the slot: its frames are no longer joined, it is
   // told to leave (the leave order), and the battle's message scroll says why. Its player is
   // never seated again.
-  void DropClient(int slot, const char* reason);
+  void DropClient(int slot, const char* reason, LeaveReason leaveReason = LeaveReason::kUnsaid);
   // The player is never seated: it leaves its slot, if it has one (its frames are no longer
-  // joined), and is told to leave (the leave order). False when it was sent away already.
-  bool SendAway(platform::NetPlayerId player);
+  // joined), and is told to leave (the leave order, with the reason when one is given). False
+  // when it was sent away already.
+  bool SendAway(platform::NetPlayerId player, LeaveReason reason = LeaveReason::kUnsaid);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
 
@@ -171,8 +172,10 @@ class CNetHost : public INetReceiver {
   bool TakingOver() const { return nextHostFrame <= takeOverUntil_; }
 
   CNetClient* localClient_ = nullptr;
-  int refusals_[kMaxClients] = {};               // malformed frames in a row, per slot
-  uint32_t heardAt_[kMaxClients] = {};           // when each slot's last frame came (or its wait began)
+  int refusals_[kMaxClients] = {};  // malformed frames in a row, per slot
+  // Since when each slot holds the battle back: its last frame, the start, or the last look
+  // that found it holding nothing back.
+  uint32_t heardAt_[kMaxClients] = {};
   bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
   bool seatsClosed_ = false;                     // the battle's players are known (CloseSeats)

@@ -306,9 +306,14 @@ NetBytes MakeHandicapMessage(int32_t slotIndex, int32_t handicap) {
   return out.Data();
 }
 
-NetBytes MakeLeaveOrder() {
+NetBytes MakeLeaveOrder(LeaveReason reason) {
   bytes::Writer out;
-  WriteHeader(out, MSG_LEAVE_CHANNEL, kMessageHeaderBytes);
+  if (reason == LeaveReason::kUnsaid) {
+    WriteHeader(out, MSG_LEAVE_CHANNEL, kMessageHeaderBytes);
+  } else {
+    WriteHeader(out, MSG_LEAVE_CHANNEL, kMessageHeaderBytes + 4);
+    out.I32(static_cast<int32_t>(reason));
+  }
   return out.Data();
 }
 
@@ -368,6 +373,15 @@ bool ReadWizardSpells(const uint8_t* data, size_t size, WizardSpells& out) {
   spells.count = count;
   out = spells;
   return true;
+}
+
+LeaveReason ReadLeaveReason(const uint8_t* data, size_t size) {
+  if (CheckMessageHeader(data, size) != MSG_LEAVE_CHANNEL || size != kMessageHeaderBytes + 4)
+    return LeaveReason::kUnsaid;
+  const int32_t reason = MessageWord(data, 3);
+  const bool known =
+      InRange(reason, static_cast<int32_t>(LeaveReason::kNameTaken), static_cast<int32_t>(LeaveReason::kBattleBegun));
+  return known ? static_cast<LeaveReason>(reason) : LeaveReason::kUnsaid;
 }
 
 bool ReadSlotMessage(const uint8_t* data, size_t size, int32_t& slotIndex) {

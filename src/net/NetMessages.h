@@ -177,7 +177,16 @@ NetBytes MakeWizardSpellsMessage(int32_t playerIndex, const uint8_t* spells, int
 // MSG_INIT_REQUEST_COLOUR, _PORTRAIT, _JOIN_READY and MSG_INIT_SET_SLOT: one slot index.
 NetBytes MakeSlotMessage(int32_t type, int32_t slotIndex);
 NetBytes MakeHandicapMessage(int32_t slotIndex, int32_t handicap);
-NetBytes MakeLeaveOrder();
+// Why the host tells a player to leave before the battle. A leave order with a reason carries
+// it in one word after the header; a build that knows none reads the type alone, and an order
+// without one (an older host's, or a drop from the battle) says nothing of why.
+enum class LeaveReason : int32_t {
+  kUnsaid = 0,
+  kNameTaken = 1,    // a player of its name is seated already
+  kNoPlace = 2,      // every place is taken
+  kBattleBegun = 3,  // it came as the battle was starting, or after
+};
+NetBytes MakeLeaveOrder(LeaveReason reason = LeaveReason::kUnsaid);
 
 // --- readers of the set-up messages (each checks the whole message) ------------------------
 class CNetSetupRecords;
@@ -204,3 +213,5 @@ bool ReadWizardSpells(const uint8_t* data, size_t size, WizardSpells& out);
 bool ReadSlotMessage(const uint8_t* data, size_t size, int32_t& slotIndex);
 bool ReadHandicapMessage(const uint8_t* data, size_t size, int32_t& slotIndex, int32_t& handicap);
 bool ReadResendRequest(const uint8_t* data, size_t size, int32_t& frame);
+// The reason a leave order gives: unsaid when it gives none, or one this build does not know.
+LeaveReason ReadLeaveReason(const uint8_t* data, size_t size);

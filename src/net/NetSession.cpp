@@ -44,15 +44,25 @@ std::shared_ptr<platform::NetEndpoint*> AnnounceExtraPlayer(platform::EnetOption
   return endpoint;
 }
 
-// Tests of a machine that misses a message: the first spell list that reaches it is thrown
-// away as it arrives.
-void DropFirstSpellList(platform::EnetOptions& options) {
-  auto dropped = std::make_shared<std::atomic<bool>>(false);
-  options.dropArrived = [dropped](const std::vector<uint8_t>& bytes) {
-    if (CheckMessageHeader(bytes.data(), bytes.size()) != MSG_INIT_WIZARD_SPELLS || dropped->exchange(true))
-      return false;
-    NetLogAdd("a spell list that arrived was thrown away (VRASK_NET_DROP)");
-    return true;
+// Tests of a machine that misses a message, or has it late: the first spell list that reaches
+// it is thrown away as it arrives, or held back the milliseconds given (0: for good).
+void MissFirstSpellList(platform::EnetOptions& options, uint32_t heldMs) {
+  auto missed = std::make_shared<std::atomic<bool>>(false);
+  auto first = [missed](const std::vector<uint8_t>& bytes) {
+    return CheckMessageHeader(bytes.data(), bytes.size()) == MSG_INIT_WIZARD_SPELLS && !missed->exchange(true);
+  };
+  if (heldMs == 0) {
+    options.dropArrived = [first](const std::vector<uint8_t>& bytes) {
+      if (!first(bytes)) return false;
+      NetLogAdd("a spell list that arrived was thrown away (VRASK_NET_DROP)");
+      return true;
+    };
+    return;
+  }
+  options.holdArrived = [first, heldMs](const std::vector<uint8_t>& bytes) {
+    if (!first(bytes)) return 0u;
+    NetLogAdd("a spell list that arrived was held back (VRASK_NET_DROP)");
+    return heldMs;
   };
 }
 
@@ -116,9 +126,14 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   }
   if (cutAt >= 0) CutOffFrom(options, cutAt);
   // Tests of a machine that never begins its battle: VRASK_NET_DROP=spells throws away the
-  // first spell list that arrives, so that its load screen waits for it.
-  if (const char* drop = std::getenv("VRASK_NET_DROP"); drop && std::string(drop) == "spells")
-    DropFirstSpellList(options);
+  // first spell list that arrives, so that its load screen waits for it; and of one that begins
+  // late: VRASK_NET_DROP=spells:<ms> holds that list back so long.
+  if (const char* drop = std::getenv("VRASK_NET_DROP"); drop && std::strncmp(drop, "spells", 6) == 0) {
+    if (drop[6] == '\0')
+      MissFirstSpellList(options, 0);
+    else if (drop[6] == ':')
+      MissFirstSpellList(options, static_cast<uint32_t>(std::clamp(std::atoi(drop + 7), 1, 600000)));
+  }
   std::unique_ptr<platform::NetEndpoint> endpoint = platform::CreateEnetEndpoint(options);
   if (announcer) *announcer = endpoint.get();
   return endpoint;
@@ -357,4 +372,26 @@ bool WaitInSteps(const std::function<NetWait()>& step) {
     if (!PumpMessages()) return false;
     platform::SleepMs(1);
   }
+}
+
+namespace {
+
+// A machine that never begins the battle is dropped after the first; the others, whose first
+// host frame waits for it, allow twice that (their own loads and the host's may end apart).
+constexpr uint32_t kFirstFramePatienceMs = 30000;
+constexpr uint32_t kHostKeepAlives = 3;
+
+uint32_t KeepAliveMs() { return static_cast<uint32_t>(std::max(g_netKeepAlive, 1000)); }
+
+}  // namespace
+
+uint32_t HostPatienceMs(bool firstFrame) {
+  return firstFrame ? kFirstFramePatienceMs : kHostKeepAlives * KeepAliveMs();
+}
+
+uint32_t ClientPatienceMs(bool firstFrame) {
+  // Past the host's patience by one more keep-alive time: the time a host frame needs to come
+  // through a lossy link, asked for every half second, once the host has dropped the one it
+  // waited for.
+  return firstFrame ? 2 * kFirstFramePatienceMs : HostPatienceMs(false) + KeepAliveMs();
 }

@@ -132,3 +132,12 @@ constexpr uint32_t kResendIntervalMs = 500;
 // How long a battle's wait for a frame holds the main loop before it lets the screens and keys
 // have their turn (the wait goes on at the battle's next update).
 constexpr uint32_t kFrameWaitSliceMs = 100;
+
+// How long the host waits for a client that holds the battle back before it drops it: half a
+// minute for its first frame (its machine may still be loading the battle), three keep-alive
+// times of holding back once one has come.
+uint32_t HostPatienceMs(bool firstFrame);
+// How long a client awaits a host frame, with none new coming, before it counts the others as
+// lost: always longer than the host's patience with any machine, so that no client gives the
+// battle up while its host still rightly waits for another machine.
+uint32_t ClientPatienceMs(bool firstFrame);

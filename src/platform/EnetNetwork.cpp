@@ -1013,6 +1013,10 @@ class EnetEndpoint final : public NetEndpoint {
     info.size = envelope.size;
     Bytes bytes(envelope.bytes, envelope.bytes + envelope.size);
     if (options_.dropArrived && options_.dropArrived(bytes)) return true;
+    if (const uint32_t held = options_.holdArrived ? options_.holdArrived(bytes) : 0) {
+      HoldBack(TickCount() + held, envelope.to, info, bytes);
+      return true;
+    }
     if (Impair(envelope.to, info, bytes)) return true;
     DeliverLocally(envelope.from, envelope.to, info, bytes);
     return true;

@@ -291,6 +291,7 @@ struct Road {
   int lastGuestCutAt = -1;       // from its frame message of this frame on, nothing reaches the last guest
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
+  int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
@@ -337,7 +338,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
                                    : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
                                    : stalls ? "VRASK_NET_DROP=spells"
-                                            : "";
+                                   : road.lastGuestLateMs
+                                       ? "VRASK_NET_DROP=spells:" + std::to_string(road.lastGuestLateMs)
+                                       : "";
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
@@ -391,9 +394,10 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   }
   if (!road.stranger.empty()) {
     EXPECT_EQ(ReadText(intruderDir.File("stranger.txt")),
-              road.strangerAtStart ? "code 0\ngiven no place, told to leave, no start message, no host frame\n"
-              : crowd              ? "code 0\ngiven a place, never told to leave\n"
-                                   : "code 0\ngiven no place, told to leave\n");
+              road.strangerAtStart
+                  ? "code 0\ngiven no place, told to leave (the battle begun), no start message, no host frame\n"
+              : crowd ? "code 0\ngiven a place, never told to leave\n"
+                      : "code 0\ngiven no place, told to leave (its name taken)\n");
   }
 #endif
   const bool whole = road.battleFrames == kWholeBattle && !road.cutOffSeconds;
@@ -464,6 +468,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.intruder               ? "_intruded_"
                                    : !road.stranger.empty()      ? "_stranger_"
                                    : road.cutOffSeconds          ? "_cut_"
+                                   : road.lastGuestLateMs        ? "_late_"
                                    : road.loss > 0               ? "_lossy_"
                                    : road.guestByAddress         ? "_address_"
                                    : !road.guestInBattle.empty() ? "_foreign_"
@@ -516,14 +521,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // The minute of battle time is counted by the host's clock and carried to the others in the
   // frames: every battle's last frame, in every trace, is the one on which the clock ran out and
   // every creature fell. A minute of the wall clock went by before it (a few seconds fewer at
-  // most, where the clock stood still for a take-over); a busy machine may take longer.
+  // most, where the clock stood still for a take-over); a busy machine may take longer. A guest
+  // that began late saw that much less of it.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
   for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    EXPECT_GE(watch.Seconds(m), 54.0) << errors;
+    const double late = m + 1 == traces.size() ? road.lastGuestLateMs / 1000.0 : 0;
+    EXPECT_GE(watch.Seconds(m) + late, 54.0) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -773,6 +780,40 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
 TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
   Road road = Players(2);
   road.lastGuestStalls = true;
+  PlayTogether(road);
+}
+
+// Three guests, every machine losing over a third of the datagrams that reach it, who play the
+// battle until its clock ends it: the frames lost cost half a second each, and the time the
+// battle waited for a guest was counted by its clock, so a few dozen frames are played.
+Road ThreeGuestsUnderLoss() {
+  Road road = Players(3);
+  road.loss = 0.35;
+  road.endsByTheClock = true;
+  road.leastCommonFrames = 10;
+  return road;
+}
+
+// The last of three guests never begins, as above, under loss: the host waits its half minute
+// for it and drops it alone. Both other guests keep their places through the wait and the
+// losses after it, and the three play the battle to the same results. (Before, the host's count
+// of each guest's silence ran on through its wait, so that the first frame of theirs lost after
+// it had them dropped at once; and a guest whose first host frame was lost, a later one come,
+// gave the others up on the spot.)
+TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAloneUnderLoss) {
+  Road road = ThreeGuestsUnderLoss();
+  road.lastGuestStalls = true;
+  PlayTogether(road);
+}
+
+// Its twin: the last guest's load screen has the first spell list that reaches it 22 seconds
+// late, and it begins its battle that much after the others, within the host's half minute. The
+// host waits for it and all four play the battle under the same loss to the same results, a row
+// each. (Before, the two guests that began on time were dropped, or gave up, as the late one's
+// first frame came, and it played on with the host alone.)
+TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
+  Road road = ThreeGuestsUnderLoss();
+  road.lastGuestLateMs = 22000;
   PlayTogether(road);
 }
 

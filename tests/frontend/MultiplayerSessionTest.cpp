@@ -683,15 +683,32 @@ TEST_F(MultiplayerSession, AHostileGuestChangesNothingButItsOwnPlace) {
   g_multiplayerHost->transport = nullptr;
 }
 
-// The message types another machine's player received, system messages left out.
-std::vector<int32_t> TypesReceived(OtherMachine& machine) {
-  std::vector<int32_t> types;
+// The messages another machine's player received, system messages left out.
+std::vector<NetBytes> MessagesReceived(OtherMachine& machine) {
+  std::vector<NetBytes> messages;
   uint8_t buffer[4096];
   platform::NetMessageInfo info;
   while (machine.endpoint->Receive(machine.player, buffer, sizeof buffer, info) == platform::kNetOk)
     if (!info.system && info.size >= kMessageHeaderBytes && info.size <= sizeof buffer)
-      types.push_back(CheckMessageHeader(buffer, info.size));
+      messages.emplace_back(buffer, buffer + info.size);
+  return messages;
+}
+
+std::vector<int32_t> TypesOf(const std::vector<NetBytes>& messages) {
+  std::vector<int32_t> types;
+  for (const NetBytes& message : messages) types.push_back(CheckMessageHeader(message.data(), message.size()));
   return types;
+}
+
+std::vector<int32_t> TypesReceived(OtherMachine& machine) { return TypesOf(MessagesReceived(machine)); }
+
+// The reasons of the leave orders among the messages.
+std::vector<LeaveReason> LeaveReasonsOf(const std::vector<NetBytes>& messages) {
+  std::vector<LeaveReason> reasons;
+  for (const NetBytes& message : messages)
+    if (CheckMessageHeader(message.data(), message.size()) == MSG_LEAVE_CHANNEL)
+      reasons.push_back(ReadLeaveReason(message.data(), message.size()));
+  return reasons;
 }
 
 // What a start message tells its receiver: the armies, the players and its own index.
@@ -719,8 +736,9 @@ std::vector<StartTold> StartWithAnnReady(OtherMachine& ann, const std::function<
 }
 
 // Two guests of one name come to the host's session: the second is turned away at the door
-// with a line on the host's screen and the leave order, and the start goes to one army a
-// player (before, both entered the battle, one of them with an army the battle did not have).
+// with a line on the host's screen and the leave order, which says why, and the start goes to
+// one army a player (before, both entered the battle, one of them with an army the battle did
+// not have).
 TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHasAnArmy) {
   HostSetUpHere();
   OtherMachine ann(network_, "Ann");
@@ -733,9 +751,10 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
                 .find("Ann cannot take part: a player of that name is seated already"),
             std::string::npos)
       << MessageListText(*g_multiplayerHost->ChatList());
-  const std::vector<int32_t> twinHeard = TypesReceived(twin);
-  EXPECT_NE(std::find(twinHeard.begin(), twinHeard.end(), MSG_LEAVE_CHANNEL), twinHeard.end());
-  EXPECT_EQ(std::find(twinHeard.begin(), twinHeard.end(), MSG_INIT_SET_SLOT), twinHeard.end());
+  const std::vector<NetBytes> twinHeard = MessagesReceived(twin);
+  EXPECT_EQ(LeaveReasonsOf(twinHeard), std::vector<LeaveReason>{LeaveReason::kNameTaken});
+  const std::vector<int32_t> twinTypes = TypesOf(twinHeard);
+  EXPECT_EQ(std::find(twinTypes.begin(), twinTypes.end(), MSG_INIT_SET_SLOT), twinTypes.end());
   TypesReceived(ann);
 
   // The start message: as many players as armies, and Ann's index among them.
@@ -748,7 +767,8 @@ TEST_F(MultiplayerSession, ASecondGuestOfASeatedNameIsTurnedAwayAndEveryPlayerHa
 }
 
 // Bob's player reaches the session as the host presses Start, before the host has heard of his
-// arrival: he is turned away with the leave order and gets no start message, and the battle
+// arrival: he is turned away with the leave order, which says the battle had begun (the host's
+// line says so too, where it said there was no place), and gets no start message, and the battle
 // starts with as many players as armies (before, the order went out, but the start message went
 // to him too, counting him: he loaded a battle with no army of his, and the others waited for
 // his frames).
@@ -764,9 +784,13 @@ TEST_F(MultiplayerSession, APlayerComingAsTheHostPressesStartIsTurnedAwayAndGets
   ASSERT_EQ(g_multiplayerHost->startedGame, 1);
   EXPECT_EQ(g_netHost.clientCount, 2);
   EXPECT_EQ(g_netHost.SlotOf(bob->player), -1);
-  const std::vector<int32_t> bobHeard = TypesReceived(*bob);
-  EXPECT_NE(std::find(bobHeard.begin(), bobHeard.end(), MSG_LEAVE_CHANNEL), bobHeard.end());
-  EXPECT_EQ(std::find(bobHeard.begin(), bobHeard.end(), MSG_INITIALISE), bobHeard.end());
+  const std::vector<NetBytes> bobHeard = MessagesReceived(*bob);
+  EXPECT_EQ(LeaveReasonsOf(bobHeard), std::vector<LeaveReason>{LeaveReason::kBattleBegun});
+  const std::vector<int32_t> bobTypes = TypesOf(bobHeard);
+  EXPECT_EQ(std::find(bobTypes.begin(), bobTypes.end(), MSG_INITIALISE), bobTypes.end());
+  EXPECT_NE(MessageListText(*g_multiplayerHost->ChatList()).find("Bob cannot take part: the battle has begun."),
+            std::string::npos)
+      << MessageListText(*g_multiplayerHost->ChatList());
   g_netCommandPort.handler = nullptr;
   g_multiplayerHost->transport = nullptr;
 }

@@ -485,15 +485,35 @@ TEST_F(MultiplayerSetup, AStartWithNoGuestLeftStartsNoBattleOfOne) {
 }
 
 // A guest sent away before the host gave it a place was turned away at the door, and is told
-// why; one removed from its place is not.
+// why, as the host's leave order says (an order that says nothing, an older host's, gets the
+// words for both the reasons a host of the set-up could have had); one removed from its place
+// is told nothing.
 TEST_F(MultiplayerSetup, AGuestTurnedAwayBeforeItHadAPlaceIsToldWhy) {
+  struct Case {
+    LeaveReason reason;
+    const char* text;
+  };
+  const Case cases[] = {
+      {LeaveReason::kUnsaid,
+       "The host did not let you into the game: a player of your name is in it already, or it has no free place."},
+      {LeaveReason::kNameTaken, "The host did not let you into the game: a player of your name is in it already."},
+      {LeaveReason::kNoPlace, "The host did not let you into the game: it has no free place."},
+      {LeaveReason::kBattleBegun, "The host did not let you into the game: its battle had begun."},
+  };
   testing_support::BoxRecorder boxes;
-  OpenClient();
-  g_multiplayerClient->RemoveUser("Ann", 0, 1);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_NE(boxes.Boxes()[0].text.find("a player of your name is in it already"), std::string::npos);
-  while (g_screenCount > 0) PopScreen();
-  boxes.Clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OpenClient();
+    // The order as it reaches this machine's client, which tells the screen.
+    const NetBytes order = MakeLeaveOrder(c.reason);
+    g_netClient.HandleMessage(platform::kNetServerPlayer, order.data(), order.size());
+    g_multiplayerClient->RemoveUser("Ann", 0, 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    while (g_screenCount > 0) PopScreen();
+    boxes.Clear();
+    g_netClient.Reset();
+  }
   OpenClient();
   g_multiplayerClient->OnSetSlot(1);
   g_multiplayerClient->RemoveUser("Ann", 0, 1);

@@ -207,31 +207,78 @@ class AllButOnePlayer : public INetReceiver {
   platform::NetPlayerId missing_;
 };
 
-// One of three machines never begins its battle (its load screen waits for what never comes):
-// no frame of its ever reaches the host. The host drops it within half a minute, and the others,
-// who wait a minute for their first host frame, play on alike (before, the host waited a minute
-// for it too, and the others gave up as it did).
-TEST(Lockstep, AMachineThatNeverBeginsIsDroppedBeforeTheOthersGiveUp) {
-  testing_support::BoxRecorder boxes;
-  LockstepRig rig(3, 2, 41, Lossy(0.0));
-  rig.Start();
-  RigMachine& host = rig.At(0);
-  RigMachine& absent = rig.At(2);
-  absent.paused = true;
-  // The first frame message it sent at the start is on its way: lost.
-  rig.clock.Advance(100);
-  AllButOnePlayer receiver(host.net.host, absent.net.client.ownPlayer);
-  uint8_t buffer[kHostFrameBytes];
-  host.net.session.ReceiveFor(host.net.host.hostPlayer, buffer, sizeof buffer, "test receive", receiver);
-  // Forty seconds of the clock, ten milliseconds a round.
-  ASSERT_GE(rig.Run(100, 4000), 0) << "the others stalled behind the machine that never began";
-  EXPECT_EQ(host.net.host.SlotOf(absent.net.client.ownPlayer), -1);
-  for (int i : {0, 1}) {
-    EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
-    EXPECT_EQ(rig.At(i).net.frame, 100);
+// One machine does not begin its battle with the others (its load screen waits for what does not
+// come): no frame of its reaches the host, for good or for 22 seconds. The host waits half a
+// minute for its first frame: one that never begins is dropped, one that begins late plays on
+// with the others. The machines that began keep their places, under the loss of over a third of
+// the messages too, and all that play end alike. (Before, the host waited a minute for it, and
+// the others gave up as it did; later, under loss, the host dropped the others with it, or they
+// gave up on their own when a later host frame overtook the first they awaited.)
+TEST(Lockstep, AMachineThatDoesNotBeginCostsOnlyItself) {
+  struct Case {
+    int machines;
+    double loss;
+    uint32_t lateMs;  // 0: it never begins
+    uint64_t seed;
+  };
+  for (const Case& c : {Case{3, 0.0, 0, 41}, Case{4, 0.35, 0, 43}, Case{4, 0.35, 22000, 47}}) {
+    SCOPED_TRACE(std::to_string(c.machines) + " machines, loss " + std::to_string(c.loss) + ", late " +
+                 std::to_string(c.lateMs));
+    testing_support::BoxRecorder boxes;
+    LockstepRig rig(c.machines, 2, c.seed, Lossy(c.loss));
+    rig.Start();
+    RigMachine& host = rig.At(0);
+    RigMachine& absent = rig.At(c.machines - 1);
+    absent.paused = true;
+    // The first frame message it sent at the start is on its way: lost.
+    rig.clock.Advance(200);
+    AllButOnePlayer receiver(host.net.host, absent.net.client.ownPlayer);
+    uint8_t buffer[kHostFrameBytes];
+    host.net.session.ReceiveFor(host.net.host.hostPlayer, buffer, sizeof buffer, "test receive", receiver);
+    constexpr int kFrames = 100;
+    if (c.lateMs) {
+      rig.Run(kFrames, static_cast<int>((c.lateMs - 200) / rig.stepMs));
+      absent.paused = false;
+    }
+    // Three minutes of the clock at most, ten milliseconds a round.
+    ASSERT_GE(rig.Run(kFrames, 18000), 0) << "the others stalled behind the machine that did not begin";
+    EXPECT_EQ(host.net.host.SlotOf(absent.net.client.ownPlayer) < 0, c.lateMs == 0);
+    for (int i = 0; i < c.machines - (c.lateMs ? 0 : 1); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+      EXPECT_EQ(rig.At(i).net.frame, kFrames);
+      EXPECT_EQ(rig.At(i).model.FinalWords(), host.model.FinalWords());
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
   }
-  EXPECT_EQ(rig.At(1).model.FinalWords(), host.model.FinalWords());
-  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The host leaves, and one survivor's machine still answers but its game sends nothing more: the
+// new host drops it within its patience with a machine of the battle (not the half minute of one
+// still loading it), and the others, whose patience with the new host counts from the take-over,
+// play on alike, under loss too. (Before, they gave up on the new host while it still waited.)
+TEST(Lockstep, ASurvivorSilentAfterATakeOverCostsOnlyItself) {
+  for (const double loss : {0.0, 0.35}) {
+    SCOPED_TRACE(loss);
+    testing_support::BoxRecorder boxes;
+    LockstepRig rig(4, 2, 29, Lossy(loss));
+    rig.Start();
+    ASSERT_GE(rig.Run(60, 20000), 0);
+    RigMachine& silent = rig.At(3);
+    silent.paused = true;
+    HostLeaves(rig);
+    // Two minutes of the clock at most.
+    ASSERT_GE(rig.Run(150, 12000), 0) << "the others stalled behind the silent survivor";
+    EXPECT_TRUE(rig.At(1).net.session.isHost);
+    EXPECT_LT(rig.At(1).net.host.SlotOf(silent.net.client.ownPlayer), 0);
+    for (int i : {1, 2}) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(rig.At(i).ended) << rig.At(i).model.endReason;
+      EXPECT_EQ(rig.At(i).net.frame, 150);
+    }
+    EXPECT_EQ(rig.At(2).model.FinalWords(), rig.At(1).model.FinalWords());
+    EXPECT_EQ(boxes.Count(), 0u);
+  }
 }
 
 // The host machine leaves while one survivor is behind, having lost the host frames meant for

@@ -101,6 +101,65 @@ TEST_F(ClientTest, AWaitingClientAsksForItsFrameEveryHalfSecond) {
   EXPECT_EQ(net.client.RunStep(true), NetWait::kDone);
 }
 
+// Waits this long on the clock, a step a half second, for the frame begun; answers the last step.
+NetWait WaitFor(CNetClient& client, platform::ManualClock& clock, uint32_t ms) {
+  NetWait step = client.RunStep(true);
+  for (uint32_t waited = 0; waited < ms && step == NetWait::kPending; waited += 500) {
+    clock.Advance(500);
+    step = client.RunStep(true);
+  }
+  return step;
+}
+
+// The host waits half a minute for a machine that never begins before it sends this machine's
+// first frame, and that frame is lost on the way while the next one comes: the host is there,
+// and the wait for the frame lost (asked for again every half second) counts from the frame
+// that came. Nothing new from the host for the stall limit then ends the battle with the word
+// that the others are lost. (Before, the first host frame that came cut the limit from a minute
+// to its later length, counted from the wait's start: the battle ended at once.)
+TEST_F(ClientTest, ANewHostFrameStartsTheStallLimitAgain) {
+  StartAt(2);
+  net.client.BeginRun(2);
+  EXPECT_EQ(WaitFor(net.client, clock, HostPatienceMs(true)), NetWait::kPending);
+  host->Send(net.client.ownPlayer, HostFrame(3, {{}}));
+  EXPECT_EQ(WaitFor(net.client, clock, ClientPatienceMs(false) - 500), NetWait::kPending);
+  host->Send(net.client.ownPlayer, HostFrame(2, {{}}));
+  EXPECT_EQ(net.client.RunStep(true), NetWait::kDone);
+  net.client.BeginRun(3);
+  EXPECT_EQ(net.client.RunStep(true), NetWait::kDone);
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  net.client.BeginRun(4);
+  EXPECT_EQ(WaitFor(net.client, clock, ClientPatienceMs(false) - 500), NetWait::kPending);
+  EXPECT_EQ(WaitFor(net.client, clock, 500), NetWait::kFailed);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
+}
+
+// The host leaves in the battle and another machine takes over (its server player comes): the
+// wait for the frame awaited counts from the take-over, the new host having its patience with
+// the survivors to spend first. (Before, the time the departure took to be noticed, a keep-alive
+// time, was gone from the wait.)
+TEST_F(ClientTest, ANewHostStartsTheStallLimitAgain) {
+  StartAt(2);
+  host->Send(net.client.ownPlayer, HostFrame(2, {{}}));
+  net.client.BeginRun(2);
+  ASSERT_EQ(net.client.RunStep(true), NetWait::kDone);
+  net.client.BeginRun(3);
+  EXPECT_EQ(WaitFor(net.client, clock, 10000), NetWait::kPending);
+  for (const platform::NetSystemKind kind :
+       {platform::NetSystemKind::kDestroyPlayer, platform::NetSystemKind::kCreatePlayer}) {
+    platform::NetSystemMessage message;
+    message.kind = kind;
+    message.player = platform::kNetServerPlayer;
+    message.isPlayer = true;
+    net.client.HandleSystemMessage(message);
+  }
+  EXPECT_EQ(WaitFor(net.client, clock, ClientPatienceMs(false) - 500), NetWait::kPending);
+  EXPECT_EQ(WaitFor(net.client, clock, 500), NetWait::kFailed);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
 TEST_F(ClientTest, WaitsEndWithTheStartMessageOrWhenTheApplicationQuits) {
   Bytes settings(kGameSettingsBytes, 0), slot(kPlayerSlotBytes, 0);
   const uint8_t* slots[4] = {slot.data(), slot.data(), slot.data(), slot.data()};

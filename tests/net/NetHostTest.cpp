@@ -346,6 +346,16 @@ TEST_F(HostTest, AClientWhoseFramesKeepFailingTheCheckIsDropped) {
   EXPECT_EQ(net.host.SlotOf(a.player), -1) << "a dropped player is seated again";
 }
 
+// A keep-alive time of two seconds for the tests of silence, the one before restored at the end.
+class ShortKeepAlive {
+ public:
+  ShortKeepAlive() : saved_(g_netKeepAlive) { g_netKeepAlive = 2000; }
+  ~ShortKeepAlive() { g_netKeepAlive = saved_; }
+
+ private:
+  int saved_;
+};
+
 // A client whose machine still answers but whose game sends nothing holds the battle back for
 // three keep-alive times at most; a good frame in between starts its time again. Its later
 // frames do not (the frame it left out lost below the game, or sent under a forged sender and
@@ -354,8 +364,7 @@ class HostSilenceTest : public HostTest, public ::testing::WithParamInterface<bo
 
 TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
   const bool laterFramesCome = GetParam();
-  const int keepAlive = g_netKeepAlive;
-  g_netKeepAlive = 2000;
+  ShortKeepAlive keepAlive;
   RawPeer& a = Join("A");
   RawPeer& b = Join("B");
   net.host.SetNextFrame(5);
@@ -375,17 +384,58 @@ TEST_P(HostSilenceTest, AClientMissingAFrameForThreeKeepAliveTimesIsDropped) {
   EXPECT_EQ(net.host.clients[0], 0u);
   EXPECT_TRUE(HasLeaveOrder(a.ReceiveAll()));
   EXPECT_EQ(net.host.nextHostFrame, 7) << "the frame that waited for it went out";
-  g_netKeepAlive = keepAlive;
 }
 
 INSTANTIATE_TEST_SUITE_P(SilentOrRunningAhead, HostSilenceTest, ::testing::Bool());
+
+// While the host waits for a silent client (one that never sends its first frame, or one that
+// falls silent later), another client whose frames are all here holds nothing back: its time
+// starts when the battle comes to wait for it. The silent one is dropped alone; the other's
+// next frame, late (lost on the way and sent again), may then take as long as any client's
+// (before, its time ran on through the wait, and it was dropped at the first look after).
+class HostWaitTest : public HostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostWaitTest, AClientKeepsItsPlaceWhileTheHostWaitsForAnother) {
+  const bool silentFromTheStart = GetParam();
+  ShortKeepAlive keepAlive;
+  RawPeer& a = Join("A");
+  RawPeer& silent = Join("B");
+  net.host.SetNextFrame(5);
+  if (!silentFromTheStart) {
+    for (RawPeer* peer : {&a, &silent}) peer->Send(platform::kNetServerPlayer, ClientFrame(5));
+    net.host.Receive();
+  }
+  for (int frame : {6, 7}) a.Send(platform::kNetServerPlayer, ClientFrame(frame));
+  if (silentFromTheStart) a.Send(platform::kNetServerPlayer, ClientFrame(5));
+  net.host.BeginWait(silentFromTheStart ? 5 : 6);
+  const uint32_t patience = HostPatienceMs(silentFromTheStart);
+  for (uint32_t waited = 0; waited < patience + 500 && net.host.clients[1]; waited += 500) {
+    clock.Advance(500);
+    net.host.WaitStep(false);
+  }
+  EXPECT_EQ(net.host.clients[1], 0u) << "the silent client was never dropped";
+  ASSERT_EQ(net.host.clients[0], a.player) << "dropped with the silent one";
+  EXPECT_EQ(net.host.nextHostFrame, 8);
+
+  net.host.BeginWait(8);
+  for (uint32_t waited = 0; waited + 500 < HostPatienceMs(false); waited += 500) {
+    clock.Advance(500);
+    net.host.WaitStep(false);
+    ASSERT_EQ(net.host.clients[0], a.player) << "dropped " << waited + 500 << " ms into the wait for it";
+  }
+  a.ReceiveAll();
+  a.Send(platform::kNetServerPlayer, ClientFrame(8));
+  net.host.WaitStep(false);
+  EXPECT_EQ(a.ReceivedFrames(), std::vector<int>{8});
+}
+
+INSTANTIATE_TEST_SUITE_P(SilentFromTheStartOrLater, HostWaitTest, ::testing::Bool());
 
 // Under loss a client's frames come with gaps that its resends fill one after another, while a
 // later frame is already missing again: each fill of the frame the battle waits for is a frame
 // heard, and the client plays on however long that lasts.
 TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
-  const int keepAlive = g_netKeepAlive;
-  g_netKeepAlive = 2000;
+  ShortKeepAlive keepAlive;
   RawPeer& a = Join("A");
   RawPeer& b = Join("B");
   net.host.SetNextFrame(5);
@@ -407,7 +457,6 @@ TEST_F(HostTest, AClientWhoseGapsAreFilledInTurnIsNeverDropped) {
     ASSERT_EQ(net.host.clients[0], a.player) << "dropped at step " << step;
   }
   EXPECT_GE(net.host.nextHostFrame, 6 + 2 * 24);
-  g_netKeepAlive = keepAlive;
 }
 
 // A frame cut eight bytes short of its length word fails below the frame check, yet it is the

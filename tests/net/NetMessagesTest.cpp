@@ -62,6 +62,28 @@ TEST(NetMessages, SizesAndOffsetsAreTheWireFormat) {
   EXPECT_EQ(MakeLeaveOrder().size(), 12u);
 }
 
+// A leave order says why in one word after its header, which a reader that knows no reason (an
+// older build's: it looks at the type alone) passes over; an order of the bare header, a word
+// of no known reason, or bytes of another length say nothing of why.
+TEST(NetMessages, ALeaveOrderCarriesItsReasonWhereTheTypeAloneStillTells) {
+  for (const LeaveReason reason :
+       {LeaveReason::kUnsaid, LeaveReason::kNameTaken, LeaveReason::kNoPlace, LeaveReason::kBattleBegun}) {
+    const NetBytes order = MakeLeaveOrder(reason);
+    EXPECT_EQ(CheckMessageHeader(order.data(), order.size()), MSG_LEAVE_CHANNEL);
+    EXPECT_EQ(ReadLeaveReason(order.data(), order.size()), reason);
+  }
+  NetBytes strange = MakeLeaveOrder(LeaveReason::kNoPlace);
+  SetMessageWord(strange.data(), 3, 77);
+  EXPECT_EQ(ReadLeaveReason(strange.data(), strange.size()), LeaveReason::kUnsaid);
+  NetBytes longer = MakeLeaveOrder(LeaveReason::kNoPlace);
+  longer.resize(20);
+  SetMessageWord(longer.data(), 2, 20);
+  EXPECT_EQ(CheckMessageHeader(longer.data(), longer.size()), MSG_LEAVE_CHANNEL);
+  EXPECT_EQ(ReadLeaveReason(longer.data(), longer.size()), LeaveReason::kUnsaid);
+  const NetBytes slot = MakeSlotMessage(MSG_INIT_SET_SLOT, 2);
+  EXPECT_EQ(ReadLeaveReason(slot.data(), slot.size()), LeaveReason::kUnsaid);
+}
+
 TEST(NetMessages, EmptyAndFullFrames) {
   Bytes empty = Frame(5, kFrameOriginClient, {});
   EXPECT_EQ(empty.size(), 24u);

@@ -33,13 +33,14 @@
 // out of time, 4 could not start.
 // stranger=<name> makes a guest that joins the first session listed under that name, stays the
 // milliseconds given and leaves (the host turns a second player of a seated name away at the
-// door); its file says whether the host gave it a place and whether it was told to leave. With
-// players=<n> its machine announces n players in all (the others of names <name>2, <name>3...),
-// however full the session is, as a hostile machine would. With at-start=1 its machine joins
-// with no player and announces its one player only when the host's Start closes the session,
-// as the host sends its start message (as a guest's player that comes a moment late would, or a
-// hostile machine, however closed the session); it then stays the milliseconds given, and its
-// file says also whether a start message came and whether any host frame of the battle did.
+// door); its file says whether the host gave it a place and whether it was told to leave, and
+// why. With players=<n> its machine announces n players in all (the others of names <name>2,
+// <name>3...), however full the session is, as a hostile machine would. With at-start=1 its
+// machine joins with no player and announces its one player only when the host's Start closes
+// the session, as the host sends its start message (as a guest's player that comes a moment
+// late would, or a hostile machine, however closed the session); it then stays the milliseconds
+// given, and its file says also whether a start message came and whether any host frame of the
+// battle did.
 #include <signal.h>
 #include <unistd.h>
 
@@ -126,6 +127,21 @@ Settings ReadSettings(int argc, char** argv) {
   return settings;
 }
 
+// The reason a leave order gave, as the stranger's file says it.
+std::string LeaveReasonWords(LeaveReason reason) {
+  switch (reason) {
+    case LeaveReason::kNameTaken:
+      return " (its name taken)";
+    case LeaveReason::kNoPlace:
+      return " (no place)";
+    case LeaveReason::kBattleBegun:
+      return " (the battle begun)";
+    case LeaveReason::kUnsaid:
+      break;
+  }
+  return " (no reason)";
+}
+
 class Peer {
  public:
   explicit Peer(const Settings& settings) : settings_(settings), rig_(settings.index, validate_) {}
@@ -192,13 +208,17 @@ class Peer {
       if (from != platform::kNetServerPlayer) return;
       if (type == MSG_INIT_SET_SLOT && ReadSlotMessage(data, size, slot)) place = slot;
       if (type == MSG_INITIALISE) started = true;
-      if (type == MSG_LEAVE_CHANNEL) toldToLeave = true;
+      if (type == MSG_LEAVE_CHANNEL) {
+        toldToLeave = true;
+        leaveReason = ReadLeaveReason(data, size);
+      }
       if (type == MSG_COMPOUND) ++frames;
     }
     void HandleSystemMessage(const platform::NetSystemMessage&) override {}
     int place = -1;
     bool started = false;
     bool toldToLeave = false;
+    LeaveReason leaveReason = LeaveReason::kUnsaid;
     int frames = 0;  // host frame messages
   };
 
@@ -221,8 +241,9 @@ class Peer {
       rig_.net.session.ReceiveFor(rig_.net.client.ownPlayer, buffer, sizeof buffer, "stranger receive", listener);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::string what = std::string(listener.place >= 0 ? "given a place" : "given no place") +
-                       (listener.toldToLeave ? ", told to leave" : ", never told to leave");
+    std::string what =
+        std::string(listener.place >= 0 ? "given a place" : "given no place") +
+        (listener.toldToLeave ? ", told to leave" + LeaveReasonWords(listener.leaveReason) : ", never told to leave");
     if (settings_.atStart)
       what += std::string(listener.started ? ", a start message" : ", no start message") +
               (listener.frames > 0 ? ", host frames" : ", no host frame");
