@@ -3,7 +3,9 @@
 // battle loaded in-process on maps of several seeds, its script checked by the game's own
 // checker without a word, every place it names on the map with its trigger cells marked. Then
 // region 1's battle, whose ticks fire the script's opening in order through its flag chain,
-// and whose player's wizard at the gate sets off its trigger.
+// and whose player's wizard at the gate sets off its trigger. Last the ways the scripts open
+// for the player's army or cast their spells at, which hold ground its walkers cross once the
+// scripts have changed the ground and their spells have struck.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +40,16 @@
 #include "creatures/CreatureType.h"
 #include "creatures/MapObject.h"
 #include "creatures/Mapelem.h"
+#include "creatures/SpellDefinition.h"
 #include "forge/ScriptWriter.h"
 #include "forge/SpeechBoxes.h"
 #include "graphics/BattleFacing.h"
+#include "magic/Effect.h"
+#include "magic/EffectCreatures.h"
+#include "magic/EffectManager.h"
+#include "magic/EffectParams.h"
+#include "magic/EffectSounds.h"
+#include "magic/EffectWorld.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
 #include "map/MapUnits.h"
@@ -470,15 +479,17 @@ TEST_F(CastleBattle, ThePlayersWizardAtTheGateSetsOffItsTrigger) {
   EXPECT_EQ(g_script.Event(19).runState, kScriptRetired);
 }
 
-// The ways a region's script opens on its map for the player's army: a wall that falls, graves
-// that break open where the enemy wizard is sent, a causeway that rises. Once the script has
-// changed the ground, every column of the way holds ground a walker of the army stands on, and
+// The ways a region's script opens on its map for the player's army, or casts its spells at: a
+// wall that falls, graves that break open where the enemy wizard is sent, a causeway that rises,
+// the stair up the crag that stones rain on. Once the script has changed the ground and its
+// spells have struck, every column of the way holds ground a walker of the army stands on, and
 // each walker steps across it, from the cell before it to the cell past it, by the map's own
 // step test and over the way's cells alone.
 struct ScriptedWay {
   int region;
   const char* way;  // the event area of the cells a walker crosses by
   int dx, dy;       // the direction it is crossed in
+  bool struck;      // the script casts a spell at the way
 };
 
 void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << "region " << way.region << ", " << way.way; }
@@ -496,9 +507,10 @@ int Beside(int d, int lo, int hi, bool past) {
   return (d > 0) == past ? hi + 1 : lo - 1;
 }
 
-// The level a walker stands on in a column, looked for around the ground level; -1 for none.
-int StandingLevel(const CMoveQuery& walker, int x, int y, int ground) {
-  for (int z = ground + 1; z >= ground - 1; --z)
+// The level a walker stands on in a column, looked for from a level above the top of a way
+// down to one below its ground (a way may climb); -1 for none.
+int StandingLevel(const CMoveQuery& walker, int x, int y, int ground, int top) {
+  for (int z = top + 1; z >= ground - 1; --z)
     if (g_map.IsInside(x, y, z) && g_map.CanOccupy(x, y, z, walker)) return z;
   return -1;
 }
@@ -530,26 +542,44 @@ bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::functi
 class ScriptedWayBattle : public RegionBattle {
  protected:
   // The map is built with its path network, as the forged options have it, whose links are
-  // tested for the creature types as the game's creatures answer for them.
+  // tested for the creature types as the game's creatures answer for them; the spells and the
+  // effects' tables are the game's, as it reads them at start-up.
   void SetUp() override {
     RegionBattle::SetUp();
     g_useNodeMap = 1;
     InstallCreatures();
+    ASSERT_TRUE(g_effectManager.ReadEffectsCfg() && g_effectManager.ReadEffectAniCfg());
+    ASSERT_EQ(LoadSpells("cfg/spells.cfg", g_spellDefs), 1);
+    InstallEffectCreatures();
   }
   void TearDown() override {
+    g_effectManager.Reset();
+    g_effectWorld.Install(nullptr);
     g_mapCreatureHooks.Install(creatureHooks_);
     g_mapViewCreatureHooks.Install(viewCreatureHooks_);
     g_useNodeMap = 0;
     RegionBattle::TearDown();
   }
   // The script's terrain traps run in the order of its events, as its ticks run them once their
-  // time comes, and the path network takes in what they changed.
-  static void ChangeTheGround() {
+  // time comes; then each spell its traps cast at a place is cast as often as the trap may cast
+  // it, each cast run to its end frame by frame, and the path network takes in what they
+  // changed. Answers the cells the spells' effects stood in.
+  static std::set<Cell> ChangeTheGround() {
     for (int r = 0; r < g_script.eventCount; ++r) {
       const CScriptEvent& e = g_script.Event(r);
       if (e.type == kScriptTrap && e.trap.terrainEvent != 0) g_scriptActionRunner.RunAction(g_script, r, -1);
     }
+    std::set<Cell> struck;
+    for (int r = 0; r < g_script.eventCount; ++r) {
+      const CScriptEvent& e = g_script.Event(r);
+      if (e.type != kScriptTrap || e.trap.trapSpell < 0 || e.trap.trapTarget != kTrapAtPlace) continue;
+      for (int cast = std::max(e.actionsLeft, 1); cast > 0; --cast) {
+        g_scriptActionRunner.RunAction(g_script, r, -1);
+        RunEffectsOut(e.trap.trapSpell, struck);
+      }
+    }
     g_pathNetwork.FinishPendingChecks();
+    return struck;
   }
   // The player's army's walkers: its wizard and every creature of it that does not fly.
   static std::vector<const CCreature*> Walkers() {
@@ -562,6 +592,28 @@ class ScriptedWayBattle : public RegionBattle {
   }
 
  private:
+  static constexpr int kTrapAtPlace = 2;  // a trap that casts at the centre of its target place
+  // The effects run frame by frame, as the battle runs them, until none is left (a shower falls
+  // for its whole time); the cells the effects of the spell stood in are noted.
+  static void RunEffectsOut(int spell, std::set<Cell>& reached) {
+    for (int frame = 0; frame < kEffectFramesAtMost; ++frame) {
+      bool running = false;
+      for (int i = 0; i < g_effectManager.Count(); ++i) {
+        CEffect* effect = g_effectManager.At(i);
+        if (effect->active) effect->Update();
+        if (!effect->active) continue;
+        running = true;
+        if (effect->params[effect_word::kSpell] == spell)
+          reached.insert({effect->cellX, effect->cellY, effect->cellLevel});
+      }
+      if (!running) return;
+    }
+    ADD_FAILURE() << "the effects of spell " << spell << " still run after " << kEffectFramesAtMost << " frames";
+  }
+  static constexpr int kEffectFramesAtMost = 5000;
+
+  QuietEffectSounds sounds_;
+  SeamScope<CEffectSounds> soundsScope_{g_effectSounds, sounds_};
   IMapCreatures* creatureHooks_ = g_mapCreatureHooks.Get();
   IMapViewCreatures* viewCreatureHooks_ = g_mapViewCreatureHooks.Get();
 };
@@ -572,16 +624,30 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
   const ScriptedWay& way = GetParam();
   Choose(way.region, 777);
   ASSERT_TRUE(LoadBattle(battle_));
-  ChangeTheGround();
+  const std::set<Cell> struck = ChangeTheGround();
+  // The way is the first area of its name, the one whose centre the script aims at: a section
+  // the map holds more than once brings in its places once for each copy.
   std::set<std::pair<int, int>> columns;
-  int ground = -1, x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
-  ForEachNamedAreaCell(way.way, [&](int x, int y, int z) {
-    columns.insert({x, y});
-    ground = ground < 0 ? z : std::min(ground, z);
-    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    return true;
-  });
+  int areas = 0, ground = -1, top = -1, x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+  ForEachNamedAreaCell(
+      way.way,
+      [&](int x, int y, int z) {
+        if (areas > 1) return false;
+        columns.insert({x, y});
+        ground = ground < 0 ? z : std::min(ground, z);
+        top = std::max(top, z);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        return true;
+      },
+      [&](int, int, int) { ++areas; });
   ASSERT_FALSE(columns.empty()) << way.way;
+  // What the script casts at the way fell on it: its effects passed through the way's columns
+  // above its ground.
+  EXPECT_EQ(std::any_of(struck.begin(), struck.end(),
+                        [&](const Cell& c) {
+                          return columns.count({c.x, c.y}) && c.z > ground;
+                        }),
+            way.struck);
   // The cells before and past the way, in the middle of its width.
   const int fromX = Beside(way.dx, x0, x1, false), toX = Beside(way.dx, x0, x1, true);
   const int fromY = Beside(way.dy, y0, y1, false), toY = Beside(way.dy, y0, y1, true);
@@ -590,9 +656,9 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
   for (const CCreature* walker : walkers) {
     SCOPED_TRACE("creature type " + std::to_string(walker->typeNumber));
     const CMoveQuery query = walker->MakeMoveQuery();
-    for (const auto& [x, y] : columns) EXPECT_GE(StandingLevel(query, x, y, ground), 0) << x << "," << y;
-    const Cell from{fromX, fromY, StandingLevel(query, fromX, fromY, ground)},
-        to{toX, toY, StandingLevel(query, toX, toY, ground)};
+    for (const auto& [x, y] : columns) EXPECT_GE(StandingLevel(query, x, y, ground, top), 0) << x << "," << y;
+    const Cell from{fromX, fromY, StandingLevel(query, fromX, fromY, ground, top)},
+        to{toX, toY, StandingLevel(query, toX, toY, ground, top)};
     ASSERT_GE(from.z, 0) << "nowhere to stand before the way";
     ASSERT_GE(to.z, 0) << "nowhere to stand past the way";
     EXPECT_TRUE(WalksFromTo(query, from, to,
@@ -604,8 +670,10 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayAcross,
-                         testing::Values(ScriptedWay{1, "East Wall", 1, 0}, ScriptedWay{4, "Barrow Graves", 1, 0},
-                                         ScriptedWay{6, "Causeway", 0, 1}),
+                         testing::Values(ScriptedWay{1, "East Wall", 1, 0, false},
+                                         ScriptedWay{4, "Barrow Graves", 1, 0, false},
+                                         ScriptedWay{6, "Causeway", 0, 1, false},
+                                         ScriptedWay{7, "Crag Stair", 1, 0, true}),
                          [](const testing::TestParamInfo<ScriptedWay>& info) {
                            std::string name = "Region" + std::to_string(info.param.region) + info.param.way;
                            name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -629,7 +697,7 @@ TEST_F(CastleBreach, LeadsTheArmysWalkersFromOutsideTheWallIntoTheHall) {
     outside.mover.queryGiven = hall.mover.queryGiven = true;
     outside.mover.query = hall.mover.query = walker->MakeMoveQuery();
     outside.x = CWrapCoord::WrapX(wallX + 3), outside.y = wallY;
-    outside.level = StandingLevel(outside.mover.query, outside.x, outside.y, wallZ);
+    outside.level = StandingLevel(outside.mover.query, outside.x, outside.y, wallZ, wallZ);
     hall.x = hallX, hall.y = hallY, hall.level = hallZ;
     const int from = g_pathNetwork.FindNearestReachableNode(outside), to = g_pathNetwork.FindNearestReachableNode(hall);
     ASSERT_GE(from, 0);
