@@ -275,6 +275,14 @@ void Hill(SectionCanvas& c, int x0, int y0, int x1, int y1, int level, int surfa
     for (int x = x0; x <= x1; ++x) c.Ground(x, y, level, surface);
 }
 
+// A way a script breaks open into rubble, which gives way to a blow: under each of its cells
+// lies grass that nothing breaks, so that where the rubble is knocked away the way keeps a floor
+// one level down, which a walker steps down into and up out of.
+void FloorUnder(SectionCanvas& c, const EventAreaItem& way) {
+  for (int y = way[1]; y <= way[4]; ++y)
+    for (int x = way[0]; x <= way[3]; ++x) c.At(x, y, way[2] - 1).terrain = t::kGrass;
+}
+
 void WallRing(SectionCanvas& c, int x0, int y0, int x1, int y1, int height) {
   for (int x = x0; x <= x1; ++x) {
     c.Wall(x, y0, height);
@@ -445,6 +453,9 @@ SectionCanvas Castle() {
   SectionCanvas c(2, 1);
   c.GroundAll(kGroundLevel, t::kGrass);
   WallRing(c, 5, 4, 34, 15, 4);
+  // The foot of the east wall, where the fallen wall leaves its rubble.
+  const EventAreaItem breach = Area(34, 8, 3, 34, 11, 3, "Breach");
+  FloorUnder(c, breach);
   c.Door(19, 15, t::kIronDoor, 3);
   c.Door(20, 15, t::kIronDoor, 3);
   // The player's wizard starts outside the walls, below the standing stones, with food at hand:
@@ -464,7 +475,7 @@ SectionCanvas Castle() {
   // foot, where the fallen wall leaves rubble to walk in over, the road in from the moor, the
   // stones where the wandering folk wait, the stone where the portal opens and the watch tower.
   c.events = {Area(6, 5, 3, 33, 14, 6, "Castle Keep"),    Area(16, 16, 3, 23, 18, 4, "Castle Gate"),
-              Area(34, 8, 4, 34, 11, 6, "East Wall"),     Area(34, 8, 3, 34, 11, 3, "Breach"),
+              Area(34, 8, 4, 34, 11, 6, "East Wall"),     breach,
               Area(0, 17, 3, 13, 19, 4, "Moor Road"),     Area(0, 0, 3, 3, 3, 4, "Standing Stones"),
               Area(36, 16, 3, 38, 18, 4, "Portal Stone"), Area(37, 0, 3, 39, 2, 5, "Watch Tower")};
   return c;
