@@ -328,8 +328,13 @@ SectionCanvas Hills() {
   c.GroundAll(kGroundLevel, t::kGrass);
   Hill(c, 4, 4, 15, 15, kGroundLevel + 1);
   Hill(c, 7, 7, 12, 12, kGroundLevel + 2);
-  // A row of graves below the hill, where the vampire keeps its dead.
+  // A row of graves below the hill, where the vampire keeps its dead. When the dead are called
+  // up their ground breaks open into rubble, the row and the strip east of it: the column
+  // between the row and the hill stays, a step from the foot of the hill down to the floor under
+  // the rubble.
   for (int y = 6; y <= 12; y += 2) c.Ground(17, y, kGroundLevel, t::kGrave);
+  const EventAreaItem graves = Area(17, 5, 3, 18, 13, 3, "Barrow Graves");
+  FloorUnder(c, graves);
   c.placements = {Item(10, 10, 5, kObject, kRegionOfPower, 100, 1),
                   Item(3, 16, 3, kEnemySite, 0, 100, kEnemy),
                   Item(16, 3, 3, kCreature, kVampire, 80, kEnemy),
@@ -338,9 +343,8 @@ SectionCanvas Hills() {
                   Food(3, 1, kHealingPotion)};
   // The hill is a barrow of the old kings: its top, the mound on it, the ground of the row of
   // graves below, the ground by the enemy's site and the corner where the vampire watches.
-  c.events = {Area(4, 4, 4, 15, 15, 5, "Hill Top"), Area(7, 7, 5, 12, 12, 5, "Barrow Mound"),
-              Area(16, 5, 3, 18, 13, 3, "Barrow Graves"), Area(0, 14, 3, 5, 19, 4, "Barrow Gate"),
-              Area(14, 0, 3, 19, 4, 4, "Grave Watch")};
+  c.events = {Area(4, 4, 4, 15, 15, 5, "Hill Top"), Area(7, 7, 5, 12, 12, 5, "Barrow Mound"), graves,
+              Area(0, 14, 3, 5, 19, 4, "Barrow Gate"), Area(14, 0, 3, 19, 4, 4, "Grave Watch")};
   return c;
 }
 
