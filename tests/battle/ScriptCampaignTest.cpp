@@ -5,7 +5,8 @@
 // region 1's battle, whose ticks fire the script's opening in order through its flag chain,
 // and whose player's wizard at the gate sets off its trigger. Last the ways the scripts open
 // for the player's army or cast their spells at, which hold ground its walkers cross once the
-// scripts have changed the ground and their spells have struck.
+// scripts have changed the ground and their spells have struck, and once a wizard's thunder and
+// lightning have fallen on those made of ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@
 #include "magic/EffectParams.h"
 #include "magic/EffectSounds.h"
 #include "magic/EffectWorld.h"
+#include "magic/SpellCast.h"
 #include "map/Map.h"
 #include "map/MapHooks.h"
 #include "map/MapUnits.h"
@@ -479,17 +481,20 @@ TEST_F(CastleBattle, ThePlayersWizardAtTheGateSetsOffItsTrigger) {
   EXPECT_EQ(g_script.Event(19).runState, kScriptRetired);
 }
 
-// The ways a region's script opens on its map for the player's army, or casts its spells at: a
-// wall that falls, graves that break open where the enemy wizard is sent, a causeway that rises,
-// the stair up the crag that stones rain on. Once the script has changed the ground and its
-// spells have struck, every column of the way holds ground a walker of the army stands on, and
-// each walker steps across it, from the cell before it to the cell past it, by the map's own
-// step test and over the way's cells alone.
+// The ways a region's script opens on its map for the player's army, or casts its spells at: the
+// breach a wall leaves when it falls, graves that break open where the enemy wizard is sent, a
+// causeway that rises, the stair up the crag that stones rain on. Once the script has changed the
+// ground and its spells have struck, and once a wizard's worst has struck a way of ground (a
+// wizard on either side may cast at it, and the castle's breach is the only way in), every column
+// of the way holds ground a walker of the army stands on, and each walker steps across it, from
+// the cell before it to the cell past it, by the map's own step test and over the way's cells
+// alone. A causeway is a bridge, which burns and breaks as every bridge does.
 struct ScriptedWay {
   int region;
   const char* way;  // the event area of the cells a walker crosses by
   int dx, dy;       // the direction it is crossed in
   bool struck;      // the script casts a spell at the way
+  bool ground;      // the way is ground, which a wizard's spells must not close
 };
 
 void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << "region " << way.region << ", " << way.way; }
@@ -539,6 +544,32 @@ bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::functi
   return false;
 }
 
+// The cells of a way: the first area of its name, the one whose centre the script aims at (a
+// section the map holds more than once brings in its places once for each copy).
+struct WayArea {
+  std::set<std::pair<int, int>> columns;
+  int ground = -1, top = -1;  // its lowest and highest level
+  int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+};
+
+WayArea FirstAreaOf(const char* name) {
+  WayArea way;
+  int areas = 0;
+  ForEachNamedAreaCell(
+      name,
+      [&](int x, int y, int z) {
+        if (areas > 1) return false;
+        way.columns.insert({x, y});
+        way.ground = way.ground < 0 ? z : std::min(way.ground, z);
+        way.top = std::max(way.top, z);
+        way.x0 = std::min(way.x0, x), way.x1 = std::max(way.x1, x);
+        way.y0 = std::min(way.y0, y), way.y1 = std::max(way.y1, y);
+        return true;
+      },
+      [&](int, int, int) { ++areas; });
+  return way;
+}
+
 class ScriptedWayBattle : public RegionBattle {
  protected:
   // The map is built with its path network, as the forged options have it, whose links are
@@ -581,6 +612,19 @@ class ScriptedWayBattle : public RegionBattle {
     g_pathNetwork.FinishPendingChecks();
     return struck;
   }
+  // What a wizard casts at ground to break it: a thunderclap at the centre of the way, then
+  // lightning at each of its columns, again and again, each aimed at the ground the column has
+  // left and run to its end; the path network takes in what they changed.
+  static void StrikeWithAWizardsWorst(const char* way) {
+    int x, y, z;
+    ASSERT_TRUE(GetAreaCentreByName(way, x, y, z)) << way;
+    const WayArea area = FirstAreaOf(way);
+    for (int round = 0; round < kWizardsStrikes; ++round) {
+      StrikeAt(kThunderclap, x, y, area.top);
+      for (const auto& [cx, cy] : area.columns) StrikeAt(kLightning, cx, cy, area.top);
+    }
+    g_pathNetwork.FinishPendingChecks();
+  }
   // The player's army's walkers: its wizard and every creature of it that does not fly.
   static std::vector<const CCreature*> Walkers() {
     std::vector<const CCreature*> walkers;
@@ -593,6 +637,8 @@ class ScriptedWayBattle : public RegionBattle {
 
  private:
   static constexpr int kTrapAtPlace = 2;  // a trap that casts at the centre of its target place
+  static constexpr int kLightning = 71, kThunderclap = 89;
+  static constexpr int kWizardsStrikes = 3;
   // The effects run frame by frame, as the battle runs them, until none is left (a shower falls
   // for its whole time); the cells the effects of the spell stood in are noted.
   static void RunEffectsOut(int spell, std::set<Cell>& reached) {
@@ -611,6 +657,19 @@ class ScriptedWayBattle : public RegionBattle {
     ADD_FAILURE() << "the effects of spell " << spell << " still run after " << kEffectFramesAtMost << " frames";
   }
   static constexpr int kEffectFramesAtMost = 5000;
+  // A spell cast at the ground of a column: its highest cell with terrain from the level down.
+  static void StrikeAt(int spell, int x, int y, int z) {
+    while (z > 0 && g_map.CellAt(x, y, z).terrain == 0) --z;
+    std::set<Cell> reached;
+    CSpellCast cast;
+    cast.spell = spell;
+    cast.sourceX = cast.targetX = x * kUnitsPerTile + kUnitsPerTile / 2;
+    cast.sourceY = cast.targetY = y * kUnitsPerTile + kUnitsPerTile / 2;
+    cast.sourceZ = cast.targetZ = z * kUnitsPerLevel;
+    cast.mode = 0;  // free: the spell is what matters here, not who pays for it
+    cast.Execute();
+    RunEffectsOut(spell, reached);
+  }
 
   QuietEffectSounds sounds_;
   SeamScope<CEffectSounds> soundsScope_{g_effectSounds, sounds_};
@@ -625,21 +684,10 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
   Choose(way.region, 777);
   ASSERT_TRUE(LoadBattle(battle_));
   const std::set<Cell> struck = ChangeTheGround();
-  // The way is the first area of its name, the one whose centre the script aims at: a section
-  // the map holds more than once brings in its places once for each copy.
-  std::set<std::pair<int, int>> columns;
-  int areas = 0, ground = -1, top = -1, x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
-  ForEachNamedAreaCell(
-      way.way,
-      [&](int x, int y, int z) {
-        if (areas > 1) return false;
-        columns.insert({x, y});
-        ground = ground < 0 ? z : std::min(ground, z);
-        top = std::max(top, z);
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        return true;
-      },
-      [&](int, int, int) { ++areas; });
+  if (way.ground) ASSERT_NO_FATAL_FAILURE(StrikeWithAWizardsWorst(way.way));
+  const WayArea area = FirstAreaOf(way.way);
+  const std::set<std::pair<int, int>>& columns = area.columns;
+  const int ground = area.ground, top = area.top;
   ASSERT_FALSE(columns.empty()) << way.way;
   // What the script casts at the way fell on it: its effects passed through the way's columns
   // above its ground.
@@ -649,8 +697,8 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
                         }),
             way.struck);
   // The cells before and past the way, in the middle of its width.
-  const int fromX = Beside(way.dx, x0, x1, false), toX = Beside(way.dx, x0, x1, true);
-  const int fromY = Beside(way.dy, y0, y1, false), toY = Beside(way.dy, y0, y1, true);
+  const int fromX = Beside(way.dx, area.x0, area.x1, false), toX = Beside(way.dx, area.x0, area.x1, true);
+  const int fromY = Beside(way.dy, area.y0, area.y1, false), toY = Beside(way.dy, area.y0, area.y1, true);
   const std::vector<const CCreature*> walkers = Walkers();
   ASSERT_FALSE(walkers.empty());
   for (const CCreature* walker : walkers) {
@@ -670,24 +718,26 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayAcross,
-                         testing::Values(ScriptedWay{1, "East Wall", 1, 0, false},
-                                         ScriptedWay{4, "Barrow Graves", 1, 0, false},
-                                         ScriptedWay{6, "Causeway", 0, 1, false},
-                                         ScriptedWay{7, "Crag Stair", 1, 0, true}),
+                         testing::Values(ScriptedWay{1, "Breach", 1, 0, false, true},
+                                         ScriptedWay{4, "Barrow Graves", 1, 0, false, true},
+                                         ScriptedWay{6, "Causeway", 0, 1, false, false},
+                                         ScriptedWay{7, "Crag Stair", 1, 0, true, true}),
                          [](const testing::TestParamInfo<ScriptedWay>& info) {
                            std::string name = "Region" + std::to_string(info.param.region) + info.param.way;
                            name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                            return name;
                          });
 
-// Once Ysbail's east wall has fallen, the way the army's walkers are sent into her hall goes
-// through the breach: from beside the wall outside to the hall, over the path network's links
-// the walker may take (its gate is shut).
+// Once Ysbail's east wall has fallen, and whatever a wizard's spells have done to the breach
+// since, the way the army's walkers are sent into her hall goes through the breach: from beside
+// the wall outside to the hall, over the path network's links the walker may take (its gate is
+// shut).
 using CastleBreach = ScriptedWayBattle;
 
 TEST_F(CastleBreach, LeadsTheArmysWalkersFromOutsideTheWallIntoTheHall) {
   ASSERT_TRUE(LoadBattle(battle_));
   ChangeTheGround();
+  ASSERT_NO_FATAL_FAILURE(StrikeWithAWizardsWorst("Breach"));
   int hallX, hallY, hallZ, wallX, wallY, wallZ;
   ASSERT_TRUE(GetAreaCentreByName("Castle Keep", hallX, hallY, hallZ));
   ASSERT_TRUE(GetAreaCentreByName("East Wall", wallX, wallY, wallZ));
