@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "battle/Battle.h"
+#include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
+#include "frontend/ScreenTable.h"
 #include "game/ScriptedBattleActions.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
@@ -217,6 +219,14 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
 std::unique_ptr<CScriptedInput> g_scriptedInput;
 int g_scriptFrame = 0;
 
+// The places a network battle's set-up screen on top shows taken (none on any other screen:
+// the places of a battle against the computer's wizards are no players that came).
+int TakenPlaces(int topScreenId) {
+  if (topScreenId != kScreenMultiplayerHost && topScreenId != kScreenMultiplayerClient) return 0;
+  return static_cast<int>(std::count_if(std::begin(g_playerSlots), std::end(g_playerSlots),
+                                        [](const CPlayerSlot& slot) { return !slot.IsEmpty(); }));
+}
+
 }  // namespace
 
 InputScript ParseInputScript(const std::string& text) {
@@ -237,6 +247,17 @@ InputScript ParseInputScript(const std::string& text) {
     if (first == "on" || first == "while") {
       std::string id, time;
       words >> id >> time;
+      if (first == "on" && id == "seated") {
+        if (IsNumber(time) && platform::TextToInt(time) >= 1 && platform::TextToInt(time) <= kPlayerSlotCount) {
+          screen = kSeatedPlaces;
+          screenTime = platform::TextToInt(time);
+          whileOnTop = false;
+        } else {
+          script.errors.push_back("line " + std::to_string(number) + ": a number of places, 1 to " +
+                                  std::to_string(kPlayerSlotCount) + ", was expected");
+        }
+        continue;
+      }
       if (IsNumber(id) && (time.empty() || (IsNumber(time) && platform::TextToInt(time) >= 1))) {
         screen = platform::TextToInt(id);
         screenTime = time.empty() ? 1 : platform::TextToInt(time);
@@ -305,6 +326,8 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
     }
   }
   lastScreen_ = topScreenId;
+  const int taken = TakenPlaces(topScreenId);
+  for (int places = 1; places <= taken; ++places) framesOn_.emplace(std::make_pair(kSeatedPlaces, places), frame);
   while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) Run(script_.commands[next_++]);
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
@@ -335,6 +358,12 @@ bool NeedsPicture(const ScriptCommand& command) {
 
 }  // namespace
 
+bool CScriptedInput::Reached(const ScriptCommand& command, int topScreenId) const {
+  if (command.screen == kSeatedPlaces)
+    return framesOn_.count({kSeatedPlaces, command.screenTime}) || TakenPlaces(topScreenId) >= command.screenTime;
+  return TimesOnTop(command.screen, topScreenId) >= command.screenTime;
+}
+
 int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
   const auto noted = timesOn_.find(screen);
   const int times = noted == timesOn_.end() ? 0 : noted->second;
@@ -348,8 +377,7 @@ bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {
   // draws itself: the battle's frames before it may go undrawn.
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
-    if (!onScreenDone_[i] && NeedsPicture(command) && TimesOnTop(command.screen, topScreenId) >= command.screenTime)
-      return true;
+    if (!onScreenDone_[i] && NeedsPicture(command) && Reached(command, topScreenId)) return true;
   }
   return false;
 }

@@ -58,6 +58,10 @@
 //                           programs whose pace differs waits so for the screens it needs.
 //   while <screen id> [<n>] as "on", and the commands after it are dropped once that screen
 //                           has left the top (a battle's orders end with the battle)
+//   on seated <n>           as "on", from the frame in which a network battle's set-up screen
+//                           (the host's or a guest's) first shows n places taken: a host whose
+//                           Start must wait for a guest that comes late waits so for it,
+//                           however slowly that guest's program came
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -113,8 +117,13 @@ struct ScriptCommand {
   std::string place;        // the event area an army is sent to or counted in
   int screen = 0;           // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;       // ... or from the frame it came on top for this time
+                            // (kSeatedPlaces: from the frame the set-up first showed this many places taken)
   bool whileOnTop = false;  // dropped once that screen has left the top
 };
+
+// The "screen" of the commands after "on seated <n>": they count from the first frame in which
+// a network battle's set-up screen showed n places taken.
+inline constexpr int kSeatedPlaces = -1;
 
 struct InputScript {
   std::string logFile;
@@ -143,6 +152,8 @@ class CScriptedInput {
   // How often the screen has come on top, this time included when it is on top now and the
   // frame that brought it has not been noted yet.
   int TimesOnTop(int screen, int topScreenId) const;
+  // Whether the screen (or the places taken) a command counts from has come, this frame included.
+  bool Reached(const ScriptCommand& command, int topScreenId) const;
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);

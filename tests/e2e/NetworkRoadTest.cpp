@@ -99,8 +99,10 @@ std::string BattleEnd(int battleFrames, const std::string& role, int escapeAt = 
 }
 
 // The host's script: its session created from the quick battle menu, Start asked for again
-// every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostSetUp(int firstStart, int lastStart = 1500) {
+// every 40 frames (refused until every guest there is ready), then the battle's end. With
+// `awaitedPlaces`, the frames of the Starts count from the first frame in which the set-up shows
+// that many places taken: a guest whose program starts late is there, however slowly it came.
+std::string HostSetUp(int firstStart, int lastStart = 1500, int awaitedPlaces = 0) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -108,6 +110,7 @@ std::string HostSetUp(int firstStart, int lastStart = 1500) {
        << "on 27\n20 click " << Point(quick, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 29\n20 png host_set.png\n21 click " << Point(set, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 13\n30 png host_setup.png\n";
+  if (awaitedPlaces) road << "on seated " << awaitedPlaces << "\n";
   // The first Start waits a while: a guest slower to arrive would be left out of a battle that
   // starts as soon as those already there are ready.
   for (int frame = firstStart; frame <= lastStart; frame += 40)
@@ -115,8 +118,9 @@ std::string HostSetUp(int firstStart, int lastStart = 1500) {
   return road.str();
 }
 
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200, int escapeAt = 0) {
-  return HostSetUp(firstStart) + SpellBox(spellBoxFrames) +
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200, int escapeAt = 0,
+                     int awaitedPlaces = 0) {
+  return HostSetUp(firstStart, 1500, awaitedPlaces) + SpellBox(spellBoxFrames) +
          "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" + BattleEnd(battleFrames, "host", escapeAt);
 }
 
@@ -293,6 +297,7 @@ struct Road {
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
   int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  int hostAwaitsPlaces = 0;      // (counted from the frame its set-up first shows these places taken)
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
@@ -344,7 +349,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
-        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt)
+        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt,
+                          road.hostAwaitsPlaces)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         // It waits on its load screen for the list it lost, in the session, long after the others'
@@ -553,7 +559,11 @@ Road LateSpoiler(int guests, const std::string& spoil) {
   Road road = Players(guests);
   road.lastGuestSpoil = spoil;
   road.lastGuestLate = true;
-  road.hostFirstStart = 320;  // well after the last guest's Ready
+  // Start waits for the last guest's place, its program started only once the others were
+  // seated: a Start before it came (its program slow to start on a busy machine) would begin
+  // the battle without it, and turn it away. Its Ready comes 40 frames after it is seated.
+  road.hostAwaitsPlaces = guests + 1;
+  road.hostFirstStart = 60;
   road.endsByTheClock = true;
   return road;
 }

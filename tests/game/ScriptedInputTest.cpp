@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "game/ScriptedBattleActions.h"
 #include "game/ScriptedInput.h"
@@ -115,6 +116,37 @@ TEST(ScriptedInput, CommandsOnAScreenWaitForItsFirstFrame) {
   // Screen 3 comes on top in frames 1, 4 and 11.
   ExpectSeedsSet(script,
                  {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}});
+}
+
+// Commands after "on seated <n>" count from the first frame in which a network battle's set-up
+// screen (the host's, 13, or a guest's, 12) shows n places taken, however many frames the
+// players take to come; places another screen shows taken (the computer's wizards on the quick
+// battle menu, 27) are no players that came.
+TEST(ScriptedInput, CommandsOnSeatedPlacesWaitForThePlayersToCome) {
+  const InputScript script =
+      ParseInputScript("on 13\n1 seed 5\non seated 3\n2 seed 7\n5 seed 8\non seated 0\non seated 5\non seated x\n");
+  ASSERT_EQ(script.onScreen.size(), 3u);
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 6: a number of places, 1 to 4, was expected",
+                                                     "line 7: a number of places, 1 to 4, was expected",
+                                                     "line 8: a number of places, 1 to 4, was expected"}));
+  struct Frame {
+    int frame, screen, taken;
+    uint32_t seeded;
+  };
+  // The third place is taken in frame 5; a player who leaves in frame 7 takes nothing back.
+  const Frame frames[] = {{1, 27, 4, 0}, {2, 13, 1, 5}, {3, 13, 2, 0}, {4, 12, 2, 0}, {5, 13, 3, 0},
+                          {6, 13, 3, 7}, {7, 13, 2, 0}, {8, 13, 2, 0}, {9, 13, 2, 8}};
+  CScriptedInput input;
+  input.Use(script);
+  for (const Frame& f : frames) {
+    ResetPlayerSlots();
+    for (int place = 0; place < f.taken; ++place) g_playerSlots[place].SetName("Player");
+    g_random.Seed(1);
+    input.Frame(f.frame, f.screen);
+    CRandom expected(f.seeded ? f.seeded : 1);
+    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << f.frame;
+  }
+  ResetPlayerSlots();
 }
 
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
