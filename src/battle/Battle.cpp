@@ -132,6 +132,10 @@ void CBattle::Update() {
   if (!g_netClient.RunFrame(frameNumber, true)) {
     // The machines disagree, or the recording broke: the battle ends; else the frame retries.
     if (g_netClient.Failed()) quitRequested = 1;
+    // While a machine that has not begun the battle holds it back (until it comes, or the
+    // host drops it), the battle's clock waits too: the players who are there keep their time.
+    else if (g_netClient.AwaitsAMachineNotBegun())
+      clockSeconds = 0;
     return;
   }
   const int wasPaused = paused;

@@ -49,6 +49,13 @@ void FillAttached(const CCreature& c, int shiftX, int shiftY, DrawLayer (&attach
     if (c.attachAnims[i].inUse) attached[3 + i] = PlayerLayer(c.attachAnims[i].player, PRT_NORMAL, shiftX, shiftY);
 }
 
+// The colour its body wears: the top of its colour stack, or its own colours for a number its
+// sprites have no table of.
+int BodyColour(const CCreature& c) {
+  const int colour = c.printFX.currentColour;
+  return colour >= CFX_NORMAL && colour <= CFX_REDTINT ? colour : CFX_NORMAL;
+}
+
 void FillTraits(const CCreatureType& type, CreatureTypeTraits& out) {
   out.size = type.TileSizeXY;
   out.height = type.TileHeight;
@@ -262,6 +269,7 @@ class ViewCreatures : public IMapViewCreatures {
       out.thirdPrintType = record->printType3[step];
       out.shadeOffset = record->lightAdjuster[step];
     }
+    out.variant = BodyColour(*c);
     out.state = c->spellState;
     FillCreatureMarks(*c, g_creatureViewRotation, shiftX, shiftY, out);
     if (out.body.frame) {

@@ -25,7 +25,7 @@ namespace {
 
 using namespace hidden_bits;
 
-constexpr int kMaxChain = 4096;                 // a longer chain in a cell is a broken link
+constexpr int kMaxChain = 4096;  // a longer chain in a cell is a broken link
 
 // What the pixel pass of the occlusion found hidden in a cell.
 constexpr uint8_t kPixelHiddenBlock = 0x01;
@@ -594,12 +594,12 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
   base.x = info.anchorX;
   base.y = info.anchorY;
   base.z = info.anchorZ;
-  base.variant = info.variant;
   base.clipBelow = info.clipBelow;
   base.clipAbove = info.clipAbove;
-  auto add = [&](const DrawLayer& layer, int bias, int shade, int printType, int x, int y) {
+  auto add = [&](const DrawLayer& layer, int bias, int shade, int printType, int x, int y, int variant = 0) {
     if (!layer.frame || printType < 0) return -1;
     DrawRequest request = base;
+    request.variant = variant;
     request.frame = layer.frame;
     request.screenX = x + layer.offsetX;
     request.screenY = y + layer.offsetY;
@@ -609,9 +609,11 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
     return drawList.Add(request);
   };
   const DrawLayer body{info.body.frame, 0, 0, info.body.printType};
-  const int bodyIndex = add(body, 6, bodyShade, info.body.printType, bodyX, bodyY);
-  add(body, 7, bodyShade, info.secondPrintType, bodyX, bodyY);
-  add(body, 8, bodyShade, info.thirdPrintType, bodyX, bodyY);
+  // The body and its trail wear the creature's colour (stone, ice, iron...); the creature's
+  // sprites carry a colour table for each, the marks and attached pictures only the plain one.
+  const int bodyIndex = add(body, 6, bodyShade, info.body.printType, bodyX, bodyY, info.variant);
+  add(body, 7, bodyShade, info.secondPrintType, bodyX, bodyY, info.variant);
+  add(body, 8, bodyShade, info.thirdPrintType, bodyX, bodyY, info.variant);
   if (info.shadow) {
     const ScreenPoint ground = ThingScreenPoint(info.x, info.y, info.shadowZ);
     add(DrawLayer{info.shadow, 0, 0, info.shadowPrintType}, 3, light, info.shadowPrintType,
@@ -619,7 +621,8 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
   }
   static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};
   for (int i = 0; i < 3 && info.trail[i].frame; ++i)
-    add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y);
+    add(info.trail[i], 6 + i, bodyShade, info.type == 13 ? PRT_TRANS25 : kTrailTypes[i], point.x, point.y,
+        info.variant);
   static constexpr int kAttachedBias[7] = {7, 8, 8, 9, 9, 10, 10};
   for (int i = 0; i < 7; ++i)
     add(info.attached[i], kAttachedBias[i], light + 32, info.attached[i].printType, point.x, point.y);

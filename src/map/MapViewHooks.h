@@ -38,7 +38,7 @@ struct CreatureDrawInfo {
   CSpriteFrame shadow;
   int shadowPrintType = PRT_SHADOW;
   int shadowZ = 0;  // map units: the terrain under it
-  int variant = 0;
+  int variant = 0;  // the colour effect its body is printed in (0 its own colours, 4 stone...)
   int clipBelow = kNoClipLine, clipAbove = kNoClipLine;
   DrawLayer trail[3];     // earlier frames, nearest first; an empty frame ends the list
   DrawLayer attached[7];  // attached animations, empty when absent

@@ -118,6 +118,9 @@ class CNetClient : public INetReceiver {
   bool RunBattleMessage(const uint8_t* message, size_t size);
   // The battle could not go on (the machines disagree, or the playback record broke).
   bool Failed() const { return failed_; }
+  // This machine hosts the battle, and the frame it waits for waits on a machine that has not
+  // begun the battle yet.
+  bool AwaitsAMachineNotBegun() const { return session.isHost && host_ && host_->AwaitsAClientNotBegun(); }
   // This machine's battle has ended: a player lost from here on (one that quit after its own
   // end, its goodbye lost on the way) ends nothing and is no word to this player.
   void MarkBattleOver() { battleOver_ = true; }

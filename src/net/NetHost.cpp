@@ -478,6 +478,15 @@ void CNetHost::DropSilentClients(int frame) {
   }
 }
 
+bool CNetHost::AwaitsAClientNotBegun() {
+  if (session.phase != kNetPhaseBattle || waitFrame_ < nextHostFrame) return false;
+  for (int i = 0; i < kMaxClients; ++i) {
+    if (!clients[i] || (localClient_ && clients[i] == localClient_->ownPlayer)) continue;
+    if (!heardAny_[i] && HoldsBack(i, waitFrame_)) return true;
+  }
+  return false;
+}
+
 bool CNetHost::HoldsBack(int slot, int frame) {
   if (nextFrame[slot] <= frame) return true;
   // Its later frames may have come, but a gap they left is as good as no frame at all: the

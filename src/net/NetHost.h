@@ -115,6 +115,9 @@ class CNetHost : public INetReceiver {
   bool SendAway(platform::NetPlayerId player, LeaveReason reason = LeaveReason::kUnsaid);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
+  // The frame waited for lacks a client that has sent no frame of this battle yet: one still
+  // loading it, or one that never begins.
+  bool AwaitsAClientNotBegun();
 
   uint32_t lastResendTime = 0;
   CNetSession& session;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleSceneSupport.h"
 #include "PanelTestSupport.h"
 #include "SelectPanelFixtures.h"
 #include "ai/Brain.h"
@@ -364,6 +365,7 @@ class EndScreensOverABattle : public EndScreens {
     g_screenStack[2] = &battle_;
     g_screenCount = 2;
     g_currentScreen = &battle_;
+    LowerBattleEnd();  // the battle is entered
     InstallBattle();
     SetUpDefaultArmies();
     g_skipThisFrame = 1;

@@ -76,6 +76,7 @@ class BattleLoading : public PanelDisplay {
   void TearDown() override {
     // What loading left behind goes as the battle's exit would take it.
     battle_.Exit();
+    LowerBattleEnd();
     g_progressBar.Release();
     g_mapView.SetMap(nullptr);
     g_map.Clear();

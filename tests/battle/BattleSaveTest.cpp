@@ -159,6 +159,7 @@ class BattleSave : public PanelDisplay {
   void TearDown() override {
     g_activeAI = 1;  // a test may have stopped the computer players
     battle_.Exit();
+    LowerBattleEnd();
     g_progressBar.Release();
     g_mapView.SetMap(nullptr);
     g_map.Clear();

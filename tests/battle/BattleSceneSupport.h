@@ -9,6 +9,7 @@
 
 #include "battle/Battle.h"
 #include "battle/BattleArmies.h"
+#include "battle/BattleUnattendedEnd.h"
 #include "battle/Script.h"
 #include "battle/ScriptActors.h"
 #include "core/Main.h"
@@ -69,11 +70,19 @@ inline void RunAsCurrentScreen(CBattle& battle) {
   battle.loaded = 1;
 }
 
+// Neither the computers-only end nor an unattended outcome decided, as a battle's enter leaves
+// them: a battle left to its computer players leaves its end raised until then.
+inline void LowerBattleEnd() {
+  g_aiOnlyEnd = 0;
+  ResetUnattendedEnd();
+}
+
 // The battle's exit, then what a loaded battle leaves behind: the script, the effects and
 // particles, the creatures and their animations, the map, the armies with their wizard sites,
 // and the screen stack.
 inline void ClearLoadedBattle(CBattle& battle) {
   battle.Exit();
+  LowerBattleEnd();
   g_script.Clear();
   g_scriptActors.Clear();
   g_effectManager.Reset();

@@ -87,4 +87,53 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
   });
 }
 
+// A creature held in stone, frozen in ice or in iron skin wears that colour on its body: the
+// colour on top of its colour stack picks the table its body is printed through.
+TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
+  const int type = 1, x = g_map.width / 2, y = g_map.height / 2;
+  const int level = StandingLevel(type, x, y);
+  ASSERT_GE(level, 0);
+  CCreature* creature = g_creatureArray.FindFree();
+  ASSERT_NE(creature, nullptr);
+  creature->SetPosition(x, y, level, type);
+  creature->InitFromType(type, 1);
+  g_lightRamp = 16;  // lit by the sight of the player's army, whose it is
+  g_map.ResetLight();
+  g_map.RequestFullVisibilityRefresh();
+  for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
+  ASSERT_TRUE(canvas.ready);
+
+  // How far apart a pixel's channels lie, out of 31 each: 0 for a grey.
+  auto spread = [](uint16_t pixel) {
+    const int r = pixel >> 11, g = (pixel >> 6) & 31, b = pixel & 31;
+    return std::max({r, g, b}) - std::min({r, g, b});
+  };
+  const std::vector<uint16_t> own = canvas.Draw(0, x, y, level);
+  CreatureDrawInfo info;
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_NORMAL);
+  creature->printFX.PushColourFX(CFX_STONE);
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_STONE);
+  const std::vector<uint16_t> stone = canvas.Draw(0, x, y, level);
+  ASSERT_EQ(own.size(), stone.size());
+  int changed = 0, ownSpread = 0, stoneSpread = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] == stone[i]) continue;
+    ++changed;
+    ownSpread += spread(own[i]);
+    stoneSpread += spread(stone[i]);
+  }
+  EXPECT_GT(changed, 50) << "the body kept its own colours";
+  EXPECT_LT(stoneSpread, ownSpread) << "stone is greyer than the creature's own colours";
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/creature-in-stone.png", kScreenWidth,
+                                           kScreenHeight, stone));
+
+  // Its colours come back once the hold's colour is taken off.
+  creature->printFX.RemoveColourFX(CFX_STONE);
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_NORMAL);
+}
+
 }  // namespace

@@ -407,12 +407,19 @@ TEST_F(Handlers, AHoldShowsItsColourOnceHoweverLongItLasts) {
     if (test.slowed) c.SetSlow(10000);
     const int before = ColourEntries(c, test.colour);
     c.Immobilise(200, test.kind);
-    int most = 0;
-    for (int f = 0; f < 200; ++f) {
+    int most = 0, colourFrom = -1, pictureChangedAt = -1;
+    Frame();
+    const int firstPicture = c.bodyAnim.frameStep;
+    for (int f = 1; f < 200; ++f) {
       Frame();
       most = std::max(most, ColourEntries(c, test.colour) - before);
+      if (colourFrom < 0 && most > 0) colourFrom = f;
+      if (pictureChangedAt < 0 && c.bodyAnim.frameStep != firstPicture) pictureChangedAt = f;
     }
     EXPECT_EQ(most, 1);
+    // The colour comes with the stun's first picture, not a loop of the stun later.
+    EXPECT_GE(colourFrom, 0);
+    EXPECT_LE(colourFrom, pictureChangedAt);
     for (int f = 0; f < 100 && c.order == ORDER_STUNNED; ++f) Frame();
     EXPECT_EQ(c.order, ORDER_WAIT);
     EXPECT_EQ(ColourEntries(c, test.colour), before);

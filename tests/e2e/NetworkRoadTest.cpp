@@ -527,16 +527,21 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // The minute of battle time is counted by the host's clock and carried to the others in the
   // frames: every battle's last frame, in every trace, is the one on which the clock ran out and
   // every creature fell. A minute of the wall clock went by before it (a few seconds fewer at
-  // most, where the clock stood still for a take-over); a busy machine may take longer. A guest
-  // that began late saw that much less of it.
+  // most, where the clock stood still for a take-over); a busy machine may take longer. While
+  // the battle waited for a guest that had not begun, the clock stood still: the machines that
+  // were there had the wait and their whole minute after it, and a guest that began late its
+  // whole minute too.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
   for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
-    const double late = m + 1 == traces.size() ? road.lastGuestLateMs / 1000.0 : 0;
-    EXPECT_GE(watch.Seconds(m) + late, 54.0) << errors;
+    const bool theLateOne = m + 1 == traces.size() && road.lastGuestLateMs;
+    const double waited = theLateOne             ? 0.0
+                          : road.lastGuestStalls ? 25.0
+                                                 : std::max(road.lastGuestLateMs / 1000.0 - 3.0, 0.0);
+    EXPECT_GE(watch.Seconds(m), 54.0 + waited) << errors;
   }
   for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
@@ -794,8 +799,8 @@ TEST(NetworkRoad, AGuestThatNeverBeginsIsDroppedAndTheOthersPlayTheBattle) {
 }
 
 // Three guests, every machine losing over a third of the datagrams that reach it, who play the
-// battle until its clock ends it: the frames lost cost half a second each, and the time the
-// battle waited for a guest was counted by its clock, so a few dozen frames are played.
+// battle until its clock ends it: the frames lost cost half a second each, so a few dozen frames
+// are played (the time the battle waited for a guest that had not begun is not on its clock).
 Road ThreeGuestsUnderLoss() {
   Road road = Players(3);
   road.loss = 0.35;

@@ -235,13 +235,19 @@ TEST(Lockstep, AMachineThatDoesNotBeginCostsOnlyItself) {
     AllButOnePlayer receiver(host.net.host, absent.net.client.ownPlayer);
     uint8_t buffer[kHostFrameBytes];
     host.net.session.ReceiveFor(host.net.host.hostPlayer, buffer, sizeof buffer, "test receive", receiver);
-    constexpr int kFrames = 100;
+    constexpr int kFrames = 100, kWaitRounds = 500;
+    // Five seconds on, the host waits on it, and knows it waits on a machine that has not begun
+    // (the battle's clock stands still meanwhile); the others host nothing.
+    rig.Run(kFrames, kWaitRounds);
+    EXPECT_TRUE(host.net.client.AwaitsAMachineNotBegun());
+    for (int i = 1; i < c.machines; ++i) EXPECT_FALSE(rig.At(i).net.client.AwaitsAMachineNotBegun()) << i;
     if (c.lateMs) {
-      rig.Run(kFrames, static_cast<int>((c.lateMs - 200) / rig.stepMs));
+      rig.Run(kFrames, static_cast<int>((c.lateMs - 200) / rig.stepMs) - kWaitRounds);
       absent.paused = false;
     }
     // Three minutes of the clock at most, ten milliseconds a round.
     ASSERT_GE(rig.Run(kFrames, 18000), 0) << "the others stalled behind the machine that did not begin";
+    EXPECT_FALSE(host.net.client.AwaitsAMachineNotBegun());
     EXPECT_EQ(host.net.host.SlotOf(absent.net.client.ownPlayer) < 0, c.lateMs == 0);
     for (int i = 0; i < c.machines - (c.lateMs ? 0 : 1); ++i) {
       SCOPED_TRACE(i);

@@ -64,8 +64,10 @@ Program Timed(Action action, int variant, int delay, std::initializer_list<doubl
 }
 
 Program Stunned(int delay) {
-  // A dazed loop that the game leaves when the hold runs out, then a last steadying frame.
-  Program p{EventStep(kEventHeld),  DelayStep(delay),         F(Action::kStunned, 0),   F(Action::kStunned, 0.25),
+  // A dazed loop that the game leaves when the hold runs out, then a last steadying frame. The
+  // hold's colour is asked for after the first frame: a start runs up to its first frame and
+  // passes over the events before it, and the colour would come only with the second loop.
+  Program p{DelayStep(delay),       F(Action::kStunned, 0),   EventStep(kEventHeld),    F(Action::kStunned, 0.25),
             EventStep(kEventSound), F(Action::kStunned, 0.5), F(Action::kStunned, 0.75)};
   p.push_back({4, -static_cast<int>(p.size())});
   p.push_back(F(Action::kStand, 0));
