@@ -227,6 +227,16 @@ int TakenPlaces(int topScreenId) {
                                         [](const CPlayerSlot& slot) { return !slot.IsEmpty(); }));
 }
 
+// The words after "on seated": the places, and the count of the times (none: the first).
+bool ReadSeated(const std::string& places, const std::string& nth, int& screen, int& screenTime) {
+  if (!IsNumber(places) || (!nth.empty() && !IsNumber(nth))) return false;
+  const int taken = platform::TextToInt(places), time = nth.empty() ? 1 : platform::TextToInt(nth);
+  if (taken < 1 || taken > kPlayerSlotCount || time < 1) return false;
+  screen = SeatedScreen(taken);
+  screenTime = time;
+  return true;
+}
+
 }  // namespace
 
 InputScript ParseInputScript(const std::string& text) {
@@ -248,14 +258,12 @@ InputScript ParseInputScript(const std::string& text) {
       std::string id, time;
       words >> id >> time;
       if (first == "on" && id == "seated") {
-        if (IsNumber(time) && platform::TextToInt(time) >= 1 && platform::TextToInt(time) <= kPlayerSlotCount) {
-          screen = kSeatedPlaces;
-          screenTime = platform::TextToInt(time);
-          whileOnTop = false;
-        } else {
+        std::string nth;
+        words >> nth;
+        if (!ReadSeated(time, nth, screen, screenTime))
           script.errors.push_back("line " + std::to_string(number) + ": a number of places, 1 to " +
-                                  std::to_string(kPlayerSlotCount) + ", was expected");
-        }
+                                  std::to_string(kPlayerSlotCount) + " (and a count from 1), was expected");
+        whileOnTop = false;
         continue;
       }
       if (IsNumber(id) && (time.empty() || (IsNumber(time) && platform::TextToInt(time) >= 1))) {
@@ -306,6 +314,7 @@ void CScriptedInput::Use(InputScript script) {
   script_ = std::move(script);
   next_ = 0;
   lastScreen_ = -1;
+  placesShown_ = 0;
   framesOn_.clear();
   timesOn_.clear();
   onScreenDone_.assign(script_.onScreen.size(), false);
@@ -326,8 +335,7 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
     }
   }
   lastScreen_ = topScreenId;
-  const int taken = TakenPlaces(topScreenId);
-  for (int places = 1; places <= taken; ++places) framesOn_.emplace(std::make_pair(kSeatedPlaces, places), frame);
+  NoteSeatedPlaces(frame, topScreenId);
   while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) Run(script_.commands[next_++]);
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
@@ -358,16 +366,20 @@ bool NeedsPicture(const ScriptCommand& command) {
 
 }  // namespace
 
-bool CScriptedInput::Reached(const ScriptCommand& command, int topScreenId) const {
-  if (command.screen == kSeatedPlaces)
-    return framesOn_.count({kSeatedPlaces, command.screenTime}) || TakenPlaces(topScreenId) >= command.screenTime;
-  return TimesOnTop(command.screen, topScreenId) >= command.screenTime;
+void CScriptedInput::NoteSeatedPlaces(int frame, int topScreenId) {
+  const int taken = TakenPlaces(topScreenId);
+  for (int places = placesShown_ + 1; places <= taken; ++places)
+    framesOn_.emplace(std::make_pair(SeatedScreen(places), ++timesOn_[SeatedScreen(places)]), frame);
+  placesShown_ = taken;
 }
 
 int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
   const auto noted = timesOn_.find(screen);
   const int times = noted == timesOn_.end() ? 0 : noted->second;
-  return times + (screen == topScreenId && topScreenId != lastScreen_ ? 1 : 0);
+  const int places = -screen;  // of a SeatedScreen
+  const bool comingOnTop = screen < 0 ? TakenPlaces(topScreenId) >= places && placesShown_ < places
+                                      : screen == topScreenId && topScreenId != lastScreen_;
+  return times + (comingOnTop ? 1 : 0);
 }
 
 bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {
@@ -377,7 +389,8 @@ bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {
   // draws itself: the battle's frames before it may go undrawn.
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
-    if (!onScreenDone_[i] && NeedsPicture(command) && Reached(command, topScreenId)) return true;
+    if (!onScreenDone_[i] && NeedsPicture(command) && TimesOnTop(command.screen, topScreenId) >= command.screenTime)
+      return true;
   }
   return false;
 }
