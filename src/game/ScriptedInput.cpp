@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "battle/Battle.h"
+#include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/Mapelem.h"
+#include "frontend/ScreenTable.h"
 #include "game/ScriptedBattleActions.h"
 #include "graphics/Display.h"
 #include "graphics/Surface.h"
@@ -217,6 +219,24 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
 std::unique_ptr<CScriptedInput> g_scriptedInput;
 int g_scriptFrame = 0;
 
+// The places a network battle's set-up screen on top shows taken (none on any other screen:
+// the places of a battle against the computer's wizards are no players that came).
+int TakenPlaces(int topScreenId) {
+  if (topScreenId != kScreenMultiplayerHost && topScreenId != kScreenMultiplayerClient) return 0;
+  return static_cast<int>(std::count_if(std::begin(g_playerSlots), std::end(g_playerSlots),
+                                        [](const CPlayerSlot& slot) { return !slot.IsEmpty(); }));
+}
+
+// The words after "on seated": the places, and the count of the times (none: the first).
+bool ReadSeated(const std::string& places, const std::string& nth, int& screen, int& screenTime) {
+  if (!IsNumber(places) || (!nth.empty() && !IsNumber(nth))) return false;
+  const int taken = platform::TextToInt(places), time = nth.empty() ? 1 : platform::TextToInt(nth);
+  if (taken < 1 || taken > kPlayerSlotCount || time < 1) return false;
+  screen = SeatedScreen(taken);
+  screenTime = time;
+  return true;
+}
+
 }  // namespace
 
 InputScript ParseInputScript(const std::string& text) {
@@ -237,6 +257,15 @@ InputScript ParseInputScript(const std::string& text) {
     if (first == "on" || first == "while") {
       std::string id, time;
       words >> id >> time;
+      if (first == "on" && id == "seated") {
+        std::string nth;
+        words >> nth;
+        if (!ReadSeated(time, nth, screen, screenTime))
+          script.errors.push_back("line " + std::to_string(number) + ": a number of places, 1 to " +
+                                  std::to_string(kPlayerSlotCount) + " (and a count from 1), was expected");
+        whileOnTop = false;
+        continue;
+      }
       if (IsNumber(id) && (time.empty() || (IsNumber(time) && platform::TextToInt(time) >= 1))) {
         screen = platform::TextToInt(id);
         screenTime = time.empty() ? 1 : platform::TextToInt(time);
@@ -285,6 +314,7 @@ void CScriptedInput::Use(InputScript script) {
   script_ = std::move(script);
   next_ = 0;
   lastScreen_ = -1;
+  placesShown_ = 0;
   framesOn_.clear();
   timesOn_.clear();
   onScreenDone_.assign(script_.onScreen.size(), false);
@@ -305,6 +335,7 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
     }
   }
   lastScreen_ = topScreenId;
+  NoteSeatedPlaces(frame, topScreenId);
   while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) Run(script_.commands[next_++]);
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
@@ -335,10 +366,20 @@ bool NeedsPicture(const ScriptCommand& command) {
 
 }  // namespace
 
+void CScriptedInput::NoteSeatedPlaces(int frame, int topScreenId) {
+  const int taken = TakenPlaces(topScreenId);
+  for (int places = placesShown_ + 1; places <= taken; ++places)
+    framesOn_.emplace(std::make_pair(SeatedScreen(places), ++timesOn_[SeatedScreen(places)]), frame);
+  placesShown_ = taken;
+}
+
 int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
   const auto noted = timesOn_.find(screen);
   const int times = noted == timesOn_.end() ? 0 : noted->second;
-  return times + (screen == topScreenId && topScreenId != lastScreen_ ? 1 : 0);
+  const int places = -screen;  // of a SeatedScreen
+  const bool comingOnTop = screen < 0 ? TakenPlaces(topScreenId) >= places && placesShown_ < places
+                                      : screen == topScreenId && topScreenId != lastScreen_;
+  return times + (comingOnTop ? 1 : 0);
 }
 
 bool CScriptedInput::NeedsPictureAhead(int topScreenId) const {

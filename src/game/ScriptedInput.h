@@ -58,6 +58,11 @@
 //                           programs whose pace differs waits so for the screens it needs.
 //   while <screen id> [<n>] as "on", and the commands after it are dropped once that screen
 //                           has left the top (a battle's orders end with the battle)
+//   on seated <places> [<n>]  as "on", from the frame in which a network battle's set-up screen
+//                           (the host's or a guest's) came to show that many places taken (or
+//                           more), the first time or the n-th (fewer were taken in between): a
+//                           host whose Start must wait for its guests waits so for them, however
+//                           slowly their programs came
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -116,6 +121,10 @@ struct ScriptCommand {
   bool whileOnTop = false;  // dropped once that screen has left the top
 };
 
+// The "screen" the commands after "on seated <places>" count from: a set-up showing that many
+// places taken comes on top as a screen does (screen ids are never negative).
+constexpr int SeatedScreen(int places) { return -places; }
+
 struct InputScript {
   std::string logFile;
   std::vector<ScriptCommand> commands;  // in frame order, each frame's in the script's order
@@ -140,9 +149,13 @@ class CScriptedInput {
   bool NeedsPictureAhead(int topScreenId) const;
 
  private:
-  // How often the screen has come on top, this time included when it is on top now and the
-  // frame that brought it has not been noted yet.
+  // How often the screen has come on top (a SeatedScreen: the set-up came to show its places
+  // taken), this time included when it is on top now and the frame that brought it has not been
+  // noted yet.
   int TimesOnTop(int screen, int topScreenId) const;
+  // Notes each number of places taken that the set-up on top has come to show (none on another
+  // screen) as a screen come on top in this frame.
+  void NoteSeatedPlaces(int frame, int topScreenId);
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);
@@ -152,6 +165,7 @@ class CScriptedInput {
   int lastScreen_ = -1;
   std::map<std::pair<int, int>, int> framesOn_;  // (screen id, n): the frame it came on top the n-th time
   std::map<int, int> timesOn_;                   // screen id: how often it came on top
+  int placesShown_ = 0;  // the places taken that the set-up on top showed in the frame noted last
   std::vector<bool> onScreenDone_;
   FILE* log_ = nullptr;
   bool altHeld_ = false;  // a held Alt makes the keys pressed meanwhile Alt+key

@@ -98,9 +98,20 @@ std::string BattleEnd(int battleFrames, const std::string& role, int escapeAt = 
          "_menu.png\n30 close\n";
 }
 
+// The places taken on the host's set-up from whose first frame its Starts count (none: from the
+// set-up's own first frame on top), and the time the set-up came to show them (a player having
+// left in between).
+struct Seated {
+  int places = 0;
+  int time = 1;
+};
+
 // The host's script: its session created from the quick battle menu, Start asked for again
-// every 40 frames (refused until every guest there is ready), then the battle's end.
-std::string HostSetUp(int firstStart, int lastStart = 1500) {
+// every 40 frames (refused until every guest there is ready), then the battle's end. A Start
+// while a guest is still on its way (its program slow to start on a busy machine) would begin
+// the battle without it and turn it away when it comes: the Starts of a road whose guests must
+// all play count from the frame in which the set-up shows all their places taken.
+std::string HostSetUp(int firstStart, int lastStart = 1500, Seated awaited = {}) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             set = forge::SetMultiplayerLayout(), create = forge::MultiplayerCreateLayout();
   std::ostringstream road;
@@ -108,15 +119,15 @@ std::string HostSetUp(int firstStart, int lastStart = 1500) {
        << "on 27\n20 click " << Point(quick, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 29\n20 png host_set.png\n21 click " << Point(set, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 13\n30 png host_setup.png\n";
-  // The first Start waits a while: a guest slower to arrive would be left out of a battle that
-  // starts as soon as those already there are ready.
+  if (awaited.places) road << "on seated " << awaited.places << " " << awaited.time << "\n";
   for (int frame = firstStart; frame <= lastStart; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
   return road.str();
 }
 
-std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200, int escapeAt = 0) {
-  return HostSetUp(firstStart) + SpellBox(spellBoxFrames) +
+std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart = 200, int escapeAt = 0,
+                     Seated awaited = {}) {
+  return HostSetUp(firstStart, 1500, awaited) + SpellBox(spellBoxFrames) +
          "on 14\n2 png host_load.png\non 2\n30 png host_battle.png\n" + BattleEnd(battleFrames, "host", escapeAt);
 }
 
@@ -292,7 +303,8 @@ struct Road {
   bool lastGuestLate = false;    // the last guest's program starts once the others have joined
   bool lastGuestStalls = false;  // a spell list that reaches the last guest is lost: it never begins
   int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
-  int hostFirstStart = 200;      // the host's first Start, in frames of its set-up screen
+  int hostFirstStart = 60;       // the host's first Start, in frames from the places it awaits taken
+  Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
   double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
@@ -341,10 +353,13 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                    : road.lastGuestLateMs
                                        ? "VRASK_NET_DROP=spells:" + std::to_string(road.lastGuestLateMs)
                                        : "";
+  Seated awaited = road.hostAwaits;
+  if (!awaited.places) awaited.places = road.guests + 1 + (road.intruder ? 1 : 0);
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     const std::string script =
-        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt)
+        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt,
+                          awaited)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         // It waits on its load screen for the list it lost, in the session, long after the others'
@@ -553,12 +568,12 @@ Road Players(int guests, int battleFrames = kWholeBattle) {
 }
 
 // The last guest joins after the others (so that, when the host leaves, another takes over) and
-// spoils what it sends so; the whole battle, which the clock ends.
+// spoils what it sends so; the whole battle, which the clock ends. The host starts once it has
+// seated that guest too, however late its program came.
 Road LateSpoiler(int guests, const std::string& spoil) {
   Road road = Players(guests);
   road.lastGuestSpoil = spoil;
   road.lastGuestLate = true;
-  road.hostFirstStart = 320;  // well after the last guest's Ready
   road.endsByTheClock = true;
   return road;
 }
@@ -871,14 +886,15 @@ TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
 // it is there, the second after it left: the host seats one player of that machine, and both
 // guests take their places beside it (its later players do not fill the session, so neither
 // guest's player is refused, nor a later Join of a guest refused once), and the three play the
-// battle alike.
+// battle alike. The host's set-up shows three places taken twice: the first guest's beside the
+// machine's, then the second's once the machine has gone; the host starts after the second time.
 TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   Road road = Players(2, 150);
   road.stranger = "Crowd";
   road.strangerPlayers = 4;
   road.guestListFrom = 120;
   road.lastGuestListFrom = 450;
-  road.hostFirstStart = 600;
+  road.hostAwaits = {3, 2};
   PlayTogether(road);
 }
 

@@ -12,12 +12,14 @@
 #include "core/GameSettings.h"
 #include "core/Main.h"
 #include "core/Options.h"
+#include "core/PlayerSlot.h"
 #include "forge/FrontEndLayouts.h"
 #include "frontend/FrontEndBattle.h"
 #include "frontend/FrontEndScreens.h"
 #include "frontend/FrontEndWizards.h"
 #include "graphics/Display.h"
 #include "graphics/GraphicsFixtures.h"
+#include "net/NetMachine.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "support/Png.h"
@@ -57,6 +59,7 @@ class FrontEnd : public ::testing::Test {
     g_gameSettings = CGameSettings{};
     g_gameMode = kGameModeNone;
     g_networkGame = 0;
+    ResetNetwork();
   }
   void TearDown() override {
     while (g_screenCount > 0) PopScreen();
@@ -65,6 +68,17 @@ class FrontEnd : public ::testing::Test {
     ResetGlobalOptions();
     g_gameSettings = CGameSettings{};
     data_.reset();
+  }
+
+  // The network as the program has it before its first session: no session, an empty table of
+  // players, and a host and client that know of no guest, no start and no drop (the game makes
+  // them so as each session begins; a test left its own behind, and a set-up or load screen of
+  // the next would go on with it: a start with the players counted there, a drop said again).
+  static void ResetNetwork() {
+    g_netSession.Release();
+    g_netSession.phase = kNetPhaseNone;
+    g_netMachine.Reset();
+    ResetPlayerSlots();
   }
 
   void OpenDisplay(bool highRes) {

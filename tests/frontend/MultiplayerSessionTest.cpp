@@ -70,7 +70,6 @@ class MultiplayerSession : public FrontEnd {
     FrontEnd::SetUp();
     savedFactory_ = g_netEndpointFactory;
     g_netEndpointFactory = [this] { return network_.Connect(); };
-    ResetPlayerSlots();
   }
   void TearDown() override {
     while (g_screenCount > 0) PopScreen();

@@ -96,15 +96,6 @@ struct RecordingTransport : CNetTransport {
 
 class MultiplayerSetup : public FrontEnd {
  protected:
-  void SetUp() override {
-    FrontEnd::SetUp();
-    ResetPlayerSlots();
-  }
-  void TearDown() override {
-    g_netSession.phase = kNetPhaseNone;
-    g_netHost.clientCount = 0;
-    FrontEnd::TearDown();
-  }
   // The host's set-up over the quick battle menu, its transport recording.
   void OpenHost() {
     transport_.handler = g_multiplayerHost;

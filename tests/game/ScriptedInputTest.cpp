@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "game/ScriptedBattleActions.h"
 #include "game/ScriptedInput.h"
@@ -80,22 +81,32 @@ TEST(ScriptedInput, ASeedCommandSeedsTheFrontEndsGenerator) {
 
 namespace {
 
-// A frame of a run: the screen on top, and the seed a command of the script set in it (0: none
-// ran). The script's seed commands show which of its commands ran when.
+// A frame of a run: the screen on top, the seed a command of the script set in it (0: none
+// ran) and the places taken in the players' table. The script's seed commands show which of its
+// commands ran when.
 struct SeedFrame {
   int frame, screen;
   uint32_t seeded;
+  int taken = 0;
 };
+
+// The players' table with its first places taken.
+void TakePlaces(int taken) {
+  ResetPlayerSlots();
+  for (int place = 0; place < taken; ++place) g_playerSlots[place].SetName(("Player" + std::to_string(place)).c_str());
+}
 
 void ExpectSeedsSet(const InputScript& script, const std::vector<SeedFrame>& frames) {
   CScriptedInput input;
   input.Use(script);
   for (const SeedFrame& f : frames) {
+    TakePlaces(f.taken);
     g_random.Seed(1);
     input.Frame(f.frame, f.screen);
     CRandom expected(f.seeded ? f.seeded : 1);
     EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << f.frame;
   }
+  ResetPlayerSlots();
 }
 
 }  // namespace
@@ -115,6 +126,35 @@ TEST(ScriptedInput, CommandsOnAScreenWaitForItsFirstFrame) {
   // Screen 3 comes on top in frames 1, 4 and 11.
   ExpectSeedsSet(script,
                  {{1, 3, 0}, {2, 13, 0}, {3, 13, 7}, {4, 3, 0}, {5, 3, 9}, {9, 14, 8}, {10, 13, 0}, {11, 3, 5}});
+}
+
+// Commands after "on seated <places>" count from the frame in which a network battle's set-up
+// screen (the host's, 13, or a guest's, 12) came to show that many places taken, however many
+// frames the players take to come, and after "on seated <places> <n>" from the n-th time it
+// came to (fewer were taken in between: a player left). Places another screen shows taken (the
+// computer's wizards on the quick battle menu, 27) are no players that came.
+TEST(ScriptedInput, CommandsOnSeatedPlacesWaitForThePlayersToCome) {
+  const InputScript script = ParseInputScript(
+      "on 13\n1 seed 5\non seated 3\n2 seed 7\n5 seed 8\non seated 3 2\n1 seed 9\non seated 2\n3 seed 6\n"
+      "on seated 0\non seated 5\non seated x\non seated\non seated 2 0\non seated 2 y\n");
+  ASSERT_EQ(script.onScreen.size(), 5u);
+  const std::string expected = "a number of places, 1 to 4 (and a count from 1), was expected";
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 10: " + expected, "line 11: " + expected, "line 12: " + expected,
+                                      "line 13: " + expected, "line 14: " + expected, "line 15: " + expected}));
+  // Two places are taken in frame 3 (on a guest's set-up), the third in frame 5; a player
+  // leaves in frame 7 and another comes in frame 10.
+  ExpectSeedsSet(script, {{1, 27, 0, 4},
+                          {2, 13, 5, 1},
+                          {3, 12, 0, 2},
+                          {4, 13, 0, 2},
+                          {5, 13, 6, 3},
+                          {6, 13, 7, 3},
+                          {7, 13, 0, 2},
+                          {8, 13, 0, 2},
+                          {9, 13, 8, 2},
+                          {10, 13, 9, 3},
+                          {11, 13, 0, 3}});
 }
 
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
@@ -206,7 +246,8 @@ TEST(ScriptedInput, OnlyCommandsThatHangOnThePictureHaveTheBattleDrawn) {
 TEST(ScriptedInput, ACommandWaitingForAScreenNeedsThePictureOnlyOnceItHasCome) {
   struct Step {
     int frame, screen;
-    bool needed;  // asked with the screen on top, before the frame's end notes it
+    bool needed;    // asked with the screen on top, before the frame's end notes it
+    int taken = 0;  // the places the players' table has taken
   };
   const struct {
     const char* script;
@@ -224,6 +265,8 @@ TEST(ScriptedInput, ACommandWaitingForAScreenNeedsThePictureOnlyOnceItHasCome) {
         {8, 2, true},
         {9, 2, false}}},
       {"10 move 1 1\non 31\n1 png results.png\n", {{1, 3, true}, {2, 2, true}, {10, 2, true}, {11, 2, false}}},
+      // The host's set-up (13) comes to show two places taken in frame 3.
+      {"on seated 2\n1 png seated.png\n", {{1, 13, false, 1}, {2, 13, false, 1}, {3, 13, true, 2}, {4, 13, false, 2}}},
   };
   testing_support::TempDir dir(true);
   for (const auto& c : cases) {
@@ -232,10 +275,12 @@ TEST(ScriptedInput, ACommandWaitingForAScreenNeedsThePictureOnlyOnceItHasCome) {
     input.Use(ParseInputScript(c.script));
     testing::internal::CaptureStderr();  // no frame to save: "cannot save"
     for (const Step& step : c.steps) {
+      TakePlaces(step.taken);
       EXPECT_EQ(input.NeedsPictureAhead(step.screen), step.needed) << "frame " << step.frame;
       input.Frame(step.frame, step.screen);
     }
     testing::internal::GetCapturedStderr();
+    ResetPlayerSlots();
   }
 }
 
