@@ -307,7 +307,6 @@ struct Road {
   Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
   int guestListFrom = 30;        // the frame of its game list from which the first guest looks
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
-  double clockStillSeconds = 0;  // up to these wall seconds of the battle the clock may not count (a take-over's)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
   int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
 };
@@ -714,7 +713,6 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
 TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
   Road road = LateSpoiler(3, "forge:40");
   road.hostFrames = 60;
-  road.clockStillSeconds = 6;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
   for (size_t m = 1; m < traces.size(); ++m) {
     SCOPED_TRACE("guest " + std::to_string(m - 1));
@@ -747,7 +745,6 @@ TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
   Road road = LateSpoiler(3, "player:100:Guest0");
   road.lastGuestDropped = false;
   road.hostFrames = 60;
-  road.clockStillSeconds = 2;
   PlayTogether(road);
 }
 
