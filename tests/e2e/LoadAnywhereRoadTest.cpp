@@ -78,8 +78,9 @@ class LoadAnywhereRoad : public e2e::CampaignBattleRoad {
 };
 
 // The campaign's first battle, saved with F2 once its opening words are over, loaded with F3 in a
-// quick battle: it is the campaign's battle again. Its wizard felled by the script's blow (the
-// road's subject is what follows the fall), its end countdown brings the campaign's defeat screen,
+// quick battle: it is the campaign's battle again. Left to itself it is lost by play (Captain
+// Bran, whom the campaign must keep, falls to Ysbail's creatures: the campaign's own end check,
+// which a quick battle lacks), and its end countdown brings the campaign's defeat screen,
 // and Continue ends the campaign at its first region: back to the main menu. Escape opens the
 // campaign's mini menu, whose Quit ends the battle on the same screen. No results of a quick
 // battle, no quick battle menu on the way.
@@ -93,7 +94,7 @@ TEST_F(LoadAnywhereRoad, ACampaignBattleLoadedDuringAQuickBattleEndsAsACampaignB
     std::vector<int> afterLoad;  // the screens in order
   };
   const Ending endings[] = {
-      {"fall", "60 battle slain\n", {kMainMenu, kRealmView, kBattle, kBattleEnd, kMainMenu}},
+      {"fall", "", {kMainMenu, kRealmView, kBattle, kBattleEnd, kMainMenu}},
       {"quit",
        "60 key ESCAPE\non " + std::to_string(kMiniMenu) + "\n10 click " +
            Point(mini, WidgetKind::kTextButton, 4, true) + "\n",
@@ -104,7 +105,7 @@ TEST_F(LoadAnywhereRoad, ACampaignBattleLoadedDuringAQuickBattleEndsAsACampaignB
     // The battle comes on top a second time as the load screen closes, and a third once the
     // loaded game is put on.
     Run("log screens.txt\n" + e2e::QuickBattleFromTheMenus(6) + e2e::LoadFrom(kBattle, 1, 100, "camp") +
-        GiveUpAfter(1500) + "on 2 3\n" + ending.play + "on " + std::to_string(kBattleEnd) + "\n20 png end_" +
+        GiveUpAfter(4000) + "on 2 3\n" + ending.play + "on " + std::to_string(kBattleEnd) + "\n20 png end_" +
         ending.name + ".png\n30 click " + Point(defeat, WidgetKind::kTextButton, 1, true) + "\non 3 3\n10 close\n");
     const std::vector<int> after = AfterTheLoad(Screens());
     EXPECT_TRUE(HoldsInOrder(after, ending.afterLoad)) << ScreenLog();
