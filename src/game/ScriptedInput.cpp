@@ -370,6 +370,12 @@ void CScriptedInput::NoteSeatedPlaces(int frame, int topScreenId) {
   const int taken = TakenPlaces(topScreenId);
   for (int places = placesShown_ + 1; places <= taken; ++places)
     framesOn_.emplace(std::make_pair(SeatedScreen(places), ++timesOn_[SeatedScreen(places)]), frame);
+  // The screen log tells each change of the places taken, so that a run that waits for players
+  // shows how many came, and when.
+  if (log_ && taken != placesShown_) {
+    std::fprintf(log_, "%d seated %d\n", frame, taken);
+    std::fflush(log_);
+  }
   placesShown_ = taken;
 }
 

@@ -7,7 +7,9 @@
 //
 // The script holds one command a line; '#' begins a comment:
 //   log <file>              the screen log: a line "<frame> <screen id>" each time another
-//                           screen comes on top (0 when none is left)
+//                           screen comes on top (0 when none is left), and a line
+//                           "<frame> seated <places>" each time a network battle's set-up on
+//                           top comes to show another number of places taken
 //   <frame> move <x> <y>    the pointer moved there (what lies under it, and the cursor,
 //                           are known from the next frame on, as for a hand on the mouse)
 //   <frame> click <x> <y>   a left click at a point of the client area

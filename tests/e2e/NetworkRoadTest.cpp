@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "RoadRun.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "platform/Profile.h"
@@ -205,37 +206,38 @@ struct TwoPrograms {
 
 TwoPrograms RunTwo(const Machine& host, const std::string& hostRoad, const Machine& guest, const std::string& guestRoad,
                    const std::string& tag, bool headless = false) {
-  std::system(
-      ("(" + host.Command(hostRoad, headless) + ") & (" + guest.Command(guestRoad, headless) + ") & wait").c_str());
+  e2e::RoadRun run;
+  run.Add("the host", host.dir.Path(), host.Command(hostRoad, headless));
+  run.Add("the guest", guest.dir.Path(), guest.Command(guestRoad, headless));
+  run.Run();
   KeepOutputs(host, tag + "_0");
   KeepOutputs(guest, tag + "_1");
   return {ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt")),
           ScreenIds(ReadText(host.dir.File("screens.txt"))), ScreenIds(ReadText(guest.dir.File("screens.txt")))};
 }
 
-// Waits until every machine's screen log shows the screen (at most two and a half minutes).
-void AwaitScreen(const std::vector<const Machine*>& machines, int id) {
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < 150000 &&
-         !std::all_of(machines.begin(), machines.end(), [&](const Machine* machine) {
-           return Passes(ScreenIds(ReadText(machine->dir.File("screens.txt"))), id);
-         }))
-    platform::SleepMs(50);
+// Whether every machine's screen log shows the screen.
+bool AllPassed(const std::vector<const Machine*>& machines, int id) {
+  return std::all_of(machines.begin(), machines.end(), [&](const Machine* machine) {
+    return Passes(ScreenIds(ReadText(machine->dir.File("screens.txt"))), id);
+  });
 }
 
-// Stops the program of a machine for the seconds given once its battle has run a while, as a
-// cable pulled and put back would (its process hears nothing, says nothing).
-void CutOffInBattle(const Machine& machine, int seconds) {
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < 150000) {
-    const std::vector<int> screens = ScreenIds(ReadText(machine.dir.File("screens.txt")));
-    if (std::count(screens.begin(), screens.end(), 2) > 0 &&
-        e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size() > 60)
-      break;
-    platform::SleepMs(50);
-  }
+// Whether a machine's battle has run a while: the moment its program is stopped, in the road
+// of a machine cut off, as a cable pulled and put back would (its process hears nothing, says
+// nothing).
+bool InBattleAWhile(const Machine& machine) {
+  return Passes(ScreenIds(ReadText(machine.dir.File("screens.txt"))), 2) &&
+         e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size() > 60;
+}
+
+// Stops the program of a machine for the seconds given.
+void CutOff(const Machine& machine, int seconds) {
   const pid_t pid = e2e::ProgramIn(machine.dir.Path());
-  ASSERT_GT(pid, 0) << "the program to cut off is not running";
+  if (pid <= 0) {
+    ADD_FAILURE() << "the program to cut off is not running";
+    return;
+  }
   kill(pid, SIGSTOP);
   platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
   kill(pid, SIGCONT);
@@ -287,7 +289,7 @@ struct Road {
   int hostFrames = 0;            // the host leaves after these (0: with the others)
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
-  int strangerPlayers = 1;       // (its machine announcing this many players in all, for 8 s)
+  int strangerPlayers = 1;       // (its machine announcing this many players in all, until the first guest is seated)
   bool strangerAtStart = false;  // (its machine in the session early, its player announced at the host's Start)
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
@@ -305,8 +307,6 @@ struct Road {
   int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
   int hostFirstStart = 60;       // the host's first Start, in frames from the places it awaits taken
   Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
-  int guestListFrom = 30;        // the frame of its game list from which the first guest looks
-  int lastGuestListFrom = 30;    // and the last (when it is not the first)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
   int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
 };
@@ -326,22 +326,40 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
   for (int g = 0; g < road.guests; ++g)
     machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort, road.loss));
-  std::string all, lastCommand;
+  e2e::RoadRun run;
+  const std::string hostLog = machines[0]->dir.File("screens.txt");
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
-    all += std::string("(timeout 200 '") + VRASK_NET_PEER +
-           "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
-           intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+    run.Add("the intruder", "",
+            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' intruder=1 budget=150000 list-port=" +
+                std::to_string(listPort) + " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null");
+  // The machine of many players stays in the session until the host's set-up has shown the first
+  // guest's place beside its player's, and the road's file tells it to go.
   const bool crowd = road.strangerPlayers > 1;
+  const std::string crowdGoes = intruderDir.File("go");
   if (!road.stranger.empty())
-    all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-           " players=" + std::to_string(road.strangerPlayers) +
-           (road.strangerAtStart ? " at-start=1 stay=20000"
-            : crowd              ? " stay=8000"
-                                 : " stay=3000") +
-           " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
-           "' 2>/dev/null) & ";
+    run.Add("the stranger", "",
+            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
+                " players=" + std::to_string(road.strangerPlayers) +
+                (road.strangerAtStart ? " at-start=1 stay=20000"
+                 : crowd              ? " leave-when='" + crowdGoes + "'"
+                                      : " stay=3000") +
+                " budget=150000 list-port=" + std::to_string(listPort) + " out='" +
+                intruderDir.File("stranger.txt") + "' 2>/dev/null");
+  // A stranger that could not stay as long as the road needs it (it found no session, or was
+  // never told to go) says so in its file, and the road's premise is gone.
+  if (!road.stranger.empty())
+    run.Check([&] {
+      const std::string said = ReadText(intruderDir.File("stranger.txt"));
+      return said.empty() || said.rfind("code 0\n", 0) == 0 ? std::string()
+                                                              : "the stranger's machine could not play its part: " + said;
+    });
+  if (crowd)
+    run.On([&] { return e2e::TimesSeated(ReadText(hostLog), 3) >= 1; },
+           [&] { std::ofstream(crowdGoes) << "go\n"; });
+#else
+  const bool crowd = false;
 #endif
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
@@ -365,35 +383,52 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             road.guestListFrom, road.escapeAt, road.guestReadyAt)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30, road.escapeAt);
+                             30, road.escapeAt, road.guestReadyAt)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt);
     std::string env = last ? lastGuestEnv : "";
     if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
     const std::string command =
         machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), env);
+    // The machines are numbered as they join, and the lowest of the survivors takes over from a
+    // host that leaves: a guest that is to join last starts only once every other guest is on
+    // its set-up screen, whatever pace each program keeps on a busy machine (looking for the
+    // session later than the others was not enough: slow to create its session, the host was
+    // found by whichever looked first). Beside the machine of many players, the first guest
+    // starts once the host has seated that machine's player, and the second once that machine
+    // has gone from the host's set-up, which showed three places taken meanwhile.
+    std::function<bool()> startWhen;
     if (last && road.lastGuestLate)
-      lastCommand = command;
-    else
-      all += "(" + command + ") & ";
+      startWhen = [&] {
+        std::vector<const Machine*> others;
+        for (size_t o = 1; o + 1 < machines.size(); ++o) others.push_back(machines[o].get());
+        return AllPassed(others, 12);
+      };
+    if (crowd && m == 1) startWhen = [&] { return e2e::TimesSeated(ReadText(hostLog), 2) >= 1; };
+    if (crowd && m == 2)
+      startWhen = [&] {
+        const std::string log = ReadText(hostLog);
+        return e2e::TimesSeated(log, 3) >= 1 && e2e::LastSeated(log) < 3;
+      };
+    run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(), command, startWhen);
   }
-  // The machines are numbered as they join, and the lowest of the survivors takes over from a
-  // host that leaves: a guest that is to join last starts only once every other guest is on
-  // its set-up screen, whatever pace each program keeps on a busy machine (looking for the
-  // session later than the others was not enough: slow to create its session, the host was
-  // found by whichever looked first).
-  std::thread lateJoiner;
-  if (!lastCommand.empty())
-    lateJoiner = std::thread([&] {
-      std::vector<const Machine*> others;
-      for (size_t m = 1; m + 1 < machines.size(); ++m) others.push_back(machines[m].get());
-      AwaitScreen(others, 12);
-      std::system(lastCommand.c_str());
+  // A guest whose spell list comes late begins within the host's half minute of waiting for its
+  // first frame, when its load takes no longer than the others': dropped instead, it began too
+  // late for what the road is about, on a machine too busy for it.
+  if (road.lastGuestLateMs)
+    run.Check([&] {
+      const std::string dropped = "Guest" + std::to_string(road.guests - 1) + " was dropped from the battle";
+      return ReadText(machines[0]->dir.File("stderr.txt")).find(dropped) == std::string::npos
+                 ? std::string()
+                 : "the late guest (its spell list held " + std::to_string(road.lastGuestLateMs) +
+                       " ms) began past the host's half minute, which the road needs it to begin within: its load "
+                       "took that much longer than the others'";
     });
   std::thread cutting;
-  if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
+  if (road.cutOffSeconds)
+    run.On([&] { return InBattleAWhile(*machines[1]); },
+           [&] { cutting = std::thread([&] { CutOff(*machines[1], road.cutOffSeconds); }); });
   BattleWatch watch(machines);
-  std::system((all + "wait").c_str());
-  if (lateJoiner.joinable()) lateJoiner.join();
+  run.Run();
   watch.Stop();
   if (cutting.joinable()) cutting.join();
   if (road.lastGuestLate) {
@@ -748,11 +783,15 @@ TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
   PlayTogether(road);
 }
 
-// The last of three guests looks for the session later than the others, and arrives about when
-// they declare themselves ready or when the host presses Start: the start takes it in or goes
-// on without it (the session then closed, it stays on the game list; or, come as Start was
+// The last of three guests looks for the session after the others are seated, and arrives about
+// when they declare themselves ready or when the host presses Start: the start takes it in or
+// goes on without it (the session then closed, it stays on the game list; or, come as Start was
 // pressed, it is told to leave and goes back to the game list), and no machine is left on its
-// set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival.
+// set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival. The
+// host's Starts count from the frame its set-up shows the other two guests seated, and the last
+// guest's program starts once they are on their set-up screens: on a busy machine, whose
+// programs come at any pace, neither of them misses the start, and the last guest still comes
+// last.
 TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
   struct Timing {
     int lastGuestListFrom, hostFirstStart;
@@ -766,14 +805,18 @@ TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
     machines.push_back(std::make_unique<Machine>("Hostess", listPort));
     for (int g = 0; g < 3; ++g) machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort));
     const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
-    std::string all = "(" + machines[0]->Command(HostSetUp(timing.hostFirstStart) + atTheSpellBox, true) + ") & ";
-    for (size_t m = 1; m < machines.size(); ++m)
-      all += "(" +
-             machines[m]->Command(
-                 GuestSetUp(false, m + 1 == machines.size() ? timing.lastGuestListFrom : 30, 40, 600) + atTheSpellBox,
-                 true) +
-             ") & ";
-    std::system((all + "wait").c_str());
+    e2e::RoadRun run;
+    run.Add("the host", machines[0]->dir.Path(),
+            machines[0]->Command(HostSetUp(timing.hostFirstStart, 1500, {3, 1}) + atTheSpellBox, true));
+    for (size_t m = 1; m < machines.size(); ++m) {
+      const bool last = m + 1 == machines.size();
+      run.Add("guest " + std::to_string(m - 1), machines[m]->dir.Path(),
+              machines[m]->Command(
+                  GuestSetUp(false, last ? timing.lastGuestListFrom : 30, 40, last ? 600 : 3000) + atTheSpellBox, true),
+              last ? std::function<bool()>([&] { return AllPassed({machines[1].get(), machines[2].get()}, 12); })
+                   : std::function<bool()>());
+    }
+    run.Run();
     std::string errors;
     for (const auto& machine : machines) errors += ReadText(machine->dir.File("stderr.txt"));
     for (size_t m = 0; m < machines.size(); ++m) {
@@ -879,8 +922,9 @@ TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
 }
 
 // A machine joins the set-up and announces four players under its name (a hostile machine's
-// doing: an honest one makes one), and leaves eight seconds later. The first guest joins while
-// it is there, the second after it left: the host seats one player of that machine, and both
+// doing: an honest one makes one), and leaves once the host's set-up has shown the first guest
+// seated beside it; the second guest joins after it left: the host seats one player of that
+// machine, and both
 // guests take their places beside it (its later players do not fill the session, so neither
 // guest's player is refused, nor a later Join of a guest refused once), and the three play the
 // battle alike. The host's set-up shows three places taken twice: the first guest's beside the
@@ -889,8 +933,6 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   Road road = Players(2, 150);
   road.stranger = "Crowd";
   road.strangerPlayers = 4;
-  road.guestListFrom = 120;
-  road.lastGuestListFrom = 450;
   road.hostAwaits = {3, 2};
   PlayTogether(road);
 }

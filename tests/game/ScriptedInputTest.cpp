@@ -332,6 +332,25 @@ TEST(ScriptedInput, NotesEachScreenThatComesOnTopAndSavesTheShownFrame) {
   EXPECT_EQ(rgb[1], 0);
 }
 
+// The screen log tells each change of the places a network battle's set-up shows taken, beside
+// the screens: a road whose host waits for its players shows how many came, and when.
+TEST(ScriptedInput, TheScreenLogTellsThePlacesTakenOnTheSetUp) {
+  testing_support::TempDir dir(true);
+  CScriptedInput input;
+  input.Use(ParseInputScript("log screens.txt\n"));
+  const struct {
+    int frame, screen, taken;
+  } frames[] = {{1, 27, 4}, {2, 13, 1}, {3, 13, 1}, {4, 13, 3}, {5, 13, 2}, {6, 7, 2}};
+  for (const auto& step : frames) {
+    TakePlaces(step.taken);
+    input.Frame(step.frame, step.screen);
+  }
+  ResetPlayerSlots();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile("screens.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1 27\n2 13\n2 seated 1\n4 seated 3\n5 seated 2\n6 7\n6 seated 0\n");
+}
+
 TEST(ScriptedInput, SaysSoWhenItsScreenLogCannotBeWritten) {
   testing_support::TempDir dir(true);
   CScriptedInput input;
