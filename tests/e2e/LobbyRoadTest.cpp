@@ -184,15 +184,16 @@ std::vector<std::unique_ptr<Machine>> HostAndGuests(const testing_support::IrcSe
   return machines;
 }
 
-// Runs every program, the host's on its road and each guest's on the guests' road (a guest's
-// once `guestsStart` says so, when it is given), and waits for them all.
-void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::string& hostRoad,
-            const std::function<bool()>& guestsStart = {}) {
+// Runs every program at once, the host's on its road and each guest's on the guests' road (its
+// first look at the games from the chat frame given), and waits for them all. `premise`, when
+// given, is the road's check of its premise while they run.
+void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::string& hostRoad, int guestsLook = 100,
+            const std::function<std::string()>& premise = {}) {
   e2e::RoadRun run;
   for (size_t m = 0; m < machines.size(); ++m)
     run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(),
-            machines[m]->Command(m == 0 ? hostRoad : GuestRoad("guest" + std::to_string(m - 1))),
-            m == 0 ? std::function<bool()>() : guestsStart);
+            machines[m]->Command(m == 0 ? hostRoad : GuestRoad("guest" + std::to_string(m - 1), guestsLook)));
+  if (premise) run.Check(premise);
   run.Run();
 }
 
@@ -268,8 +269,10 @@ void MeetInTheLobbyAndPlay(int guests) {
 TEST(LobbyRoad, AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd) { MeetInTheLobbyAndPlay(2); }
 
 // A plain chat client in the game's channel, no game at all: it joins the channel as soon as
-// the host has made it (the host's guest starts only once the lurker has its place, the second,
-// and it is seated before any start begins, which seats nobody new), takes the place
+// the host has made it (the host's guest looks for the game three hundred frames after the host
+// made it: the lurker's place is the second, and it is seated before any start begins, which
+// seats nobody new; a guest seated first takes the road's premise away, and it says so at
+// once), takes the place
 // the host gives it and declares itself ready, and never comes to the battle's session. It
 // answers the server's pings until it is kicked or stopped.
 class Lurker {
@@ -373,7 +376,11 @@ TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithout
         << StartClicks(940, 1500);
   {
     Lurker lurker(server.Port(), server.Password());
-    RunAll(machines, HostRoad(setUp.str()), [&] { return lurker.place() >= 0; });
+    RunAll(machines, HostRoad(setUp.str()), 400, [&] {
+      return lurker.place() > 1 ? "the lurker was given place " + std::to_string(lurker.place()) +
+                                      ", the guest having come before it: the road needs the lurker seated first"
+                                : std::string();
+    });
     EXPECT_EQ(lurker.place(), 1) << "the lurker was never seated before the guest";
     EXPECT_TRUE(lurker.kicked()) << "the host never removed the lurker";
   }

@@ -78,10 +78,17 @@ struct Machine {
   double loss = 0;
 };
 
+// The road's word to a program that waits for it ("on file" in its script): this file in its
+// folder, made once the other programs have done what it must come after.
+constexpr const char* kGoWord = "go.txt";
+constexpr int kOnTheWord = -1;
+
 // The spell box, as each machine passes it: an item of the pool dragged into the Law column,
-// then Begin Battle after the frames given (its own timer would close it after a minute).
+// then Begin Battle after the frames given, or as soon as the road's word comes (its own timer
+// would close it after a minute).
 std::string SpellBox(int leaveAfter) {
-  return "on 7\n20 png spellbox.png\n25 press 338 136\n28 release 235 549\n" + std::to_string(leaveAfter) +
+  return "on 7\n20 png spellbox.png\n25 press 338 136\n28 release 235 549\n" +
+         (leaveAfter == kOnTheWord ? "on file " + std::string(kGoWord) + "\n1" : std::to_string(leaveAfter)) +
          " click 754 51\n";
 }
 
@@ -136,8 +143,10 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart =
 // frames until the list shows it), Ready on the set-up screen; the spell box left after the
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
 // load screen in place of the battle). It looks for the session from frame `listFrom` of the
-// game list on (a later one joins after the others).
-std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveUpAt = 3000) {
+// game list on (a later one joins after the others), or, when it waits for the road's word, from
+// that frame after the word came (the road says it once the others have done what this guest
+// must come after, its program on the game list meanwhile).
+std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveUpAt = 3000, bool onWord = false) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -156,6 +165,7 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
   }
   road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
+  if (onWord) road << "on file " << kGoWord << "\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
   for (int frame = listFrom; frame <= 900; frame += 30)
     road << frame << " click " << list.x << " 185\n"
@@ -170,9 +180,9 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
 
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
                       const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0,
-                      int readyAt = 40) {
+                      int readyAt = 40, bool onWord = false) {
   std::ostringstream road;
-  road << GuestSetUp(byAddress, listFrom, readyAt) << SpellBox(spellBoxFrames);
+  road << GuestSetUp(byAddress, listFrom, readyAt, 3000, onWord) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
@@ -182,6 +192,13 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
 
 bool Passes(const std::vector<int>& screens, int id, int times = 1) {
   return std::count(screens.begin(), screens.end(), id) >= times;
+}
+
+// Gives a guest that waits for it the road's word, once its program is on the game list and
+// `due` holds.
+void SayGoWhen(e2e::RoadRun& run, const Machine& guest, std::function<bool()> due) {
+  run.On([&guest, due] { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), 26) && due(); },
+         [&guest] { std::ofstream(guest.dir.File(kGoWord)) << "go\n"; });
 }
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
@@ -204,11 +221,14 @@ struct TwoPrograms {
   std::vector<int> hostScreens, guestScreens;
 };
 
+// `watch`: what the road does or checks while they run, beyond running them.
 TwoPrograms RunTwo(const Machine& host, const std::string& hostRoad, const Machine& guest, const std::string& guestRoad,
-                   const std::string& tag, bool headless = false) {
+                   const std::string& tag, bool headless = false,
+                   const std::function<void(e2e::RoadRun&)>& watch = {}) {
   e2e::RoadRun run;
   run.Add("the host", host.dir.Path(), host.Command(hostRoad, headless));
   run.Add("the guest", guest.dir.Path(), guest.Command(guestRoad, headless));
+  if (watch) watch(run);
   run.Run();
   KeepOutputs(host, tag + "_0");
   KeepOutputs(guest, tag + "_1");
@@ -374,6 +394,26 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   if (!awaited.places) awaited.places = road.guests + 1 + (road.intruder ? 1 : 0);
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
+    // The machines are numbered as they join, and the lowest of the survivors takes over from a
+    // host that leaves: a guest that is to join last looks for the session only once every other
+    // guest is on its set-up screen, whatever pace each program keeps on a busy machine (looking
+    // for the session later than the others was not enough: slow to create its session, the
+    // host was found by whichever looked first). Beside the machine of many players, the first
+    // guest looks once the host has seated that machine's player, and the second once that
+    // machine has gone from the host's set-up, which showed three places taken meanwhile.
+    const bool onWord = (last && road.lastGuestLate) || (crowd && m > 0);
+    if (last && road.lastGuestLate)
+      SayGoWhen(run, *machines[m], [&] {
+        std::vector<const Machine*> others;
+        for (size_t o = 1; o + 1 < machines.size(); ++o) others.push_back(machines[o].get());
+        return AllPassed(others, 12);
+      });
+    if (crowd && m == 1) SayGoWhen(run, *machines[m], [&] { return e2e::TimesSeated(ReadText(hostLog), 2) >= 1; });
+    if (crowd && m == 2)
+      SayGoWhen(run, *machines[m], [&] {
+        const std::string log = ReadText(hostLog);
+        return e2e::TimesSeated(log, 3) >= 1 && e2e::LastSeated(log) < 3;
+      });
     const std::string script =
         m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt,
                           awaited)
@@ -383,33 +423,13 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             30, road.escapeAt, road.guestReadyAt)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt);
+                             30, road.escapeAt, road.guestReadyAt, onWord)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt, 40, onWord);
     std::string env = last ? lastGuestEnv : "";
     if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
     const std::string command =
         machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), env);
-    // The machines are numbered as they join, and the lowest of the survivors takes over from a
-    // host that leaves: a guest that is to join last starts only once every other guest is on
-    // its set-up screen, whatever pace each program keeps on a busy machine (looking for the
-    // session later than the others was not enough: slow to create its session, the host was
-    // found by whichever looked first). Beside the machine of many players, the first guest
-    // starts once the host has seated that machine's player, and the second once that machine
-    // has gone from the host's set-up, which showed three places taken meanwhile.
-    std::function<bool()> startWhen;
-    if (last && road.lastGuestLate)
-      startWhen = [&] {
-        std::vector<const Machine*> others;
-        for (size_t o = 1; o + 1 < machines.size(); ++o) others.push_back(machines[o].get());
-        return AllPassed(others, 12);
-      };
-    if (crowd && m == 1) startWhen = [&] { return e2e::TimesSeated(ReadText(hostLog), 2) >= 1; };
-    if (crowd && m == 2)
-      startWhen = [&] {
-        const std::string log = ReadText(hostLog);
-        return e2e::TimesSeated(log, 3) >= 1 && e2e::LastSeated(log) < 3;
-      };
-    run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(), command, startWhen);
+    run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(), command);
   }
   // A guest whose spell list comes late begins within the host's half minute of waiting for its
   // first frame, when its load takes no longer than the others': dropped instead, it began too
@@ -680,12 +700,25 @@ TEST(NetworkRoad, AGuestCannotStopTheBattleClock) {
 // A guest leaves its spell box long before the host and waits on the load screen; there it
 // presses Escape: it gives the battle up and is back on the quick battle menu, out of the
 // session, never loading the battle. The host, no longer waiting for that guest's spells,
-// loads the battle and plays it on without it.
+// loads the battle and plays it on without it. The host stays on its spell box until the guest
+// is back on the menu (the road's word); its box's own minute running out first would take the
+// road's premise away, and the road says so at once.
 TEST(NetworkRoad, AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
   const std::string guestOnLoad = "20 png guest_load.png\n30 key ESCAPE\non 27 2\n20 png guest_menu.png\n30 close\n";
-  const TwoPrograms run = RunTwo(host, HostRoad(120, 400), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped");
+  const auto backOnTheMenu = [&guest] { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), 27, 2); };
+  const TwoPrograms run =
+      RunTwo(host, HostRoad(120, kOnTheWord, 200, 0, {2, 1}), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped", false,
+             [&](e2e::RoadRun& road) {
+               road.On(backOnTheMenu, [&host] { std::ofstream(host.dir.File(kGoWord)) << "go\n"; });
+               road.Check([&] {
+                 return Passes(ScreenIds(ReadText(host.dir.File("screens.txt"))), 14) && !backOnTheMenu()
+                            ? "the host's spell box closed (its own minute ran out) before the guest was back on the "
+                              "menu: the road needs the guest to escape while the host still chooses"
+                            : "";
+               });
+             });
   const std::string& errors = run.errors;
   const std::vector<int>& guestScreens = run.guestScreens;
   const std::vector<int>& hostScreens = run.hostScreens;
@@ -789,34 +822,42 @@ TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
 // pressed, it is told to leave and goes back to the game list), and no machine is left on its
 // set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival. The
 // host's Starts count from the frame its set-up shows the other two guests seated, and the last
-// guest's program starts once they are on their set-up screens: on a busy machine, whose
-// programs come at any pace, neither of them misses the start, and the last guest still comes
-// last.
+// guest's looks from the road's word, given once they are on their set-up screens: on a busy
+// machine, whose programs come at any pace, neither of them misses the start, and the last guest
+// still comes last.
 TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
   struct Timing {
     int lastGuestListFrom, hostFirstStart;
   };
-  for (const Timing timing : {Timing{60, 100}, Timing{90, 100}, Timing{120, 140}}) {
-    const std::string tag =
-        "late_" + std::to_string(timing.lastGuestListFrom) + "_" + std::to_string(timing.hostFirstStart);
-    SCOPED_TRACE(tag);
+  const Timing timings[] = {{60, 100}, {90, 100}, {120, 140}};
+  // The three sessions at once, each on a list port of its own.
+  std::vector<std::vector<std::unique_ptr<Machine>>> sessions;
+  const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
+  e2e::RoadRun run;
+  for (const Timing& timing : timings) {
+    const std::string tag = std::to_string(timing.lastGuestListFrom) + "_" + std::to_string(timing.hostFirstStart);
     const int listPort = e2e::FreeUdpPort();
-    std::vector<std::unique_ptr<Machine>> machines;
+    std::vector<std::unique_ptr<Machine>>& machines = sessions.emplace_back();
     machines.push_back(std::make_unique<Machine>("Hostess", listPort));
     for (int g = 0; g < 3; ++g) machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort));
-    const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
-    e2e::RoadRun run;
-    run.Add("the host", machines[0]->dir.Path(),
+    run.Add("the host " + tag, machines[0]->dir.Path(),
             machines[0]->Command(HostSetUp(timing.hostFirstStart, 1500, {3, 1}) + atTheSpellBox, true));
     for (size_t m = 1; m < machines.size(); ++m) {
       const bool last = m + 1 == machines.size();
-      run.Add("guest " + std::to_string(m - 1), machines[m]->dir.Path(),
+      run.Add("guest " + std::to_string(m - 1) + " " + tag, machines[m]->dir.Path(),
               machines[m]->Command(
-                  GuestSetUp(false, last ? timing.lastGuestListFrom : 30, 40, last ? 600 : 3000) + atTheSpellBox, true),
-              last ? std::function<bool()>([&] { return AllPassed({machines[1].get(), machines[2].get()}, 12); })
-                   : std::function<bool()>());
+                  GuestSetUp(false, last ? timing.lastGuestListFrom : 30, 40, last ? 600 : 3000, last) + atTheSpellBox,
+                  true));
     }
-    run.Run();
+    const Machine &first = *machines[1], &second = *machines[2];
+    SayGoWhen(run, *machines[3], [&first, &second] { return AllPassed({&first, &second}, 12); });
+  }
+  run.Run();
+  for (size_t s = 0; s < sessions.size(); ++s) {
+    const std::string tag =
+        "late_" + std::to_string(timings[s].lastGuestListFrom) + "_" + std::to_string(timings[s].hostFirstStart);
+    SCOPED_TRACE(tag);
+    const std::vector<std::unique_ptr<Machine>>& machines = sessions[s];
     std::string errors;
     for (const auto& machine : machines) errors += ReadText(machine->dir.File("stderr.txt"));
     for (size_t m = 0; m < machines.size(); ++m) {
@@ -884,7 +925,10 @@ TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
 TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
-  const std::string hostRoad = HostSetUp(100, 900) + "920 png host_alone.png\n940 close\n";
+  // The host's Starts count from the frame its set-up shows the guest seated: the guest, slow
+  // to come on a busy machine, leaves after 60 frames of its own set-up, long before the host's
+  // last Start.
+  const std::string hostRoad = HostSetUp(60, 860, {2, 1}) + "880 png host_alone.png\n900 close\n";
   const std::string guestRoad = GuestSetUp(false, 30, 5000) + "60 click " +
                                 Point(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2, true) +
                                 "\non 27 2\n20 png guest_menu.png\n30 close\n";

@@ -36,7 +36,7 @@ namespace e2e {
 // with nothing said; the road's programs are ended this long before, which leaves the test the
 // time to say what they waited for and to judge what they did.
 inline constexpr int kRoadTestLimitSeconds = 300;
-inline constexpr int kRoadSecondsKeptForTheEnd = 30;
+inline constexpr int kRoadSecondsKeptForTheEnd = 45;
 // A program comes to its first screen within half a minute even on a machine busy with twelve
 // other processes and a whole test run beside it; one that has shown none after two minutes
 // has hung on its way up, and the road ends at once with its stacks rather than wait on.
@@ -103,6 +103,11 @@ inline std::string AwaitedAndNotCome(const std::string& script, const std::strin
   for (const ScriptCommand& command : parsed.onScreen) {
     const std::pair<int, int> wait{command.screen, command.screenTime};
     if (!told.insert(wait).second) continue;
+    if (command.screen <= FileScreen(0)) {
+      const std::string& file = parsed.files[FileOfScreen(command.screen)];
+      if (log.find(" file " + file + "\n") != std::string::npos) continue;
+      return "the file " + file + ", the road's word that it may go on";
+    }
     const bool seated = command.screen < 0;
     const int came = seated ? TimesSeated(log, -command.screen) : times[command.screen];
     if (came >= command.screenTime) continue;
@@ -246,17 +251,33 @@ class RoadRun {
     return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
   }
 
-  // Where a running program stands: each thread's stack (gdb, when the machine has it), for a
-  // person to read in the test's output folder.
-  static std::string Stacks(pid_t pid, const std::string& file) {
-    if (std::system("command -v gdb >/dev/null 2>&1") != 0) return "";
-    std::system(("timeout 60 gdb -p " + std::to_string(pid) +
-                 " -batch -ex 'thread apply all bt 40' >'" + file + "' 2>&1")
-                    .c_str());
-    return file;
+  // Where the running programs stand, each in a file for a person to read in the test's output
+  // folder: each thread's state, the kernel's stack of it, and (gdb, when the machine has it,
+  // all programs at once and for twenty seconds at most: it reads a checked build's symbols
+  // slowly on a busy machine) its own stack.
+  static void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& programs) {
+    for (const auto& [pid, file] : programs) {
+      std::ofstream out(file);
+      std::error_code error;
+      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+      for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string path = task.path().string();
+        out << "thread " << task.path().filename().string() << " "
+            << testing_support::ReadText(path + "/comm").substr(0, 15) << " wchan "
+            << testing_support::ReadText(path + "/wchan") << "\n"
+            << testing_support::ReadText(path + "/stack");
+      }
+    }
+    if (std::system("command -v gdb >/dev/null 2>&1") != 0) return;
+    std::string all;
+    for (const auto& [pid, file] : programs)
+      all += "(timeout 20 gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 40' >>'" + file +
+             "' 2>&1) & ";
+    std::system((all + "wait").c_str());
   }
 
   void EndEarly(const std::string& why) {
+    std::vector<std::pair<pid_t, std::string>> stacks;
     std::ostringstream said;
     said << "the road was ended early: " << why << "\n";
     for (Program& program : programs_) {
@@ -283,22 +304,24 @@ class RoadRun {
         if (!errors.empty()) said << "; its stderr ends:\n" << errors;
       }
       said << "\n";
-      if (program.pid > 0 && !program.ended) {
-        const std::vector<pid_t> processes = Descendants(program.pid);
-        for (pid_t pid : processes) {
+      if (program.pid > 0 && !program.ended)
+        for (pid_t pid : Descendants(program.pid)) {
           std::error_code error;
           const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
           if (error || std::filesystem::path(exe).filename() != "vrask") continue;
           const std::string file = testing_support::TestOutputDir() + "/road_stacks_" +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                                    std::to_string(pid) + ".txt";
-          const std::string stacks = Stacks(pid, file);
-          if (!stacks.empty()) said << "  its program's stacks (pid " << pid << "): " << stacks << "\n";
+          stacks.emplace_back(pid, file);
+          said << "  its program's stacks (pid " << pid << "): " << file << "\n";
         }
-        for (pid_t pid : processes) kill(pid, SIGKILL);
-        waitpid(program.pid, &program.status, 0);
-        program.ended = true;
-      }
+    }
+    WriteStacks(stacks);
+    for (Program& program : programs_) {
+      if (program.pid <= 0 || program.ended) continue;
+      for (pid_t pid : Descendants(program.pid)) kill(pid, SIGKILL);
+      waitpid(program.pid, &program.status, 0);
+      program.ended = true;
     }
     ADD_FAILURE() << said.str();
   }

@@ -26,7 +26,7 @@ void Write(const TempDir& dir, const std::string& script, const std::string& log
 
 TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
   const std::string script = "log screens.txt\n4 click 1 1\non 13\n1 png a.png\non seated 3\n2 seed 1\n"
-                             "on seated 3 2\n1 seed 2\non 7\n3 seed 4\n";
+                             "on seated 3 2\n1 seed 2\non 7\n3 seed 4\non file go.txt\n1 seed 5\n";
   const struct {
     const char* log;
     const char* awaited;
@@ -36,7 +36,8 @@ TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
       {"1 3\n9 13\n9 seated 1\n40 seated 3\n", "3 places taken on its set-up (time 2; seen 1)"},
       // Two places to four at once: three were taken as four came.
       {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n", "screen 7 (time 1; seen 0)"},
-      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n", ""},
+      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n", "the file go.txt, the road's word that it may go on"},
+      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n32 file go.txt\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
