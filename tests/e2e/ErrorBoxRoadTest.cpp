@@ -33,8 +33,8 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
   testing_support::TempDir tools;
   Start("/win", 120, e2e::PathWithoutDialogHelpers(tools));
   ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
-  ASSERT_TRUE(WaitForText(dir_.File("stderr.txt"),
-                          "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program"))
+  ASSERT_TRUE(
+      WaitForText(dir_.File("stderr.txt"), "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program"))
       << ReadText(dir_.File("stderr.txt"));
   // The game's dialog (360 x 180, centred) on the 800 x 600 client area, its parchment above
   // the text; the picture is kept for a person to look at.

@@ -123,8 +123,7 @@ std::string StartClicks(int from, int to, int places = 0) {
   return road.str();
 }
 
-std::string HostRoad(const std::string& onTheSetUp,
-                     const std::string& afterTheStart = AfterTheStart("host")) {
+std::string HostRoad(const std::string& onTheSetUp, const std::string& afterTheStart = AfterTheStart("host")) {
   const forge::ScreenLayout chat = forge::LobbyChatLayout();
   std::ostringstream road;
   road << IntoTheLobby("host") << "70 png host_chat.png\n";
@@ -198,9 +197,7 @@ void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::st
 }
 
 // The host's road of a battle with every guest: its Starts once all of them are seated.
-std::string HostRoadWith(size_t guests) {
-  return HostRoad(StartClicks(60, 900, static_cast<int>(guests) + 1));
-}
+std::string HostRoadWith(size_t guests) { return HostRoad(StartClicks(60, 900, static_cast<int>(guests) + 1)); }
 
 // Every program passed the screens of its road to the battle's end and back to the chat
 // screen, and their traces are one.
@@ -511,8 +508,7 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   // Start once, a hundred frames after the set-up has shown the guest seated (the guest said it
   // is ready from its set-up screen's first frame on, and its word comes with its place); the
   // guest goes back to the chat once the host has gone.
-  const std::string hostRoad =
-      HostRoad(StartClicks(100, 100, 2) + "160 png host_after_the_error.png\n170 close\n", "");
+  const std::string hostRoad = HostRoad(StartClicks(100, 100, 2) + "160 png host_after_the_error.png\n170 close\n", "");
   const std::string guestRoad = GuestRoad("guest0", 100, "on " + std::to_string(kLobbyScreen) + " 2\n20 close\n");
   testing_support::TempDir tools;
   std::thread program([&] {

@@ -365,19 +365,18 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                 (road.strangerAtStart ? " at-start=1 stay=20000"
                  : crowd              ? " leave-when='" + crowdGoes + "'"
                                       : " stay=3000") +
-                " budget=150000 list-port=" + std::to_string(listPort) + " out='" +
-                intruderDir.File("stranger.txt") + "' 2>/dev/null");
+                " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
+                "' 2>/dev/null");
   // A stranger that could not stay as long as the road needs it (it found no session, or was
   // never told to go) says so in its file, and the road's premise is gone.
   if (!road.stranger.empty())
     run.Check([&] {
       const std::string said = ReadText(intruderDir.File("stranger.txt"));
       return said.empty() || said.rfind("code 0\n", 0) == 0 ? std::string()
-                                                              : "the stranger's machine could not play its part: " + said;
+                                                            : "the stranger's machine could not play its part: " + said;
     });
   if (crowd)
-    run.On([&] { return e2e::TimesSeated(ReadText(hostLog), 3) >= 1; },
-           [&] { std::ofstream(crowdGoes) << "go\n"; });
+    run.On([&] { return e2e::TimesSeated(ReadText(hostLog), 3) >= 1; }, [&] { std::ofstream(crowdGoes) << "go\n"; });
 #else
   const bool crowd = false;
 #endif
@@ -709,8 +708,8 @@ TEST(NetworkRoad, AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn) {
   const std::string guestOnLoad = "20 png guest_load.png\n30 key ESCAPE\non 27 2\n20 png guest_menu.png\n30 close\n";
   const auto backOnTheMenu = [&guest] { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), 27, 2); };
   const TwoPrograms run =
-      RunTwo(host, HostRoad(120, kOnTheWord, 200, 0, {2, 1}), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped", false,
-             [&](e2e::RoadRun& road) {
+      RunTwo(host, HostRoad(120, kOnTheWord, 200, 0, {2, 1}), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped",
+             false, [&](e2e::RoadRun& road) {
                road.On(backOnTheMenu, [&host] { std::ofstream(host.dir.File(kGoWord)) << "go\n"; });
                road.Check([&] {
                  return Passes(ScreenIds(ReadText(host.dir.File("screens.txt"))), 14) && !backOnTheMenu()

@@ -160,7 +160,9 @@ class RoadRun {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             if (why.empty() && code >= 124)
               why = program.name + "'s program ended with status " + std::to_string(code) +
-                    (code == 124 ? " (its time limit)" : code > 128 ? " (a signal)" : "");
+                    (code == 124  ? " (its time limit)"
+                     : code > 128 ? " (a signal)"
+                                  : "");
           }
         }
         allEnded = allEnded && program.ended;

@@ -25,8 +25,9 @@ void Write(const TempDir& dir, const std::string& script, const std::string& log
 }
 
 TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
-  const std::string script = "log screens.txt\n4 click 1 1\non 13\n1 png a.png\non seated 3\n2 seed 1\n"
-                             "on seated 3 2\n1 seed 2\non 7\n3 seed 4\non file go.txt\n1 seed 5\n";
+  const std::string script =
+      "log screens.txt\n4 click 1 1\non 13\n1 png a.png\non seated 3\n2 seed 1\n"
+      "on seated 3 2\n1 seed 2\non 7\n3 seed 4\non file go.txt\n1 seed 5\n";
   const struct {
     const char* log;
     const char* awaited;
@@ -53,9 +54,9 @@ TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
 TEST(RoadRun, EndsARoadAtOnceWhenItCanNoLongerGoOn) {
   const struct {
     const char* name;
-    const char* other;                  // the second program's command
-    bool premise;                       // a check that fails once the second program has run
-    bool startsLater;                   // the second program waits for an event that never comes
+    const char* other;  // the second program's command
+    bool premise;       // a check that fails once the second program has run
+    bool startsLater;   // the second program waits for an event that never comes
     std::vector<std::string> said;
   } cases[] = {
       {"a premise missed", "touch gone", true, false, {"the premise is gone"}},

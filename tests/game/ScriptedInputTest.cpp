@@ -163,9 +163,9 @@ TEST(ScriptedInput, CommandsOnSeatedPlacesWaitForThePlayersToCome) {
 // tells the frame. A path is one word.
 TEST(ScriptedInput, CommandsOnAFileWaitForItToComeToBeThere) {
   testing_support::TempDir dir(true);
-  const InputScript script =
-      ParseInputScript("log screens.txt\non file go.txt\n2 seed 7\non 3\n1 seed 5\non file go.txt\n4 seed 8\n"
-                       "on file\non file a b\n");
+  const InputScript script = ParseInputScript(
+      "log screens.txt\non file go.txt\n2 seed 7\non 3\n1 seed 5\non file go.txt\n4 seed 8\n"
+      "on file\non file a b\n");
   EXPECT_EQ(script.files, std::vector<std::string>{"go.txt"});
   const std::string expected = "a file's path (without spaces) was expected";
   EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + expected, "line 9: " + expected}));
@@ -377,7 +377,8 @@ TEST(ScriptedInput, TheScreenLogTellsThePlacesTakenOnTheSetUp) {
   ResetPlayerSlots();
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(platform::ReadWholeFile("screens.txt", bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1 27\n2 13\n2 seated 1\n4 seated 3\n5 seated 2\n6 7\n6 seated 0\n");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "1 27\n2 13\n2 seated 1\n4 seated 3\n5 seated 2\n6 7\n6 seated 0\n");
 }
 
 TEST(ScriptedInput, SaysSoWhenItsScreenLogCannotBeWritten) {

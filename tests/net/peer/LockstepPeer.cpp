@@ -37,13 +37,12 @@
 // door); its file says whether the host gave it a place and whether it was told to leave, and
 // why. With leave-when=<file> it stays until that file is there instead (the test that runs it
 // makes the file once the others have seen what it waited for), and says "never told to go",
-// exit code 3, when its budget ran out first. With players=<n> its machine announces n players in all (the others of names <name>2,
-// <name>3...), however full the session is, as a hostile machine would. With at-start=1 its
-// machine joins with no player and announces its one player only when the host's Start closes
-// the session, as the host sends its start message (as a guest's player that comes a moment
-// late would, or a hostile machine, however closed the session); it then stays the milliseconds
-// given, and its file says also whether a start message came and whether any host frame of the
-// battle did.
+// exit code 3, when its budget ran out first. With players=<n> its machine announces n players in all (the others of
+// names <name>2, <name>3...), however full the session is, as a hostile machine would. With at-start=1 its machine
+// joins with no player and announces its one player only when the host's Start closes the session, as the host sends
+// its start message (as a guest's player that comes a moment late would, or a hostile machine, however closed the
+// session); it then stays the milliseconds given, and its file says also whether a start message came and whether any
+// host frame of the battle did.
 #include <signal.h>
 #include <unistd.h>
 
