@@ -228,9 +228,12 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
   for (size_t m = 1; m < traces.size(); ++m) EXPECT_EQ(traces[m].size(), traces[0].size()) << "program " << m;
   EXPECT_EQ(e2e::ResultsRows(results[0]), static_cast<int>(machines.size())) << results[0];
   for (size_t m = 1; m < results.size(); ++m) EXPECT_EQ(results[m], results[0]) << "program " << m;
-  // The minute is real time: how many frames fill it depends on the machine's pace, and every
-  // program's reaching the results after the same last frame shows the minute was played out.
-  EXPECT_GE(traces[0].size(), 200u) << errors;
+  // The minute is real time: how many frames fill it depends on the machine's pace (at a busy
+  // machine's few frames a second, fewer than two hundred); its last frame, the same on every
+  // program, is the one on which the clock ran out and every creature fell.
+  EXPECT_GE(traces[0].size(), 20u) << errors;
+  EXPECT_NE(traces[0].empty() ? std::string::npos : traces[0].back().find(" creatures 0 "), std::string::npos)
+      << "the clock never ended the battle: " << (traces[0].empty() ? "" : traces[0].back());
   const size_t common = std::min_element(traces.begin(), traces.end(), [](const auto& a, const auto& b) {
                           return a.size() < b.size();
                         })->size();

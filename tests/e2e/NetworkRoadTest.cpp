@@ -561,8 +561,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
+  // A whole battle's frames are as many as the machines' pace fits into its minute (at a busy
+  // machine's few frames a second, fewer than two hundred): that it was played out shows in its
+  // last frame, the clock's end, below.
   const int leastCommon = road.leastCommonFrames >= 0 ? road.leastCommonFrames
-                          : whole                     ? 200
+                          : whole                     ? 20
                           : road.cutOffSeconds        ? 60
                                                       : road.battleFrames / 2;
   EXPECT_GE(common, static_cast<size_t>(leastCommon)) << errors;
@@ -595,10 +598,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // whole minute too.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
-  for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
+  for (size_t m = first; (road.endsByTheClock || whole) && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
+    if (!road.endsByTheClock) continue;
     const bool theLateOne = m + 1 == traces.size() && road.lastGuestLateMs;
     const double waited = theLateOne             ? 0.0
                           : road.lastGuestStalls ? 25.0
