@@ -273,7 +273,7 @@ class RoadRun {
     if (std::system("command -v gdb >/dev/null 2>&1") != 0) return;
     std::string all;
     for (const auto& [pid, file] : programs)
-      all += "(timeout 20 gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 40' >>'" + file +
+      all += "(timeout -k 5 20 gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 40' >>'" + file +
              "' 2>&1) & ";
     std::system((all + "wait").c_str());
   }
