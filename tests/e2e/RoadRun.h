@@ -263,9 +263,12 @@ class RoadRun {
       std::error_code error;
       const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
       for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        const std::string path = task.path().string();
+        const std::string path = task.path().string(), stat = testing_support::ReadText(path + "/stat");
+        const size_t close = stat.rfind(')');
+        // Its state: R running, S asleep, D in the kernel, T stopped.
         out << "thread " << task.path().filename().string() << " "
-            << testing_support::ReadText(path + "/comm").substr(0, 15) << " wchan "
+            << testing_support::ReadText(path + "/comm").substr(0, 15) << " state "
+            << (close == std::string::npos ? std::string("?") : stat.substr(close + 2, 1)) << " wchan "
             << testing_support::ReadText(path + "/wchan") << "\n"
             << testing_support::ReadText(path + "/stack");
       }
