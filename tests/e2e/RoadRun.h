@@ -36,7 +36,7 @@ namespace e2e {
 // with nothing said; the road's programs are ended this long before, which leaves the test the
 // time to say what they waited for and to judge what they did.
 inline constexpr int kRoadTestLimitSeconds = 300;
-inline constexpr int kRoadSecondsKeptForTheEnd = 45;
+inline constexpr int kRoadSecondsKeptForTheEnd = 20;
 // A program comes to its first screen within half a minute even on a machine busy with twelve
 // other processes and a whole test run beside it; one that has shown none after two minutes
 // has hung on its way up, and the road ends at once with its stacks rather than wait on.
@@ -183,11 +183,14 @@ class RoadRun {
             why = program.name + "'s program was never started: the event its start waits for never came";
             break;
           }
-      if (why.empty() && SecondsSinceTheTestStarted() >= limit)
+      // Near ctest's limit the programs' own stacks (gdb, slow to read a checked build's symbols
+      // on a busy machine) are not waited for: the kernel's are.
+      const bool nearTheLimit = why.empty() && SecondsSinceTheTestStarted() >= limit;
+      if (nearTheLimit)
         why = "the road ran " + std::to_string(static_cast<int>(SecondsSinceTheTestStarted())) +
               " s, near ctest's limit of " + std::to_string(kRoadTestLimitSeconds) + " s";
       if (!why.empty()) {
-        EndEarly(why);
+        EndEarly(why, !nearTheLimit);
         return false;
       }
       platform::SleepMs(50);
@@ -257,7 +260,7 @@ class RoadRun {
   // folder: each thread's state, the kernel's stack of it, and (gdb, when the machine has it,
   // all programs at once and for twenty seconds at most: it reads a checked build's symbols
   // slowly on a busy machine) its own stack.
-  static void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& programs) {
+  static void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& programs, bool withGdb) {
     for (const auto& [pid, file] : programs) {
       std::ofstream out(file);
       std::error_code error;
@@ -273,7 +276,7 @@ class RoadRun {
             << testing_support::ReadText(path + "/stack");
       }
     }
-    if (std::system("command -v gdb >/dev/null 2>&1") != 0) return;
+    if (!withGdb || std::system("command -v gdb >/dev/null 2>&1") != 0) return;
     std::string all;
     for (const auto& [pid, file] : programs)
       all += "(timeout -k 5 20 gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 40' >>'" + file +
@@ -281,7 +284,7 @@ class RoadRun {
     std::system((all + "wait").c_str());
   }
 
-  void EndEarly(const std::string& why) {
+  void EndEarly(const std::string& why, bool withGdb) {
     std::vector<std::pair<pid_t, std::string>> stacks;
     std::ostringstream said;
     said << "the road was ended early: " << why << "\n";
@@ -321,7 +324,7 @@ class RoadRun {
           said << "  its program's stacks (pid " << pid << "): " << file << "\n";
         }
     }
-    WriteStacks(stacks);
+    WriteStacks(stacks, withGdb);
     for (Program& program : programs_) {
       if (program.pid <= 0 || program.ended) continue;
       for (pid_t pid : Descendants(program.pid)) kill(pid, SIGKILL);
