@@ -257,6 +257,19 @@ InputScript ParseInputScript(const std::string& text) {
     if (first == "on" || first == "while") {
       std::string id, time;
       words >> id >> time;
+      if (first == "on" && id == "file") {
+        std::string more;
+        if (time.empty() || (words >> more)) {
+          script.errors.push_back("line " + std::to_string(number) + ": a file's path (without spaces) was expected");
+        } else {
+          const auto known = std::find(script.files.begin(), script.files.end(), time);
+          screen = FileScreen(static_cast<int>(known - script.files.begin()));
+          if (known == script.files.end()) script.files.push_back(time);
+          screenTime = 1;
+        }
+        whileOnTop = false;
+        continue;
+      }
       if (first == "on" && id == "seated") {
         std::string nth;
         words >> nth;
@@ -336,6 +349,7 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
   }
   lastScreen_ = topScreenId;
   NoteSeatedPlaces(frame, topScreenId);
+  NoteFiles(frame);
   while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) Run(script_.commands[next_++]);
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
@@ -370,12 +384,32 @@ void CScriptedInput::NoteSeatedPlaces(int frame, int topScreenId) {
   const int taken = TakenPlaces(topScreenId);
   for (int places = placesShown_ + 1; places <= taken; ++places)
     framesOn_.emplace(std::make_pair(SeatedScreen(places), ++timesOn_[SeatedScreen(places)]), frame);
+  // The screen log tells each change of the places taken, so that a run that waits for players
+  // shows how many came, and when.
+  if (log_ && taken != placesShown_) {
+    std::fprintf(log_, "%d seated %d\n", frame, taken);
+    std::fflush(log_);
+  }
   placesShown_ = taken;
+}
+
+void CScriptedInput::NoteFiles(int frame) {
+  for (size_t i = 0; i < script_.files.size(); ++i) {
+    const int screen = FileScreen(static_cast<int>(i));
+    if (timesOn_.count(screen) || !platform::FileExists(script_.files[i].c_str())) continue;
+    framesOn_.emplace(std::make_pair(screen, ++timesOn_[screen]), frame);
+    if (log_) {
+      std::fprintf(log_, "%d file %s\n", frame, script_.files[i].c_str());
+      std::fflush(log_);
+    }
+  }
 }
 
 int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
   const auto noted = timesOn_.find(screen);
   const int times = noted == timesOn_.end() ? 0 : noted->second;
+  if (screen <= FileScreen(0))
+    return times ? times : platform::FileExists(script_.files[FileOfScreen(screen)].c_str()) ? 1 : 0;
   const int places = -screen;  // of a SeatedScreen
   const bool comingOnTop = screen < 0 ? TakenPlaces(topScreenId) >= places && placesShown_ < places
                                       : screen == topScreenId && topScreenId != lastScreen_;

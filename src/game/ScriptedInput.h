@@ -7,7 +7,9 @@
 //
 // The script holds one command a line; '#' begins a comment:
 //   log <file>              the screen log: a line "<frame> <screen id>" each time another
-//                           screen comes on top (0 when none is left)
+//                           screen comes on top (0 when none is left), and a line
+//                           "<frame> seated <places>" each time a network battle's set-up on
+//                           top comes to show another number of places taken
 //   <frame> move <x> <y>    the pointer moved there (what lies under it, and the cursor,
 //                           are known from the next frame on, as for a hand on the mouse)
 //   <frame> click <x> <y>   a left click at a point of the client area
@@ -63,6 +65,10 @@
 //                           more), the first time or the n-th (fewer were taken in between): a
 //                           host whose Start must wait for its guests waits so for them, however
 //                           slowly their programs came
+//   on file <path>          as "on", from the frame in which that file (from the working folder)
+//                           came to be there, looked for once a frame: a test that leads several
+//                           programs at once makes the file when another program has done what
+//                           this one must wait for (a line "<frame> file <path>" in the screen log)
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -124,11 +130,15 @@ struct ScriptCommand {
 // The "screen" the commands after "on seated <places>" count from: a set-up showing that many
 // places taken comes on top as a screen does (screen ids are never negative).
 constexpr int SeatedScreen(int places) { return -places; }
+// ... and those after "on file <path>", the n-th file named so: the file's coming to be there.
+constexpr int FileScreen(int n) { return -100 - n; }
+constexpr int FileOfScreen(int screen) { return -100 - screen; }
 
 struct InputScript {
   std::string logFile;
   std::vector<ScriptCommand> commands;  // in frame order, each frame's in the script's order
   std::vector<ScriptCommand> onScreen;  // the commands counted from a screen, in the script's order
+  std::vector<std::string> files;       // the files waited for, by FileScreen
   std::vector<std::string> errors;      // "line <n>: <what>"
 };
 
@@ -156,6 +166,8 @@ class CScriptedInput {
   // Notes each number of places taken that the set-up on top has come to show (none on another
   // screen) as a screen come on top in this frame.
   void NoteSeatedPlaces(int frame, int topScreenId);
+  // Notes each file waited for that has come to be there as a screen come on top in this frame.
+  void NoteFiles(int frame);
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);

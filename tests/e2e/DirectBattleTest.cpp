@@ -162,25 +162,22 @@ TEST_F(DirectBattle, InAWindowTheBattleShowsTheMap) {
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The window is looked at until it shows the battle or the program has ended (its script
+  // closes it after 200 frames; its time limit bounds a hung run): a checked build starting on a
+  // busy machine takes half a minute and more to show anything.
   e2e::Screenshot shot;
-  bool shown = false;
-  for (int attempt = 0; attempt < 60 && !shown; ++attempt) {
+  bool shown = false, ended = false;
+  int status = 0;
+  while (!shown && !ended) {
     platform::SleepMs(250);
+    ended = waitpid(pid, &status, WNOHANG) == pid;
     if (!e2e::TakeScreenshot(display, dir_.File("shot.ppm"), shot)) continue;
     shown = GrassPixels(shot.rgb) > 800 * 600 / 5;
   }
   if (shown)
     testing_support::WritePng(testing_support::TestOutputDir() + "/direct_battle_window.png", shot.width, shot.height,
                               shot.rgb);
-  int status = 0;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (attempt == 199) {
-      kill(pid, SIGTERM);
-      waitpid(pid, &status, 0);
-    }
-    platform::SleepMs(100);
-  }
+  if (!ended) waitpid(pid, &status, 0);
   EXPECT_TRUE(shown) << ReadText(dir_.File("stderr.txt"));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   // The scanner in the window's top-right corner: the terrain of the map in its diamond.

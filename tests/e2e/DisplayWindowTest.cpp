@@ -54,19 +54,23 @@ platform::WindowHandle OpenWindowWithDisplay() {
 }
 
 // Presents the back buffer until a screenshot shows it (the testcard's red quarter); the
-// window needs a moment to be mapped, so it looks again a bounded number of times.
+// window needs a moment to be mapped (the X server, busy, takes its time), so it looks again
+// until it shows.
 bool PresentUntilSeen(const char* display, const std::string& path, Screenshot& shot) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    platform::Message message;
-    while (platform::PeekMessage(message, true)) platform::DispatchMessage(message);
-    g_primary.Fill(0);
-    g_backBuffer.BlitTo(&g_primary, 0, 0);
-    PresentDisplay();
-    platform::SleepMs(200);
-    if (!TakeScreenshot(display, path, shot)) return false;
-    if (shot.width >= 740 && shot.height >= 580 && Near(shot.At(100 + 160, 100 + 120), 255, 0, 0)) return true;
-  }
-  return false;
+  bool failed = false;
+  const bool seen = e2e::Patiently(
+      [&] {
+        platform::Message message;
+        while (platform::PeekMessage(message, true)) platform::DispatchMessage(message);
+        g_primary.Fill(0);
+        g_backBuffer.BlitTo(&g_primary, 0, 0);
+        PresentDisplay();
+        platform::SleepMs(200);
+        failed = !TakeScreenshot(display, path, shot);
+        return failed || (shot.width >= 740 && shot.height >= 580 && Near(shot.At(100 + 160, 100 + 120), 255, 0, 0));
+      },
+      0);
+  return seen && !failed;
 }
 
 std::string Testcard() { return testing_support::ForgedDataDir() + "/samples/display/testcard.bmp"; }

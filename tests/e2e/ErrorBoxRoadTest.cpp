@@ -19,12 +19,8 @@ using testing_support::ReadText;
 
 class ErrorBoxRoad : public e2e::ProgramWindow {};
 
-bool WaitForText(const std::string& file, const std::string& text, int tries) {
-  for (int attempt = 0; attempt < tries; ++attempt) {
-    if (ReadText(file).find(text) != std::string::npos) return true;
-    platform::SleepMs(100);
-  }
-  return false;
+bool WaitForText(const std::string& file, const std::string& text) {
+  return e2e::Patiently([&] { return ReadText(file).find(text) != std::string::npos; });
 }
 
 // The dialog's parchment: a warm light colour.
@@ -37,23 +33,21 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
   testing_support::TempDir tools;
   Start("/win", 120, e2e::PathWithoutDialogHelpers(tools));
   ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
-  ASSERT_TRUE(WaitForText(dir_.File("stderr.txt"),
-                          "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program", 300))
+  ASSERT_TRUE(
+      WaitForText(dir_.File("stderr.txt"), "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program"))
       << ReadText(dir_.File("stderr.txt"));
   // The game's dialog (360 x 180, centred) on the 800 x 600 client area, its parchment above
   // the text; the picture is kept for a person to look at.
   const std::string picture = testing_support::TestOutputDir() + "/error_box_missing_file.png";
-  bool shown = false;
-  for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
+  const bool shown = e2e::Patiently([&] {
     e2e::Screenshot shot;
-    if (e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) {
-      const std::vector<uint8_t> client = Client(shot, 800, 600);
-      shown = !client.empty() && IsParchment(&client[(static_cast<size_t>(222) * 800 + 400) * 3]) &&
-              !IsParchment(&client[(static_cast<size_t>(100) * 800 + 100) * 3]);
-      if (shown) std::system(("import -display " + display_ + " -window root png:'" + picture + "'").c_str());
-    }
-    if (!shown) platform::SleepMs(100);
-  }
+    if (!e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) return false;
+    const std::vector<uint8_t> client = Client(shot, 800, 600);
+    const bool parchment = !client.empty() && IsParchment(&client[(static_cast<size_t>(222) * 800 + 400) * 3]) &&
+                           !IsParchment(&client[(static_cast<size_t>(100) * 800 + 100) * 3]);
+    if (parchment) std::system(("import -display " + display_ + " -window root png:'" + picture + "'").c_str());
+    return parchment;
+  });
   EXPECT_TRUE(shown) << lastGeometry_;
   // The program waits for the player's answer, then ends as a missing file makes it.
   EXPECT_EQ(WaitForExit(5), -2);

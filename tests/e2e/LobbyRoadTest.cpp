@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "RoadRun.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/LobbyLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
@@ -111,17 +112,18 @@ std::string AfterTheStart(const std::string& tag) {
 }
 
 // The host's script: on the chat screen it types the game's name and creates it; on the set-up
-// screen Start is asked for every 40 frames (refused until every guest is ready, and the battle
-// starts only once all of them are in its session).
-std::string StartClicks(int from, int to) {
+// screen, once it shows every player seated (`places` taken, the host's own among them; their
+// programs come at any pace on a busy machine), Start is asked for every 40 frames (refused
+// until every guest is ready, and the battle starts only once all of them are in its session).
+std::string StartClicks(int from, int to, int places = 0) {
   std::ostringstream road;
+  if (places) road << "on seated " << places << "\n";
   for (int at = from; at <= to; at += 40)
     road << at << " click " << Point(forge::MultiplayerCreateLayout(), WidgetKind::kTextButton, 2, true) << "\n";
   return road.str();
 }
 
-std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900),
-                     const std::string& afterTheStart = AfterTheStart("host")) {
+std::string HostRoad(const std::string& onTheSetUp, const std::string& afterTheStart = AfterTheStart("host")) {
   const forge::ScreenLayout chat = forge::LobbyChatLayout();
   std::ostringstream road;
   road << IntoTheLobby("host") << "70 png host_chat.png\n";
@@ -134,19 +136,21 @@ std::string HostRoad(const std::string& onTheSetUp = StartClicks(300, 900),
 }
 
 // A guest's script: the games shown, then Refresh and a click on the list's first line every 30
-// frames until the game is there and joined; Ready on the set-up screen, asked for until the
-// host has given the place.
+// frames while the chat is on top, until the game is there and joined (however late the host's
+// program made it); Ready on the set-up screen (a press before the host's word of the place is
+// kept until it comes), asked for again a few times.
 // `firstLook`: the chat frame of the first Refresh.
 std::string GuestRoad(const std::string& tag, int firstLook = 100, const std::string& afterTheStart = "") {
   const forge::ScreenLayout chat = forge::LobbyChatLayout(), ready = forge::MultiplayerJoinLayout();
   const forge::LayoutPoint list = forge::WidgetCentre(chat, WidgetKind::kListBox, 1, true);
   std::ostringstream road;
-  road << IntoTheLobby(tag) << "70 click " << Point(chat, WidgetKind::kRadioButton, 2, true) << "\n";
-  for (int at = firstLook; at <= firstLook + 270; at += 30)
+  road << IntoTheLobby(tag) << "70 click " << Point(chat, WidgetKind::kRadioButton, 2, true) << "\n"
+       << "while " << kLobbyScreen << "\n";
+  for (int at = firstLook; at <= firstLook + 4500; at += 30)
     road << at << " click " << Point(chat, WidgetKind::kTextButton, 5, true) << "\n"
          << at + 15 << " click " << list.x << " 140\n";
   road << "on " << kGuestSetup << "\n30 png " << tag << "_setup.png\n";
-  for (int at = 60; at <= 400; at += 40)
+  for (int at = 1; at <= 400; at += 40)
     road << at << " click " << Point(ready, WidgetKind::kTextButton, 1, true) << "\n";
   road << (afterTheStart.empty() ? AfterTheStart(tag) : afterTheStart);
   return road.str();
@@ -179,15 +183,21 @@ std::vector<std::unique_ptr<Machine>> HostAndGuests(const testing_support::IrcSe
   return machines;
 }
 
-// Runs every program at once, the host's on its road and each guest's on the guests' road, and
-// waits for them all.
-void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::string& hostRoad, int guestsLook = 100) {
-  std::string all;
+// Runs every program at once, the host's on its road and each guest's on the guests' road (its
+// first look at the games from the chat frame given), and waits for them all. `premise`, when
+// given, is the road's check of its premise while they run.
+void RunAll(const std::vector<std::unique_ptr<Machine>>& machines, const std::string& hostRoad, int guestsLook = 100,
+            const std::function<std::string()>& premise = {}) {
+  e2e::RoadRun run;
   for (size_t m = 0; m < machines.size(); ++m)
-    all +=
-        "(" + machines[m]->Command(m == 0 ? hostRoad : GuestRoad("guest" + std::to_string(m - 1), guestsLook)) + ") & ";
-  std::system((all + "wait").c_str());
+    run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(),
+            machines[m]->Command(m == 0 ? hostRoad : GuestRoad("guest" + std::to_string(m - 1), guestsLook)));
+  if (premise) run.Check(premise);
+  run.Run();
 }
+
+// The host's road of a battle with every guest: its Starts once all of them are seated.
+std::string HostRoadWith(size_t guests) { return HostRoad(StartClicks(60, 900, static_cast<int>(guests) + 1)); }
 
 // Every program passed the screens of its road to the battle's end and back to the chat
 // screen, and their traces are one.
@@ -218,9 +228,12 @@ void ExpectTheSameBattlePlayed(const std::vector<std::unique_ptr<Machine>>& mach
   for (size_t m = 1; m < traces.size(); ++m) EXPECT_EQ(traces[m].size(), traces[0].size()) << "program " << m;
   EXPECT_EQ(e2e::ResultsRows(results[0]), static_cast<int>(machines.size())) << results[0];
   for (size_t m = 1; m < results.size(); ++m) EXPECT_EQ(results[m], results[0]) << "program " << m;
-  // The minute is real time: how many frames fill it depends on the machine's pace, and every
-  // program's reaching the results after the same last frame shows the minute was played out.
-  EXPECT_GE(traces[0].size(), 200u) << errors;
+  // The minute is real time: how many frames fill it depends on the machine's pace (at a busy
+  // machine's few frames a second, fewer than two hundred); its last frame, the same on every
+  // program, is the one on which the clock ran out and every creature fell.
+  EXPECT_GE(traces[0].size(), 20u) << errors;
+  EXPECT_NE(traces[0].empty() ? std::string::npos : traces[0].back().find(" creatures 0 "), std::string::npos)
+      << "the clock never ended the battle: " << (traces[0].empty() ? "" : traces[0].back());
   const size_t common = std::min_element(traces.begin(), traces.end(), [](const auto& a, const auto& b) {
                           return a.size() < b.size();
                         })->size();
@@ -249,15 +262,17 @@ void MeetInTheLobbyAndPlay(int guests) {
   testing_support::IrcServer server("lobbypass", kPingSeconds, kPongSeconds);
   ASSERT_TRUE(server.Running()) << server.Log();
   const auto machines = HostAndGuests(server, guests);
-  RunAll(machines, HostRoad());
+  RunAll(machines, HostRoadWith(guests));
   ExpectTheSameBattlePlayed(machines, server);
 }
 
 TEST(LobbyRoad, AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd) { MeetInTheLobbyAndPlay(2); }
 
 // A plain chat client in the game's channel, no game at all: it joins the channel as soon as
-// the host has made it (the host's guest looks for the game later: the lurker's place is the
-// second, and it is seated before any start begins, which seats nobody new), takes the place
+// the host has made it (the host's guest looks for the game three hundred frames after the host
+// made it: the lurker's place is the second, and it is seated before any start begins, which
+// seats nobody new; a guest seated first takes the road's premise away, and it says so at
+// once), takes the place
 // the host gives it and declares itself ready, and never comes to the battle's session. It
 // answers the server's pings until it is kicked or stopped.
 class Lurker {
@@ -350,16 +365,22 @@ TEST(LobbyRoad, AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithout
   const auto machines = HostAndGuests(server, 1);
   // A start waits four join time-outs: four seconds here.
   machines[0]->SetOption("JoinTimeOut", "1000");
-  // Start asked for once the guest is there, until the lurker and the guest are ready and the
-  // start has given up on the lurker (place 1); then the lurker removed, and Start asked for again.
+  // Start asked for once the guest is seated beside the lurker, until the lurker and the guest
+  // are ready and the start has given up on the lurker (place 1: four join times and the
+  // settling time after the first Start taken, some ten seconds, which frames drawn more slowly
+  // on a busy machine only lengthen); then the lurker removed, and Start asked for again.
   const forge::ScreenLayout create = forge::MultiplayerCreateLayout();
   std::ostringstream setUp;
-  setUp << StartClicks(800, 1160) << "1200 png host_gave_up.png\n1500 png host_gave_up_later.png\n1550 click "
-        << Point(create, WidgetKind::kStandardButton, 1, true) << "\n1600 png host_removed.png\n"
-        << StartClicks(1640, 2200);
+  setUp << StartClicks(100, 460, 3) << "500 png host_gave_up.png\n800 png host_gave_up_later.png\n850 click "
+        << Point(create, WidgetKind::kStandardButton, 1, true) << "\n900 png host_removed.png\n"
+        << StartClicks(940, 1500);
   {
     Lurker lurker(server.Port(), server.Password());
-    RunAll(machines, HostRoad(setUp.str()), 400);
+    RunAll(machines, HostRoad(setUp.str()), 400, [&] {
+      return lurker.place() > 1 ? "the lurker was given place " + std::to_string(lurker.place()) +
+                                      ", the guest having come before it: the road needs the lurker seated first"
+                                : std::string();
+    });
     EXPECT_EQ(lurker.place(), 1) << "the lurker was never seated before the guest";
     EXPECT_TRUE(lurker.kicked()) << "the host never removed the lurker";
   }
@@ -411,7 +432,7 @@ TEST(LobbyRoad, AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost
   const auto machines = HostAndGuests(server, 1);
   bool stopped = false;
   std::thread stopper([&] { stopped = StopWhen(*machines[1], 8, JustJoined); });
-  RunAll(machines, HostRoad());
+  RunAll(machines, HostRoadWith(1));
   stopper.join();
   EXPECT_TRUE(stopped) << "the guest never came into the session";
   ExpectTheSameBattlePlayed(machines, server);
@@ -438,9 +459,11 @@ TEST(LobbyRoad, AGuestStoppedOnItsSpellBoxLeavesTheHostNoBattleToPlayAlone) {
         guest, 8, [&guest](pid_t) { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), kSpellBox); });
   });
   const std::string headless = "SDL_VIDEODRIVER=dummy";
-  std::system(("(" + machines[0]->Command(HostRoad(StartClicks(300, 900), backOnTheChat("host")), headless) + ") & (" +
-               guest.Command(GuestRoad("guest0", 100, backOnTheChat("guest0")), headless) + ") & wait")
-                  .c_str());
+  e2e::RoadRun run;
+  run.Add("the host", machines[0]->dir.Path(),
+          machines[0]->Command(HostRoad(StartClicks(60, 900, 2), backOnTheChat("host")), headless));
+  run.Add("the guest", guest.dir.Path(), guest.Command(GuestRoad("guest0", 100, backOnTheChat("guest0")), headless));
+  run.Run();
   stopper.join();
   EXPECT_TRUE(stopped) << "the guest never came to its spell box";
   std::string errors;
@@ -485,16 +508,17 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   const auto machines = HostAndGuests(server, 1);
   const Machine& host = *machines[0];
   platform::WriteProfileString("NETWORK", "GamePort", std::to_string(gamePort), host.dir.File("cfg/vrask.cfg"));
-  // Start once, long after the guest has joined and said it is ready (it asks from its set-up
-  // screen's 60th frame on, some 350 frames into its run); the guest goes back to the chat once
-  // the host has gone.
-  const std::string hostRoad = HostRoad(StartClicks(700, 700) + "760 png host_after_the_error.png\n770 close\n", "");
+  // Start once, a hundred frames after the set-up has shown the guest seated (the guest said it
+  // is ready from its set-up screen's first frame on, and its word comes with its place); the
+  // guest goes back to the chat once the host has gone.
+  const std::string hostRoad = HostRoad(StartClicks(100, 100, 2) + "160 png host_after_the_error.png\n170 close\n", "");
   const std::string guestRoad = GuestRoad("guest0", 100, "on " + std::to_string(kLobbyScreen) + " 2\n20 close\n");
   testing_support::TempDir tools;
   std::thread program([&] {
-    std::system(("(" + host.Command(hostRoad, e2e::PathWithoutDialogHelpers(tools)) + ") & (" +
-                 machines[1]->Command(guestRoad, "SDL_VIDEODRIVER=dummy") + ") & wait")
-                    .c_str());
+    e2e::RoadRun run;
+    run.Add("the host", host.dir.Path(), host.Command(hostRoad, e2e::PathWithoutDialogHelpers(tools)));
+    run.Add("the guest", machines[1]->dir.Path(), machines[1]->Command(guestRoad, "SDL_VIDEODRIVER=dummy"));
+    run.Run();
   });
 
   // The error on stderr first, then the dialog on the screen.

@@ -150,27 +150,31 @@ struct MapWindow {
         unsetenv(name.c_str());
     }
   }
-  // Presents the back buffer until a screenshot shows it (a bounded number of tries).
+  // Presents the back buffer until a screenshot shows it (the X server, busy, takes its time).
   bool ShowAndShoot(Screenshot& shot) {
     const std::vector<uint16_t> frame = BackBufferPixels();
     if (frame.size() != 800u * 600u) return false;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      platform::Message message;
-      while (platform::PeekMessage(message, true)) platform::DispatchMessage(message);
-      g_backBuffer.BlitTo(&g_primary, 0, 0);
-      PresentDisplay();
-      platform::SleepMs(150);
-      if (!TakeScreenshot(display, dir.File("shot.ppm"), shot)) return false;
-      if (shot.width < kLeft + 800 || shot.height < kTop + 600) continue;
-      int matching = 0;
-      for (int y = 0; y < 600; y += 37)
-        for (int x = 0; x < 800; x += 41) {
-          const uint16_t p = frame[static_cast<size_t>(y * 800 + x)];
-          matching += Near(shot.At(kLeft + x, kTop + y), (p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3, 12);
-        }
-      if (matching > 16 * 20 * 95 / 100) return true;
-    }
-    return false;
+    bool failed = false;
+    const bool shown = Patiently(
+        [&] {
+          platform::Message message;
+          while (platform::PeekMessage(message, true)) platform::DispatchMessage(message);
+          g_backBuffer.BlitTo(&g_primary, 0, 0);
+          PresentDisplay();
+          platform::SleepMs(150);
+          failed = !TakeScreenshot(display, dir.File("shot.ppm"), shot);
+          if (failed) return true;
+          if (shot.width < kLeft + 800 || shot.height < kTop + 600) return false;
+          int matching = 0;
+          for (int y = 0; y < 600; y += 37)
+            for (int x = 0; x < 800; x += 41) {
+              const uint16_t p = frame[static_cast<size_t>(y * 800 + x)];
+              matching += Near(shot.At(kLeft + x, kTop + y), (p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3, 12);
+            }
+          return matching > 16 * 20 * 95 / 100;
+        },
+        0);
+    return shown && !failed;
   }
   // The view in each of its four rotations, shown and shot: <name>-<rotation>.png in the test
   // output, the screens added to the list. Wrap in ASSERT_NO_FATAL_FAILURE.

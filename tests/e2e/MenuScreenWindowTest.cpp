@@ -99,17 +99,20 @@ class MenuScreenWindow : public ::testing::Test {
     ShowPrimary();
   }
 
-  // Runs frames and looks at the screen until it satisfies the test (a bounded number of times:
-  // the X server shows the window and delivers input in its own time).
+  // Runs frames and looks at the screen until it satisfies the test (the X server shows the
+  // window and delivers input in its own time).
   bool FramesUntil(const std::function<bool(const e2e::Screenshot&)>& seen, e2e::Screenshot& shot) {
-    for (int attempt = 0; attempt < 25; ++attempt) {
-      for (int i = 0; i < 3; ++i) Frame();
-      platform::SleepMs(100);
-      for (int i = 0; i < 3; ++i) Frame();
-      if (!e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot)) return false;
-      if (seen(shot)) return true;
-    }
-    return false;
+    bool failed = false;
+    const bool satisfied = e2e::Patiently(
+        [&] {
+          for (int i = 0; i < 3; ++i) Frame();
+          platform::SleepMs(100);
+          for (int i = 0; i < 3; ++i) Frame();
+          failed = !e2e::TakeScreenshot(display_, dir_.File("shot.ppm"), shot);
+          return failed || seen(shot);
+        },
+        0);
+    return satisfied && !failed;
   }
 
   const unsigned char* ScreenPixel(const e2e::Screenshot& shot, int x, int y) const {

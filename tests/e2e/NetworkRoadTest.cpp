@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "ProgramRoad.h"
+#include "RoadRun.h"
 #include "forge/FrontEndLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "platform/Profile.h"
@@ -77,10 +78,17 @@ struct Machine {
   double loss = 0;
 };
 
+// The road's word to a program that waits for it ("on file" in its script): this file in its
+// folder, made once the other programs have done what it must come after.
+constexpr const char* kGoWord = "go.txt";
+constexpr int kOnTheWord = -1;
+
 // The spell box, as each machine passes it: an item of the pool dragged into the Law column,
-// then Begin Battle after the frames given (its own timer would close it after a minute).
+// then Begin Battle after the frames given, or as soon as the road's word comes (its own timer
+// would close it after a minute).
 std::string SpellBox(int leaveAfter) {
-  return "on 7\n20 png spellbox.png\n25 press 338 136\n28 release 235 549\n" + std::to_string(leaveAfter) +
+  return "on 7\n20 png spellbox.png\n25 press 338 136\n28 release 235 549\n" +
+         (leaveAfter == kOnTheWord ? "on file " + std::string(kGoWord) + "\n1" : std::to_string(leaveAfter)) +
          " click 754 51\n";
 }
 
@@ -135,8 +143,10 @@ std::string HostRoad(int battleFrames, int spellBoxFrames = 40, int firstStart =
 // frames until the list shows it), Ready on the set-up screen; the spell box left after the
 // frames given; in the battle, the lines given (or, when `onLoad` is given, those lines on the
 // load screen in place of the battle). It looks for the session from frame `listFrom` of the
-// game list on (a later one joins after the others).
-std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveUpAt = 3000) {
+// game list on (a later one joins after the others), or, when it waits for the road's word, from
+// that frame after the word came (the road says it once the others have done what this guest
+// must come after, its program on the game list meanwhile).
+std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveUpAt = 3000, bool onWord = false) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             join = forge::JoinMultiplayerLayout(), select = forge::MultiplayerGameSelectLayout(),
                             ready = forge::MultiplayerJoinLayout();
@@ -155,6 +165,7 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
   }
   road << Point(join, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 26\n34 png guest_select.png\n";
+  if (onWord) road << "on file " << kGoWord << "\n";
   const forge::LayoutPoint list = forge::WidgetCentre(select, WidgetKind::kListBox, 1, true);
   for (int frame = listFrom; frame <= 900; frame += 30)
     road << frame << " click " << list.x << " 185\n"
@@ -169,9 +180,9 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
 
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
                       const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0,
-                      int readyAt = 40) {
+                      int readyAt = 40, bool onWord = false) {
   std::ostringstream road;
-  road << GuestSetUp(byAddress, listFrom, readyAt) << SpellBox(spellBoxFrames);
+  road << GuestSetUp(byAddress, listFrom, readyAt, 3000, onWord) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
@@ -181,6 +192,13 @@ std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int sp
 
 bool Passes(const std::vector<int>& screens, int id, int times = 1) {
   return std::count(screens.begin(), screens.end(), id) >= times;
+}
+
+// Gives a guest that waits for it the road's word, once its program is on the game list and
+// `due` holds.
+void SayGoWhen(e2e::RoadRun& run, const Machine& guest, std::function<bool()> due) {
+  run.On([&guest, due] { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), 26) && due(); },
+         [&guest] { std::ofstream(guest.dir.File(kGoWord)) << "go\n"; });
 }
 
 // The pictures, and the screen log and error output that tell what went wrong in a failed run.
@@ -203,39 +221,43 @@ struct TwoPrograms {
   std::vector<int> hostScreens, guestScreens;
 };
 
+// `watch`: what the road does or checks while they run, beyond running them.
 TwoPrograms RunTwo(const Machine& host, const std::string& hostRoad, const Machine& guest, const std::string& guestRoad,
-                   const std::string& tag, bool headless = false) {
-  std::system(
-      ("(" + host.Command(hostRoad, headless) + ") & (" + guest.Command(guestRoad, headless) + ") & wait").c_str());
+                   const std::string& tag, bool headless = false,
+                   const std::function<void(e2e::RoadRun&)>& watch = {}) {
+  e2e::RoadRun run;
+  run.Add("the host", host.dir.Path(), host.Command(hostRoad, headless));
+  run.Add("the guest", guest.dir.Path(), guest.Command(guestRoad, headless));
+  if (watch) watch(run);
+  run.Run();
   KeepOutputs(host, tag + "_0");
   KeepOutputs(guest, tag + "_1");
   return {ReadText(host.dir.File("stderr.txt")) + ReadText(guest.dir.File("stderr.txt")),
           ScreenIds(ReadText(host.dir.File("screens.txt"))), ScreenIds(ReadText(guest.dir.File("screens.txt")))};
 }
 
-// Waits until every machine's screen log shows the screen (at most two and a half minutes).
-void AwaitScreen(const std::vector<const Machine*>& machines, int id) {
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < 150000 &&
-         !std::all_of(machines.begin(), machines.end(), [&](const Machine* machine) {
-           return Passes(ScreenIds(ReadText(machine->dir.File("screens.txt"))), id);
-         }))
-    platform::SleepMs(50);
+// Whether every machine's screen log shows the screen.
+bool AllPassed(const std::vector<const Machine*>& machines, int id) {
+  return std::all_of(machines.begin(), machines.end(), [&](const Machine* machine) {
+    return Passes(ScreenIds(ReadText(machine->dir.File("screens.txt"))), id);
+  });
 }
 
-// Stops the program of a machine for the seconds given once its battle has run a while, as a
-// cable pulled and put back would (its process hears nothing, says nothing).
-void CutOffInBattle(const Machine& machine, int seconds) {
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < 150000) {
-    const std::vector<int> screens = ScreenIds(ReadText(machine.dir.File("screens.txt")));
-    if (std::count(screens.begin(), screens.end(), 2) > 0 &&
-        e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size() > 60)
-      break;
-    platform::SleepMs(50);
-  }
+// Whether a machine's battle has run a while: the moment its program is stopped, in the road
+// of a machine cut off, as a cable pulled and put back would (its process hears nothing, says
+// nothing).
+bool InBattleAWhile(const Machine& machine) {
+  return Passes(ScreenIds(ReadText(machine.dir.File("screens.txt"))), 2) &&
+         e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size() > 60;
+}
+
+// Stops the program of a machine for the seconds given.
+void CutOff(const Machine& machine, int seconds) {
   const pid_t pid = e2e::ProgramIn(machine.dir.Path());
-  ASSERT_GT(pid, 0) << "the program to cut off is not running";
+  if (pid <= 0) {
+    ADD_FAILURE() << "the program to cut off is not running";
+    return;
+  }
   kill(pid, SIGSTOP);
   platform::SleepMs(static_cast<uint32_t>(seconds) * 1000);
   kill(pid, SIGCONT);
@@ -287,7 +309,7 @@ struct Road {
   int hostFrames = 0;            // the host leaves after these (0: with the others)
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
-  int strangerPlayers = 1;       // (its machine announcing this many players in all, for 8 s)
+  int strangerPlayers = 1;       // (its machine announcing this many players in all, until the first guest is seated)
   bool strangerAtStart = false;  // (its machine in the session early, its player announced at the host's Start)
   double loss = 0;               // the share of datagrams each machine's network loses
   std::string guestInBattle;     // the first guest's script lines in the battle
@@ -305,8 +327,6 @@ struct Road {
   int lastGuestLateMs = 0;       // (or it comes this many milliseconds late: it begins so much after the others)
   int hostFirstStart = 60;       // the host's first Start, in frames from the places it awaits taken
   Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
-  int guestListFrom = 30;        // the frame of its game list from which the first guest looks
-  int lastGuestListFrom = 30;    // and the last (when it is not the first)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
   int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
 };
@@ -326,22 +346,39 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
   for (int g = 0; g < road.guests; ++g)
     machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort, road.loss));
-  std::string all, lastCommand;
+  e2e::RoadRun run;
+  const std::string hostLog = machines[0]->dir.File("screens.txt");
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
-    all += std::string("(timeout 200 '") + VRASK_NET_PEER +
-           "' intruder=1 budget=150000 list-port=" + std::to_string(listPort) + " out='" +
-           intruderDir.File("intruder.txt") + "' 2>/dev/null) & ";
+    run.Add("the intruder", "",
+            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' intruder=1 budget=150000 list-port=" +
+                std::to_string(listPort) + " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null");
+  // The machine of many players stays in the session until the host's set-up has shown the first
+  // guest's place beside its player's, and the road's file tells it to go.
   const bool crowd = road.strangerPlayers > 1;
+  const std::string crowdGoes = intruderDir.File("go");
   if (!road.stranger.empty())
-    all += std::string("(timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-           " players=" + std::to_string(road.strangerPlayers) +
-           (road.strangerAtStart ? " at-start=1 stay=20000"
-            : crowd              ? " stay=8000"
-                                 : " stay=3000") +
-           " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
-           "' 2>/dev/null) & ";
+    run.Add("the stranger", "",
+            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
+                " players=" + std::to_string(road.strangerPlayers) +
+                (road.strangerAtStart ? " at-start=1 stay=20000"
+                 : crowd              ? " leave-when='" + crowdGoes + "'"
+                                      : " stay=3000") +
+                " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
+                "' 2>/dev/null");
+  // A stranger that could not stay as long as the road needs it (it found no session, or was
+  // never told to go) says so in its file, and the road's premise is gone.
+  if (!road.stranger.empty())
+    run.Check([&] {
+      const std::string said = ReadText(intruderDir.File("stranger.txt"));
+      return said.empty() || said.rfind("code 0\n", 0) == 0 ? std::string()
+                                                            : "the stranger's machine could not play its part: " + said;
+    });
+  if (crowd)
+    run.On([&] { return e2e::TimesSeated(ReadText(hostLog), 3) >= 1; }, [&] { std::ofstream(crowdGoes) << "go\n"; });
+#else
+  const bool crowd = false;
 #endif
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
@@ -356,6 +393,26 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   if (!awaited.places) awaited.places = road.guests + 1 + (road.intruder ? 1 : 0);
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
+    // The machines are numbered as they join, and the lowest of the survivors takes over from a
+    // host that leaves: a guest that is to join last looks for the session only once every other
+    // guest is on its set-up screen, whatever pace each program keeps on a busy machine (looking
+    // for the session later than the others was not enough: slow to create its session, the
+    // host was found by whichever looked first). Beside the machine of many players, the first
+    // guest looks once the host has seated that machine's player, and the second once that
+    // machine has gone from the host's set-up, which showed three places taken meanwhile.
+    const bool onWord = (last && road.lastGuestLate) || (crowd && m > 0);
+    if (last && road.lastGuestLate)
+      SayGoWhen(run, *machines[m], [&] {
+        std::vector<const Machine*> others;
+        for (size_t o = 1; o + 1 < machines.size(); ++o) others.push_back(machines[o].get());
+        return AllPassed(others, 12);
+      });
+    if (crowd && m == 1) SayGoWhen(run, *machines[m], [&] { return e2e::TimesSeated(ReadText(hostLog), 2) >= 1; });
+    if (crowd && m == 2)
+      SayGoWhen(run, *machines[m], [&] {
+        const std::string log = ReadText(hostLog);
+        return e2e::TimesSeated(log, 3) >= 1 && e2e::LastSeated(log) < 3;
+      });
     const std::string script =
         m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt,
                           awaited)
@@ -365,35 +422,32 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             road.guestListFrom, road.escapeAt, road.guestReadyAt)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, last ? road.lastGuestListFrom : 30, road.escapeAt);
+                             30, road.escapeAt, road.guestReadyAt, onWord)
+                 : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt, 40, onWord);
     std::string env = last ? lastGuestEnv : "";
     if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
     const std::string command =
         machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), env);
-    if (last && road.lastGuestLate)
-      lastCommand = command;
-    else
-      all += "(" + command + ") & ";
+    run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(), command);
   }
-  // The machines are numbered as they join, and the lowest of the survivors takes over from a
-  // host that leaves: a guest that is to join last starts only once every other guest is on
-  // its set-up screen, whatever pace each program keeps on a busy machine (looking for the
-  // session later than the others was not enough: slow to create its session, the host was
-  // found by whichever looked first).
-  std::thread lateJoiner;
-  if (!lastCommand.empty())
-    lateJoiner = std::thread([&] {
-      std::vector<const Machine*> others;
-      for (size_t m = 1; m + 1 < machines.size(); ++m) others.push_back(machines[m].get());
-      AwaitScreen(others, 12);
-      std::system(lastCommand.c_str());
+  // A guest whose spell list comes late begins within the host's half minute of waiting for its
+  // first frame, when its load takes no longer than the others': dropped instead, it began too
+  // late for what the road is about, on a machine too busy for it.
+  if (road.lastGuestLateMs)
+    run.Check([&] {
+      const std::string dropped = "Guest" + std::to_string(road.guests - 1) + " was dropped from the battle";
+      return ReadText(machines[0]->dir.File("stderr.txt")).find(dropped) == std::string::npos
+                 ? std::string()
+                 : "the late guest (its spell list held " + std::to_string(road.lastGuestLateMs) +
+                       " ms) began past the host's half minute, which the road needs it to begin within: its load "
+                       "took that much longer than the others'";
     });
   std::thread cutting;
-  if (road.cutOffSeconds) cutting = std::thread([&] { CutOffInBattle(*machines[1], road.cutOffSeconds); });
+  if (road.cutOffSeconds)
+    run.On([&] { return InBattleAWhile(*machines[1]); },
+           [&] { cutting = std::thread([&] { CutOff(*machines[1], road.cutOffSeconds); }); });
   BattleWatch watch(machines);
-  std::system((all + "wait").c_str());
-  if (lateJoiner.joinable()) lateJoiner.join();
+  run.Run();
   watch.Stop();
   if (cutting.joinable()) cutting.join();
   if (road.lastGuestLate) {
@@ -507,8 +561,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   const size_t first = road.hostFrames ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
+  // A whole battle's frames are as many as the machines' pace fits into its minute (at a busy
+  // machine's few frames a second, fewer than two hundred): that it was played out shows in its
+  // last frame, the clock's end, below.
   const int leastCommon = road.leastCommonFrames >= 0 ? road.leastCommonFrames
-                          : whole                     ? 200
+                          : whole                     ? 20
                           : road.cutOffSeconds        ? 60
                                                       : road.battleFrames / 2;
   EXPECT_GE(common, static_cast<size_t>(leastCommon)) << errors;
@@ -541,10 +598,11 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // whole minute too.
   for (size_t m = 0; whole && m < traces.size(); ++m)
     std::printf("machine %zu: %zu frames in %.1f s\n", m, traces[m].size(), watch.Seconds(m));
-  for (size_t m = first; road.endsByTheClock && m < traces.size(); ++m) {
+  for (size_t m = first; (road.endsByTheClock || whole) && m < traces.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::string last = traces[m].empty() ? "" : traces[m].back();
     EXPECT_NE(last.find(" creatures 0 "), std::string::npos) << "the clock never ended it: " << last;
+    if (!road.endsByTheClock) continue;
     const bool theLateOne = m + 1 == traces.size() && road.lastGuestLateMs;
     const double waited = theLateOne             ? 0.0
                           : road.lastGuestStalls ? 25.0
@@ -645,12 +703,25 @@ TEST(NetworkRoad, AGuestCannotStopTheBattleClock) {
 // A guest leaves its spell box long before the host and waits on the load screen; there it
 // presses Escape: it gives the battle up and is back on the quick battle menu, out of the
 // session, never loading the battle. The host, no longer waiting for that guest's spells,
-// loads the battle and plays it on without it.
+// loads the battle and plays it on without it. The host stays on its spell box until the guest
+// is back on the menu (the road's word); its box's own minute running out first would take the
+// road's premise away, and the road says so at once.
 TEST(NetworkRoad, AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
   const std::string guestOnLoad = "20 png guest_load.png\n30 key ESCAPE\non 27 2\n20 png guest_menu.png\n30 close\n";
-  const TwoPrograms run = RunTwo(host, HostRoad(120, 400), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped");
+  const auto backOnTheMenu = [&guest] { return Passes(ScreenIds(ReadText(guest.dir.File("screens.txt"))), 27, 2); };
+  const TwoPrograms run =
+      RunTwo(host, HostRoad(120, kOnTheWord, 200, 0, {2, 1}), guest, GuestRoad(0, "", 60, guestOnLoad), "escaped",
+             false, [&](e2e::RoadRun& road) {
+               road.On(backOnTheMenu, [&host] { std::ofstream(host.dir.File(kGoWord)) << "go\n"; });
+               road.Check([&] {
+                 return Passes(ScreenIds(ReadText(host.dir.File("screens.txt"))), 14) && !backOnTheMenu()
+                            ? "the host's spell box closed (its own minute ran out) before the guest was back on the "
+                              "menu: the road needs the guest to escape while the host still chooses"
+                            : "";
+               });
+             });
   const std::string& errors = run.errors;
   const std::vector<int>& guestScreens = run.guestScreens;
   const std::vector<int>& hostScreens = run.hostScreens;
@@ -748,32 +819,48 @@ TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
   PlayTogether(road);
 }
 
-// The last of three guests looks for the session later than the others, and arrives about when
-// they declare themselves ready or when the host presses Start: the start takes it in or goes
-// on without it (the session then closed, it stays on the game list; or, come as Start was
+// The last of three guests looks for the session after the others are seated, and arrives about
+// when they declare themselves ready or when the host presses Start: the start takes it in or
+// goes on without it (the session then closed, it stays on the game list; or, come as Start was
 // pressed, it is told to leave and goes back to the game list), and no machine is left on its
-// set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival.
+// set-up screen, nor is a Ready still on its way back undone by the newcomer's arrival. The
+// host's Starts count from the frame its set-up shows the other two guests seated, and the last
+// guest's looks from the road's word, given once they are on their set-up screens: on a busy
+// machine, whose programs come at any pace, neither of them misses the start, and the last guest
+// still comes last.
 TEST(NetworkRoad, AStartAsTheLastGuestArrivesLeavesNoMachineOnTheSetUp) {
   struct Timing {
     int lastGuestListFrom, hostFirstStart;
   };
-  for (const Timing timing : {Timing{60, 100}, Timing{90, 100}, Timing{120, 140}}) {
-    const std::string tag =
-        "late_" + std::to_string(timing.lastGuestListFrom) + "_" + std::to_string(timing.hostFirstStart);
-    SCOPED_TRACE(tag);
+  const Timing timings[] = {{60, 100}, {90, 100}, {120, 140}};
+  // The three sessions at once, each on a list port of its own.
+  std::vector<std::vector<std::unique_ptr<Machine>>> sessions;
+  const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
+  e2e::RoadRun run;
+  for (const Timing& timing : timings) {
+    const std::string tag = std::to_string(timing.lastGuestListFrom) + "_" + std::to_string(timing.hostFirstStart);
     const int listPort = e2e::FreeUdpPort();
-    std::vector<std::unique_ptr<Machine>> machines;
+    std::vector<std::unique_ptr<Machine>>& machines = sessions.emplace_back();
     machines.push_back(std::make_unique<Machine>("Hostess", listPort));
     for (int g = 0; g < 3; ++g) machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort));
-    const std::string atTheSpellBox = "on 7\n20 png spellbox.png\n30 close\n";
-    std::string all = "(" + machines[0]->Command(HostSetUp(timing.hostFirstStart) + atTheSpellBox, true) + ") & ";
-    for (size_t m = 1; m < machines.size(); ++m)
-      all += "(" +
-             machines[m]->Command(
-                 GuestSetUp(false, m + 1 == machines.size() ? timing.lastGuestListFrom : 30, 40, 600) + atTheSpellBox,
-                 true) +
-             ") & ";
-    std::system((all + "wait").c_str());
+    run.Add("the host " + tag, machines[0]->dir.Path(),
+            machines[0]->Command(HostSetUp(timing.hostFirstStart, 1500, {3, 1}) + atTheSpellBox, true));
+    for (size_t m = 1; m < machines.size(); ++m) {
+      const bool last = m + 1 == machines.size();
+      run.Add("guest " + std::to_string(m - 1) + " " + tag, machines[m]->dir.Path(),
+              machines[m]->Command(
+                  GuestSetUp(false, last ? timing.lastGuestListFrom : 30, 40, last ? 600 : 3000, last) + atTheSpellBox,
+                  true));
+    }
+    const Machine &first = *machines[1], &second = *machines[2];
+    SayGoWhen(run, *machines[3], [&first, &second] { return AllPassed({&first, &second}, 12); });
+  }
+  run.Run();
+  for (size_t s = 0; s < sessions.size(); ++s) {
+    const std::string tag =
+        "late_" + std::to_string(timings[s].lastGuestListFrom) + "_" + std::to_string(timings[s].hostFirstStart);
+    SCOPED_TRACE(tag);
+    const std::vector<std::unique_ptr<Machine>>& machines = sessions[s];
     std::string errors;
     for (const auto& machine : machines) errors += ReadText(machine->dir.File("stderr.txt"));
     for (size_t m = 0; m < machines.size(); ++m) {
@@ -841,7 +928,10 @@ TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
 TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
-  const std::string hostRoad = HostSetUp(100, 900) + "920 png host_alone.png\n940 close\n";
+  // The host's Starts count from the frame its set-up shows the guest seated: the guest, slow
+  // to come on a busy machine, leaves after 60 frames of its own set-up, long before the host's
+  // last Start.
+  const std::string hostRoad = HostSetUp(60, 860, {2, 1}) + "880 png host_alone.png\n900 close\n";
   const std::string guestRoad = GuestSetUp(false, 30, 5000) + "60 click " +
                                 Point(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2, true) +
                                 "\non 27 2\n20 png guest_menu.png\n30 close\n";
@@ -879,8 +969,9 @@ TEST(NetworkRoad, AHostileGuestLeavesTheOthersTheirBattle) {
 }
 
 // A machine joins the set-up and announces four players under its name (a hostile machine's
-// doing: an honest one makes one), and leaves eight seconds later. The first guest joins while
-// it is there, the second after it left: the host seats one player of that machine, and both
+// doing: an honest one makes one), and leaves once the host's set-up has shown the first guest
+// seated beside it; the second guest joins after it left: the host seats one player of that
+// machine, and both
 // guests take their places beside it (its later players do not fill the session, so neither
 // guest's player is refused, nor a later Join of a guest refused once), and the three play the
 // battle alike. The host's set-up shows three places taken twice: the first guest's beside the
@@ -889,8 +980,6 @@ TEST(NetworkRoad, AMachineOfManyPlayersLeavesTheGuestsTheirPlaces) {
   Road road = Players(2, 150);
   road.stranger = "Crowd";
   road.strangerPlayers = 4;
-  road.guestListFrom = 120;
-  road.lastGuestListFrom = 450;
   road.hostAwaits = {3, 2};
   PlayTogether(road);
 }

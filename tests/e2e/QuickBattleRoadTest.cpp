@@ -364,23 +364,25 @@ class QuickBattleWindow : public e2e::ProgramWindow {
     client = ProgramWindow::Client(shot, 800, 600);
     return !client.empty();
   }
-  // Screenshots until the window shows a settled picture unlike the last screen's (at most
-  // 15 s); saved under the name.
+  // Screenshots until the window shows a settled picture unlike the last screen's (a checked
+  // build on a busy machine takes its time over a screen, a battle's load above all); saved
+  // under the name.
   bool NextScreen(const std::string& name) {
     std::vector<uint8_t> before;
-    for (int attempt = 0; attempt < 75; ++attempt) {
-      platform::SleepMs(200);
-      std::vector<uint8_t> now;
-      if (!Client(now)) continue;
-      const bool settled = !before.empty() && e2e::PictureDifference(now, before) < 1.0;
-      before = now;
-      if (!settled || e2e::PictureSpread(now) < 2000.0 || (!last_.empty() && e2e::PictureDifference(now, last_) < 8.0))
-        continue;
-      last_ = now;
-      testing_support::WritePng(testing_support::TestOutputDir() + "/quick_battle_window_" + name, 800, 600, now);
-      return true;
-    }
-    return false;
+    return e2e::Patiently(
+        [&] {
+          std::vector<uint8_t> now;
+          if (!Client(now)) return false;
+          const bool settled = !before.empty() && e2e::PictureDifference(now, before) < 1.0;
+          before = now;
+          if (!settled || e2e::PictureSpread(now) < 2000.0 ||
+              (!last_.empty() && e2e::PictureDifference(now, last_) < 8.0))
+            return false;
+          last_ = now;
+          testing_support::WritePng(testing_support::TestOutputDir() + "/quick_battle_window_" + name, 800, 600, now);
+          return true;
+        },
+        200);
   }
   void Xdo(const std::string& arguments) { e2e::XdoTool(display_, arguments); }
   void Click(const forge::ScreenLayout& layout, WidgetKind kind, int number) {
@@ -408,12 +410,12 @@ TEST_F(QuickBattleWindow, FromTheMainMenuThroughTheSpellBoxIntoTheBattleAndBack)
     const auto row = client.begin() + (136 * 800 + 322) * 3;
     return std::vector<uint8_t>(row, row + 32 * 3);
   };
-  bool gone = false;
-  for (int attempt = 0; attempt < 75 && !gone; ++attempt) {
-    std::vector<uint8_t> now;
-    gone = Client(now) && acrossTheSlot(now) != acrossTheSlot(last_);
-    if (!gone) platform::SleepMs(200);
-  }
+  const bool gone = e2e::Patiently(
+      [&] {
+        std::vector<uint8_t> now;
+        return Client(now) && acrossTheSlot(now) != acrossTheSlot(last_);
+      },
+      200);
   ASSERT_TRUE(gone) << "the item never left the pool";
   ClickAt({754, 51});
   ASSERT_TRUE(NextScreen("region.png"));
@@ -423,9 +425,7 @@ TEST_F(QuickBattleWindow, FromTheMainMenuThroughTheSpellBoxIntoTheBattleAndBack)
   ASSERT_TRUE(NextScreen("results.png")) << "the results over the battle";
   Click(forge::QuickBattleEndLayout(), WidgetKind::kTextButton, 3);  // Leave Battle
   ASSERT_TRUE(NextScreen("back.png")) << "the road comes back to the quick battle menu";
-  for (int attempt = 0; attempt < 50 && ReadText(dir_.File("stderr.txt")).find("battle set-up:") == std::string::npos;
-       ++attempt)
-    platform::SleepMs(100);
+  e2e::Patiently([&] { return ReadText(dir_.File("stderr.txt")).find("battle set-up:") != std::string::npos; });
   EXPECT_NE(ReadText(dir_.File("stderr.txt")).find("battle set-up: region 1 "), std::string::npos)
       << ReadText(dir_.File("stderr.txt"));
 }

@@ -2,9 +2,12 @@
 // Real windows on the virtual X display of the end-to-end tests: screenshots of the whole
 // screen, and input sent through the X server as a user's would be.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -80,5 +83,21 @@ inline std::string XdoToolOutput(const std::string& display, const std::string& 
 }
 
 inline bool HaveXdoTool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// How long a test looks for what a window should show before it gives up: a bound for a run
+// that hung, generous for a checked build on a busy machine (which can take half a minute to
+// show its first screen, and as long to load a battle), never a margin a test relies on.
+inline constexpr int kPatientSeconds = 90;
+
+// Looks again and again, `everyMs` apart, until `seen` holds; false once `seconds` have gone by
+// without it.
+inline bool Patiently(const std::function<bool()>& seen, int everyMs = 100, int seconds = kPatientSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    if (seen()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+  }
+}
 
 }  // namespace e2e

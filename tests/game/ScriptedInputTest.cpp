@@ -1,6 +1,7 @@
 // The scripted input of unattended runs: its script, its screen log, and the frames it saves.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,34 @@ TEST(ScriptedInput, CommandsOnSeatedPlacesWaitForThePlayersToCome) {
                           {9, 13, 8, 2},
                           {10, 13, 9, 3},
                           {11, 13, 0, 3}});
+}
+
+// Commands after "on file <path>" count from the frame in which that file came to be there,
+// however many frames it took another program to do what the test waited for; the screen log
+// tells the frame. A path is one word.
+TEST(ScriptedInput, CommandsOnAFileWaitForItToComeToBeThere) {
+  testing_support::TempDir dir(true);
+  const InputScript script = ParseInputScript(
+      "log screens.txt\non file go.txt\n2 seed 7\non 3\n1 seed 5\non file go.txt\n4 seed 8\n"
+      "on file\non file a b\n");
+  EXPECT_EQ(script.files, std::vector<std::string>{"go.txt"});
+  const std::string expected = "a file's path (without spaces) was expected";
+  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + expected, "line 9: " + expected}));
+  CScriptedInput input;
+  input.Use(script);
+  // The file comes to be there before frame 4.
+  const std::vector<std::pair<int, uint32_t>> frames = {{1, 5}, {2, 0}, {3, 0}, {4, 0}, {5, 7}, {6, 0}, {7, 8}};
+  for (const auto& [frame, seeded] : frames) {
+    if (frame == 4) std::ofstream("go.txt") << "go\n";
+    EXPECT_EQ(input.NeedsPictureAhead(3), false) << "frame " << frame;
+    g_random.Seed(1);
+    input.Frame(frame, 3);
+    CRandom expectedDraw(seeded ? seeded : 1);
+    EXPECT_EQ(g_random.Next(), expectedDraw.Next()) << "frame " << frame;
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile("screens.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1 3\n4 file go.txt\n");
 }
 
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
@@ -330,6 +359,26 @@ TEST(ScriptedInput, NotesEachScreenThatComesOnTopAndSavesTheShownFrame) {
   EXPECT_EQ(height, 480);
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
+}
+
+// The screen log tells each change of the places a network battle's set-up shows taken, beside
+// the screens: a road whose host waits for its players shows how many came, and when.
+TEST(ScriptedInput, TheScreenLogTellsThePlacesTakenOnTheSetUp) {
+  testing_support::TempDir dir(true);
+  CScriptedInput input;
+  input.Use(ParseInputScript("log screens.txt\n"));
+  const struct {
+    int frame, screen, taken;
+  } frames[] = {{1, 27, 4}, {2, 13, 1}, {3, 13, 1}, {4, 13, 3}, {5, 13, 2}, {6, 7, 2}};
+  for (const auto& step : frames) {
+    TakePlaces(step.taken);
+    input.Frame(step.frame, step.screen);
+  }
+  ResetPlayerSlots();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(platform::ReadWholeFile("screens.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+            "1 27\n2 13\n2 seated 1\n4 seated 3\n5 seated 2\n6 7\n6 seated 0\n");
 }
 
 TEST(ScriptedInput, SaysSoWhenItsScreenLogCannotBeWritten) {

@@ -9,7 +9,8 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
-//   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [players=<n>] [at-start=1] [budget=<ms>]
+//   net_peer stranger=<name> (stay=<ms> | leave-when=<file>) out=<file> list-port=<p> [players=<n>] [at-start=1]
+//            [budget=<ms>]
 //
 // The host writes "<file>.port" with its list port as soon as it listens. kill-at makes the
 // host end itself abruptly at that frame, as a crash would; hostile=1 makes a machine send
@@ -34,13 +35,14 @@
 // stranger=<name> makes a guest that joins the first session listed under that name, stays the
 // milliseconds given and leaves (the host turns a second player of a seated name away at the
 // door); its file says whether the host gave it a place and whether it was told to leave, and
-// why. With players=<n> its machine announces n players in all (the others of names <name>2,
-// <name>3...), however full the session is, as a hostile machine would. With at-start=1 its
-// machine joins with no player and announces its one player only when the host's Start closes
-// the session, as the host sends its start message (as a guest's player that comes a moment
-// late would, or a hostile machine, however closed the session); it then stays the milliseconds
-// given, and its file says also whether a start message came and whether any host frame of the
-// battle did.
+// why. With leave-when=<file> it stays until that file is there instead (the test that runs it
+// makes the file once the others have seen what it waited for), and says "never told to go",
+// exit code 3, when its budget ran out first. With players=<n> its machine announces n players in all (the others of
+// names <name>2, <name>3...), however full the session is, as a hostile machine would. With at-start=1 its machine
+// joins with no player and announces its one player only when the host's Start closes the session, as the host sends
+// its start message (as a guest's player that comes a moment late would, or a hostile machine, however closed the
+// session); it then stays the milliseconds given, and its file says also whether a start message came and whether any
+// host frame of the battle did.
 #include <signal.h>
 #include <unistd.h>
 
@@ -86,6 +88,7 @@ struct Settings {
   bool intruder = false;
   std::string stranger;
   uint32_t stayMs = 3000;
+  std::string leaveWhen;
   int players = 1;
   bool atStart = false;
   uint32_t keepAliveMs = 2000;
@@ -119,6 +122,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.intruder = number("intruder", 0) != 0;
   settings.stranger = values["stranger"];
   settings.stayMs = static_cast<uint32_t>(number("stay", 3000));
+  settings.leaveWhen = values["leave-when"];
   settings.players = static_cast<int>(number("players", 1));
   settings.atStart = number("at-start", 0) != 0;
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
@@ -237,7 +241,12 @@ class Peer {
     SetupListener listener;
     uint8_t buffer[kHostFrameBytes];
     const uint32_t joined = platform::TickCount();
-    while (platform::TickCount() - joined < settings_.stayMs) {
+    const auto staying = [&] {
+      if (settings_.leaveWhen.empty()) return platform::TickCount() - joined < settings_.stayMs;
+      return !std::ifstream(settings_.leaveWhen).good();
+    };
+    while (staying()) {
+      if (OutOfTime()) return IntruderFinish(3, "never told to go");
       rig_.net.session.ReceiveFor(rig_.net.client.ownPlayer, buffer, sizeof buffer, "stranger receive", listener);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
