@@ -320,7 +320,8 @@ constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the o
 // host waits for the others to have it before it leaves.
 // A hostile guest (the peer program) may join them: it leaves as the battle starts.
 // Answers the traces, the host's first.
-std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string* firstGuestArmy = nullptr) {
+std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string* firstGuestArmy = nullptr,
+                                                   std::string* firstGuestSaid = nullptr) {
   const int listPort = e2e::FreeUdpPort();
   std::vector<std::unique_ptr<Machine>> machines;
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
@@ -489,6 +490,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                                                  : "_") +
                                   std::to_string(m));
   }
+  if (firstGuestSaid) *firstGuestSaid = ReadText(machines[1]->dir.File("stderr.txt"));
   if (firstGuestArmy) {
     const std::string said = ReadText(machines[1]->dir.File("stderr.txt"));
     const size_t at = said.find("local army ");
@@ -918,6 +920,26 @@ TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
   PlayTogether(road);
 }
 #endif
+
+// The first guest to join has the first spell list that reaches it 25 seconds late: it waits on
+// its load screen while the host and the other guest begin, and their battle waits for its first
+// frame. The host's program closes 150 frames into its battle screen, so the transport gives the
+// host role to that first guest, the lowest of the survivors, as it loads: it takes the role up,
+// and once it begins it hosts the battle, and both guests play it on to the results alike, the
+// clock ending it after its minute. (Before, the loading guest gave the role no heed, no host
+// was left, and the other guest lost the battle: "lost the connection to the other players".)
+TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
+  Road road = Players(2);
+  road.hostFrames = 150;
+  road.guestEnv = "VRASK_NET_DROP=spells:25000";
+  road.lastGuestLate = true;  // the other guest joins once the late one is seated: it is the lowest survivor
+  road.endsByTheClock = true;
+  std::string firstGuestSaid;
+  PlayTogether(road, nullptr, &firstGuestSaid);
+  EXPECT_NE(firstGuestSaid.find("network: this machine hosts the battle from its load screen"), std::string::npos)
+      << "the first guest was not given the host role as it loaded:\n"
+      << firstGuestSaid;
+}
 
 #endif
 
