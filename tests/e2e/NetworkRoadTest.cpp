@@ -309,6 +309,7 @@ struct Road {
   int lastGuestListFrom = 30;    // and the last (when it is not the first)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
   int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
+  int resultRows = -1;           // the rows of the results, when not a row for each machine of the battle
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -522,7 +523,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // Every player of the battle has a row, also one dropped or gone before the end; a machine the
   // host dropped before it began gave up its place before the battle, and has none.
   if (!results.empty()) {
-    EXPECT_EQ(e2e::ResultsRows(results[0]), road.guests + 1 - (stalls ? 1 : 0)) << results[0];
+    EXPECT_EQ(e2e::ResultsRows(results[0]), road.resultRows >= 0 ? road.resultRows : road.guests + 1 - (stalls ? 1 : 0))
+        << results[0];
   }
   for (size_t r = 1; r < results.size(); ++r) EXPECT_EQ(results[r], results[0]) << "machine " << r + first;
   for (size_t m = first + 1; m < traces.size(); ++m)
@@ -934,6 +936,9 @@ TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
   road.guestEnv = "VRASK_NET_DROP=spells:25000";
   road.lastGuestLate = true;  // the other guest joins once the late one is seated: it is the lowest survivor
   road.endsByTheClock = true;
+  // No frame of the battle ran with the host in it (each waited for the late guest's first): it
+  // took no part, and the results have a row for each guest.
+  road.resultRows = 2;
   std::string firstGuestSaid;
   PlayTogether(road, nullptr, &firstGuestSaid);
   EXPECT_NE(firstGuestSaid.find("network: this machine hosts the battle from its load screen"), std::string::npos)

@@ -192,7 +192,9 @@ std::vector<HostLeavesCase> HostLeavesCases() {
       {"StartMessageJustSent", {"leave-after=0"}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true},
       {"EveryGuestLoading", {early}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true},
       {"SomeLoadingTheRoleOnOne", {early}, {{1, {loading}}}, -1, -1, true},
-      {"SomeLoadingTheRoleOnABegunOne", {early}, {{2, {loading}}, {3, {loading}}}},
+      // They load longer than three keep-alive times after the take-over: a new host that has run
+      // no frame of the battle waits for them as for machines not begun.
+      {"SomeLoadingTheRoleOnABegunOne", {early}, {{2, {"load=24000"}}, {3, {"load=24000"}}}},
       {"TheRoleOnOneThatNeverBegins", {early}, {{1, {"load=-1"}}}, 1},
       {"InTheFirstFrames", {"leave-at=4"}, {}},
       {"InTheBattle", {"leave-at=50"}, {}},
