@@ -502,9 +502,14 @@ class Peer {
       // The host role came before the start message: the host has gone before the battle, and
       // this machine leaves the session (as the program's set-up screen does), so that the role
       // goes on to a machine of the battle.
+      // (Once the role is here, all that the host's link brought waits in the inbox: a start
+      // message that came is taken first.)
       if (!net.session.isHost && net.session.endpoint->IsHost()) {
-        std::fprintf(stderr, "peer: the host left before its start message came\n");
-        return false;
+        net.client.Receive();
+        if (!net.client.initialised) {
+          std::fprintf(stderr, "peer: the host left before its start message came\n");
+          return false;
+        }
       }
       if (net.session.isHost && !sent) {
         net.host.RefreshClients();
