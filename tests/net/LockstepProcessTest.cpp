@@ -173,6 +173,9 @@ struct HostLeavesRow {
   int neverBegins = -1;                            // the guest that never begins (dropped)
   int leavesInTurn = -1;                           // the guest that leaves once it hosts
   bool roleOnALoadingMachine = false;              // the first guest takes the role as it loads
+  // The host went with its start message on the way: under loss it may not have reached a guest,
+  // which then has no part in the battle and leaves the session (the role going on).
+  bool startMayBeLost = false;
 };
 
 struct HostLeavesCase {
@@ -188,8 +191,12 @@ std::vector<HostLeavesCase> HostLeavesCases() {
   // Loads last well past the moment the others find the host gone (a keep-alive time after a
   // host killed or cut off), so that the role comes while they load.
   const std::string loading = "load=9000", early = "leave-after=1500";
+  // A host gone at the battle's end leaves a survivor that lost its last frame to a new host: the
+  // survivors serve on past the keep-alive time that finds it gone, as players on the results do.
+  const std::vector<std::string> onTheResults = {"linger=10000"};
+  const std::map<int, std::vector<std::string>> servingOn = {{1, onTheResults}, {2, onTheResults}, {3, onTheResults}};
   const std::vector<HostLeavesRow> rows = {
-      {"StartMessageJustSent", {"leave-after=0"}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true},
+      {"StartMessageJustSent", {"leave-after=0"}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true, true},
       {"EveryGuestLoading", {early}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true},
       {"SomeLoadingTheRoleOnOne", {early}, {{1, {loading}}}, -1, -1, true},
       // They load longer than three keep-alive times after the take-over: a new host that has run
@@ -198,8 +205,8 @@ std::vector<HostLeavesCase> HostLeavesCases() {
       {"TheRoleOnOneThatNeverBegins", {early}, {{1, {"load=-1"}}}, 1},
       {"InTheFirstFrames", {"leave-at=4"}, {}},
       {"InTheBattle", {"leave-at=50"}, {}},
-      {"InTheEndCountdown", {"leave-at=" + std::to_string(kHostLeavesFrames - 3)}, {}},
-      {"OnTheResults", {"leave-at=" + std::to_string(kHostLeavesFrames)}, {}},
+      {"InTheEndCountdown", {"leave-at=" + std::to_string(kHostLeavesFrames - 3)}, servingOn},
+      {"OnTheResults", {"leave-at=" + std::to_string(kHostLeavesFrames)}, servingOn},
       {"TheNewHostLeavesAsItLoads", {early}, {{1, {loading, "leave-hosting=1", "leave-after=7000"}}}, -1, 1},
       {"TheNewHostLeavesInTheBattle", {"leave-at=30"}, {{1, {"leave-hosting=1", "leave-at=60"}}}, -1, 1},
   };
@@ -227,14 +234,19 @@ TEST_P(HostLeaves, TheOthersPlayOnToTheEnd) {
   SCOPED_TRACE(net_peer::Describe(spec));
   const std::vector<PeerResult> results = RunPeers(spec);
   ASSERT_EQ(results.size(), 4u);
-  if (c.row.roleOnALoadingMachine && c.row.leavesInTurn != 1) {
+  // Only under loss: without, every guest has the start message before its host can go.
+  auto noStartMessage = [&](const PeerResult& result) {
+    return c.row.startMayBeLost && spec.loss > 0 && result.status == 4 &&
+           result.log.find("the host left before its start message came") != std::string::npos;
+  };
+  if (c.row.roleOnALoadingMachine && c.row.leavesInTurn != 1 && !noStartMessage(results[1])) {
     EXPECT_TRUE(results[1].hostedUnbegun) << "the first guest did not take the host role as it loaded:\n"
                                           << results[1].log;
   }
   size_t first = 0;
   for (size_t i = 1; i < results.size(); ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
-    if (static_cast<int>(i) == c.row.leavesInTurn) continue;
+    if (static_cast<int>(i) == c.row.leavesInTurn || noStartMessage(results[i])) continue;
     if (static_cast<int>(i) == c.row.neverBegins) {
       EXPECT_EQ(results[i].status, 2) << "the machine that never began was not dropped:\n" << results[i].log;
       EXPECT_EQ(results[i].frames, 0);

@@ -9,6 +9,7 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //            [load=<ms>] [leave=kill|close|cut] [leave-at=<frame>] [leave-after=<ms>] [leave-hosting=1]
+//            [linger=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //   net_peer stranger=<name> stay=<ms> out=<file> list-port=<p> [players=<n>] [at-start=1] [budget=<ms>]
 //
@@ -31,7 +32,8 @@
 // (it hears nothing and says nothing for three keep-alive times, then ends), at the battle frame
 // leave-at (the frames asked: after the last, before serving the others) or leave-after the
 // milliseconds from the start message (0: as soon as it is sent); with leave-hosting=1 only once
-// it hosts (a new host leaving in turn). A joined guest writes "<file>.joined".
+// it hosts (a new host leaving in turn). linger sets how long a machine that has run its frames
+// serves the others (as a player looks at the results). A joined guest writes "<file>.joined".
 // intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
 // players' places, sends places, settings, seats and a start message as if it hosted, declares
@@ -104,6 +106,7 @@ struct Settings {
   int leaveAt = -1;
   int leaveAfterMs = -1;
   bool leaveHosting = false;
+  int lingerMs = -1;  // -1: the keep-alive time, two seconds at most
 };
 
 Settings ReadSettings(int argc, char** argv) {
@@ -142,6 +145,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.leaveAt = static_cast<int>(number("leave-at", -1));
   settings.leaveAfterMs = static_cast<int>(number("leave-after", -1));
   settings.leaveHosting = number("leave-hosting", 0) != 0;
+  settings.lingerMs = static_cast<int>(number("linger", -1));
   return settings;
 }
 
@@ -214,7 +218,9 @@ class Peer {
     const uint32_t finished = platform::TickCount();
     while (!OutOfTime()) {
       const bool needed = net.Serve();
-      if (!needed && platform::TickCount() - finished >= std::min<uint32_t>(settings_.keepAliveMs, kLingerMs)) break;
+      const uint32_t linger = settings_.lingerMs >= 0 ? static_cast<uint32_t>(settings_.lingerMs)
+                                                      : std::min<uint32_t>(settings_.keepAliveMs, kLingerMs);
+      if (!needed && platform::TickCount() - finished >= linger) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return Finish(0);
