@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,20 @@ class NetLoad : public MultiplayerSession {
     PushScreen(&bottom_);
     PushScreen(g_netLoadScreen);
   }
+  // Another machine hosts the session of the name (its server player and a player "Host"), and
+  // this machine joins it as "Me".
+  std::unique_ptr<OtherMachine> JoinAHost(const char* session) {
+    auto host = std::make_unique<OtherMachine>(network_, "", session);
+    EXPECT_EQ(host->endpoint->CreateServerPlayer(), platform::kNetOk);
+    EXPECT_EQ(host->endpoint->CreatePlayer("Host", host->player), platform::kNetOk);
+    g_netSession.connectionType = kConnectionLan;
+    g_netSession.sessionName = session;
+    EXPECT_TRUE(g_netSession.CreateInterfaces(0));
+    EXPECT_TRUE(g_netSession.JoinGame());
+    g_netMachine.Reset();
+    EXPECT_TRUE(g_netClient.CreatePlayer("Me"));
+    return host;
+  }
   static WizardSpells ListOf(int player) {
     WizardSpells spells;
     spells.playerIndex = player;
@@ -595,15 +610,7 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
 // loaded the battle when the host left, and played it on its own).
 TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
   testing_support::BoxRecorder boxes;
-  OtherMachine host(network_, "", "dropping");
-  ASSERT_EQ(host.endpoint->CreateServerPlayer(), platform::kNetOk);
-  ASSERT_EQ(host.endpoint->CreatePlayer("Host", host.player), platform::kNetOk);
-  g_netSession.connectionType = kConnectionLan;
-  g_netSession.sessionName = "dropping";
-  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
-  ASSERT_TRUE(g_netSession.JoinGame());
-  g_netMachine.Reset();
-  ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+  const std::unique_ptr<OtherMachine> host = JoinAHost("dropping");
   g_netSession.phase = kNetPhaseSetup;
   g_netClient.initialised = 1;  // as the start message left it
   g_playerSlots[0].SetName("Me");
@@ -612,11 +619,11 @@ TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
   Frames(2);
   ASSERT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
   const NetBytes order = MakeLeaveOrder();
-  ASSERT_EQ(host.endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
+  ASSERT_EQ(host->endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
             platform::kNetOk);
   Frames(3);
   EXPECT_EQ(g_currentScreen, &bottom_);
-  host.endpoint.reset();
+  host->endpoint.reset();
   clock_.Advance(100);
   Frames(3);
   EXPECT_TRUE(battle_.records.empty());
@@ -633,15 +640,7 @@ TEST_F(NetLoad, AMachineGivenTheHostRoleAsItLoadsHostsOrPassesItOn) {
   for (const bool begins : {true, false}) {
     SCOPED_TRACE(begins ? "it begins" : "it does not begin in time");
     testing_support::BoxRecorder boxes;
-    auto host = std::make_unique<OtherMachine>(network_, "", "leaving");
-    ASSERT_EQ(host->endpoint->CreateServerPlayer(), platform::kNetOk);
-    ASSERT_EQ(host->endpoint->CreatePlayer("Host", host->player), platform::kNetOk);
-    g_netSession.connectionType = kConnectionLan;
-    g_netSession.sessionName = "leaving";
-    ASSERT_TRUE(g_netSession.CreateInterfaces(0));
-    ASSERT_TRUE(g_netSession.JoinGame());
-    g_netMachine.Reset();
-    ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+    std::unique_ptr<OtherMachine> host = JoinAHost("leaving");
     OtherMachine other(network_, "Other");
     g_netSession.phase = kNetPhaseSetup;
     g_netClient.initialised = 1;  // as the start message left it
