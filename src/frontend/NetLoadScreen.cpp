@@ -47,6 +47,7 @@ void CNetLoadScreen::Enter() {
   popOnUpdate = 0;
   battleLoaded = 0;
   waitingSince_ = platform::TickCount();
+  hostingTold_ = false;
   const int players = g_pendingNetBattle.players;
   awaitedSpellLists = players >= 2 ? players - 1 : 0;
   StartLoad();
@@ -145,6 +146,13 @@ void CNetLoadScreen::Update() {
   PresentWorkSurface();
   g_cursorTimerMayDraw = true;
   if (battleLoaded) return;
+  if (g_netClient.HostsBeforeTheBattle() && !hostingTold_) {
+    hostingTold_ = true;
+    std::fprintf(stderr, "network: this machine hosts the battle from its load screen\n");
+  }
+  // Given the host role while it loads, a machine that does not begin in time gives its place
+  // up as that host would have dropped it, and the role goes on to another.
+  g_netClient.GiveUpHostingUnbegun(waitingSince_);
   // Dropped while it waited (its load never ended in time): the others play without it, and
   // it never begins that battle on its own, even once they are gone.
   if (g_netClient.DroppedBeforeTheBattle()) {

@@ -8,7 +8,9 @@
 // others lost on the way (its link fell silent: its machine stopped, its cable pulled), plays
 // no battle against armies nobody leads: it says the others are lost and leaves, as a battle
 // does when its last other machine is lost. (Left alone by players who gave the battle up, it
-// plays on.) When the battle is popped, the next update pops this screen too.
+// plays on.) A machine given the host role here hosts the battle once it begins; one that has
+// not begun within a host's patience with a machine not begun leaves the session, dropped, and
+// the role goes on to another. When the battle is popped, the next update pops this screen too.
 //
 // The battle it loads is the start message's (g_pendingNetBattle, with g_gameSettings and
 // g_playerSlots as the set-up screen took them from it).
@@ -57,6 +59,7 @@ class CNetLoadScreen : public CScreen {
   CSurface background_;
   Restorer* restorer_ = nullptr;
   uint32_t waitingSince_ = 0;
+  bool hostingTold_ = false;  // the error output was told that this machine hosts from here
 };
 
 // The battle the last start message described, and its offer of magic items.

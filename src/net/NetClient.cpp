@@ -102,6 +102,8 @@ void CNetClient::Reset() {
   heardFromHost_ = false;
   departedHostUpTo_ = -1;
   hostGone_ = false;
+  hostedBeforeTheBattle_ = false;
+  hostSince_ = 0;
   validationsAgreed = 0;
   commandsRefused = 0;
   armiesRun = 0;
@@ -458,10 +460,13 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle()) EndLost();
       break;
     case platform::NetSystemKind::kHost:
-      // A machine that lost every other never hosts a battle of its own.
+      // A machine that lost every other never hosts a battle of its own. One that has the start
+      // message and is still on its way into the battle (its spell box, its load screen) takes
+      // the role up as well: the others' battles wait for its first frame. Before the start
+      // message, the host has gone before the battle.
       if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle())
         EndLost();
-      else if (session.phase == kNetPhaseBattle)
+      else if (session.phase == kNetPhaseBattle || MayHostBeforeTheBattle())
         BecomeHost();
       else
         g_netSetupEvents->SelfRemoved();
@@ -487,18 +492,53 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
   }
 }
 
+bool CNetClient::MayHostBeforeTheBattle() const {
+  return host_ && initialised && !droppedEarly_ && !sentAway_ && !failed_ && session.phase != kNetPhaseBattle;
+}
+
 void CNetClient::BecomeHost() {
   if (!host_) return;
   hostGone_ = false;
   waitingSince_ = platform::TickCount();
   session.isHost = 1;
   session.CreateHostPlayer();
+  if (session.phase != kNetPhaseBattle) {
+    // Not begun: this machine has run no frame and sent no frame message, so no host frame of
+    // the battle can have gone out (each waits for every player's message, this one's too), and
+    // the others wait at the first frame that needs one. The start marks stand; the players are
+    // the start message's, and its battle begins as a host's.
+    hostedBeforeTheBattle_ = true;
+    hostSince_ = platform::TickCount();
+    NetLogLine("took the host role before the battle began");
+    std::vector<std::string> lateNames;
+    const std::vector<platform::NetPlayerId> players = PlayersOfTheBattle(lateNames);
+    host_->CloseSeats(players, lateNames);
+    host_->RefreshClients();
+    host_->SetArmiesByName(clientNames_);
+    return;
+  }
   host_->RefreshClients();
   // From the first frame this machine has not run: the frames before it are in the host frames
   // it ran, which the new host resends to a survivor behind.
   host_->SetNextFrame(std::max(framesRun, 0));
   host_->SetArmiesByName(clientNames_);
   host_->TakeOverFromClient();
+}
+
+bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
+  if (!HostsBeforeTheBattle()) return false;
+  // Its patience counts from the later of the role's taking and the load's beginning: the time
+  // on its spell box (closed by its timer) is not this machine's delay.
+  const uint32_t now = platform::TickCount();
+  const uint32_t since = static_cast<int32_t>(loadBegunAt - hostSince_) > 0 ? loadBegunAt : hostSince_;
+  if (now - since < HostPatienceMs(true)) return false;
+  NetLogLine("a host that has not begun its battle leaves it to the others");
+  // It gives its place up as a host drops a machine that never begins: out of the session, so
+  // that the role goes on to another machine, and never in this battle again.
+  session.LeaveGame();
+  session.isHost = 0;
+  droppedEarly_ = true;
+  return true;
 }
 
 void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 // frame on every machine. Each frame carries a validation record that every machine compares
 // with its own when the frame runs; when they differ the battle ends. It also carries the
 // set-up messages and chat before the battle, and makes its machine the host when the host
-// leaves during the battle. A machine cut off from every other (their links fell silent, or a
+// leaves during the battle, or after its start message while this machine still loads it. A machine cut off from every other (their links fell silent, or a
 // frame awaited far too long) never hosts a battle of its own: its battle ends with "lost the
 // connection to the other players"; one the host drops ends with the reason.
 //
@@ -129,6 +129,16 @@ class CNetClient : public INetReceiver {
   // The host dropped this machine from the battle after its start message, before it began
   // (its load screen still waited): it plays no part in that battle.
   bool DroppedBeforeTheBattle() const { return droppedEarly_; }
+  // This machine took the host role before its battle began (the start message here, its
+  // spell box or load screen still showing): it serves as the host once it begins.
+  bool HostsBeforeTheBattle() const {
+    return hostedBeforeTheBattle_ && session.isHost && session.phase != kNetPhaseBattle;
+  }
+  // Such a host that has not begun its battle within the patience a host has with a machine
+  // that has not begun (counted from the role's taking, or from loadBegunAt when later) leaves
+  // the session, dropped from the battle as that host would drop it, and the role goes on to
+  // another machine. True when it left (DroppedBeforeTheBattle tells so from then on).
+  bool GiveUpHostingUnbegun(uint32_t loadBegunAt);
   // Why the host told this player to leave before the start message (unsaid when it did not
   // say, or did not tell it to leave).
   LeaveReason SentAwayBecause() const { return sentAwayBecause_; }
@@ -178,7 +188,10 @@ class CNetClient : public INetReceiver {
   void HandleSetupMessage(int32_t type, const uint8_t* data, size_t size);
   void HandleSpellList(platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSpellListOf(const std::string& sender, const uint8_t* data, size_t size);
+  // Takes the host role, in the battle or before it (MayHostBeforeTheBattle).
   void BecomeHost();
+  // The start message is here, the battle not begun, and this machine is still of it.
+  bool MayHostBeforeTheBattle() const;
   // The host left the battle: the frames held from it are marked as its.
   void NoteHostDeparted();
   // In the battle, no other player is left in the session.
@@ -233,8 +246,10 @@ class CNetClient : public INetReceiver {
   // The frames up to this one held here when their host left the battle came from that host
   // (-1: no host left): a new host that asks for one never had it.
   int departedHostUpTo_ = -1;
-  bool hostGone_ = false;       // the host has left and no new one is known yet
-  bool runningRecord_ = false;  // the frame message run comes from the playback record
+  bool hostGone_ = false;               // the host has left and no new one is known yet
+  bool hostedBeforeTheBattle_ = false;  // took the host role before its battle began
+  uint32_t hostSince_ = 0;              // ... at this time
+  bool runningRecord_ = false;          // the frame message run comes from the playback record
   uint8_t receiveBuffer_[kHostFrameBytes] = {};
   uint8_t playbackBuffer_[kHostFrameBytes] = {};
 };

@@ -581,9 +581,12 @@ void CNetHost::RequestLaggingResends(int frame) {
 }
 
 void CNetHost::TakeOverFromClient() {
-  // The survivors are in the battle already, none of them still loading it: one that sends
-  // nothing more has the patience with a machine of the battle, from now on.
-  std::fill(std::begin(heardAny_), std::end(heardAny_), true);
+  // Once a host frame of the battle has run here, every survivor had begun (that frame waited
+  // for each one's first message): one that sends nothing more has the patience with a machine
+  // of the battle, from now on. Before, one may still be loading: it keeps the patience with a
+  // machine not begun, counted from the take-over.
+  const bool allBegun = !localClient_ || localClient_->framesRun > std::max(session.messageDelay, 0);
+  std::fill(std::begin(heardAny_), std::end(heardAny_), allBegun);
   // The departed host sent no frame it lacked this machine's message of: frames up to the last
   // this machine sent may be out there, run or held by a survivor.
   takeOverUntil_ = localClient_ ? localClient_->LastFrameSent() : -1;

@@ -37,6 +37,8 @@ constexpr size_t kMaxInbox = 4096;
 // The word a machine leaving on purpose puts in its disconnection: the others tell a player
 // who left from one whose link fell silent.
 constexpr enet_uint32 kLeavingWord = 0x4C454156u;  // "LEAV"
+// How long a machine that leaves waits for its guaranteed messages to be through.
+constexpr uint32_t kLeaveFlushMs = 1000;
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message this long at most
@@ -220,7 +222,35 @@ class EnetEndpoint final : public NetEndpoint {
   void Leave() override {
     Lock lock(mutex_);
     if (!host_) return;
-    for (auto& [peer, link] : links_) enet_peer_disconnect_now(peer, kLeavingWord);
+    // What was sent goes first: each link says goodbye once the other machine has acknowledged
+    // its guaranteed messages (a start message sent just before the program closes reaches the
+    // others, lost datagrams sent again; a goodbye that came with it would have the other side
+    // throw it away unread), or after kLeaveFlushMs at the most (a machine that answers no more
+    // is not waited for). A frozen machine sends nothing.
+    std::vector<ENetPeer*> leaving;
+    for (auto& [peer, link] : links_) leaving.push_back(peer);
+    const uint32_t start = TickCount();
+    auto awaiting = [&](auto pending) {
+      return !frozen_ && TickCount() - start < kLeaveFlushMs && std::any_of(leaving.begin(), leaving.end(), pending);
+    };
+    auto serviceOnce = [&] {
+      ENetEvent event;
+      if (enet_host_service(host_, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+        enet_packet_destroy(event.packet);
+    };
+    while (awaiting([](ENetPeer* peer) {
+      return peer->state == ENET_PEER_STATE_CONNECTED &&
+             (!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands));
+    }))
+      serviceOnce();
+    for (ENetPeer* peer : leaving)
+      if (frozen_)
+        enet_peer_disconnect_now(peer, kLeavingWord);
+      else
+        enet_peer_disconnect(peer, kLeavingWord);
+    while (awaiting([](ENetPeer* peer) { return peer->state != ENET_PEER_STATE_DISCONNECTED; })) serviceOnce();
+    for (ENetPeer* peer : leaving)
+      if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, kLeavingWord);
     CloseHost(kNetOk);
   }
 

@@ -329,6 +329,7 @@ struct Road {
   Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
   int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
+  int resultRows = -1;           // the rows of the results, when not a row for each machine of the battle
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -340,7 +341,8 @@ constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the o
 // host waits for the others to have it before it leaves.
 // A hostile guest (the peer program) may join them: it leaves as the battle starts.
 // Answers the traces, the host's first.
-std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string* firstGuestArmy = nullptr) {
+std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string* firstGuestArmy = nullptr,
+                                                   std::string* firstGuestSaid = nullptr) {
   const int listPort = e2e::FreeUdpPort();
   std::vector<std::unique_ptr<Machine>> machines;
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
@@ -543,6 +545,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                                                  : "_") +
                                   std::to_string(m));
   }
+  if (firstGuestSaid) *firstGuestSaid = ReadText(machines[1]->dir.File("stderr.txt"));
   if (firstGuestArmy) {
     const std::string said = ReadText(machines[1]->dir.File("stderr.txt"));
     const size_t at = said.find("local army ");
@@ -577,7 +580,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // Every player of the battle has a row, also one dropped or gone before the end; a machine the
   // host dropped before it began gave up its place before the battle, and has none.
   if (!results.empty()) {
-    EXPECT_EQ(e2e::ResultsRows(results[0]), road.guests + 1 - (stalls ? 1 : 0)) << results[0];
+    EXPECT_EQ(e2e::ResultsRows(results[0]), road.resultRows >= 0 ? road.resultRows : road.guests + 1 - (stalls ? 1 : 0))
+        << results[0];
   }
   for (size_t r = 1; r < results.size(); ++r) EXPECT_EQ(results[r], results[0]) << "machine " << r + first;
   for (size_t m = first + 1; m < traces.size(); ++m)
@@ -1007,6 +1011,29 @@ TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
   PlayTogether(road);
 }
 #endif
+
+// The first guest to join has the first spell list that reaches it 25 seconds late: it waits on
+// its load screen while the host and the other guest begin, and their battle waits for its first
+// frame. The host's program closes 150 frames into its battle screen, so the transport gives the
+// host role to that first guest, the lowest of the survivors, as it loads: it takes the role up,
+// and once it begins it hosts the battle, and both guests play it on to the results alike, the
+// clock ending it after its minute. (Before, the loading guest gave the role no heed, no host
+// was left, and the other guest lost the battle: "lost the connection to the other players".)
+TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
+  Road road = Players(2);
+  road.hostFrames = 150;
+  road.guestEnv = "VRASK_NET_DROP=spells:25000";
+  road.lastGuestLate = true;  // the other guest joins once the late one is seated: it is the lowest survivor
+  road.endsByTheClock = true;
+  // No frame of the battle ran with the host in it (each waited for the late guest's first): it
+  // took no part, and the results have a row for each guest.
+  road.resultRows = 2;
+  std::string firstGuestSaid;
+  PlayTogether(road, nullptr, &firstGuestSaid);
+  EXPECT_NE(firstGuestSaid.find("network: this machine hosts the battle from its load screen"), std::string::npos)
+      << "the first guest was not given the host role as it loaded:\n"
+      << firstGuestSaid;
+}
 
 #endif
 

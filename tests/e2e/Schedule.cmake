@@ -9,6 +9,8 @@ set_tests_properties(LobbyRoad.AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBatt
 set_tests_properties(LobbyRoad.AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost PROPERTIES COST 100)
 set_tests_properties(QuickBattleRoad.ATimeLimitEndsTheBattleOnItsLabelledResults PROPERTIES COST 110)
 set_tests_properties(AIBattleEnd.TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType PROPERTIES COST 105)
+# Its battle waits for the guest that begins 25 seconds late, then plays its minute.
+set_tests_properties(NetworkRoad.AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle PROPERTIES COST 100)
 # The network roads that end before their battle's minute is over.
 set_tests_properties(
   NetworkRoad.AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn NetworkRoad.AGuestCannotStopTheBattleClock

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,20 @@ class NetLoad : public MultiplayerSession {
     PushScreen(&bottom_);
     PushScreen(g_netLoadScreen);
   }
+  // Another machine hosts the session of the name (its server player and a player "Host"), and
+  // this machine joins it as "Me".
+  std::unique_ptr<OtherMachine> JoinAHost(const char* session) {
+    auto host = std::make_unique<OtherMachine>(network_, "", session);
+    EXPECT_EQ(host->endpoint->CreateServerPlayer(), platform::kNetOk);
+    EXPECT_EQ(host->endpoint->CreatePlayer("Host", host->player), platform::kNetOk);
+    g_netSession.connectionType = kConnectionLan;
+    g_netSession.sessionName = session;
+    EXPECT_TRUE(g_netSession.CreateInterfaces(0));
+    EXPECT_TRUE(g_netSession.JoinGame());
+    g_netMachine.Reset();
+    EXPECT_TRUE(g_netClient.CreatePlayer("Me"));
+    return host;
+  }
   static WizardSpells ListOf(int player) {
     WizardSpells spells;
     spells.playerIndex = player;
@@ -595,15 +610,7 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
 // loaded the battle when the host left, and played it on its own).
 TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
   testing_support::BoxRecorder boxes;
-  OtherMachine host(network_, "", "dropping");
-  ASSERT_EQ(host.endpoint->CreateServerPlayer(), platform::kNetOk);
-  ASSERT_EQ(host.endpoint->CreatePlayer("Host", host.player), platform::kNetOk);
-  g_netSession.connectionType = kConnectionLan;
-  g_netSession.sessionName = "dropping";
-  ASSERT_TRUE(g_netSession.CreateInterfaces(0));
-  ASSERT_TRUE(g_netSession.JoinGame());
-  g_netMachine.Reset();
-  ASSERT_TRUE(g_netClient.CreatePlayer("Me"));
+  const std::unique_ptr<OtherMachine> host = JoinAHost("dropping");
   g_netSession.phase = kNetPhaseSetup;
   g_netClient.initialised = 1;  // as the start message left it
   g_playerSlots[0].SetName("Me");
@@ -612,16 +619,64 @@ TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
   Frames(2);
   ASSERT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
   const NetBytes order = MakeLeaveOrder();
-  ASSERT_EQ(host.endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
+  ASSERT_EQ(host->endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, order.data(), order.size()),
             platform::kNetOk);
   Frames(3);
   EXPECT_EQ(g_currentScreen, &bottom_);
-  host.endpoint.reset();
+  host->endpoint.reset();
   clock_.Advance(100);
   Frames(3);
   EXPECT_TRUE(battle_.records.empty());
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "the host dropped this machine from the battle");
+}
+
+// The host leaves while this machine's load screen waits for the last guest's spell list: the
+// host role comes to this machine (it joined before that guest), which takes it up there. Once
+// the list comes it loads the battle as its host; when it has not begun within a host's patience
+// with a machine not begun, it says it was dropped, loads no battle and leaves the session, and
+// the role goes on to the other guest. (Before, it gave the role no heed: nobody hosted.)
+TEST_F(NetLoad, AMachineGivenTheHostRoleAsItLoadsHostsOrPassesItOn) {
+  for (const bool begins : {true, false}) {
+    SCOPED_TRACE(begins ? "it begins" : "it does not begin in time");
+    testing_support::BoxRecorder boxes;
+    std::unique_ptr<OtherMachine> host = JoinAHost("leaving");
+    OtherMachine other(network_, "Other");
+    g_netSession.phase = kNetPhaseSetup;
+    g_netClient.initialised = 1;  // as the start message left it
+    g_netMachine.ApplyStartMarks();
+    g_playerSlots[0].SetName("Me");
+    g_playerSlots[1].SetName("Host");
+    g_playerSlots[2].SetName("Other");
+    Start(3);
+    g_netLoadScreen->SpellListArrived(ListOf(1));
+    Frames(2);
+    host.reset();
+    Frames(2);
+    ASSERT_TRUE(g_netClient.HostsBeforeTheBattle()) << "the host role was not taken up";
+    EXPECT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
+    clock_.Advance(HostPatienceMs(true) - 1);
+    Frames(2);
+    EXPECT_EQ(g_currentScreen, g_netLoadScreen) << "it gave the role up before its time";
+    if (begins) {
+      g_netLoadScreen->SpellListArrived(ListOf(2));
+      Frames(1);
+      EXPECT_EQ(battle_.records.size(), 1u);
+      EXPECT_EQ(g_netSession.isHost, 1);
+      EXPECT_FALSE(other.endpoint->IsHost());
+    } else {
+      clock_.Advance(1);
+      Frames(3);
+      EXPECT_EQ(g_currentScreen, &bottom_);
+      EXPECT_TRUE(battle_.records.empty());
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Boxes()[0].text, "the host dropped this machine from the battle");
+      EXPECT_TRUE(other.endpoint->IsHost()) << "the role did not go on to the other guest";
+    }
+    while (g_screenCount > 0) PopScreen();
+    battle_.records.clear();
+    g_netSession.Release();
+  }
 }
 
 // Sends a message from another machine's player.

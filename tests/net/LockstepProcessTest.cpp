@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,5 +160,109 @@ TEST(LockstepProcessTest, GuestsTakeTheHostsDelay) {
   SCOPED_TRACE(net_peer::Describe(spec));
   ExpectAgreement(RunPeers(spec), spec);
 }
+
+// The host leaves a battle of four machines (killed, its program closed, or cut off) at each
+// moment after its start message, and the others play on to the end alike. The transport gives
+// the host role to the lowest survivor, the first guest to join: while it still loads the battle
+// it takes the role up and hosts once it begins; one that never begins gives it up after a host's
+// patience with a machine not begun, and the next survivor hosts. A new host may leave in turn.
+struct HostLeavesRow {
+  std::string moment;
+  std::vector<std::string> host;                   // when the host leaves
+  std::map<int, std::vector<std::string>> guests;  // the guests' loads, and a new host's leaving
+  int neverBegins = -1;                            // the guest that never begins (dropped)
+  int leavesInTurn = -1;                           // the guest that leaves once it hosts
+  bool roleOnALoadingMachine = false;              // the first guest takes the role as it loads
+  // The host went with its start message on the way: under loss it may not have reached a guest,
+  // which then has no part in the battle and leaves the session (the role going on).
+  bool startMayBeLost = false;
+};
+
+struct HostLeavesCase {
+  HostLeavesRow row;
+  std::string way;  // kill, close or cut
+};
+
+void PrintTo(const HostLeavesCase& c, std::ostream* os) { *os << c.way << " " << c.row.moment; }
+
+constexpr int kHostLeavesFrames = 100;
+
+std::vector<HostLeavesCase> HostLeavesCases() {
+  // Loads last well past the moment the others find the host gone (a keep-alive time after a
+  // host killed or cut off), so that the role comes while they load.
+  const std::string loading = "load=9000", early = "leave-after=1500";
+  // A host gone at the battle's end leaves a survivor that lost its last frame to a new host: the
+  // survivors serve on past the keep-alive time that finds it gone, as players on the results do.
+  const std::vector<std::string> onTheResults = {"linger=10000"};
+  const std::map<int, std::vector<std::string>> servingOn = {{1, onTheResults}, {2, onTheResults}, {3, onTheResults}};
+  const std::vector<HostLeavesRow> rows = {
+      {"StartMessageJustSent", {"leave-after=0"}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true, true},
+      {"EveryGuestLoading", {early}, {{1, {loading}}, {2, {loading}}, {3, {loading}}}, -1, -1, true},
+      {"SomeLoadingTheRoleOnOne", {early}, {{1, {loading}}}, -1, -1, true},
+      // They load longer than three keep-alive times after the take-over: a new host that has run
+      // no frame of the battle waits for them as for machines not begun.
+      {"SomeLoadingTheRoleOnABegunOne", {early}, {{2, {"load=24000"}}, {3, {"load=24000"}}}},
+      {"TheRoleOnOneThatNeverBegins", {early}, {{1, {"load=-1"}}}, 1},
+      {"InTheFirstFrames", {"leave-at=4"}, {}},
+      {"InTheBattle", {"leave-at=50"}, {}},
+      {"InTheEndCountdown", {"leave-at=" + std::to_string(kHostLeavesFrames - 3)}, servingOn},
+      {"OnTheResults", {"leave-at=" + std::to_string(kHostLeavesFrames)}, servingOn},
+      {"TheNewHostLeavesAsItLoads", {early}, {{1, {loading, "leave-hosting=1", "leave-after=7000"}}}, -1, 1},
+      {"TheNewHostLeavesInTheBattle", {"leave-at=30"}, {{1, {"leave-hosting=1", "leave-at=60"}}}, -1, 1},
+  };
+  std::vector<HostLeavesCase> cases;
+  for (const char* way : {"kill", "close", "cut"})
+    for (const HostLeavesRow& row : rows) cases.push_back({row, way});
+  return cases;
+}
+
+class HostLeaves : public ::testing::TestWithParam<HostLeavesCase> {};
+
+TEST_P(HostLeaves, TheOthersPlayOnToTheEnd) {
+  const HostLeavesCase& c = GetParam();
+  // Measurements run the same table under loss: VRASK_HOST_LEAVES_LOSS=<0-0.9>.
+  const char* loss = std::getenv("VRASK_HOST_LEAVES_LOSS");
+  RunSpec spec{4, kHostLeavesFrames, loss ? std::atof(loss) : 0.0};
+  spec.keepAliveMs = 4000;
+  spec.joinInOrder = true;
+  spec.machineArgs[0] = c.row.host;
+  spec.machineArgs[0].push_back("leave=" + c.way);
+  for (const auto& [index, args] : c.row.guests) {
+    spec.machineArgs[index] = args;
+    if (index == c.row.leavesInTurn) spec.machineArgs[index].push_back("leave=" + c.way);
+  }
+  SCOPED_TRACE(net_peer::Describe(spec));
+  const std::vector<PeerResult> results = RunPeers(spec);
+  ASSERT_EQ(results.size(), 4u);
+  // Only under loss: without, every guest has the start message before its host can go.
+  auto noStartMessage = [&](const PeerResult& result) {
+    return c.row.startMayBeLost && spec.loss > 0 && result.status == 4 &&
+           result.log.find("the host left before its start message came") != std::string::npos;
+  };
+  if (c.row.roleOnALoadingMachine && c.row.leavesInTurn != 1 && !noStartMessage(results[1])) {
+    EXPECT_TRUE(results[1].hostedUnbegun) << "the first guest did not take the host role as it loaded:\n"
+                                          << results[1].log;
+  }
+  size_t first = 0;
+  for (size_t i = 1; i < results.size(); ++i) {
+    SCOPED_TRACE("machine " + std::to_string(i));
+    if (static_cast<int>(i) == c.row.leavesInTurn || noStartMessage(results[i])) continue;
+    if (static_cast<int>(i) == c.row.neverBegins) {
+      EXPECT_EQ(results[i].status, 2) << "the machine that never began was not dropped:\n" << results[i].log;
+      EXPECT_EQ(results[i].frames, 0);
+      continue;
+    }
+    if (!first) first = i;
+    EXPECT_EQ(results[i].status, 0) << "its error stream ended:\n" << results[i].log;
+    EXPECT_EQ(results[i].frames, spec.frames);
+    EXPECT_GT(results[i].agreed, spec.frames / 2);
+    EXPECT_EQ(results[i].words, results[first].words);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, HostLeaves, ::testing::ValuesIn(HostLeavesCases()),
+                         [](const ::testing::TestParamInfo<HostLeavesCase>& info) {
+                           return info.param.way + "_" + info.param.row.moment;
+                         });
 
 }  // namespace

@@ -371,6 +371,41 @@ TEST_F(EnetNetworkTest, AStoppedMachineIsLostAtTheKeepAliveTimeALeavingOneLeaves
   EXPECT_LT(a_went.at - leaving, kSessionKeepAliveMs) << "not gone before its silence would have dropped it";
 }
 
+// The host sends guaranteed messages, a start message's size and larger ones of several
+// datagrams, to both guests and leaves at once (its program closing): every message reaches
+// both, through a fifth of the datagrams lost, and only then do they hear that it left, on
+// purpose. (It said goodbye at once, and what was still on its way or lost went with it: a guest
+// had no start message of a battle whose host closed just after sending it.)
+TEST_F(EnetNetworkTest, WhatAMachineSentBeforeItLeavesArrives) {
+  Machine& host = Host(5, 0.2);
+  Machine *a = nullptr, *b = nullptr;
+  ASSERT_EQ(Join(a, "A", 0.2), platform::kNetOk);
+  ASSERT_EQ(Join(b, "B", 0.2), platform::kNetOk);
+  AwaitPlayers(4);
+  constexpr uint32_t kCount = 12;
+  for (Machine* guest : {a, b})
+    for (uint32_t i = 0; i < kCount; ++i) {
+      std::vector<uint8_t> bytes = Pattern(i % 2 == 0 ? 1633 : 5000, static_cast<uint8_t>(i));
+      ASSERT_EQ(host.endpoint->Send(host.player, guest->player, true, bytes.data(), bytes.size()), platform::kNetOk);
+    }
+  host.endpoint->Leave();
+  for (Machine* guest : {a, b}) {
+    SCOPED_TRACE(guest == a ? "A" : "B");
+    auto left = [&](const Inbox& in) {
+      return std::find_if(in.system.begin(), in.system.end(), [&](const platform::NetSystemMessage& message) {
+        return message.kind == NetSystemKind::kDestroyPlayer && message.player == host.player;
+      });
+    };
+    const Inbox inbox =
+        Collect(*guest, [&](const Inbox& in) { return in.messages.size() >= kCount && left(in) != in.system.end(); });
+    ASSERT_EQ(inbox.messages.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+      EXPECT_EQ(inbox.messages[i], Pattern(i % 2 == 0 ? 1633 : 5000, static_cast<uint8_t>(i))) << i;
+    ASSERT_NE(left(inbox), inbox.system.end()) << "the host's leaving was never heard of";
+    EXPECT_FALSE(left(inbox)->lost) << "the host was lost, not gone on purpose";
+  }
+}
+
 // Nothing reaches the host for nearly its keep-alive time (twenty seconds here), while a
 // guaranteed message of the guest's waits for its acknowledgement and the host's pings go
 // unanswered. Once the way is clear, the two hear each other at once: the message arrives and

@@ -8,6 +8,8 @@
 //   net_peer index=<i> machines=<n> frames=<f> out=<file> [list-port=<p>] [delay=<d>]
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
+//            [load=<ms>] [leave=kill|close|cut] [leave-at=<frame>] [leave-after=<ms>] [leave-hosting=1]
+//            [linger=<ms>]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //   net_peer stranger=<name> (stay=<ms> | leave-when=<file>) out=<file> list-port=<p> [players=<n>] [at-start=1]
 //            [budget=<ms>]
@@ -25,6 +27,14 @@
 // run them, again and again: the departed host's own part with a clock of 0 seconds, a part
 // naming no army that sets the clock to 1234 and casts.
 // A guest's delay may differ from the host's: it takes the host's from the start message.
+// load makes a machine stay that long on its load screen after the start message (the receive
+// loops running, as the program's load screen keeps them) before it begins its battle; -1 never
+// begins. leave makes a machine leave: killed, its program closed (it says goodbye), or cut off
+// (it hears nothing and says nothing for three keep-alive times, then ends), at the battle frame
+// leave-at (the frames asked: after the last, before serving the others) or leave-after the
+// milliseconds from the start message (0: as soon as it is sent); with leave-hosting=1 only once
+// it hosts (a new host leaving in turn). linger sets how long a machine that has run its frames
+// serves the others (as a player looks at the results). A joined guest writes "<file>.joined".
 // intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
 // players' places, sends places, settings, seats and a start message as if it hosted, declares
@@ -94,6 +104,12 @@ struct Settings {
   uint32_t keepAliveMs = 2000;
   uint32_t budgetMs = 120000;
   std::string out;
+  int loadMs = 0;  // -1: never begins
+  std::string leave;
+  int leaveAt = -1;
+  int leaveAfterMs = -1;
+  bool leaveHosting = false;
+  int lingerMs = -1;  // -1: the keep-alive time, two seconds at most
 };
 
 Settings ReadSettings(int argc, char** argv) {
@@ -128,6 +144,12 @@ Settings ReadSettings(int argc, char** argv) {
   settings.keepAliveMs = static_cast<uint32_t>(number("keep-alive", 2000));
   settings.budgetMs = static_cast<uint32_t>(number("budget", 120000));
   settings.out = values["out"];
+  settings.loadMs = static_cast<int>(number("load", 0));
+  settings.leave = values["leave"];
+  settings.leaveAt = static_cast<int>(number("leave-at", -1));
+  settings.leaveAfterMs = static_cast<int>(number("leave-after", -1));
+  settings.leaveHosting = number("leave-hosting", 0) != 0;
+  settings.lingerMs = static_cast<int>(number("linger", -1));
   return settings;
 }
 
@@ -164,6 +186,7 @@ class Peer {
       return 4;
     }
     if (!AwaitStart()) {
+      if (DueToLeave()) return Leave();
       if (rig_.net.session.isHost)
         std::fprintf(stderr, "peer: out of time before the battle began, %d of %d machines joined\n",
                      rig_.net.host.clientCount, settings_.machines);
@@ -173,12 +196,15 @@ class Peer {
     }
     NetMachine& net = rig_.net;
     net.ApplyStartMarks();
+    if (const int code = Load(); code != 0) return Finish(code);
+    hostedUnbegun_ = net.client.HostsBeforeTheBattle();
     net.session.phase = kNetPhaseBattle;
     net.StartSteps();
     battleStart_ = NowMs();
     while (net.frame < settings_.frames) {
       if (OutOfTime()) return Finish(3);
       if (net.session.isHost && settings_.index == 0 && net.frame == settings_.killAt) kill(getpid(), SIGKILL);
+      if (DueToLeave()) return Leave();
       const int before = net.frame;
       const NetWait step = net.StepFrame(rig_);
       if (step == NetWait::kFailed) return Finish(2);
@@ -189,18 +215,66 @@ class Peer {
       if (settings_.hostile) SendHostileBytes();
       if (net.frame == settings_.malformedAt) SpoilNextFrameMessage();
     }
+    // Gone on the results, before the others may have had its last frames.
+    if (DueToLeave()) return Leave();
     // The others may still need this machine's frames or, on the host, its host frames: it
     // serves a while, and the host until every client has run the last frame.
     const uint32_t finished = platform::TickCount();
     while (!OutOfTime()) {
       const bool needed = net.Serve();
-      if (!needed && platform::TickCount() - finished >= std::min<uint32_t>(settings_.keepAliveMs, kLingerMs)) break;
+      const uint32_t linger = settings_.lingerMs >= 0 ? static_cast<uint32_t>(settings_.lingerMs)
+                                                      : std::min<uint32_t>(settings_.keepAliveMs, kLingerMs);
+      if (!needed && platform::TickCount() - finished >= linger) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return Finish(0);
   }
 
  private:
+  // The load screen: the receive loops run until the load is over (never, for load=-1). Given the
+  // host role meanwhile, the machine hosts once it begins, or gives the role up when it has not
+  // begun in time. Answers 0 to begin, or the code the run ends with.
+  int Load() {
+    NetMachine& net = rig_.net;
+    if (settings_.loadMs == 0) return 0;
+    net.session.phase = kNetPhaseSetup;
+    const uint32_t begun = platform::TickCount();
+    while (settings_.loadMs < 0 || platform::TickCount() - begun < static_cast<uint32_t>(settings_.loadMs)) {
+      if (OutOfTime()) return 3;
+      if (DueToLeave()) return Leave();
+      net.host.Receive();
+      net.client.Receive();
+      net.client.GiveUpHostingUnbegun(begun);
+      if (net.client.DroppedBeforeTheBattle()) {
+        std::fprintf(stderr, "peer: dropped before the battle began\n");
+        return 2;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+  }
+
+  bool DueToLeave() const {
+    if (settings_.leave.empty() || (settings_.leaveHosting && !rig_.net.session.isHost)) return false;
+    if (settings_.leaveAt >= 0 && rig_.net.session.phase == kNetPhaseBattle && rig_.net.frame >= settings_.leaveAt)
+      return true;
+    return settings_.leaveAfterMs >= 0 && startAt_ != 0 &&
+           platform::TickCount() - startAt_ >= static_cast<uint32_t>(settings_.leaveAfterMs);
+  }
+
+  // Killed, its program closed, or cut off for three keep-alive times (after which the others have
+  // let it go) and then ended.
+  int Leave() {
+    std::fprintf(stderr, "peer: leaves (%s) at frame %d%s\n", settings_.leave.c_str(), rig_.net.frame,
+                 rig_.net.session.isHost ? " as the host" : "");
+    if (settings_.leave == "kill") kill(getpid(), SIGKILL);
+    if (settings_.leave == "cut") {
+      platform::EnetFreezeForTests(*rig_.net.session.endpoint, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 * settings_.keepAliveMs));
+    }
+    return Finish(5);
+  }
+
   // --- the hostile guest of a real program's set-up -------------------------------------------
 
   // What the set-up sends this guest, taken apart here: its place, and the start message.
@@ -424,6 +498,7 @@ class Peer {
     rig_.net.Reset();
     if (!rig_.net.client.CreatePlayer(("P" + std::to_string(settings_.index)).c_str())) return false;
     session.phase = kNetPhaseDirectSetup;
+    if (!host) std::ofstream(settings_.out + ".joined") << "joined\n";
     return true;
   }
 
@@ -438,6 +513,19 @@ class Peer {
       // frame must not reach it before its marks stand at the delay.
       if (net.session.isHost && !sent) net.host.Receive();
       net.client.Receive();
+      if (sent && DueToLeave()) return false;
+      // The host role came before the start message: the host has gone before the battle, and
+      // this machine leaves the session (as the program's set-up screen does), so that the role
+      // goes on to a machine of the battle.
+      // (Once the role is here, all that the host's link brought waits in the inbox: a start
+      // message that came is taken first.)
+      if (!net.session.isHost && net.session.endpoint->IsHost()) {
+        net.client.Receive();
+        if (!net.client.initialised) {
+          std::fprintf(stderr, "peer: the host left before its start message came\n");
+          return false;
+        }
+      }
       if (net.session.isHost && !sent) {
         net.host.RefreshClients();
         if (net.host.clientCount == settings_.machines) {
@@ -450,10 +538,12 @@ class Peer {
           NetBytes start = StartMessage();
           net.host.SendInitialise(start.data());
           sent = true;
+          startAt_ = platform::TickCount();
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (!startAt_) startAt_ = platform::TickCount();
     return true;
   }
 
@@ -549,6 +639,7 @@ class Peer {
     out << "code " << code << "\n";
     out << "frames " << rig_.net.frame << "\n";
     out << "agreed " << rig_.net.client.validationsAgreed << "\n";
+    out << "hosted-unbegun " << (hostedUnbegun_ ? 1 : 0) << "\n";
     // Timings for the benches: the battle's wall time, how long a command takes from the frame
     // it is given in to the frame it runs in (the delay's frames later), and the longest wait
     // between two frames.
@@ -575,6 +666,8 @@ class Peer {
   CRandom hostileRandom_{99};
   uint32_t start_ = platform::TickCount();
   double battleStart_ = 0;
+  uint32_t startAt_ = 0;            // when the start message was sent (the host) or came
+  bool hostedUnbegun_ = false;      // began its battle as a host that took the role while it loaded
   std::vector<double> frameTimes_;  // when each frame was done
   bool forging_ = false;
   double lastForgedAt_ = 0;

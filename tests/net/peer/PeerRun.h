@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct PeerResult {
   int status = -1;  // the exit code; -1 for a process killed, -2 for one that never ran
   int frames = 0;
   int agreed = 0;
+  bool hostedUnbegun = false;  // took the host role while it loaded, and began as the host
   double battleMs = 0, latencyMs = 0, stallMs = 0;
   std::vector<std::string> lines;  // what its battle showed of the network, in order
   std::vector<uint32_t> words;
@@ -47,6 +49,11 @@ struct RunSpec {
   int forger = -1;         // the index of the machine that forges the frames it ran, its host gone
   int keepAliveMs = 0;     // 0: by the loss
   int budgetMs = 90000;
+  // The guests join one after another, in index order (the transport numbers the machines as
+  // they join, and the lowest survivor takes the host role over).
+  bool joinInOrder = false;
+  // Arguments of one machine's own (load=..., leave=...), by index.
+  std::map<int, std::vector<std::string>> machineArgs;
 };
 
 inline std::string Describe(const RunSpec& spec) {
@@ -60,6 +67,10 @@ inline std::string Describe(const RunSpec& spec) {
   if (spec.bogus >= 0) text << ", machine " << spec.bogus << " bogus validation at " << spec.bogusAt;
   if (spec.forger >= 0) text << ", machine " << spec.forger << " forging the frames it ran";
   if (spec.guestDelay) text << ", the guests' delay " << spec.guestDelay;
+  for (const auto& [index, args] : spec.machineArgs) {
+    text << ", machine " << index;
+    for (const std::string& arg : args) text << " " << arg;
+  }
   return text.str();
 }
 
@@ -81,7 +92,10 @@ class PeerRun {
     pids_.push_back(Spawn(0, 0));
     const int port = AwaitPort();
     if (port != 0)
-      for (int i = 1; i < spec_.machines; ++i) pids_.push_back(Spawn(i, port));
+      for (int i = 1; i < spec_.machines; ++i) {
+        pids_.push_back(Spawn(i, port));
+        if (spec_.joinInOrder) AwaitFile(Out(i) + ".joined", pids_.back());
+      }
     return Collect();
   }
 
@@ -108,6 +122,8 @@ class PeerRun {
     if (index == spec_.bogus) args.push_back("bogus-validation-at=" + std::to_string(spec_.bogusAt));
     if (index == spec_.forger) args.push_back("forge-after=" + std::to_string(std::max(0, spec_.killAt - 5)));
     if (index > 0 && spec_.guestDelay) args.push_back("delay=" + std::to_string(spec_.guestDelay));
+    if (auto own = spec_.machineArgs.find(index); own != spec_.machineArgs.end())
+      args.insert(args.end(), own->second.begin(), own->second.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -119,6 +135,12 @@ class PeerRun {
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+  }
+
+  // Until the file is there, or twenty seconds have passed (the process may have failed).
+  static void AwaitFile(const std::string& file, pid_t pid) {
+    const uint32_t start = platform::TickCount();
+    while (pid > 0 && !std::filesystem::exists(file) && platform::TickCount() - start < 20000) platform::SleepMs(5);
   }
 
   int AwaitPort() {
@@ -186,6 +208,7 @@ class PeerRun {
     while (in >> key) {
       if (key == "frames") in >> result.frames;
       if (key == "agreed") in >> result.agreed;
+      if (key == "hosted-unbegun") in >> result.hostedUnbegun;
       if (key == "battle-ms") in >> result.battleMs;
       if (key == "latency-ms") in >> result.latencyMs;
       if (key == "stall-ms") in >> result.stallMs;
