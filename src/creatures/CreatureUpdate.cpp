@@ -177,7 +177,7 @@ void CCreature::Update() {
     if (event == 1) {
       attachAnim1.inUse = 0;
     } else if (event == 2) {
-      Levitate(g_spellDefs[spell_tuning::kLevitate].Duration / std::max(magicResistance, 1));
+      Levitate(SpellLastsOn(spell_tuning::kLevitate, magicResistance));
     }
   }
   // 19. Timed print effects run out: three come off, the fourth puts its effect on.
