@@ -136,4 +136,44 @@ TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
   EXPECT_EQ(info.variant, CFX_NORMAL);
 }
 
+// Iron skin wears its metal as long as it lasts, not for the first frames of its sheen: 300
+// frames into an iron skin of 600 the body is printed through the metal table (the same frame
+// of its animation without the metal looks otherwise), and once it ran out through its own.
+TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
+  const int type = 1, x = g_map.width / 2, y = g_map.height / 2;
+  const int level = StandingLevel(type, x, y);
+  ASSERT_GE(level, 0);
+  CCreature* creature = g_creatureArray.FindFree();
+  ASSERT_NE(creature, nullptr);
+  creature->SetPosition(x, y, level, type);
+  creature->InitFromType(type, 1);
+  g_lightRamp = 16;
+  g_map.ResetLight();
+  g_map.RequestFullVisibilityRefresh();
+  for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
+  ASSERT_TRUE(canvas.ready);
+
+  creature->SetIronSkin(600);
+  for (int frame = 0; frame < 300; ++frame) creature->Update();
+  CreatureDrawInfo info;
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_METAL);
+  const std::vector<uint16_t> metal = canvas.Draw(0, x, y, level);
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/creature-in-iron-skin.png",
+                                           kScreenWidth, kScreenHeight, metal));
+  creature->printFX.RemoveColourFX(CFX_METAL);
+  const std::vector<uint16_t> own = canvas.Draw(0, x, y, level);
+  creature->printFX.PushColourFX(CFX_METAL);
+  ASSERT_EQ(own.size(), metal.size());
+  int changed = 0;
+  for (size_t i = 0; i < own.size(); ++i) changed += own[i] != metal[i];
+  EXPECT_GT(changed, 50) << "the body kept its own colours";
+
+  for (int frame = 300; frame < 600 && creature->ironSkin > 0; ++frame) creature->Update();
+  EXPECT_EQ(creature->ironSkin, 0);
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_NORMAL);
+}
+
 }  // namespace
