@@ -28,7 +28,24 @@ using testing_support::StandingLevel;
 
 // The scene built, the player's army and a hostile one whose creatures stand in the dark
 // beyond.
-class CreaturePicture : public creature_test::ForgedMapScene {};
+class CreaturePicture : public creature_test::ForgedMapScene {
+ protected:
+  // A brownie of the player's army standing at the cell (on the level found for it), lit by the
+  // sight of the army, whose it is.
+  void StandLit(int x, int y, int& level, CCreature*& creature) {
+    constexpr int kType = 1;
+    level = StandingLevel(kType, x, y);
+    ASSERT_GE(level, 0);
+    creature = g_creatureArray.FindFree();
+    ASSERT_NE(creature, nullptr);
+    creature->SetPosition(x, y, level, kType);
+    creature->InitFromType(kType, 1);
+    g_lightRamp = 16;
+    g_map.ResetLight();
+    g_map.RequestFullVisibilityRefresh();
+    for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+  }
+};
 
 TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
   // Every type, seven to a row across the screen and four rows down it, around the middle of
@@ -90,17 +107,10 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
 // A creature held in stone, frozen in ice or in iron skin wears that colour on its body: the
 // colour on top of its colour stack picks the table its body is printed through.
 TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
-  const int type = 1, x = g_map.width / 2, y = g_map.height / 2;
-  const int level = StandingLevel(type, x, y);
-  ASSERT_GE(level, 0);
-  CCreature* creature = g_creatureArray.FindFree();
-  ASSERT_NE(creature, nullptr);
-  creature->SetPosition(x, y, level, type);
-  creature->InitFromType(type, 1);
-  g_lightRamp = 16;  // lit by the sight of the player's army, whose it is
-  g_map.ResetLight();
-  g_map.RequestFullVisibilityRefresh();
-  for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+  const int x = g_map.width / 2, y = g_map.height / 2;
+  int level = -1;
+  CCreature* creature = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StandLit(x, y, level, creature));
   testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
   ASSERT_TRUE(canvas.ready);
 
@@ -140,17 +150,10 @@ TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
 // frames into an iron skin of 600 the body is printed through the metal table (the same frame
 // of its animation without the metal looks otherwise), and once it ran out through its own.
 TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
-  const int type = 1, x = g_map.width / 2, y = g_map.height / 2;
-  const int level = StandingLevel(type, x, y);
-  ASSERT_GE(level, 0);
-  CCreature* creature = g_creatureArray.FindFree();
-  ASSERT_NE(creature, nullptr);
-  creature->SetPosition(x, y, level, type);
-  creature->InitFromType(type, 1);
-  g_lightRamp = 16;
-  g_map.ResetLight();
-  g_map.RequestFullVisibilityRefresh();
-  for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+  const int x = g_map.width / 2, y = g_map.height / 2;
+  int level = -1;
+  CCreature* creature = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StandLit(x, y, level, creature));
   testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
   ASSERT_TRUE(canvas.ready);
 
