@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -30,10 +31,12 @@ using testing_support::StandingLevel;
 // beyond.
 class CreaturePicture : public creature_test::ForgedMapScene {
  protected:
-  // A brownie of the player's army standing at the cell (on the level found for it), lit by the
-  // sight of the army, whose it is.
-  void StandLit(int x, int y, int& level, CCreature*& creature) {
+  // A brownie of the player's army standing in the middle of the map, lit by the sight of the
+  // army, whose it is, and the canvas the map view draws it on.
+  void StandLit() {
     constexpr int kType = 1;
+    x = g_map.width / 2;
+    y = g_map.height / 2;
     level = StandingLevel(kType, x, y);
     ASSERT_GE(level, 0);
     creature = g_creatureArray.FindFree();
@@ -44,7 +47,14 @@ class CreaturePicture : public creature_test::ForgedMapScene {
     g_map.ResetLight();
     g_map.RequestFullVisibilityRefresh();
     for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+    canvas = std::make_unique<testing_support::MapViewCanvas>(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
+    ASSERT_TRUE(canvas->ready);
   }
+  std::vector<uint16_t> Draw() { return canvas->Draw(0, x, y, level); }
+
+  int x = 0, y = 0, level = -1;
+  CCreature* creature = nullptr;
+  std::unique_ptr<testing_support::MapViewCanvas> canvas;
 };
 
 TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
@@ -107,26 +117,21 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
 // A creature held in stone, frozen in ice or in iron skin wears that colour on its body: the
 // colour on top of its colour stack picks the table its body is printed through.
 TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
-  const int x = g_map.width / 2, y = g_map.height / 2;
-  int level = -1;
-  CCreature* creature = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StandLit(x, y, level, creature));
-  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
-  ASSERT_TRUE(canvas.ready);
+  ASSERT_NO_FATAL_FAILURE(StandLit());
 
   // How far apart a pixel's channels lie, out of 31 each: 0 for a grey.
   auto spread = [](uint16_t pixel) {
     const int r = pixel >> 11, g = (pixel >> 6) & 31, b = pixel & 31;
     return std::max({r, g, b}) - std::min({r, g, b});
   };
-  const std::vector<uint16_t> own = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> own = Draw();
   CreatureDrawInfo info;
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_NORMAL);
   creature->printFX.PushColourFX(CFX_STONE);
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_STONE);
-  const std::vector<uint16_t> stone = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> stone = Draw();
   ASSERT_EQ(own.size(), stone.size());
   int changed = 0, ownSpread = 0, stoneSpread = 0;
   for (size_t i = 0; i < own.size(); ++i) {
@@ -150,23 +155,18 @@ TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
 // frames into an iron skin of 600 the body is printed through the metal table (the same frame
 // of its animation without the metal looks otherwise), and once it ran out through its own.
 TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
-  const int x = g_map.width / 2, y = g_map.height / 2;
-  int level = -1;
-  CCreature* creature = nullptr;
-  ASSERT_NO_FATAL_FAILURE(StandLit(x, y, level, creature));
-  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
-  ASSERT_TRUE(canvas.ready);
+  ASSERT_NO_FATAL_FAILURE(StandLit());
 
   creature->SetIronSkin(600);
   for (int frame = 0; frame < 300; ++frame) creature->Update();
   CreatureDrawInfo info;
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_METAL);
-  const std::vector<uint16_t> metal = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> metal = Draw();
   EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/creature-in-iron-skin.png",
                                            kScreenWidth, kScreenHeight, metal));
   creature->printFX.RemoveColourFX(CFX_METAL);
-  const std::vector<uint16_t> own = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> own = Draw();
   creature->printFX.PushColourFX(CFX_METAL);
   ASSERT_EQ(own.size(), metal.size());
   int changed = 0;
