@@ -17,7 +17,9 @@
 
 namespace {
 
-// The spells that leave a lasting state on the creature they are cast at (for their Duration).
+// The spells that leave a lasting state on the creature they are cast at, for as long as
+// SpellLastsOn gives for that creature (the states of spells 78 and 83 last until spent, and
+// are left be for their Duration).
 constexpr int kLastingOnCreature[] = {42, 44, 46, 50, 74, 78, 80, 82, 83, 84, 85};
 // How long a place where a totem was cast stays out of the totem decisions' choice: long
 // enough for the computer player to look elsewhere, so that a site that keeps failing is not
@@ -52,6 +54,7 @@ struct CastMemo {
   CAICreatureRef target;
   int x = 0, y = 0, level = 0;
   int tick = 0;
+  int pause = 0;  // how long the cast keeps its target or place, from the tick
   // What shows that the cast took: the target's health (a heal), the caster's army's creatures
   // (a summons), the deliveries of the caster's casts of the spell (a line spell at a place), at
   // the cast.
@@ -97,13 +100,13 @@ bool BesidePlace(const CastMemo& memo, int x, int y, int level) {
 
 }  // namespace
 
-int AIRecastPause(int spell, bool atCreature) {
+int AIRecastPause(int spell, const CCreature* target) {
   if (spell < 0 || spell >= kSpellCount) return 0;
-  if (atCreature) {
+  if (target) {
     if (spell == kHealingSpell) return kHealRecheckPause;
     const bool lasting =
         std::find(std::begin(kLastingOnCreature), std::end(kLastingOnCreature), spell) != std::end(kLastingOnCreature);
-    return lasting ? std::max(g_spellDefs[spell].Duration, 1) : 0;
+    return lasting ? std::max(SpellLastsOn(spell, target->magicResistance), 1) : 0;
   }
   if (CAISummonDecision::IsSummonSpell(spell)) return kSummonRecheckPause;
   if (TotemLevels(spell) > 0) return kTotemRecastPause;
@@ -112,7 +115,8 @@ int AIRecastPause(int spell, bool atCreature) {
 }
 
 void RememberAICast(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now) {
-  if (!ValidArmy(caster.army) || AIRecastPause(spell, target != nullptr) == 0) return;
+  const int pause = AIRecastPause(spell, target);
+  if (!ValidArmy(caster.army) || pause == 0) return;
   std::vector<CastMemo>& memos = g_memos[caster.army];
   if (memos.size() >= kMemosPerArmy) memos.erase(memos.begin());
   CastMemo memo;
@@ -123,16 +127,15 @@ void RememberAICast(const CCreature& caster, int spell, const CCreature* target,
   memo.y = y;
   memo.level = level;
   memo.tick = now;
+  memo.pause = pause;
   memo.before = target ? target->health : PlaceProof(caster, spell);
   memos.push_back(memo);
 }
 
 bool AICastLately(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now) {
   if (!ValidArmy(caster.army)) return false;
-  const int pause = AIRecastPause(spell, target != nullptr);
-  if (pause == 0) return false;
   for (const CastMemo& memo : g_memos[caster.army]) {
-    if (memo.spell != spell || now - memo.tick >= pause || now < memo.tick) continue;
+    if (memo.spell != spell || now - memo.tick >= memo.pause || now < memo.tick) continue;
     if (target ? memo.target.IsSet() && memo.target.Get() == target &&
                      (spell != kHealingSpell || target->health <= memo.before)
                : !memo.target.IsSet() && BesidePlace(memo, x, y, level) && NothingShowsItTook(memo, caster))

@@ -16,13 +16,14 @@
 
 class CCreature;
 
-// How long a cast of the spell keeps its target (a creature, or else a place) from the same
-// army's casts of it; 0 for a spell whose casts leave nothing to wait for.
-int AIRecastPause(int spell, bool atCreature);
+// How long a cast of the spell keeps its target (the creature, or without one a place) from the
+// same army's casts of it; 0 for a spell whose casts leave nothing to wait for. A spell that
+// lasts on a creature keeps it for as long as it lasts on that creature.
+int AIRecastPause(int spell, const CCreature* target);
 // Notes a cast of the caster's, at the target creature or (without one) at the place (x, y,
 // level in cells), at the battle tick `now`.
 void RememberAICast(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now);
 // Whether the caster's army cast the spell at that creature, or at that place or beside it,
-// within the spell's pause before `now`.
+// within that cast's pause (as it was at the cast) before `now`.
 bool AICastLately(const CCreature& caster, int spell, const CCreature* target, int x, int y, int level, int now);
 void ForgetAICasts();

@@ -30,6 +30,7 @@
 #include "battle/ScriptActors.h"
 #include "battle/ScrollPanel.h"
 #include "battle/TooltipManager.h"
+#include "battle/WizardFacePanel.h"
 #include "core/ErrorBox.h"
 #include "core/GameSettings.h"
 #include "core/Options.h"
@@ -184,7 +185,12 @@ class CBattleCreatureHooks : public CBattleCreaturePanels {
   // wizard alone: popped at once, a victory would vanish without its end screen and never
   // reach the realm. Elsewhere a script with a wizard still to bring in keeps the battle going.
   bool ScriptWatchesLastWizard() override { return g_gameMode == kGameModeCampaign || g_script.HasWizardDeployment(); }
-  void OnCreatureRemoved(int creature) override { g_scriptActors.OnCreatureRemoved(creature); }
+  void OnCreatureRemoved(int creature) override {
+    g_scriptActors.OnCreatureRemoved(creature);
+    // The player's wizard has left the battle: the face shows it fallen, as a game saved from
+    // now on shows it when loaded.
+    if (creature >= 0 && creature == g_wizardFacePanel.Wizard()) g_wizardFacePanel.ShowFallen();
+  }
   void LocalWizardLeftWith(const CCreatureEvent* events, int count) override {
     if (g_battle) g_battle->KeepWonItems(events, count);
   }
@@ -258,6 +264,19 @@ class CBattlePanels : public IPanelBattle {
   int GameType() override { return g_gameMode; }
   void ShowTooltipText(const char* text) override { g_tooltipManager.ShowForControl(text); }
   int LocalArmy() override { return g_localArmy; }
+  // The local army, or the army this machine's player led until its wizard fell: the one
+  // human army marked as this machine's.
+  int PlayerArmy() override {
+    if (g_localArmy >= 0) return g_localArmy;
+    for (const CArmy& army : g_armyTable.armies)
+      if (army.inUse && army.human && army.local) return army.index;
+    return -1;
+  }
+  int ArmyRankTier(int army) override {
+    const CArmy* record = g_armyTable.GetArmy(army);
+    const CWizard* wizard = record ? g_wizardTable.At(record->wizardRecord) : nullptr;
+    return wizard ? wizard->GetRankTier() : 0;
+  }
   // The portrait of the army's player slot (else of the slot of its number, armies 0-3).
   int ArmyPortrait(int army) override {
     int slot = PlayerSlotOfArmy(army);
@@ -279,9 +298,6 @@ class CBattlePanels : public IPanelBattle {
     out.maxMana = wizard->maxMana * 256;  // the creature keeps whole points
     out.controlled = wizard->behaviour.armyCount;
     out.controlLimit = wizard->aiWords[wizard_words::kControlLimit];
-    const CArmy* army = g_armyTable.GetArmy(wizard->army);
-    if (const CWizard* record = army ? g_wizardTable.At(army->wizardRecord) : nullptr)
-      out.rankTier = record->GetRankTier();
     out.level = wizard->level;
     return true;
   }

@@ -38,9 +38,11 @@ void SetUpSelectBarAndFace(int wizard) {
   g_wizardFacePanel.Activate();
   if (wizard < 0) {
     // No wizard of this machine's (fallen before a saved game was loaded): the bar stands
-    // empty, the panel band's art in the view above the panels.
+    // empty, the panel band's art in the view above the panels, and the face is the fallen
+    // wizard's, as it was when it fell.
     g_selectBar.SetWizard(-1);
     g_selectBar.Load();
+    if (g_panelBattle->PlayerArmy() >= 0) g_wizardFacePanel.ShowFallen();
     return;
   }
   g_wizardFacePanel.SetHealthMax(state.maxHealth);

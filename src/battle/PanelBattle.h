@@ -34,7 +34,6 @@ struct PanelWizardState {
   int maxMana = 0;       // 8.8 fixed point
   int controlled = 0;    // creatures the wizard controls
   int controlLimit = 0;  // how many it may control
-  int rankTier = 0;      // 0, 1, 2 (CWizard::GetRankTier)
   int level = 0;         // the level of its cell
 };
 
@@ -46,8 +45,14 @@ class IPanelBattle {
   virtual int GameType() = 0;
   // The local player's army (0-7), -1 when there is none.
   virtual int LocalArmy() = 0;
+  // The army this machine's player leads, also once its wizard has fallen and the battle knows
+  // no local army any more (in a game saved since, too); -1 for none.
+  virtual int PlayerArmy() = 0;
   // The portrait index an army's player chose (quick and network battles).
   virtual int ArmyPortrait(int army) = 0;
+  // The rank tier (0, 1, 2: CWizard::GetRankTier) of an army's wizard as its wizard record
+  // has it, fallen or not; 0 without one.
+  virtual int ArmyRankTier(int army) = 0;
   // The wizard creature's state; false when the slot holds no creature.
   virtual bool GetWizard(int creature, PanelWizardState& out) = 0;
   // The object kind table's maximum charge of an item kind; 0 when unknown.
@@ -79,7 +84,9 @@ class NeutralPanelBattle : public IPanelBattle {
  public:
   int GameType() override { return 0; }
   int LocalArmy() override { return -1; }
+  int PlayerArmy() override { return -1; }
   int ArmyPortrait(int army) override { return 0; }
+  int ArmyRankTier(int army) override { return 0; }
   bool GetWizard(int creature, PanelWizardState& out) override { return false; }
   int ItemMaxCharge(int kind) override { return 0; }
   void SelectSpell(int creature, int spell) override {}

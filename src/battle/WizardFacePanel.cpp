@@ -70,6 +70,7 @@ void CWizardFacePanel::Release() {
   restore_.reset();
   portrait.Release();
   wizard_ = -1;
+  fallen_ = false;
   flag = 0;
   Deactivate();
 }
@@ -90,19 +91,27 @@ void CWizardFacePanel::Load() {
 void CWizardFacePanel::LoadPortrait() {
   portrait.Fill(kPanelKeyColour);
   portrait.SetColourKey(0, 0, 255);
-  const int gameType = g_panelBattle->GameType(), army = g_panelBattle->LocalArmy();
+  // The face of the player's army, whose wizard may have fallen: it stays on the panel, greyed.
+  const int gameType = g_panelBattle->GameType(), army = g_panelBattle->PlayerArmy();
   int entry = 0;
   if (gameType == kGameQuickBattle || gameType == kGameNetworkBattle) {
     if (army < 0) return;
     entry = g_panelBattle->ArmyPortrait(army);
     if (entry < 0 || entry >= kPortraitCount) entry = 0;
-  } else {
-    PanelWizardState state;
-    if (wizard_ >= 0 && g_panelBattle->GetWizard(wizard_, state)) entry = std::clamp(state.rankTier, 0, 2);
+  } else if (army >= 0) {
+    entry = std::clamp(g_panelBattle->ArmyRankTier(army), 0, 2);
   }
   if (portrait.LoadBitmap(kPortraitFiles[entry]) || (entry != 0 && portrait.LoadBitmap(kPortraitFiles[0]))) return;
   platform::ShowMessageBox("Could not load wizard face bmp", "INITIALISATION ERROR", WarningBoxFlags());
   platform::ExitProcess(1);
+}
+
+void CWizardFacePanel::ShowFallen() {
+  wizard_ = -1;
+  fallen_ = true;
+  health = 0;
+  mana = 0;
+  RedrawHealthGauge();
 }
 
 void CWizardFacePanel::SetHealthMax(int maximum) { healthMax = std::max(maximum, 1); }
@@ -157,8 +166,9 @@ int CWizardFacePanel::YellowEnd() const {
 int CWizardFacePanel::FilledEnd() const { return Share(mana, kManaBarSteps, manaMax); }
 
 void CWizardFacePanel::PaintManaBar() {
-  if (wizard_ < 0) return;
-  const int yellowEnd = YellowEnd(), filledEnd = FilledEnd();
+  if (wizard_ < 0 && !fallen_) return;
+  // A fallen wizard's ring is empty: no mana, nothing a spell would spend.
+  const int yellowEnd = fallen_ ? 0 : YellowEnd(), filledEnd = fallen_ ? 0 : FilledEnd();
   SurfacePrinting printing(&g_selectBar.barSurface, {kManaBarLeft, 0, kManaBarRight, 140});
   if (!printing) return;
   // Each frame is one step of the bar, placed by its own offset from the bar's corner.

@@ -45,8 +45,16 @@ class CWizardFacePanel : public CFlatWin, public CInterfacePanel {
   void PlaceForResolution();
   // The panel is shown and takes input.
   void Activate();
-  void SetWizard(int creature) { wizard_ = creature; }
+  void SetWizard(int creature) {
+    wizard_ = creature;
+    fallen_ = false;
+  }
   int Wizard() const { return wizard_; }
+  // The player's wizard has fallen (its creature left the battle, or a game saved since is
+  // loaded): the panel lets go of the creature and shows its face grey in full, the mana ring
+  // empty, the same whichever way it came to it.
+  void ShowFallen();
+  bool Fallen() const { return fallen_; }
 
   // The health gauge: the part of the portrait that changed is painted again (fallen: faded
   // from the top down to the new level; risen: full colour from the new level down). Health
@@ -86,6 +94,7 @@ class CWizardFacePanel : public CFlatWin, public CInterfacePanel {
   void CopyGauge(int left, int top, int right, int bottom, int atY);
 
   int wizard_ = -1;
+  bool fallen_ = false;
   std::unique_ptr<CPanelRestoreCallback> restore_;
 };
 

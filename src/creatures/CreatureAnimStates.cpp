@@ -38,22 +38,6 @@ constexpr int kLargeRing[12][2] = {{0, -1}, {1, -1}, {2, 0},   {2, 1},  {1, 2}, 
                                    {-1, 1}, {-1, 0}, {-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
 constexpr int kRingLevels[3] = {0, 1, -1};
 
-// The colour a hold shows: stone for kind 1, ice blue for kind 2 (the slow's blue as well).
-constexpr int kStoneColour = 4, kIceColour = 1;
-
-// Shows the held kind's colour once. The stun's loop passes the event that shows it again and
-// again, and the hold's end takes one entry away: an entry pushed at every pass would leave the
-// creature stone or blue for good. A slowed creature's blue is the slow's own entry.
-void ShowHeldColour(CCreature& c) {
-  const int colour = c.heldKind == 1 ? kStoneColour : kIceColour;
-  // The first entry is the creature's own and never removed.
-  const int* colours = c.printFX.colours;
-  const int count = c.printFX.colourCount;
-  const int shown = static_cast<int>(std::count(colours + std::min(count, 1), colours + count, colour));
-  const int others = colour == kIceColour && c.slow > 0 ? 1 : 0;
-  if (shown <= others) c.printFX.PushColourFX(colour);
-}
-
 // The sound of a blow's event 4 by attacker type, 0 none.
 int BlowSound(int type) {
   switch (type) {
@@ -397,12 +381,11 @@ void CCreature::AnimStunned() {
     }
     return;
   }
-  if (event == 100 && (heldKind == 1 || heldKind == 2)) ShowHeldColour(*this);
+  if (event == 100) ShowHeldColour();
   if (event == 3) g_creatureSounds->PlayAction(*this);
   if (heldTime > 0 && --heldTime == 0) {
     bodyAnim.ExitLoop();
-    if (heldKind == 1) printFX.RemoveColourFX(kStoneColour);
-    if (heldKind == 2) printFX.RemoveColourFX(kIceColour);
+    TakeOffHeldColour();
     heldKind = 0;
   }
 }

@@ -30,6 +30,16 @@ inline constexpr int kBreakableObject = 26;
 // Print effects.
 inline constexpr int kFadingEffect = 8;
 inline constexpr int kArrivingEffect = 5;
+// The looks the conditions start: invisibility's see-through look and, over its last frames
+// (from kInvisibleFading on), the look of its wearing off; iron skin's sheen and blood lust's
+// flare, which end by themselves.
+inline constexpr int kInvisibleEffect = 3, kInvisibleFadingEffect = 6;
+inline constexpr int kIronSkinEffect = 5, kBloodLustEffect = 6;
+inline constexpr int kInvisibleFading = 20;
+// The colour effects the conditions wear for as long as they last: a hold in stone or in ice,
+// a slow, iron skin and blood lust.
+inline constexpr int kStoneColour = 4, kIceColour = 1, kSlowColour = 1;
+inline constexpr int kIronSkinColour = 5, kBloodLustColour = 6;
 // Overlay animations of the effects' set.
 inline constexpr int kFlightOverlay = 22;
 inline constexpr int kStrikeOverlay = 35;

@@ -21,9 +21,6 @@ using namespace creature_common;
 constexpr int kIronSkin = 74;
 // The second print-effect timer: item kind 21 sets it, with print effect 16.
 constexpr int kInvulnerabilityTimer = 1;
-constexpr int kInvisibleEffect = 3;
-constexpr int kIronSkinEffect = 5;
-constexpr int kBloodLustEffect = 6;
 constexpr int kHurtPause = 250;
 constexpr int kShatterSound = 1024;
 constexpr int kHeldStone = 1;  // turned to stone: no damage, shatters
@@ -213,12 +210,20 @@ void CCreature::ResolveMissileHit(int victimSlot) {
 
 namespace {
 
-// A condition setter: nothing while held; a condition coming on shows its print effect.
-void SetCondition(CCreature& creature, int32_t& condition, int n, int effect) {
+// A condition setter: nothing while held. A condition coming on starts its look and puts on
+// its colour (none: 0), which it wears until it ends; set to 0 while on, it ends at once.
+void SetCondition(CCreature& creature, int32_t& condition, int n, int effect, int colour, void (CCreature::*end)()) {
   if (creature.heldKind) return;
+  if (condition != 0 && n == 0) {
+    (creature.*end)();
+    return;
+  }
   const bool wasOff = condition == 0;
   condition = n;
-  if (wasOff && n != 0) creature.printFX.PushEffect(effect);
+  if (wasOff && n != 0) {
+    creature.printFX.PushEffect(effect);
+    if (colour != 0) creature.printFX.PushColourFX(colour);
+  }
   if (wasOff) creature.changed = 1;
 }
 
@@ -228,6 +233,32 @@ void SetCondition(CCreature& creature, int32_t& condition, int n, int effect) {
 // off fire spells.
 bool CCreature::IsFireImmune() const { return type && type->BurnDamage <= 0; }
 
-void CCreature::SetInvisibility(int n) { SetCondition(*this, invisible, n, kInvisibleEffect); }
-void CCreature::SetIronSkin(int n) { SetCondition(*this, ironSkin, n, kIronSkinEffect); }
-void CCreature::SetBloodLust(int n) { SetCondition(*this, bloodLust, n, kBloodLustEffect); }
+void CCreature::SetInvisibility(int n) {
+  SetCondition(*this, invisible, n, kInvisibleEffect, 0, &CCreature::EndInvisibility);
+}
+void CCreature::SetIronSkin(int n) {
+  SetCondition(*this, ironSkin, n, kIronSkinEffect, kIronSkinColour, &CCreature::EndIronSkin);
+}
+void CCreature::SetBloodLust(int n) {
+  SetCondition(*this, bloodLust, n, kBloodLustEffect, kBloodLustColour, &CCreature::EndBloodLust);
+}
+
+void CCreature::EndInvisibility() {
+  // The see-through look, or once it wears off (one too short to wear off never does) the
+  // look of its last frames.
+  if (!printFX.RemoveEffect(kInvisibleEffect)) printFX.RemoveEffect(kInvisibleFadingEffect);
+  invisible = 0;
+  orderState.looksChanged = 1;
+}
+
+void CCreature::EndIronSkin() {
+  ironSkin = 0;
+  printFX.RemoveColourFX(kIronSkinColour);
+  orderState.looksChanged = 1;
+}
+
+void CCreature::EndBloodLust() {
+  bloodLust = 0;
+  printFX.RemoveColourFX(kBloodLustColour);
+  orderState.looksChanged = 1;
+}

@@ -11,6 +11,7 @@
 #include "core/TraceLog.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureRoutes.h"
 #include "creatures/Mapelem.h"
@@ -197,9 +198,41 @@ void CCreature::ReleaseEngagement() {
   orderState.engaged = 0;
 }
 
+namespace {
+
+// The colour of a hold in stone (kind 1) or in ice (kind 2); 0 for a plain stun.
+int HeldColour(int kind) {
+  return kind == 1 ? creature_common::kStoneColour : kind == 2 ? creature_common::kIceColour : 0;
+}
+
+}  // namespace
+
+bool CCreature::HeldColourShown() const {
+  const int colour = HeldColour(heldKind);
+  if (colour == 0) return false;
+  // The first entry of either stack is the creature's own and never removed. The entries of
+  // that colour owed to others: a slow's blue, and one for each print effect running with it.
+  const int* colours = printFX.colours;
+  const int shown =
+      static_cast<int>(std::count(colours + std::min(printFX.colourCount, 1), colours + printFX.colourCount, colour));
+  int others = colour == creature_common::kSlowColour && slow > 0 ? 1 : 0;
+  for (int i = 1; i < printFX.effectCount; ++i) {
+    const PrintFXRecord* record = PrintFXRecordOf(printFX.effects[i]);
+    others += record && record->colourFX == colour;
+  }
+  return shown > others;
+}
+
+void CCreature::ShowHeldColour() {
+  if (HeldColour(heldKind) != 0 && !HeldColourShown()) printFX.PushColourFX(HeldColour(heldKind));
+}
+
+void CCreature::TakeOffHeldColour() {
+  if (HeldColourShown()) printFX.RemoveColourFX(HeldColour(heldKind));
+}
+
 int CCreature::EndHeldState() {
-  if (heldKind == 2) printFX.RemoveColourFX(1);
-  if (heldKind == 1) printFX.RemoveColourFX(4);
+  TakeOffHeldColour();
   heldKind = heldTime = 0;
   provoked = 0;
   if (spellState == 3) orderState.flying = 0;
@@ -391,16 +424,15 @@ void CCreature::Immobilise(int duration, int kind) {
   // A hold of no frames holds nothing: the stun's countdown ends a hold only on its way from
   // 1 to 0.
   if (duration <= 0) return;
-  const int colour = kind == 1 ? 4 : 1;
   if (heldKind && kind) {
     heldTime = duration;
   } else if (airborne > 0 && kind) {
-    printFX.PushColourFX(colour);
     airborne = 1;  // comes down next frame
     heldKind = kind;
+    ShowHeldColour();
   } else if (orderState.flying && kind) {
-    printFX.PushColourFX(colour);
     heldKind = kind;
+    ShowHeldColour();
     ForceLanding();
   } else {
     ReleaseEngagement();
@@ -412,21 +444,9 @@ void CCreature::Immobilise(int duration, int kind) {
     }
   }
   if (!heldKind) return;
-  if (ironSkin) {
-    ironSkin = 0;
-    printFX.RemoveColourFX(5);
-    orderState.looksChanged = 1;
-  }
-  if (bloodLust) {
-    bloodLust = 0;
-    printFX.RemoveColourFX(6);
-    orderState.looksChanged = 1;
-  }
-  if (invisible) {
-    invisible = 0;
-    printFX.RemoveEffect(3);
-    orderState.looksChanged = 1;
-  }
+  if (ironSkin) EndIronSkin();
+  if (bloodLust) EndBloodLust();
+  if (invisible) EndInvisibility();
 }
 
 void CCreature::ReactHandToHand() {

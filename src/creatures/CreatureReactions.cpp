@@ -43,9 +43,8 @@ namespace {
 
 using namespace creature_common;
 
-constexpr int kPushNoChance = 50;     // r mod 100 at most this: no push
+constexpr int kPushNoChance = 50;  // r mod 100 at most this: no push
 constexpr int kOwnerEffect = 11;
-constexpr int kSlowColour = 1;
 
 bool InFront(int relative) { return relative == 0 || relative == 1 || relative == 7; }
 
@@ -157,8 +156,9 @@ void CCreature::SetSlow(int n) {
     slow = n;
     haste = 0;
   } else {
+    // Only a slow takes its blue off: a creature held in ice keeps the hold's.
+    if (slow > 0) printFX.RemoveColourFX(kSlowColour);
     slow = 0;
-    printFX.RemoveColourFX(kSlowColour);
   }
 }
 

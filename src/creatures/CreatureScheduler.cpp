@@ -20,7 +20,6 @@ constexpr int kFrameBudget = 80;
 constexpr int kRefreshPeriod = 20;
 constexpr int kReactionPeriod = 90;
 constexpr int kSlowSpell = 68;
-constexpr int kSlowColourEffect = 1;
 
 // The steps the scheduler runs, through the creature's own rules.
 CCreatureSteps g_ownSteps;
@@ -131,14 +130,6 @@ void CCreature::SlowIfInCone(int ox, int oy, int ol, int dx, int dy, int dz, int
   // Within 60 degrees of the direction: cos^2 >= 1/4.
   if (p < 0 || 4 * p * p < (ax * ax + ay * ay + az * az) * vv) return;
 
-  const int duration = g_spellDefs[kSlowSpell].Duration;
-  if (duration <= 0) {
-    if (slow) printFX.RemoveColourFX(kSlowColourEffect);
-    slow = 0;
-  } else {
-    if (!slow) printFX.PushColourFX(kSlowColourEffect);
-    slow = duration;
-    haste = 0;
-  }
+  SetSlow(g_spellDefs[kSlowSpell].Duration);
   changed = 1;
 }

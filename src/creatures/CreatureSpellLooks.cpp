@@ -57,7 +57,7 @@ int CCreature::SetSpellState(int state, int effect) {
     case 3:
       attachAnim2.Clear();
       StartEntry(attachAnim2, kFlightOverlay, viewFacing);
-      orderState.flightCounter = g_spellDefs[spell_tuning::kFlight].Duration;
+      orderState.flightCounter = SpellLastsOn(spell_tuning::kFlight, magicResistance);
       mayFly = 1;
       break;
     default:
@@ -99,7 +99,7 @@ void CCreature::PlayEffectReaction() {
 
 void CCreature::ShowSpellOverlay() {
   if (airborne > 0 || heldKind) {
-    airborne = g_spellDefs[spell_tuning::kLevitate].Duration / std::max(magicResistance, 1);
+    airborne = SpellLastsOn(spell_tuning::kLevitate, magicResistance);
     return;
   }
   const bool large = type && type->TileSizeXY == 2;

@@ -7,6 +7,7 @@
 #include "core/Options.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "creatures/CreatureHooks.h"
 #include "creatures/CreatureOrders.h"
 #include "creatures/Mapelem.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kDissolveEffect = 19;
 constexpr int kBurnSpell = 58;
-constexpr int kInvisibleFading = 20;
 
 // Lowers a positive countdown; true in the frame in which it runs out.
 bool RunsOut(int32_t& countdown) { return countdown > 0 && --countdown == 0; }
@@ -58,26 +58,18 @@ void CCreature::Update() {
   // random-number log records with this line, so that two runs' logs show where they part.
   if (s.traceDraw) BattleRoll(0x7FFFFFFF, __LINE__);
   // 3. Invisibility fades out over its last 20 frames.
-  if (invisible == kInvisibleFading) {
-    printFX.RemoveEffect(3);
-    printFX.PushEffect(6);
+  if (invisible == creature_common::kInvisibleFading) {
+    printFX.RemoveEffect(creature_common::kInvisibleEffect);
+    printFX.PushEffect(creature_common::kInvisibleFadingEffect);
     --invisible;
   } else if (invisible > 1) {
     --invisible;
   } else if (invisible == 1) {
-    invisible = 0;
-    printFX.RemoveEffect(6);
-    s.looksChanged = 1;
+    EndInvisibility();
   }
   // 4, 5. Iron skin and blood lust run out.
-  if (RunsOut(ironSkin)) {
-    printFX.RemoveColourFX(5);
-    s.looksChanged = 1;
-  }
-  if (RunsOut(bloodLust)) {
-    printFX.RemoveColourFX(6);
-    s.looksChanged = 1;
-  }
+  if (RunsOut(ironSkin)) EndIronSkin();
+  if (RunsOut(bloodLust)) EndBloodLust();
   // 6. A creature that feeds its wizard.
   if (s.manaRecovery && now > s.nextRecoveryFrame) {
     s.nextRecoveryFrame = now + g_manaRecoveryDelay;
@@ -137,7 +129,7 @@ void CCreature::Update() {
   }
   if (RunsOut(haste)) s.looksChanged = 1;
   if (RunsOut(slow)) {
-    printFX.RemoveColourFX(1);
+    printFX.RemoveColourFX(creature_common::kSlowColour);
     s.looksChanged = 1;
   }
   // 16. Provocation.
@@ -185,7 +177,7 @@ void CCreature::Update() {
     if (event == 1) {
       attachAnim1.inUse = 0;
     } else if (event == 2) {
-      Levitate(g_spellDefs[spell_tuning::kLevitate].Duration / std::max(magicResistance, 1));
+      Levitate(SpellLastsOn(spell_tuning::kLevitate, magicResistance));
     }
   }
   // 19. Timed print effects run out: three come off, the fourth puts its effect on.

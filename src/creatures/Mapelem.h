@@ -283,9 +283,22 @@ class CCreature final : public CPrintFXOwner {
   int ShatterHeld(int blow);
   // The hit of this creature's missile or effect on another.
   void ResolveMissileHit(int victimSlot);
+  // Condition setters (scripts, items, spells), which do nothing while the creature is held.
+  // A condition coming on starts its look; iron skin and blood lust wear their colour for as
+  // long as they last. Set to 0 while on, a condition ends at once, its looks with it.
   void SetInvisibility(int n);
   void SetIronSkin(int n);
   void SetBloodLust(int n);
+  // The condition ends now: its counter becomes 0 and its looks come off.
+  void EndInvisibility();
+  void EndIronSkin();
+  void EndBloodLust();
+  // A hold's colour, stone for kind 1 and ice for kind 2: put on once (the stun's loop asks for
+  // it at every pass, and a creature held in the air takes it at once), taken off when the hold
+  // ends, and only when it was on: a slow's blue, or a look's colour, stays with its owner.
+  void ShowHeldColour();
+  void TakeOffHeldColour();
+  bool HeldColourShown() const;
   void SetIllusion(int n) { illusion = n; }
   // Blood for a blow and a glow for an absorbed one: seen only, drawn from the view's generator.
   void EmitBlood(int amount);

@@ -136,6 +136,14 @@ class SpellReader : public game_data::SectionReader {
 
 uint8_t AllowedTargetsMask(int code) { return code >= 1 && code <= 14 ? kTargetMasks[code] : 0; }
 
+int SpellLastsOn(int spell, int magicResistance) {
+  if (spell < 0 || spell >= kSpellCount) return 0;
+  constexpr int kEarthBind = 44, kFreeze = 46;
+  const int duration = g_spellDefs[spell].Duration;
+  const bool resisted = spell == kEarthBind || spell == kFreeze || spell == spell_tuning::kLevitate;
+  return resisted ? duration / std::max(magicResistance, 1) : duration;
+}
+
 int LoadSpells(const char* fileName, CSpellDefinition* table) {
   for (int n = 0; n < kSpellCount; ++n) table[n] = CSpellDefinition{};
   g_maxSpellCost = 0;

@@ -109,6 +109,13 @@ int LoadSpells(const char* fileName, CSpellDefinition* table);
 // The AllowedTargets mask of a code of the file (1-14); 0 for other codes.
 uint8_t AllowedTargetsMask(int code);
 
+// How long a spell cast at a creature of that magic resistance lasts on it, in frames: the
+// spell's Duration, divided by the resistance (taken as at least 1) for the holds and lifts
+// that resistance shortens: Freeze, Earth Bind and Levitate. The deliveries that put a timed
+// state on a creature take their time from here, as does the computer players' memory of how
+// long to leave a creature be after such a cast. 0 for a number outside the table.
+int SpellLastsOn(int spell, int magicResistance);
+
 // The sightings block of the saved game: the 104 Sightings blocks, in spell order, 256 bytes
 // each.
 inline constexpr int kSightingsBlockBytes = kSpellCount * kSightingArmies * kSightingArmies * 4;

@@ -207,12 +207,16 @@ bool RemoveAboveBottom(int* stack, int& count, int value) {
 }
 }  // namespace
 
-void CPrintFXPlayer::RemoveEffect(int effect) {
-  const PrintFXRecord* record = CurrentRecord();
-  if (record && record->colourFX != 0) RemoveAboveBottom(colours, colourCount, record->colourFX);
+bool CPrintFXPlayer::RemoveEffect(int effect) {
+  // The colour that goes is the removed effect's own: an effect taken off from under another
+  // (a condition's look ending during a flash) leaves the one on top its colour, and an effect
+  // no longer there (one that ended by itself) takes no colour at all.
+  const PrintFXRecord* record = PrintFXRecordOf(effect);
+  const bool removed = RemoveAboveBottom(effects, effectCount, effect);
+  if (removed && record && record->colourFX != 0) RemoveAboveBottom(colours, colourCount, record->colourFX);
   currentColour = colourCount > 0 ? colours[colourCount - 1] : 0;
-  RemoveAboveBottom(effects, effectCount, effect);
   MakeTopCurrent();
+  return removed;
 }
 
 void CPrintFXPlayer::MakeTopCurrent() {

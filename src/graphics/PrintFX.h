@@ -83,9 +83,10 @@ class CPrintFXPlayer {
   // Pushes an effect (refused, answering the count, when 30 are stacked) and its colour
   // effect; answers the colour effect.
   int PushEffect(int effect);
-  // Removes the current record's colour effect and the effect (the first match above the
-  // bottom entry of each stack, which is never removed); the new top restarts.
-  void RemoveEffect(int effect);
+  // Removes the effect and, when it was there, its record's colour effect (the first match
+  // above the bottom entry of each stack, which is never removed); the new top restarts.
+  // Answers whether the effect was there.
+  bool RemoveEffect(int effect);
   int PushColourFX(int colour);
   void RemoveColourFX(int colour);
   // One frame of the top effect.

@@ -368,7 +368,7 @@ void Delivery::Heal(CCreature& target) {
 
 void Delivery::EarthBind(CCreature& target) {
   if (g_earthBindEffect.densityMod > 0) Aura(false, target);
-  target.SetEarthBind(def_.Duration / std::max(target.magicResistance, 1));
+  target.SetEarthBind(SpellLastsOn(spell_, target.magicResistance));
   target.ForceLanding();
   Sound(734);
   e_.state[s::kCounter3] = 1;
@@ -745,7 +745,7 @@ void Delivery::Run() {
       return;
     case 42:
       if (CCreature* t = ArrivedAt(ImpactKind(spell_))) {
-        t->SetBloodLust(def_.Duration);
+        t->SetBloodLust(SpellLastsOn(spell_, t->magicResistance));
         Sound(705);
       }
       return;
@@ -764,7 +764,7 @@ void Delivery::Run() {
       return;
     case 50:
       if (CCreature* t = ArrivedAt(-1)) {
-        t->provokeTimer = def_.Duration;
+        t->provokeTimer = SpellLastsOn(spell_, t->magicResistance);
         Sound(730);
         End();
       }
@@ -793,7 +793,7 @@ void Delivery::Run() {
       return;
     case 74:
       if (CCreature* t = ArrivedAt(ImpactKind(spell_))) {
-        t->SetIronSkin(def_.Duration);
+        t->SetIronSkin(SpellLastsOn(spell_, t->magicResistance));
         Sound(714);
       }
       return;
@@ -856,7 +856,7 @@ void Delivery::Run() {
       Echo();
       return;
     case 82:
-      if (CCreature* t = ArrivedAt(ImpactKind(spell_))) t->SetHaste(def_.Duration);
+      if (CCreature* t = ArrivedAt(ImpactKind(spell_))) t->SetHaste(SpellLastsOn(spell_, t->magicResistance));
       return;
     case 83:
       MightyBlow();
@@ -871,7 +871,7 @@ void Delivery::Run() {
       return;
     case 85:
       if (CCreature* t = ArrivedAt(-1)) {
-        t->SetInvisibility(def_.Duration);
+        t->SetInvisibility(SpellLastsOn(spell_, t->magicResistance));
         Sound(712);
         End();
       }

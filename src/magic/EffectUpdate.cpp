@@ -851,8 +851,7 @@ void CEffect::UpdateHold() {
   }
   EffectCreature info;
   if (target >= 0 && g_effectWorld->GetCreature(target, info) && info.health != 0) {
-    const int time = SpellRecord(params[w::kSpell]).Duration / std::max(info.magicResistance, 1);
-    g_effectWorld->Immobilise(target, time, 1);
+    g_effectWorld->Immobilise(target, SpellLastsOn(params[w::kSpell], info.magicResistance), 1);
     g_effectSounds->PlayAt(735, cellX, cellY, nullptr, 0);
   }
 }

@@ -47,6 +47,7 @@ struct FakePanelBattle : NeutralPanelBattle {
   int gameType = 1;
   int army = 0;
   int portrait = 0;
+  int rankTier = 0;  // of the army's wizard record
   int maxCharge = 4;
   IPanelBattle* chargesFrom = nullptr;  // asked for the items' charges in place of maxCharge
   bool armed = false;
@@ -56,7 +57,9 @@ struct FakePanelBattle : NeutralPanelBattle {
 
   int GameType() override { return gameType; }
   int LocalArmy() override { return army; }
+  int PlayerArmy() override { return army; }
   int ArmyPortrait(int) override { return portrait; }
+  int ArmyRankTier(int) override { return rankTier; }
   bool GetWizard(int creature, PanelWizardState& out) override {
     if (creature != kWizard || !hasWizard) return false;
     out = wizard;

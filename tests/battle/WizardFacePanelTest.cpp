@@ -213,7 +213,7 @@ TEST_F(FacePanel, ThePortraitFollowsTheGameAndThePlayer) {
     battle_.gameType = c.gameType;
     battle_.army = c.army;
     battle_.portrait = c.portrait;
-    battle_.wizard.rankTier = c.rankTier;
+    battle_.rankTier = c.rankTier;
     Start(100, 100, 50, 100);
     CSurface expected;
     graphics_test::MakeSurface(expected, 164, 80);
@@ -222,6 +222,59 @@ TEST_F(FacePanel, ThePortraitFollowsTheGameAndThePlayer) {
     EXPECT_EQ(graphics_test::Pixels(g_wizardFacePanel.portrait), graphics_test::Pixels(expected));
     FreeSelectBarAndFace();
   }
+}
+
+// The face and mana ring part of the select bar's surface, as the screen shows it.
+std::vector<uint16_t> FaceRing() {
+  std::vector<uint16_t> pixels;
+  for (int y = 0; y < 140; ++y)
+    for (int x = 82; x < 202; ++x) pixels.push_back(PixelAt(g_selectBar.barSurface, x, y));
+  return pixels;
+}
+
+// The player's wizard fallen shows the same face whichever way the panel came to it: the wizard
+// falling in the battle (its creature leaves, and the battle says so), or a battle loaded since
+// (no wizard, the player's army still known): the army's portrait, of its player or of its
+// wizard's rank, grey in full, and the mana ring empty, however much mana the wizard had and
+// whatever spell was chosen; the face then takes no clicks and shows no figures. Below the map
+// and in the view above the panels alike.
+TEST_F(FacePanel, AFallenWizardsFaceIsTheSameWhenItFellAndAfterALoad) {
+  struct Case {
+    int gameType, portrait, rankTier, windowSize;
+  };
+  const Case cases[] = {{1, 3, 0, 0}, {1, 3, 0, 1}, {5, 0, 2, 0}, {5, 0, 1, 1}};
+  const int windowSize = g_prefs.windowSize;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game " << c.gameType << ", view above the panels " << c.windowSize);
+    g_prefs.windowSize = c.windowSize;
+    battle_.gameType = c.gameType;
+    battle_.portrait = c.portrait;
+    battle_.rankTier = c.rankTier;
+    battle_.hasWizard = true;
+    Start(80, 100, 50, 150);
+    g_wizardFacePanel.SetSpellCost(20);
+    g_wizardFacePanel.UpdateHealthGauge(0);  // the blow that fells it
+    g_wizardFacePanel.ShowFallen();          // its creature has left the battle
+    const std::vector<uint16_t> fell = FaceRing();
+    for (int y = 0; y < 80; ++y) ASSERT_FALSE(RowInColour(y)) << y;
+    for (int i : {0, 37, 64, 127}) EXPECT_EQ(StepPixel(i), StepColourOf(g_wizardFacePanel.manaBlack, i)) << i;
+    FreeSelectBarAndFace();
+
+    // A game saved since, loaded: the battle has no wizard of this machine's any more.
+    battle_.hasWizard = false;
+    SetUpSelectBarAndFace(-1);
+    EXPECT_TRUE(g_wizardFacePanel.Fallen());
+    EXPECT_EQ(FaceRing(), fell);
+    battle_.tooltip.clear();
+    QueueMouseEvent(0, 700, 500);
+    QueueMouseEvent(platform::MK_LBUTTON, 700, 500);
+    QueueMouseEvent(0, 700, 500);
+    DispatchMouseEvents();
+    EXPECT_TRUE(battle_.Take().empty());
+    EXPECT_EQ(battle_.tooltip, "");
+    FreeSelectBarAndFace();
+  }
+  g_prefs.windowSize = windowSize;
 }
 
 TEST_F(FacePanel, WithoutItsArtThePanelSaysSoAndGoesOn) {

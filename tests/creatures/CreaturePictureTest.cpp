@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -28,7 +29,33 @@ using testing_support::StandingLevel;
 
 // The scene built, the player's army and a hostile one whose creatures stand in the dark
 // beyond.
-class CreaturePicture : public creature_test::ForgedMapScene {};
+class CreaturePicture : public creature_test::ForgedMapScene {
+ protected:
+  // A brownie of the player's army standing in the middle of the map, lit by the sight of the
+  // army, whose it is, and the canvas the map view draws it on.
+  void StandLit() {
+    constexpr int kType = 1;
+    x = g_map.width / 2;
+    y = g_map.height / 2;
+    level = StandingLevel(kType, x, y);
+    ASSERT_GE(level, 0);
+    creature = g_creatureArray.FindFree();
+    ASSERT_NE(creature, nullptr);
+    creature->SetPosition(x, y, level, kType);
+    creature->InitFromType(kType, 1);
+    g_lightRamp = 16;
+    g_map.ResetLight();
+    g_map.RequestFullVisibilityRefresh();
+    for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
+    canvas = std::make_unique<testing_support::MapViewCanvas>(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
+    ASSERT_TRUE(canvas->ready);
+  }
+  std::vector<uint16_t> Draw() { return canvas->Draw(0, x, y, level); }
+
+  int x = 0, y = 0, level = -1;
+  CCreature* creature = nullptr;
+  std::unique_ptr<testing_support::MapViewCanvas> canvas;
+};
 
 TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
   // Every type, seven to a row across the screen and four rows down it, around the middle of
@@ -90,33 +117,21 @@ TEST_F(CreaturePicture, EveryForgedTypeStandsOnAForgedMapLitByItsSight) {
 // A creature held in stone, frozen in ice or in iron skin wears that colour on its body: the
 // colour on top of its colour stack picks the table its body is printed through.
 TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
-  const int type = 1, x = g_map.width / 2, y = g_map.height / 2;
-  const int level = StandingLevel(type, x, y);
-  ASSERT_GE(level, 0);
-  CCreature* creature = g_creatureArray.FindFree();
-  ASSERT_NE(creature, nullptr);
-  creature->SetPosition(x, y, level, type);
-  creature->InitFromType(type, 1);
-  g_lightRamp = 16;  // lit by the sight of the player's army, whose it is
-  g_map.ResetLight();
-  g_map.RequestFullVisibilityRefresh();
-  for (int frame = 0; frame < 16; ++frame) g_map.UpdateVisibility();
-  testing_support::MapViewCanvas canvas(kScreenWidth, kScreenHeight, "maps/moorland/terrain.spr");
-  ASSERT_TRUE(canvas.ready);
+  ASSERT_NO_FATAL_FAILURE(StandLit());
 
   // How far apart a pixel's channels lie, out of 31 each: 0 for a grey.
   auto spread = [](uint16_t pixel) {
     const int r = pixel >> 11, g = (pixel >> 6) & 31, b = pixel & 31;
     return std::max({r, g, b}) - std::min({r, g, b});
   };
-  const std::vector<uint16_t> own = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> own = Draw();
   CreatureDrawInfo info;
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_NORMAL);
   creature->printFX.PushColourFX(CFX_STONE);
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_STONE);
-  const std::vector<uint16_t> stone = canvas.Draw(0, x, y, level);
+  const std::vector<uint16_t> stone = Draw();
   ASSERT_EQ(own.size(), stone.size());
   int changed = 0, ownSpread = 0, stoneSpread = 0;
   for (size_t i = 0; i < own.size(); ++i) {
@@ -132,6 +147,34 @@ TEST_F(CreaturePicture, ACreatureWearsTheColourOnTopOfItsStack) {
 
   // Its colours come back once the hold's colour is taken off.
   creature->printFX.RemoveColourFX(CFX_STONE);
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_NORMAL);
+}
+
+// Iron skin wears its metal as long as it lasts, not for the first frames of its sheen: 300
+// frames into an iron skin of 600 the body is printed through the metal table (the same frame
+// of its animation without the metal looks otherwise), and once it ran out through its own.
+TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
+  ASSERT_NO_FATAL_FAILURE(StandLit());
+
+  creature->SetIronSkin(600);
+  for (int frame = 0; frame < 300; ++frame) creature->Update();
+  CreatureDrawInfo info;
+  ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
+  EXPECT_EQ(info.variant, CFX_METAL);
+  const std::vector<uint16_t> metal = Draw();
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/creature-in-iron-skin.png",
+                                           kScreenWidth, kScreenHeight, metal));
+  creature->printFX.RemoveColourFX(CFX_METAL);
+  const std::vector<uint16_t> own = Draw();
+  creature->printFX.PushColourFX(CFX_METAL);
+  ASSERT_EQ(own.size(), metal.size());
+  int changed = 0;
+  for (size_t i = 0; i < own.size(); ++i) changed += own[i] != metal[i];
+  EXPECT_GT(changed, 50) << "the body kept its own colours";
+
+  for (int frame = 300; frame < 600 && creature->ironSkin > 0; ++frame) creature->Update();
+  EXPECT_EQ(creature->ironSkin, 0);
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_NORMAL);
 }

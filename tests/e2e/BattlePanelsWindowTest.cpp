@@ -24,6 +24,7 @@ namespace {
 struct PictureBattle : NeutralPanelBattle {
   int GameType() override { return 1; }
   int LocalArmy() override { return 0; }
+  int PlayerArmy() override { return 0; }
   int ArmyPortrait(int) override { return 4; }
   bool GetWizard(int creature, PanelWizardState& out) override {
     if (creature != 3) return false;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +58,29 @@ double LitShareOfRows(const std::vector<uint8_t>& rgb, int width, int top, int b
     }
   return all ? static_cast<double>(lit) / static_cast<double>(all) : 0.0;
 }
+
+// The rectangle [left, right) x [top, bottom) of a picture of the width given, row by row.
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& rgb, int width, int left, int top, int right, int bottom) {
+  std::vector<uint8_t> part;
+  if (rgb.size() < 3 * static_cast<size_t>(width) * bottom) return part;  // no picture
+  for (int y = top; y < bottom; ++y)
+    part.insert(part.end(), rgb.begin() + 3 * (static_cast<ptrdiff_t>(y) * width + left),
+                rgb.begin() + 3 * (static_cast<ptrdiff_t>(y) * width + right));
+  return part;
+}
+
+// The share of the pixels of two pictures of one size that look the same.
+double ShareAlike(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 0.0;
+  size_t same = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3)
+    same += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) < 24;
+  return static_cast<double>(same) / static_cast<double>(a.size() / 3);
+}
+
+// The wizard's face at the right end of the panel band in 800x600: its portrait and the mana
+// ring about it.
+std::vector<uint8_t> FaceRing(const std::vector<uint8_t>& rgb) { return Cut(rgb, 800, 680, 460, 796, 600); }
 
 // The first campaign battle's opening speeches, each waiting for a click, clicked away on the
 // scanner (where a click only moves the view) once the battle is up.
@@ -200,18 +225,23 @@ TEST_F(LoadAnywhereRoad, ABattleSavedAfterItsEndWasDecidedEndsWhenLoaded) {
 // The battle view above the panels, a quick battle whose player's wizard has fallen (the script's
 // blow: the road's subject is what the view shows after): the panel band of the frame after the
 // save screen of F2 and after the load screen of F3 (which loads the game just saved) holds the
-// panels, not black. Loaded from the main menu by a fresh run, the battle shows its map and its
-// panel band as they were saved.
+// panels, not black, and the face ring shows the fallen wizard's face as it did before the save
+// (the pointer, moved off it, in none of the pictures).
+// Loaded from the main menu by a fresh run, the battle shows its map and its panel band as they
+// were saved, the face ring with them.
 TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMap) {
   SetPreference("WindowSize", "1");
-  Run("log screens.txt\n" + e2e::QuickBattleFromTheMenus(6) + "on 2\n60 battle slain\n" +
-      e2e::SaveFrom(kBattle, 1, 300, "fallen") + "40 png after_save.png\n" + e2e::LoadFrom(kBattle, 2, 50, "fallen") +
-      GiveUpAfter(600) + "on 2 4\n40 png after_load.png\n50 close\n");
+  Run("log screens.txt\n" + e2e::QuickBattleFromTheMenus(6) +
+      "on 2\n60 battle slain\n240 move 400 300\n250 png before_save.png\n" + e2e::SaveFrom(kBattle, 1, 300, "fallen") +
+      "40 png after_save.png\n" + e2e::LoadFrom(kBattle, 2, 50, "fallen") + GiveUpAfter(600) +
+      "on 2 4\n40 png after_load.png\n50 close\n");
+  const std::vector<uint8_t> before = Picture("before_save.png", "load_anywhere_fallen_before_save.png");
   std::vector<uint8_t> saved;
   for (const char* name : {"after_save.png", "after_load.png"}) {
     const std::vector<uint8_t> frame = Picture(name, std::string("load_anywhere_fallen_") + name);
     EXPECT_GT(LitShareOfRows(frame, 800, 460, 600), 0.9) << name << ": the panel band is black";
     EXPECT_GT(LitShareOfRows(frame, 800, 0, 460), 0.5) << name << ": the map is black";
+    EXPECT_GT(ShareAlike(FaceRing(before), FaceRing(frame)), 0.99) << name << ": the face ring is not the one saved";
     if (saved.empty()) saved = frame;
   }
   ASSERT_NO_FATAL_FAILURE(KeepOnly("fallen"));
@@ -222,6 +252,8 @@ TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMa
   EXPECT_TRUE(HoldsInOrder(Screens(), {kMainMenu, kLoadGame, kMainMenu, kQuickBattleMenu, kBattle})) << ScreenLog();
   const std::vector<uint8_t> loaded = Picture("loaded_fallen.png", "load_anywhere_loaded_fallen.png");
   EXPECT_GT(LitShareOfRows(loaded, 800, 460, 600), 0.9) << "the loaded battle's panel band is black";
+  EXPECT_GT(ShareAlike(FaceRing(before), FaceRing(loaded)), 0.99)
+      << "the loaded battle's face ring is not the one saved";
   // The view looks where it looked when the game was saved, over the map as far as it had been
   // explored.
   EXPECT_GT(LitShareOfRows(loaded, 800, 0, 460), 0.5) << "the loaded battle's map is black";

@@ -85,7 +85,12 @@ TEST(PrintFXForged, TheGameFileReadsItsNames) {
   EXPECT_EQ(g_printFX[7].printType1[0], 30);  // "PRT_SHIMMER_16"
   EXPECT_EQ(g_printFX[12].printType1[0], 6);  // "  PRT_WATER x"
   EXPECT_EQ(g_printFX[8].endCondition, kPrintFXCallback);
-  EXPECT_EQ(g_printFX[5].colourFX, CFX_METAL);  // iron skin
+  // Iron skin's sheen and blood lust's flare end by themselves and wear no colour: the
+  // conditions wear their own for as long as they last.
+  for (int flash : {5, 6}) {
+    EXPECT_NE(g_printFX[flash].endCondition, kPrintFXLoop) << flash;
+    EXPECT_EQ(g_printFX[flash].colourFX, CFX_NORMAL) << flash;
+  }
   // What the creature rules push and wait for: invisibility, a fading illusion and a teleport.
   EXPECT_EQ(g_printFX[3].endCondition, kPrintFXLoop);
   EXPECT_EQ(g_printFX[9].endCondition, kPrintFXCallback);
@@ -130,6 +135,27 @@ TEST_F(PrintFXPlayer, StepsThroughAnEffectThatEnds) {
   EXPECT_EQ(player.step, 0);
   EXPECT_EQ(player.currentColour, 0);
   EXPECT_EQ(player.CurrentRecord(), &g_printFX[0]);
+}
+
+// An effect taken off from under another takes its own colour and leaves the top's; one no
+// longer there (it ended by itself) takes none.
+TEST_F(PrintFXPlayer, RemovingAnEffectTakesItsOwnColourOnly) {
+  CPrintFXPlayer player;
+  player.PushColourFX(CFX_NORMAL);
+  player.PushEffect(0);
+  player.PushEffect(2);  // blue
+  player.PushEffect(1);  // red, on top
+  EXPECT_TRUE(player.RemoveEffect(2));
+  EXPECT_EQ(player.colourCount, 2);
+  EXPECT_EQ(player.colours[1], CFX_RED);
+  EXPECT_EQ(player.currentColour, CFX_RED);
+  EXPECT_FALSE(player.RemoveEffect(2));
+  EXPECT_EQ(player.colourCount, 2);
+  EXPECT_EQ(player.currentColour, CFX_RED);
+  EXPECT_TRUE(player.RemoveEffect(1));
+  EXPECT_EQ(player.colourCount, 1);
+  EXPECT_EQ(player.currentColour, CFX_NORMAL);
+  EXPECT_EQ(player.GetCurrentEffect(), 0);
 }
 
 TEST_F(PrintFXPlayer, CallbackAndStepsOfNoFramesStillAdvance) {

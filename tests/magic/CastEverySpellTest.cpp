@@ -276,5 +276,55 @@ TEST_F(CastEverySpell, EveryPricedSpellPaysStartsItsKindAndShowsItsWork) {
   }
 }
 
+// A spell that leaves a timed state on the creature it is cast at leaves it for what
+// SpellLastsOn gives for that creature, its magic resistance taken at the delivery: its
+// Duration, over the resistance for Freeze, Earth Bind and Levitate (the computer players
+// leave the creature be for as long). Each is cast by the one cast routine at creatures of
+// several resistances; the state's counter is read in the frame it comes on, before a creature
+// frame has counted it down. Levitation is cast at a creature already lifted, which takes the
+// new time at once (one on the ground takes it from its rising overlay, which the scene's
+// effect set lacks, through the same SpellLastsOn).
+TEST_F(CastEverySpell, ATimedStateLastsOnItsCreatureWhatSpellLastsOnGives) {
+  struct Lasting {
+    int spell;
+    Aim aim;
+    int32_t CCreature::*counter;
+  };
+  const Lasting rows[] = {
+      {42, Aim::kFriend, &CCreature::bloodLust}, {44, Aim::kFoe, &CCreature::earthBind},
+      {46, Aim::kFoe, &CCreature::heldTime},     {50, Aim::kFoe, &CCreature::provokeTimer},
+      {74, Aim::kFriend, &CCreature::ironSkin},  {80, Aim::kFriend, &CCreature::airborne},
+      {82, Aim::kSelf, &CCreature::haste},       {85, Aim::kFriend, &CCreature::invisible},
+  };
+  // Freeze tests the resistance: strong enough here to get through it.
+  g_spellDefs[46].SpellStrength = 20000;
+  for (const Lasting& row : rows)
+    for (int resistance : {0, 1, 7, 40, 200}) {
+      SCOPED_TRACE(testing::Message() << "spell " << row.spell << ", resistance " << resistance);
+      Arrange();
+      CSpellCast request;
+      request.spell = row.spell;
+      request.caster = wizard;
+      request.mode = 1;
+      request.target = row.aim == Aim::kFoe ? foe : row.aim == Aim::kSelf ? wizard : friend_;
+      CCreature& target = C(request.target);
+      target.magicResistance = resistance;  // no creature frame runs to recover it
+      request.targetX = target.cellX * 32 + 16;
+      request.targetY = target.cellY * 32 + 16;
+      request.targetZ = 2;
+      constexpr int kLifted = 9999;
+      if (row.spell == spell_tuning::kLevitate) target.airborne = kLifted;
+      const int was = target.*row.counter;
+      request.Execute();
+      int came = was;
+      for (int frame = 0; frame < kFrames && came == was; ++frame) {
+        Frame();
+        came = target.*row.counter;
+      }
+      EXPECT_EQ(came, SpellLastsOn(row.spell, resistance));
+      EXPECT_GT(came, 0);
+    }
+}
+
 }  // namespace
 }  // namespace magic_test

@@ -22,7 +22,11 @@ struct Effect {
 // The numbers are the ones the creature rules push: a creature arrives with 0 and then 5 (3
 // and 14 for type 13); conditions start 3, 5 and 6; a teleport runs 9 to its callback and
 // then 10; an illusion fades with 8 to its callback; its owner sees it through 7 (12 for
-// type 13) once 5 or 14 ends.
+// type 13) once 5 or 14 ends. Iron skin and blood lust put their colour on themselves and take
+// it off when they end, whenever that is: their effects, 5 and 6, are flashes without a colour
+// that end by themselves (one that looped would stay on the creature for good, and a colour of
+// the flash would outlast a condition dispelled during it). 6 is also the look of
+// invisibility's last 20 frames, which takes it off when it ends.
 const Effect kEffects[] = {
     {"0 plain", "PRT_NORMAL", "PRT_NONE", "PRT_SHADOW", "1", "0", "LOOP", ""},
     {"1 sighted: a gold flash", "PRT_OUTLINE_GOLD,prt_normal,PRT_OUTLINE_GOLD,PRT_NORMAL", "PRT_NONE", "PRT_SHADOW",
@@ -31,10 +35,10 @@ const Effect kEffects[] = {
      "CFX_RED"},
     {"3 invisible", "PRT_TRANS25", "", "PRT_NONE", "1", "0", "LOOP", ""},
     {"4 stoned", "PRT_NORMAL", "", "PRT_SHADOW", "1", "-10", "LOOP", "CFX_STONE"},
-    {"5 iron skin: a metal sheen (also the sheen of a creature arriving)", "PRT_NORMAL,PRT_INC,PRT_NORMAL", "",
-     "PRT_SHADOW", "4,6,4", "10,30,10", "END", "CFX_METAL"},
-    {"6 blood lust (and invisibility wearing off)", "PRT_NORMAL,PRT_OUTLINE_PINK", "", "PRT_SHADOW", "6,6", "0,10",
-     "LOOP", "CFX_REDTINT"},
+    {"5 iron skin: a sheen (also the sheen of a creature arriving)", "PRT_NORMAL,PRT_INC,PRT_NORMAL", "", "PRT_SHADOW",
+     "4,6,4", "10,30,10", "END", ""},
+    {"6 blood lust flaring up (and invisibility wearing off)",
+     "PRT_NORMAL,PRT_OUTLINE_PINK,PRT_NORMAL,PRT_OUTLINE_PINK", "", "PRT_SHADOW", "5,5,5,5", "0,10,0,10", "END", ""},
     {"7 an illusion as its owner sees it: a shimmering haze", "PRT_SHIMMER_16,PRT_SHIMMER_8,PRT_SHIMMER_4", "",
      "PRT_NONE", "2,2,2", "0", "LOOP", ""},
     {"8 illusion fading", "PRT_TRANS75,PRT_TRANS50,PRT_TRANS25", "", "PRT_NONE", "8,8,8", "0", "CALLBACK", ""},
