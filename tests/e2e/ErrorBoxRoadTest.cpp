@@ -50,7 +50,7 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
       const std::vector<uint8_t> client = Client(shot, 800, 600);
       shown = !client.empty() && IsParchment(&client[(static_cast<size_t>(222) * 800 + 400) * 3]) &&
               !IsParchment(&client[(static_cast<size_t>(100) * 800 + 100) * 3]);
-      if (shown) std::system(("import -display " + display_ + " -window root png:'" + picture + "'").c_str());
+      if (shown) std::system(("import -display " + display_ + " -window root " + testing_support::ShellWord("png:" + picture)).c_str());
     }
     if (!shown) platform::SleepMs(100);
   }

@@ -46,6 +46,7 @@ using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
+using testing_support::ShellWord;
 
 // The battles of these roads are decided by the script ("battle won", "battle lost"): their
 // subject is the saved game and what follows a battle, not the fight, which the campaign's own
@@ -495,13 +496,6 @@ TEST_F(SaveLoadRoad, ASaveWhoseReaderIsStoppedFailsAtTheLimitAndKeepsTheOldGame)
   EXPECT_LT(lightIn(exists, word), 20);  // the question's box there, in dark letters
   EXPECT_NE(busy, failed);
   Frame("battle_after.png", 800, 600);
-}
-
-// A word for the shell: in single quotes, any quote in it closed, escaped and opened again.
-std::string ShellWord(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // The shell lines that fill the system's temporary folders in a mount namespace of the script's

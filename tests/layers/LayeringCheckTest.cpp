@@ -229,9 +229,11 @@ TEST_F(LayeringCheck, FailsOnWhatARealConfigureLinksAndCompiles) {
     tree_.Write(std::string("src/") + layer + "/Unit.cpp", "int unit;\n");
   tree_.Write("src/battle/Battle.h", "#pragma once\n");
   tree_.Write("src/map/Unit.cpp", "#include <battle/Battle.h>\n");
-  const std::string configure = "cmake -S '" + tree_.Path() + "' -B '" + tree_.File("build") + "' --graphviz='" +
-                                tree_.File("build/layer-links.dot") + "' -G Ninja -DCMAKE_CXX_COMPILER=clang++ >'" +
-                                report_.File("cmake.txt") + "' 2>&1";
+  using testing_support::ShellWord;
+  const std::string configure = "cmake -S " + ShellWord(tree_.Path()) + " -B " + ShellWord(tree_.File("build")) + " " +
+                                ShellWord("--graphviz=" + tree_.File("build/layer-links.dot")) +
+                                " -G Ninja -DCMAKE_CXX_COMPILER=clang++ >" + ShellWord(report_.File("cmake.txt")) +
+                                " 2>&1";
   ASSERT_EQ(std::system(configure.c_str()), 0) << testing_support::ReadText(report_.File("cmake.txt"));
   const CheckRun run = house_script::RunScript("check-layers", tree_.File("build"), report_.File("report.txt"));
   EXPECT_EQ(run.exitCode, 1) << run.report;
