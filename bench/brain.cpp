@@ -2,6 +2,9 @@
 // three distance sums; processing a full experience file of 2500 records against reading it.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,13 +63,18 @@ void Evaluate(benchmark::State& state, int inputs) {
   }
 }
 
-// A folder holding a full experience file of 60-input records, entered for the run.
+// A folder of its own in the system's temporary folder, holding a full experience file of
+// 60-input records, entered for the run and removed after it.
 class ExperienceFolder {
  public:
   ExperienceFolder() {
     previous_ = platform::CurrentDirectory();
-    folder_ = "/tmp/vrask-bench-brain";
-    platform::MakeDirectory(folder_);
+    std::string name = (std::filesystem::temp_directory_path() / "vrask-bench-brain-XXXXXX").string();
+    if (!::mkdtemp(name.data())) {
+      std::fprintf(stderr, "brain: no folder of its own in %s\n", name.c_str());
+      std::exit(1);
+    }
+    folder_ = name;
     platform::ChangeDirectory(folder_);
     platform::MakeDirectory(kBrainFolder);
     bytes::Writer out;
@@ -75,8 +83,9 @@ class ExperienceFolder {
     platform::WriteWholeFile(kExperienceFileName, out.Data().data(), out.Size());
   }
   ~ExperienceFolder() {
-    platform::RemoveFile(kExperienceFileName);
     platform::ChangeDirectory(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
   }
 
  private:

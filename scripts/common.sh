@@ -40,7 +40,8 @@ processor_seconds() {
 test_environment() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export LSAN_OPTIONS=suppressions=$repo_root/scripts/lsan.supp
+  # The path in quotes: the sanitizers split their options at blanks and colons.
+  export LSAN_OPTIONS="suppressions=\"$repo_root/scripts/lsan.supp\""
 }
 
 # Two virtual X displays: one for the tests that send X input to a real window (they take it

@@ -27,6 +27,7 @@ namespace {
 #ifdef VRASK_PROGRAM
 
 using testing_support::ReadText;
+using testing_support::ShellWord;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -92,11 +93,11 @@ class BattleRecord : public ::testing::Test {
           const std::string& fileCalls = "") {
     std::ofstream(dir_.File("battle.txt")) << script;
     const std::string tracer = fileCalls.empty() ? "" : testing_support::TracedBy(fileCalls);
-    const std::string command = "cd '" + dir_.Path() +
-                                "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
+    const std::string command = "cd " + ShellWord(dir_.Path()) +
+                                " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
                                 "VRASK_BATTLE_TRACE=" +
-                                trace + " timeout 120 " + tracer + "'" + VRASK_PROGRAM + "' /win direct " + arguments +
-                                " 2>'" + dir_.File("stderr.txt") + "' >/dev/null";
+                                trace + " timeout 120 " + tracer + ShellWord(VRASK_PROGRAM) + " /win direct " + arguments +
+                                " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
     const int status = std::system(command.c_str());
     errors_ = ReadText(dir_.File("stderr.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -54,8 +54,9 @@ class DirectBattle : public ::testing::Test {
  protected:
   void SetUp() override { testing_support::PlaceForgedData(dir_.Path()); }
   std::string Program(const std::string& environment, const std::string& arguments, const std::string& errors) const {
-    return "cd '" + dir_.Path() + "' && exec env " + environment + " timeout 120 '" + VRASK_PROGRAM + "' " + arguments +
-           " 2>'" + dir_.File(errors) + "' >/dev/null";
+    using testing_support::ShellWord;
+    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " timeout 120 " + ShellWord(VRASK_PROGRAM) +
+           " " + arguments + " 2>" + ShellWord(dir_.File(errors)) + " >/dev/null";
   }
   // A headless run of the direct battle with a script and a trace; the program's exit status.
   int RunHeadless(int seed, const std::string& trace, const std::string& script) {

@@ -45,7 +45,9 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
     const std::vector<uint8_t> client = Client(shot, 800, 600);
     const bool parchment = !client.empty() && IsParchment(&client[(static_cast<size_t>(222) * 800 + 400) * 3]) &&
                            !IsParchment(&client[(static_cast<size_t>(100) * 800 + 100) * 3]);
-    if (parchment) std::system(("import -display " + display_ + " -window root png:'" + picture + "'").c_str());
+    if (parchment)
+      std::system(
+          ("import -display " + display_ + " -window root " + testing_support::ShellWord("png:" + picture)).c_str());
     return parchment;
   });
   EXPECT_TRUE(shown) << lastGeometry_;

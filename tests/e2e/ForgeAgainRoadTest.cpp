@@ -85,8 +85,9 @@ class ForgeAgainRoad : public e2e::ProgramRoad {
   }
   // The forge program run into the folder; its output.
   std::string Forge() {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(VRASK_FORGE) + "' '" + dir_.Path() +
-                                "' >'" + dir_.File("forge.txt") + "' 2>&1";
+    using testing_support::ShellWord;
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + ShellWord(VRASK_FORGE) + " " + ShellWord(dir_.Path()) +
+                                " >" + ShellWord(dir_.File("forge.txt")) + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = ReadText(dir_.File("forge.txt"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -53,11 +53,12 @@ class DataCopy {
   // A headless training battle of so many frames; the program's exit status.
   int Fight(int seed, int frames = 60) const {
     std::ofstream(dir_.File("battle.txt")) << frames << " close\n";
-    const std::string command = "cd '" + dir_.Path() +
-                                "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
-                                "timeout 120 '" +
-                                VRASK_PROGRAM + "' /win train mapseed=" + std::to_string(seed) + " 2>'" +
-                                dir_.File("stderr.txt") + "' >/dev/null";
+    using testing_support::ShellWord;
+    const std::string command = "cd " + ShellWord(dir_.Path()) +
+                                " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
+                                "timeout 120 " +
+                                ShellWord(VRASK_PROGRAM) + " /win train mapseed=" + std::to_string(seed) + " 2>" +
+                                ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
     return std::system(command.c_str());
   }
   // Appends records of the AI's decisions as a battle's flush would, after the brain file.

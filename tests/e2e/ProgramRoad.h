@@ -253,7 +253,7 @@ inline std::string PathWithoutDialogHelpers(const testing_support::TempDir& dir)
       std::filesystem::create_symlink(tool, dir.File("bin/timeout"));
       break;
     }
-  return "PATH=" + dir.File("bin");
+  return "PATH=" + testing_support::ShellWord(dir.File("bin"));
 }
 
 // A fresh folder of the forged data for each test (PlaceForgedData), where the program runs.
@@ -279,8 +279,9 @@ class ProgramRoad : public ::testing::Test {
   // its stderr kept in stderr.txt.
   std::string Program(const std::string& environment, const std::string& arguments, int seconds = 240) const {
     // exec: the shell becomes the program's timeout, which passes a signal on to the program.
-    return "cd '" + dir_.Path() + "' && exec env " + environment + " timeout " + std::to_string(seconds) + " '" +
-           VRASK_PROGRAM + "' " + arguments + " 2>'" + dir_.File("stderr.txt") + "' >/dev/null";
+    using testing_support::ShellWord;
+    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " timeout " + std::to_string(seconds) + " " +
+           ShellWord(VRASK_PROGRAM) + " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
   }
   // Copies a saved frame to the test output folder, for a person to look at.
   void KeepPicture(const std::string& name, const std::string& as) {

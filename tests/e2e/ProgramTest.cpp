@@ -41,9 +41,10 @@ class Program : public ::testing::Test {
   // Runs `program` in `folder` with the environment settings given (`env` words).
   Outcome Run(const std::string& folder, const std::string& env, const std::string& program,
               const std::string& arguments, int frames) {
-    std::string command = "cd '" + folder + "' && env " + env + " VRASK_CLOSE_AFTER_FRAMES=" + std::to_string(frames) +
-                          " timeout 120 '" + program + "' " + arguments + " 2>'" + dir_.File("stderr.txt") +
-                          "' >/dev/null";
+    using testing_support::ShellWord;
+    std::string command = "cd " + ShellWord(folder) + " && env " + env +
+                          " VRASK_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " timeout 120 " + ShellWord(program) +
+                          " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
     int status = std::system(command.c_str());
     Outcome run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -92,7 +93,7 @@ TEST_F(Program, WithoutItsOptionsFileItWarnsAndRuns) {
 // went on without it would walk elsewhere, and one whose close was lost would never end.
 TEST_F(Program, AScriptWithALineInErrorEndsTheRunNamingTheLine) {
   std::ofstream(dir_.File("road.txt")) << "# a close the program cannot read\n5 png shot.png\n0 close\n";
-  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT='" + dir_.File("road.txt") + "'";
+  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=" + testing_support::ShellWord(dir_.File("road.txt"));
   Outcome run = Run(dir_.Path(), env, VRASK_PROGRAM, "/win", 100000);
   EXPECT_NE(run.exitCode, 0) << run.errors;
   EXPECT_NE(run.errors.find("VRASK_SCRIPT: line 3:"), std::string::npos) << run.errors;
@@ -220,9 +221,9 @@ TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {
   const char* display = std::getenv("VRASK_X_DISPLAY");
   VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
   Remove("cfg/spells.cfg");
-  const std::string command = "(cd '" + dir_.Path() + "' && DISPLAY=" + display +
-                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 '" + VRASK_PROGRAM +
-                              "' /win 2>stderr.txt >/dev/null; echo $? >rc.txt) &";
+  const std::string command = "(cd " + testing_support::ShellWord(dir_.Path()) + " && DISPLAY=" + display +
+                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 " +
+                              testing_support::ShellWord(VRASK_PROGRAM) + " /win 2>stderr.txt >/dev/null; echo $? >rc.txt) &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string expected = "[FILE LOAD ERROR] Unable to load file: cfg\\spells.cfg, Exiting Program";
   std::string errors, rc;

@@ -46,6 +46,7 @@ using e2e::Point;
 using e2e::ScreenIds;
 using forge::WidgetKind;
 using testing_support::ReadText;
+using testing_support::ShellWord;
 
 // The battles of these roads are decided by the script ("battle won", "battle lost"): their
 // subject is the saved game and what follows a battle, not the fight, which the campaign's own
@@ -497,16 +498,88 @@ TEST_F(SaveLoadRoad, ASaveWhoseReaderIsStoppedFailsAtTheLimitAndKeepsTheOldGame)
   Frame("battle_after.png", 800, 600);
 }
 
-// With the system's temporary folder full (the program run in a mount namespace of its own, a
-// full folder of 16 KB over /tmp), a battle saved with F2 is read back and kept, and F3 loads it
-// back over the running battle: neither needs room there.
+// The shell lines that fill the system's temporary folders in a mount namespace of the script's
+// own (run by `unshare -rm`), each with a full folder of 16 KB over it, while the folders of this
+// run that lie in one (the checkout, the build, its data and the road's folder, also when the
+// clone lies in /tmp) stay where they are, bound back into the full folder: the program reaches
+// its files and the folders it runs in, and no temporary folder it may take (/tmp, /var/tmp,
+// $TMPDIR) has room. A full folder is mounted first at a spare folder of the road, the run's
+// folders bound into it, and then moved over the temporary folder, so that every run's folder
+// is still reachable by its own path when it is bound. Empty when a temporary folder is itself
+// one of the run's folders, which cannot be full; `why` then says so.
+std::string FillTheTemporaryFolders(const testing_support::TempDir& dir, std::string& why) {
+  namespace fs = std::filesystem;
+  const auto real = [](const std::string& path) {
+    std::error_code error;
+    const fs::path found = fs::weakly_canonical(path, error);
+    return error ? fs::path(path).lexically_normal() : found;
+  };
+  const auto within = [](const fs::path& path, const fs::path& folder) {
+    const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end();
+  };
+  std::vector<fs::path> temporary;
+  for (const char* folder : {"/tmp", "/var/tmp", static_cast<const char*>(std::getenv("TMPDIR"))})
+    if (folder && *folder && fs::is_directory(folder)) temporary.push_back(real(folder));
+  std::sort(temporary.begin(), temporary.end());  // an outer folder before one within it
+  temporary.erase(std::unique(temporary.begin(), temporary.end()), temporary.end());
+  std::vector<fs::path> needed;
+  for (const std::string& folder : {testing_support::SourceDir(), testing_support::BuildDir(),
+                                    testing_support::ForgedDataDir(), dir.Path(),
+                                    fs::path(VRASK_PROGRAM).parent_path().string()})
+    needed.push_back(real(folder));
+  std::sort(needed.begin(), needed.end());
+  needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+  std::ostringstream script;
+  script << "fill() {  # fill <temporary folder> <spare folder> <run's folders in it...>\n"
+            "  folder=$1 spare=$2\n"
+            "  shift 2\n"
+            "  [ -d \"$folder\" ] || return 0  # within a temporary folder filled before\n"
+            "  mount -t tmpfs -o size=16k tmpfs \"$spare\" || exit 97\n"
+            "  for kept; do\n"
+            "    mkdir -p \"$spare/${kept#\"$folder\"/}\" && mount --bind \"$kept\" \"$spare/${kept#\"$folder\"/}\" "
+            "|| exit 97\n"
+            "  done\n"
+            "  mount --move \"$spare\" \"$folder\" || exit 97\n"
+            "  head -c 1M /dev/zero >\"$folder/fill\" 2>/dev/null\n"
+            "  if head -c 1 /dev/zero >\"$folder/more\" 2>/dev/null; then\n"
+            "    echo \"the temporary folder $folder still has room\" >&2\n"
+            "    exit 98\n"
+            "  fi\n"
+            "}\n";
+  for (size_t i = 0; i < temporary.size(); ++i) {
+    const std::string spare = dir.File("spare-" + std::to_string(i));
+    fs::create_directories(spare);
+    script << "fill " << ShellWord(temporary[i].string()) << " " << ShellWord(spare);
+    for (const fs::path& folder : needed) {
+      if (folder == temporary[i] || within(temporary[i], folder)) {
+        if (folder == temporary[i]) why = "the temporary folder " + folder.string() + " is a folder the run needs";
+        continue;  // it holds the temporary folder, which is filled within it
+      }
+      if (!within(folder, temporary[i])) continue;
+      const bool inAnother = std::any_of(needed.begin(), needed.end(), [&](const fs::path& other) {
+        return other != folder && within(folder, other) && within(other, temporary[i]) && other != temporary[i];
+      });
+      if (!inAnother) script << " " << ShellWord(folder.string());
+    }
+    script << "\n";
+  }
+  if (!why.empty()) return "";
+  script << "exec \"$@\"\n";
+  return script.str();
+}
+
+// With the system's temporary folders full (the program run in a mount namespace of its own, a
+// full folder of 16 KB over /tmp, /var/tmp and $TMPDIR, the run's own folders bound back where a
+// clone lies in one), a battle saved with F2 is read back and kept, and F3 loads it back over the
+// running battle: neither needs room there.
 TEST_F(SaveLoadRoad, SaveAndLoadNeedNoRoomInTheTemporaryFolder) {
   VRASK_FAIL_IF_MISSING(std::system("unshare -rm true 2>/dev/null") != 0,
                         "no mount namespace for a user (unshare -rm), in which the temporary folder can be full");
-  std::ofstream(dir_.File("full-tmp.sh")) << "mount -t tmpfs -o size=16k tmpfs /tmp || exit 97\n"
-                                             "head -c 1M /dev/zero > /tmp/fill 2>/dev/null\n"
-                                             "head -c 1 /dev/zero > /tmp/more 2>/dev/null && exit 98\n"
-                                             "exec \"$@\"\n";
+  std::string why;
+  const std::string fill = FillTheTemporaryFolders(dir_, why);
+  ASSERT_TRUE(why.empty()) << why;
+  std::ofstream(dir_.File("full-tmp.sh")) << fill;
   const forge::ScreenLayout save = forge::SaveGameLayout(), load = forge::LoadGameLayout();
   std::ostringstream road;
   road << IntoTheFirstBattle() << "100 key F2\n"

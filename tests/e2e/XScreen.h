@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace e2e {
 
 struct Screenshot {
@@ -20,7 +22,8 @@ struct Screenshot {
 
 // The whole X screen, through ImageMagick's import, as binary PPM.
 inline bool TakeScreenshot(const std::string& display, const std::string& path, Screenshot& shot) {
-  std::string command = "import -display " + display + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
+  std::string command =
+      "import -display " + display + " -window root -depth 8 " + testing_support::ShellWord("ppm:" + path) + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) return false;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;

@@ -94,8 +94,10 @@ class ForgedDataCheck : public ::testing::Test {
   // The check's exit status; its report in `report_`.
   int Check() {
     const std::string output = scratch_.File("report.txt");
-    const std::string command = "'" + testing_support::CMakeCommand() + "' -DDATA='" + forged_.Path() + "' -P '" +
-                                testing_support::SourceDir() + "/cmake/CheckForgedData.cmake' >'" + output + "' 2>&1";
+    using testing_support::ShellWord;
+    const std::string command = ShellWord(testing_support::CMakeCommand()) + " " + ShellWord("-DDATA=" + forged_.Path()) +
+                                " -P " + ShellWord(testing_support::SourceDir() + "/cmake/CheckForgedData.cmake") +
+                                " >" + ShellWord(output) + " 2>&1";
     const int status = std::system(command.c_str());
     report_ = testing_support::ReadText(output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -15,9 +15,10 @@ Run RunScript(const std::string& script, const std::string& argument, const std:
 }
 
 Run RunScript(const std::string& script, const std::vector<std::string>& arguments, const std::string& reportFile) {
-  std::string command = "'" + testing_support::SourceDir() + "/scripts/" + script + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + reportFile + "' 2>&1";
+  using testing_support::ShellWord;
+  std::string command = ShellWord(testing_support::SourceDir() + "/scripts/" + script);
+  for (const std::string& argument : arguments) command += " " + ShellWord(argument);
+  command += " >" + ShellWord(reportFile) + " 2>&1";
   const int status = std::system(command.c_str());
   Run run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,6 +1,7 @@
 // The layering check (scripts/check-layers) on small planted source trees and the build folder
 // configured from them: it passes a tree that keeps the order and fails, naming file and line,
-// on an upward include however it is spelled (the compiler opens it), on an include spelled
+// on an upward include however it is spelled (the compiler opens it), also one the compiler
+// skips as opened before and one through a header outside src/, on an include spelled
 // from the repository's root or through a parent folder, on a platform header outside
 // src/platform, on a folder with no place in the order, on libraries declared out of order, and
 // on a library that links one of a layer above it.
@@ -29,6 +30,16 @@ constexpr const char* kOrderedLibraries =
 
 using CheckRun = house_script::Run;
 
+// A text as a JSON string.
+std::string JsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 // A tree that keeps its layers: each folder includes its own and lower headers.
 class LayeringCheck : public ::testing::Test {
  protected:
@@ -53,9 +64,15 @@ class LayeringCheck : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(tree_.File("src"))) {
       if (entry.path().extension() != ".cpp") continue;
       if (commands.size() > 2) commands += ",\n";
-      commands += "{\"directory\": \"" + tree_.File("build") + "\", \"command\": \"clang++ -std=c++20 -I" +
-                  tree_.File("src") + " -isystem /usr/include/SDL2 -o x.o -c " + entry.path().string() +
-                  "\", \"file\": \"" + entry.path().string() + "\"}";
+      // The arguments one by one, so that a tree whose path holds blanks or quotes is read as it is.
+      std::string arguments;
+      for (const std::string& argument : {std::string("clang++"), std::string("-std=c++20"), "-I" + tree_.File("src"),
+                                          std::string("-isystem"), std::string("/usr/include/SDL2"),
+                                          std::string("-o"), std::string("x.o"), std::string("-c"),
+                                          entry.path().string()})
+        arguments += (arguments.empty() ? "" : ", ") + JsonString(argument);
+      commands += "{\"directory\": " + JsonString(tree_.File("build")) + ", \"arguments\": [" + arguments +
+                  "], \"file\": " + JsonString(entry.path().string()) + "}";
     }
     tree_.Write("build/compile_commands.json", commands + "\n]\n");
     // The graph of the links as CMake writes it: the libraries, then an edge a link.
@@ -133,6 +150,57 @@ TEST_F(LayeringCheck, FailsOnEverySpellingOfAnUpwardInclude) {
   }
 }
 
+// An include the compiler takes but lists under no file of src/ as opened: one it skips because
+// the header was opened before (behind `#pragma once` or an include guard, which the file that
+// opened it first may rightly include), and one through a header outside src/ (tests/support),
+// which opens the header for the file of src/ that includes it. Each is spelled so that only the
+// compiler finds it (angle brackets, a macro), and each fails.
+TEST_F(LayeringCheck, FailsOnAnUpwardIncludeTheCompilerSkipsOrARelayMakes) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> faults;
+  };
+  const std::string relay = "#define RELAY <../tests/support/Relay.h>\n#include RELAY\n";
+  const Case cases[] = {
+      {"behind #pragma once",
+       {{"src/platform/Blend.h", "#pragma once\n#include <core/Options.h>\n"},
+        {"src/core/Unit.cpp", "#include \"core/Options.h\"\n#include \"platform/Blend.h\"\n"}},
+       {"src/platform/Blend.h:2: platform includes core/Options.h, of core, a layer above it"}},
+      {"behind an include guard",
+       {{"src/core/Guarded.h", "#ifndef GUARDED_H\n#define GUARDED_H\nint guarded;\n#endif\n"},
+        {"src/platform/Blend.h", "#ifndef BLEND_H\n#define BLEND_H\n#include <core/Guarded.h>\n#endif\n"},
+        {"src/core/Unit.cpp", "#include \"core/Guarded.h\"\n#include \"platform/Blend.h\"\n"}},
+       {"src/platform/Blend.h:3: platform includes core/Guarded.h, of core, a layer above it"}},
+      {"through a relay in tests/support",
+       {{"tests/support/Relay.h", "#pragma once\n#include \"battle/Battle.h\"\n"},
+        {"src/battle/Battle.h", "#pragma once\n"},
+        {"src/map/Map.cpp", relay}},
+       {"src/map/Map.cpp:1: includes tests/support/Relay.h, which lies outside src/",
+        "src/map/Map.cpp:1: map includes battle/Battle.h, of battle, a layer above it (through "
+        "tests/support/Relay.h)"}},
+      {"through a relay to a header opened before",
+       {{"tests/support/Relay.h", "#pragma once\n#include \"core/Options.h\"\n"},
+        {"src/platform/Blend.h", "#pragma once\n" + relay},
+        {"src/core/Unit.cpp", "#include \"core/Options.h\"\n#include \"platform/Blend.h\"\n"}},
+       {"src/platform/Blend.h:2: includes tests/support/Relay.h, which lies outside src/",
+        "src/platform/Blend.h:2: platform includes core/Options.h, of core, a layer above it (through "
+        "tests/support/Relay.h)"}},
+      {"a platform header through a relay",
+       {{"tests/support/Relay.h", "#pragma once\n#include <unistd.h>\n"}, {"src/ui/Unit.cpp", relay}},
+       {"src/ui/Unit.cpp:1: includes unistd.h, which only src/platform may include (through tests/support/Relay.h)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (const auto& [file, text] : c.files) tree_.Write(file, text);
+    const CheckRun run = Check();
+    EXPECT_EQ(run.exitCode, 1) << run.report;
+    for (const std::string& fault : c.faults) EXPECT_NE(run.report.find(fault), std::string::npos) << run.report;
+    for (const auto& [file, text] : c.files) std::remove(tree_.File(file).c_str());
+  }
+}
+
 // The libraries as CMake links them: one that links a library of a layer above fails.
 TEST_F(LayeringCheck, FailsOnALibraryLinkingALayerAbove) {
   links_["vrask_map"].push_back("vrask_battle");
@@ -161,9 +229,11 @@ TEST_F(LayeringCheck, FailsOnWhatARealConfigureLinksAndCompiles) {
     tree_.Write(std::string("src/") + layer + "/Unit.cpp", "int unit;\n");
   tree_.Write("src/battle/Battle.h", "#pragma once\n");
   tree_.Write("src/map/Unit.cpp", "#include <battle/Battle.h>\n");
-  const std::string configure = "cmake -S '" + tree_.Path() + "' -B '" + tree_.File("build") + "' --graphviz='" +
-                                tree_.File("build/layer-links.dot") + "' -G Ninja -DCMAKE_CXX_COMPILER=clang++ >'" +
-                                report_.File("cmake.txt") + "' 2>&1";
+  using testing_support::ShellWord;
+  const std::string configure = "cmake -S " + ShellWord(tree_.Path()) + " -B " + ShellWord(tree_.File("build")) + " " +
+                                ShellWord("--graphviz=" + tree_.File("build/layer-links.dot")) +
+                                " -G Ninja -DCMAKE_CXX_COMPILER=clang++ >" + ShellWord(report_.File("cmake.txt")) +
+                                " 2>&1";
   ASSERT_EQ(std::system(configure.c_str()), 0) << testing_support::ReadText(report_.File("cmake.txt"));
   const CheckRun run = house_script::RunScript("check-layers", tree_.File("build"), report_.File("report.txt"));
   EXPECT_EQ(run.exitCode, 1) << run.report;
@@ -237,12 +307,15 @@ TEST_F(LayeringCheck, FailsOnAnIncludeSpelledFromTheRepositoryRoot) {
 }
 
 TEST_F(LayeringCheck, FailsOnAnIncludeThroughAParentFolderInSrc) {
-  tree_.Write("src/map/Map.cpp", "#include \"map/MapView.h\"\n#include \"../battle/Battle.h\"\n");
-  const CheckRun run = Check();
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.report.find("src/map/Map.cpp:2: includes ../battle/Battle.h through a parent folder"),
-            std::string::npos)
-      << run.report;
+  for (const std::string& include : {"\"../battle/Battle.h\"", "<../battle/Battle.h>"}) {
+    SCOPED_TRACE(include);
+    tree_.Write("src/map/Map.cpp", "#include \"map/MapView.h\"\n#include " + include + "\n");
+    const CheckRun run = Check();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.report.find("src/map/Map.cpp:2: includes ../battle/Battle.h through a parent folder"),
+              std::string::npos)
+        << run.report;
+  }
 }
 
 TEST_F(LayeringCheck, OnlyThePlatformIncludesSdlSocketOrPosixHeaders) {

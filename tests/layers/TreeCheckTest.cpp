@@ -37,7 +37,7 @@ TEST(TreeCheck, FailsOnEveryProductOfABuildARunOrTheForge) {
     testing_support::TempDir repository;
     repository.Write("README.md", "people write this\n");
     repository.Write(c.path, "x");
-    const std::string add = "cd '" + repository.Path() + "' && git init -q . && git add -f . >/dev/null 2>&1";
+    const std::string add = "cd " + testing_support::ShellWord(repository.Path()) + " && git init -q . && git add -f . >/dev/null 2>&1";
     ASSERT_EQ(std::system(add.c_str()), 0);
     const house_script::Run run =
         house_script::RunScript("check-tree", {forged.Path(), repository.Path()}, report.File("report.txt"));

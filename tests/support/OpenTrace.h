@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace testing_support {
 
 // Whether strace can follow a program here (it is installed, and tracing is allowed).
@@ -19,7 +21,7 @@ inline bool StraceWorks() { return std::system("strace -qq -o /dev/null true >/d
 // The words to put before a program's command: its calls that name files go to output. A
 // sanitized program's leak check cannot run under a tracer, so it is left out of the run.
 inline std::string TracedBy(const std::string& output) {
-  return "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=%file -o '" + output + "' ";
+  return "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=%file -o " + ShellWord(output) + " ";
 }
 
 // Every path named in the traced calls, made absolute from the folder the run started in.

@@ -20,6 +20,12 @@ std::string ReadText(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::string ShellWord(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 TempDir::TempDir(bool enter) {
   static std::atomic<int> counter{0};
   namespace fs = std::filesystem;

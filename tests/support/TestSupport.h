@@ -24,6 +24,10 @@ const char* ForgeProgramPath();
 // The whole file as text; empty when it cannot be read.
 std::string ReadText(const std::string& path);
 
+// A word for the shell, as it is: in single quotes, each quote in it closed, escaped and opened
+// again. Paths go into commands so, since a clone may lie in a folder whose name holds blanks.
+std::string ShellWord(const std::string& word);
+
 // A fresh empty folder, removed with everything in it at the end of the scope. With
 // enter = true the process's current directory moves into it for the scope.
 class TempDir {

@@ -77,8 +77,8 @@ inline std::string Describe(const RunSpec& spec) {
 class PeerRun {
  public:
   PeerRun(const std::string& program, const RunSpec& spec) : program_(program), spec_(spec) {
-    char folder[] = "/tmp/vrask-peers-XXXXXX";
-    if (mkdtemp(folder)) dir_ = folder;
+    std::string folder = (std::filesystem::temp_directory_path() / "vrask-peers-XXXXXX").string();
+    if (mkdtemp(folder.data())) dir_ = folder;
   }
   ~PeerRun() {
     std::error_code ignored;
@@ -89,6 +89,14 @@ class PeerRun {
 
   // Every machine's result, in machine order; failures show in the statuses.
   std::vector<PeerResult> Run() {
+    if (dir_.empty()) {  // no machine ran: each says why
+      std::vector<PeerResult> none(static_cast<size_t>(spec_.machines));
+      for (PeerResult& result : none) {
+        result.status = -2;
+        result.log = "no folder of the run's own in " + std::filesystem::temp_directory_path().string();
+      }
+      return none;
+    }
     pids_.push_back(Spawn(0, 0));
     const int port = AwaitPort();
     if (port != 0)
