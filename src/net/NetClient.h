@@ -6,9 +6,10 @@
 // frame on every machine. Each frame carries a validation record that every machine compares
 // with its own when the frame runs; when they differ the battle ends. It also carries the
 // set-up messages and chat before the battle, and makes its machine the host when the host
-// leaves during the battle, or after its start message while this machine still loads it. A machine cut off from every other (their links fell silent, or a
-// frame awaited far too long) never hosts a battle of its own: its battle ends with "lost the
-// connection to the other players"; one the host drops ends with the reason.
+// leaves during the battle, or after its start message while this machine still loads it. A
+// machine cut off from every other (their links fell silent, or a frame awaited far too long)
+// never hosts a battle of its own: its battle ends with "lost the connection to the other
+// players"; one the host drops ends with the reason.
 //
 // The battle's calls, each frame with its counter at n (single player and network alike):
 //   if (!client.RunFrame(n, true)) abandon the frame (Failed() tells when the battle must end);
