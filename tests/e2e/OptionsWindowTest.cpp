@@ -31,7 +31,7 @@ class OptionsWindow : public e2e::ProgramWindow {
   void StartLogged() {
     std::ofstream(dir_.File("log.txt")) << "log screens.txt\n";
     setenv("VRASK_SCRIPT", "log.txt", 1);
-    Start("/win", 240);
+    Start("/win");
   }
   void TearDown() override {
     unsetenv("VRASK_SCRIPT");

@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "support/Needs.h"
 #include "support/Png.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 #ifdef VRASK_PROGRAM
@@ -244,15 +245,10 @@ inline std::string ScriptedRoadVideo() {
   return std::string("DISPLAY=") + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
 }
 
-// A PATH for the program's run that holds its time limit (timeout) and no dialog helper (zenity,
-// kdialog): on it the desktop's message boxes cannot be shown. Its folder is made in `dir`.
+// A PATH for the program's run that holds no dialog helper (zenity, kdialog): on it the
+// desktop's message boxes cannot be shown. Its folder is made in `dir`.
 inline std::string PathWithoutDialogHelpers(const testing_support::TempDir& dir) {
   std::filesystem::create_directories(dir.File("bin"));
-  for (const char* tool : {"/usr/bin/timeout", "/bin/timeout"})
-    if (std::filesystem::exists(tool)) {
-      std::filesystem::create_symlink(tool, dir.File("bin/timeout"));
-      break;
-    }
   return "PATH=" + testing_support::ShellWord(dir.File("bin"));
 }
 
@@ -274,13 +270,12 @@ class ProgramRoad : public ::testing::Test {
   // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
   // stays as a player who switched resolution would have it.
   void UseLowResolution() { SetPreference("IsHighRes", "FALSE"); }
-  // The shell command that runs the program in the data's copy for at most the seconds given (a
-  // bound for a hung run, generous for a machine busy with other tests),
-  // its stderr kept in stderr.txt.
-  std::string Program(const std::string& environment, const std::string& arguments, int seconds = 240) const {
-    // exec: the shell becomes the program's timeout, which passes a signal on to the program.
+  // The shell command that runs the program in the data's copy under the roads' watchdog (it is
+  // ended once it hangs, never for being slow on a busy machine), its stderr kept in stderr.txt.
+  std::string Program(const std::string& environment, const std::string& arguments) const {
+    // exec: the shell becomes the program's watchdog, which passes a signal on to the program.
     using testing_support::ShellWord;
-    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " timeout " + std::to_string(seconds) + " " +
+    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " " + testing_support::Watched() +
            ShellWord(VRASK_PROGRAM) + " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
   }
   // Copies a saved frame to the test output folder, for a person to look at.
@@ -307,7 +302,7 @@ class ProgramWindow : public ProgramRoad {
   }
   void TearDown() override { Stop(); }
   // `environment`: more variables of the program's, "NAME=value ..." (a PATH of the test's).
-  void Start(const std::string& arguments = "/win", int seconds = 240, const std::string& environment = "") {
+  void Start(const std::string& arguments = "/win", const std::string& environment = "") {
     pid_ = fork();
     if (pid_ == 0) {
       // The X libraries, unloaded when the video system shuts down at the end, leave their
@@ -316,7 +311,7 @@ class ProgramWindow : public ProgramRoad {
       const std::string command =
           Program("DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                       environment,
-                  arguments, seconds);
+                  arguments);
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
