@@ -54,7 +54,7 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
   // The program waits for the player's answer, then ends as a missing file makes it.
   EXPECT_EQ(WaitForExit(5), -2);
   e2e::XdoTool(display_, "key --window " + window_ + " Return");
-  EXPECT_EQ(WaitForExit(100), 1);
+  EXPECT_EQ(WaitForExit(), 1);
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ class ProgramWindow : public ProgramRoad {
   // Tries of 100 ms: a checked build starting on a busy machine (its renderer asked in a child
   // process first) can take many seconds to show its window.
   static constexpr int kPatientTries = 600;
+  static constexpr int kWhileItRuns = -1;
 
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
@@ -303,6 +304,7 @@ class ProgramWindow : public ProgramRoad {
   void TearDown() override { Stop(); }
   // `environment`: more variables of the program's, "NAME=value ..." (a PATH of the test's).
   void Start(const std::string& arguments = "/win", const std::string& environment = "") {
+    ended_ = false;
     pid_ = fork();
     if (pid_ == 0) {
       // The X libraries, unloaded when the video system shuts down at the end, leave their
@@ -324,13 +326,20 @@ class ProgramWindow : public ProgramRoad {
     pid_ = -1;
     window_.clear();
   }
-  // The game window's id, once it is mapped (tries of 100 ms each). Of several windows with the
-  // game's title the newest is taken: it is this test's program's.
-  bool FindWindow(int tries = kPatientTries) {
-    for (int attempt = 0; attempt < tries && window_.empty(); ++attempt) {
+  // The game window's id, once it is mapped: looked for while the program runs (a hung one is
+  // ended by its watchdog), or for so many tries of 100 ms. Of several windows with the game's
+  // title the newest is taken: it is this test's program's.
+  bool FindWindow(int tries = kWhileItRuns) {
+    for (int attempt = 0; (tries == kWhileItRuns || attempt < tries) && window_.empty(); ++attempt) {
       std::istringstream ids(XdoToolOutput(display_, "search --onlyvisible --name 'Realms of Vrask'"));
       for (std::string id; ids >> id;) window_ = id;
-      if (window_.empty()) platform::SleepMs(100);
+      if (!window_.empty()) break;
+      if (tries == kWhileItRuns && pid_ > 0 && waitpid(pid_, &endStatus_, WNOHANG) == pid_) {
+        ended_ = true;
+        pid_ = -1;
+      }
+      if (ended_) return false;
+      platform::SleepMs(100);
     }
     return !window_.empty();
   }
@@ -401,14 +410,16 @@ class ProgramWindow : public ProgramRoad {
     XdoTool(display_,
             "mousemove --window " + window_ + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
   }
-  // The program's exit code once it ends (tries of 100 ms each); -1 for a signal, -2 when it
-  // is still running.
-  int WaitForExit(int tries) {
+  // The program's exit code once it ends: waited for until it does (a hung one is ended by its
+  // watchdog), or for so many tries of 100 ms; -1 for a signal, -2 when it is still running.
+  int WaitForExit(int tries = kWhileItRuns) {
+    const auto code = [](int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; };
+    if (ended_) return code(endStatus_);
     int status = 0;
-    for (int attempt = 0; attempt < tries; ++attempt) {
+    for (int attempt = 0; tries == kWhileItRuns || attempt < tries; ++attempt) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code(status);
       }
       platform::SleepMs(100);
     }
@@ -418,6 +429,9 @@ class ProgramWindow : public ProgramRoad {
   std::string display_, window_;
   std::string lastGeometry_;  // the window as the last Client() found it, for a failure's message
   pid_t pid_ = -1;
+  // The program ended while a wait looked for its window, with this status.
+  bool ended_ = false;
+  int endStatus_ = 0;
 };
 
 }  // namespace e2e
