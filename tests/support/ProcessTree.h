@@ -2,15 +2,16 @@
 // A process and the processes started under it, as /proc tells them: who they are, whether
 // they still get on with their work, and where each stands (its stacks), for the programs a
 // road runs; the road's watchdog program uses it too.
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,9 +22,16 @@
 
 namespace testing_support {
 
+// A /proc file's text; "" once its process is gone (a read of a process that ends on the way
+// fails with ESRCH: the stream library would throw).
 inline std::string ProcText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  ::close(fd);
+  return text;
 }
 
 // The fields of a /proc stat line after its name (the name may hold spaces and brackets):
@@ -41,12 +49,14 @@ inline std::vector<std::string> StatFields(const std::string& statPath) {
 // The process and every process started under it, the root first and the deepest last.
 inline std::vector<pid_t> Descendants(pid_t root) {
   std::map<pid_t, std::vector<pid_t>> children;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::vector<std::string> fields = StatFields(entry.path().string() + "/stat");
-    if (fields.size() > 1) children[std::atoi(fields[1].c_str())].push_back(std::atoi(name.c_str()));
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* entry = ::readdir(proc)) {
+      const std::string name = entry->d_name;
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::vector<std::string> fields = StatFields("/proc/" + name + "/stat");
+      if (fields.size() > 1) children[std::atoi(fields[1].c_str())].push_back(std::atoi(name.c_str()));
+    }
+    ::closedir(proc);
   }
   std::vector<pid_t> found{root};
   for (size_t i = 0; i < found.size(); ++i)
@@ -73,9 +83,11 @@ inline uint64_t TreeActivity(pid_t root) {
 
 // The name of the program a process runs ("" once it is gone).
 inline std::string ProgramName(pid_t pid) {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  return error ? std::string() : exe.filename().string();
+  char target[4096];
+  const ssize_t length = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target, sizeof target - 1);
+  if (length <= 0) return "";
+  const std::string path(target, static_cast<size_t>(length));
+  return path.substr(path.rfind('/') + 1);
 }
 
 // Where the processes stand, each in its file for a person to read: each thread's state, the
@@ -84,16 +96,18 @@ inline std::string ProgramName(pid_t pid) {
 inline void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& processes, bool withGdb) {
   for (const auto& [pid, file] : processes) {
     std::ofstream out(file);
-    std::error_code error;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-      const std::string path = task.path().string();
+    DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    while (const dirent* task = tasks ? ::readdir(tasks) : nullptr) {
+      const std::string id = task->d_name;
+      if (id.empty() || id[0] == '.') continue;
+      const std::string path = "/proc/" + std::to_string(pid) + "/task/" + id;
       const std::vector<std::string> fields = StatFields(path + "/stat");
       // Its state: R running, S asleep, D in the kernel, T stopped.
-      out << "thread " << task.path().filename().string() << " " << ProcText(path + "/comm").substr(0, 15) << " state "
+      out << "thread " << id << " " << ProcText(path + "/comm").substr(0, 15) << " state "
           << (fields.empty() ? std::string("?") : fields[0]) << " wchan " << ProcText(path + "/wchan") << "\n"
           << ProcText(path + "/stack");
     }
+    if (tasks) ::closedir(tasks);
   }
   if (!withGdb || processes.empty() || std::system("command -v gdb >/dev/null 2>&1") != 0) return;
   std::string all;
