@@ -17,10 +17,10 @@ void InstallSavedGameReadBack();
 
 // How long a save waits for the program reading its file back. It loads the file in a fifth of
 // a second (the Release build) to under a second (the checked build, with its sanitizers) on a
-// quiet machine, and in up to six or eight seconds (the checked build) with every processor
-// busy: half a minute is four times the slowest of these, so that a loaded machine never fails a
-// sound save, and a reader that hangs or is stopped costs the player one failed save, not the
-// game.
+// quiet machine. The time it stands ready to run while other work holds every processor is not
+// counted (platform::ProgramRun), so a loaded machine, however loaded, never fails a sound save;
+// half a minute of the rest is many times what the reader needs, and a reader that hangs or is
+// stopped costs the player one failed save, not the game.
 inline constexpr int kReadBackLimitMs = 30000;
 
 // The game itself, started again on this data folder with nothing to do but read the file (no

@@ -107,6 +107,18 @@ bool Ended(pid_t child, int& exitCode) {
 
 }  // namespace
 
+int64_t MsWaitingForAProcessor(int pid) {
+  // "<ns on a processor> <ns waiting on a run queue> <slices>"
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/schedstat", pid);
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) return 0;
+  unsigned long long running = 0, waiting = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+  std::fclose(file);
+  return read ? static_cast<int64_t>(waiting / 1000000) : 0;
+}
+
 ProgramOutcome RunProgram(const ProgramRun& run) {
   ProgramOutcome outcome;
   int ends[2];
@@ -121,14 +133,21 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
   // Readable once the child has ended, so that its end is seen at once (where the system has
   // none, the next slice sees it).
   const int ending = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(run.limitMs);
+  // Its time runs while it works, sleeps, hangs or is stopped, and stands while it only waits
+  // for a processor that others hold.
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t waitedBefore = MsWaitingForAProcessor(child);
+  const auto charged = [&] {
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return wall.count() - (MsWaitingForAProcessor(child) - waitedBefore);
+  };
   bool reading = true;
   for (;;) {
     pollfd ready[2] = {{reading ? ends[0] : -1, POLLIN, 0}, {ending, POLLIN, 0}};
     ::poll(ready, 2, kProgramWaitSliceMs);
     if (reading && ready[0].revents != 0) reading = ReadOutput(ends[0], outcome.output);
     if (Ended(child, outcome.exitCode)) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (charged() >= run.limitMs) {
       // Stopped or not, it and whatever it started go now.
       ::kill(-child, SIGKILL);
       ::kill(child, SIGKILL);

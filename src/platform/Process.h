@@ -4,6 +4,7 @@
 // throws, or ends the process itself).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ struct ProgramRun {
   std::string program;
   std::vector<std::string> dropPrefixes;
   std::vector<std::string> variables;
-  // How long it may take: one still there then (working, stopped or hung) is ended.
+  // How long it may take, not counting the time it stood ready to run while every processor
+  // was busy with other work: on a busy machine a reader that is getting on is not judged by
+  // the wall clock. One still there then (stopped, hung, or working too long) is ended.
   int limitMs = 0;
   // Called about every kProgramWaitSliceMs while it runs: the caller's window goes on answering.
   std::function<void()> whileWaiting;
@@ -46,6 +49,10 @@ struct ProgramOutcome {
 
 inline constexpr int kProgramWaitSliceMs = 50;
 inline constexpr size_t kMaxProgramOutput = 64 * 1024;
+
+// The time a process has stood ready to run waiting for a processor, in milliseconds (its main
+// thread, as the kernel's scheduler counts it); 0 where the system does not tell it.
+int64_t MsWaitingForAProcessor(int pid);
 
 // Runs the program and waits for it to end, at most its limit. It runs in a process group of
 // its own, which is killed whole at the limit; its standard input reads nothing, and it

@@ -50,7 +50,7 @@ class AIBattleEnd : public e2e::ProgramRoad {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.File("AI"))) std::filesystem::remove(entry);
     const std::string environment = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_BATTLE_TRACE=" + trace + more;
     const int status =
-        std::system(Program(environment, "/win directAI " + mode + " mapseed=" + std::to_string(seed), 200).c_str());
+        std::system(Program(environment, "/win directAI " + mode + " mapseed=" + std::to_string(seed)).c_str());
     const std::string errors = ReadText(dir_.File("stderr.txt"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "seed " << seed << " " << mode << "\n" << errors;
     EXPECT_EQ(errors.find("ERROR"), std::string::npos) << errors;

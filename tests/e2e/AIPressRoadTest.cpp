@@ -74,8 +74,7 @@ TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
   constexpr int kSeed = 5, kBattleFrames = 2500;
   std::ofstream(dir_.File("road.txt")) << QuickBattleFromTheMenus(kSeed) << 200 + kBattleFrames << " close\n";
   const int status = std::system(
-      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
-              600)
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt", "/win")
           .c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   std::smatch local;
@@ -104,7 +103,7 @@ TEST_F(AIPress, AnUnattendedBattleEndsByAWizardsDeathBeforeTheLongLimit) {
   options.replace(options.find("[DEBUG]"), 7, "[DEBUG]\nAIBattleTickLimit=20000");
   std::ofstream(dir_.File("cfg/vrask.cfg")) << options;
   const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_BATTLE_TRACE=trace.txt",
-                                         "/win directAI mapseed=" + std::to_string(kSeed), 600)
+                                         "/win directAI mapseed=" + std::to_string(kSeed))
                                      .c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   const std::string trace = ReadText(dir_.File("trace.txt"));

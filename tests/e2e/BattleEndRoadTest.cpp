@@ -67,7 +67,7 @@ class BattleEndRoad : public e2e::ProgramRoad {
     SetPreference("MaxFramesPerSec", "100");  // the script counts frames: a quicker pace, the same road
     std::ofstream(dir_.File("road.txt")) << lines << "on " << kBattleEndScreen << "\n20 png end.png\n21 close\n";
     const int status =
-        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
+        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
     const std::vector<int> ids = ScreenIds(ReadText(dir_.File("screens.txt")));
     ASSERT_NE(std::find(ids.begin(), ids.end(), kBattleEndScreen), ids.end()) << ReadText(dir_.File("screens.txt"));

@@ -19,6 +19,7 @@
 #include "core/Bytes.h"
 #include "net/NetMessages.h"
 #include "support/OpenTrace.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace battle_record_test {
@@ -96,8 +97,9 @@ class BattleRecord : public ::testing::Test {
     const std::string command = "cd " + ShellWord(dir_.Path()) +
                                 " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
                                 "VRASK_BATTLE_TRACE=" +
-                                trace + " timeout 120 " + tracer + ShellWord(VRASK_PROGRAM) + " /win direct " + arguments +
-                                " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
+                                trace + " " + testing_support::Watched() + tracer + ShellWord(VRASK_PROGRAM) +
+                                " /win direct " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) +
+                                " >/dev/null";
     const int status = std::system(command.c_str());
     errors_ = ReadText(dir_.File("stderr.txt"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -212,15 +212,15 @@ class CampaignBattleRoad : public ProgramRoad {
   }
 
   // Runs the program on the road's script with no display; its stderr.
-  std::string Run(const std::string& script, int seconds = 240, bool lowRes = false) {
+  std::string Run(const std::string& script, bool lowRes = false) {
     SetPreference("IsHighRes", lowRes ? "FALSE" : "TRUE");
     // The script counts frames, so the road is the same at any pace: the quickest keeps the
     // test short.
     SetPreference("MaxFramesPerSec", "200");
     std::ofstream(dir_.File("road.txt")) << script;
     std::filesystem::remove(dir_.File("screens.txt"));
-    const int status = std::system(
-        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", seconds).c_str());
+    const int status =
+        std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
     const std::string errors = testing_support::ReadText(dir_.File("stderr.txt"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
     return errors;

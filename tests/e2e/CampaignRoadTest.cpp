@@ -226,7 +226,7 @@ TEST_F(CampaignRoad, TheFirstRegionWonByThePlayersOrdersThenANeighboursBattleLos
 }
 
 TEST_F(CampaignRoad, AtTheLowResolutionToo) {
-  Run(Road(false, "640", true), 240, true);
+  Run(Road(false, "640", true), true);
   CheckRoad("640", 640, 480);
 }
 
@@ -368,7 +368,7 @@ class CampaignWindow : public e2e::ProgramWindow {
     play.toPortal = true;
     std::ofstream(dir_.File("win.txt")) << "log screens.txt\n1 seed " << kRoadSeed << "\n"
                                         << e2e::CampaignBattleOrders(play);
-    Start("/win", 240, "VRASK_SCRIPT=win.txt");
+    Start("/win", "VRASK_SCRIPT=win.txt");
   }
   int Width() const { return highRes_ ? 800 : 640; }
   int Height() const { return highRes_ ? 600 : 480; }

@@ -32,7 +32,7 @@ class ComputerWizardRoad : public e2e::ProgramRoad {
     const std::string run =
         "VRASK_CLOSE_AFTER_FRAMES=400 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
         "VRASK_BATTLE_TRACE=trace.txt";
-    const int status = std::system(Program(run, "/win directAI mapseed=" + std::to_string(seed), 300).c_str());
+    const int status = std::system(Program(run, "/win directAI mapseed=" + std::to_string(seed)).c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
     return ReadText(dir_.File("trace.txt"));
   }

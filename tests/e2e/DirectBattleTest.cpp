@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "support/Needs.h"
 #include "support/Png.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace direct_battle_test {
@@ -55,8 +56,8 @@ class DirectBattle : public ::testing::Test {
   void SetUp() override { testing_support::PlaceForgedData(dir_.Path()); }
   std::string Program(const std::string& environment, const std::string& arguments, const std::string& errors) const {
     using testing_support::ShellWord;
-    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " timeout 120 " + ShellWord(VRASK_PROGRAM) +
-           " " + arguments + " 2>" + ShellWord(dir_.File(errors)) + " >/dev/null";
+    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " " + testing_support::Watched() +
+           ShellWord(VRASK_PROGRAM) + " " + arguments + " 2>" + ShellWord(dir_.File(errors)) + " >/dev/null";
   }
   // A headless run of the direct battle with a script and a trace; the program's exit status.
   int RunHeadless(int seed, const std::string& trace, const std::string& script) {

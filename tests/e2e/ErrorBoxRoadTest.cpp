@@ -31,7 +31,7 @@ bool IsParchment(const unsigned char* pixel) {
 TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramEnds) {
   std::filesystem::remove(dir_.File("cfg/objects.cfg"));
   testing_support::TempDir tools;
-  Start("/win", 120, e2e::PathWithoutDialogHelpers(tools));
+  Start("/win", e2e::PathWithoutDialogHelpers(tools));
   ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(
       WaitForText(dir_.File("stderr.txt"), "[FILE LOAD ERROR] Unable to load file: cfg\\objects.cfg, Exiting Program"))
@@ -54,7 +54,7 @@ TEST_F(ErrorBoxRoad, AMissingDataFileShowsItsMessageInTheWindowBeforeTheProgramE
   // The program waits for the player's answer, then ends as a missing file makes it.
   EXPECT_EQ(WaitForExit(5), -2);
   e2e::XdoTool(display_, "key --window " + window_ + " Return");
-  EXPECT_EQ(WaitForExit(100), 1);
+  EXPECT_EQ(WaitForExit(), 1);
 }
 
 }  // namespace

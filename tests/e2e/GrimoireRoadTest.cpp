@@ -114,7 +114,7 @@ class GrimoireRoad : public e2e::ProgramRoad {
 TEST_F(GrimoireRoad, TheRealmViewsButtonOpensTheBookAtTheMoorland) {
   Write(true, "800");
   const int status =
-      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
+      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   Check("800", 800, 600);
 }
@@ -122,7 +122,7 @@ TEST_F(GrimoireRoad, TheRealmViewsButtonOpensTheBookAtTheMoorland) {
 TEST_F(GrimoireRoad, AtTheLowResolutionToo) {
   Write(false, "640");
   const int status =
-      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
+      std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   Check("640", 640, 480);
 }
@@ -133,7 +133,7 @@ class GrimoireWindow : public e2e::ProgramWindow {};
 TEST_F(GrimoireWindow, TheRealmViewsButtonOpensTheBookInAWindow) {
   std::ofstream(dir_.File("road.txt")) << Road(true, "window");
   setenv("VRASK_SCRIPT", "road.txt", 1);
-  Start("/win", 240);
+  Start("/win");
   ASSERT_TRUE(FindWindow()) << ReadText(dir_.File("stderr.txt"));
   int status = 0;
   waitpid(pid_, &status, 0);

@@ -21,6 +21,7 @@
 #include "ai/Brain.h"
 #include "ai/ExperienceFile.h"
 #include "platform/Files.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace knowledge_road_test {
@@ -55,9 +56,9 @@ class DataCopy {
     std::ofstream(dir_.File("battle.txt")) << frames << " close\n";
     using testing_support::ShellWord;
     const std::string command = "cd " + ShellWord(dir_.Path()) +
-                                " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt "
-                                "timeout 120 " +
-                                ShellWord(VRASK_PROGRAM) + " /win train mapseed=" + std::to_string(seed) + " 2>" +
+                                " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=battle.txt " +
+                                testing_support::Watched() + ShellWord(VRASK_PROGRAM) +
+                                " /win train mapseed=" + std::to_string(seed) + " 2>" +
                                 ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
     return std::system(command.c_str());
   }

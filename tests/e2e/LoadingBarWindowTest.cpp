@@ -43,7 +43,7 @@ int Lit(const ClientArea& client, int left, int top, int right, int bottom) {
 
 class LoadingBarWindow : public e2e::ProgramWindow {
  protected:
-  void Start() { ProgramWindow::Start("/win direct mapseed=4242", 60); }
+  void Start() { ProgramWindow::Start("/win direct mapseed=4242"); }
   // The window's client area in a screenshot of the display.
   bool Grab(ClientArea& client) {
     if (window_.empty()) {

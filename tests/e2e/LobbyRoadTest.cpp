@@ -37,6 +37,7 @@
 #include "support/IrcServer.h"
 #include "support/Needs.h"
 #include "support/Png.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace lobby_road_test {
@@ -79,10 +80,9 @@ struct Machine {
   // `environment`: more variables of the program's ("NAME=value ...").
   std::string Command(const std::string& script, const std::string& environment = "") const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " + e2e::ScriptedRoadVideo() + " " + environment +
-           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt "
-           "timeout 240 '" +
-           VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
+    return "cd " + testing_support::ShellWord(dir.Path()) + " && env " + e2e::ScriptedRoadVideo() + " " + environment +
+           " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt " + testing_support::Watched() +
+           testing_support::ShellWord(VRASK_PROGRAM) + " /win 2>stderr.txt >/dev/null";
   }
   testing_support::TempDir dir;
 };
@@ -549,7 +549,10 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
     // The dialog's parchment above its text, in the middle of the 800 x 600 client area.
     const unsigned char* top = shot.At(x + 400, y + 222);
     shown = top[0] > 180 && top[1] > 160 && top[2] > 110 && top[2] < top[0];
-    if (shown) std::system(("import -display " + std::string(display) + " -window root png:'" + picture + "'").c_str());
+    if (shown)
+      std::system(
+          ("import -display " + std::string(display) + " -window root png:" + testing_support::ShellWord(picture))
+              .c_str());
   }
   if (!window.empty()) e2e::XdoTool(display, "key --window " + window + " Return");
   program.join();

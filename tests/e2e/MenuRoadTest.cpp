@@ -96,7 +96,7 @@ TEST_F(MenuRoad, AScriptedRunGoesToTheQuickBattleMenuAndBackAndQuits) {
 class MenuWindow : public e2e::ProgramWindow {
  protected:
   // Every wait ends as soon as it sees what it waits for.
-  int WaitForExit() { return ProgramWindow::WaitForExit(kPatientTries); }
+  int WaitForExit() { return ProgramWindow::WaitForExit(); }
 
   // Screenshots until the screen shows the title (or another test passes), at most a minute.
   // When it never does, the last screenshot is kept beside where the picture would have gone,

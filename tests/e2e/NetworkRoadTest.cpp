@@ -37,6 +37,7 @@
 #include "forge/FrontEndLayouts.h"
 #include "forge/MultiplayerSetupLayouts.h"
 #include "platform/Profile.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace network_road_test {
@@ -69,10 +70,11 @@ struct Machine {
   // `env`: a variable of the program's own ("VRASK_NET_SPOIL=..." for a hostile guest), or none.
   std::string Command(const std::string& script, bool headless = false, const std::string& env = "") const {
     std::ofstream(dir.File("road.txt")) << script;
-    return "cd '" + dir.Path() + "' && env " + (env.empty() ? "" : env + " ") +
+    return "cd " + testing_support::ShellWord(dir.Path()) + " && env " + (env.empty() ? "" : env + " ") +
            (headless ? std::string("SDL_VIDEODRIVER=dummy") : e2e::ScriptedRoadVideo()) +
            " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt VRASK_NET_LOSS=" +
-           std::to_string(loss) + " timeout 300 '" + VRASK_PROGRAM + "' /win 2>stderr.txt >/dev/null";
+           std::to_string(loss) + " " + testing_support::Watched() + testing_support::ShellWord(VRASK_PROGRAM) +
+           " /win 2>stderr.txt >/dev/null";
   }
   testing_support::TempDir dir;
   double loss = 0;
@@ -354,21 +356,22 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   testing_support::TempDir intruderDir;
   if (road.intruder)
     run.Add("the intruder", "",
-            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' intruder=1 budget=150000 list-port=" +
-                std::to_string(listPort) + " out='" + intruderDir.File("intruder.txt") + "' 2>/dev/null");
+            "exec " + testing_support::Watched() + testing_support::ShellWord(VRASK_NET_PEER) +
+                " intruder=1 budget=150000 list-port=" + std::to_string(listPort) +
+                " out=" + testing_support::ShellWord(intruderDir.File("intruder.txt")) + " 2>/dev/null");
   // The machine of many players stays in the session until the host's set-up has shown the first
   // guest's place beside its player's, and the road's file tells it to go.
   const bool crowd = road.strangerPlayers > 1;
   const std::string crowdGoes = intruderDir.File("go");
   if (!road.stranger.empty())
     run.Add("the stranger", "",
-            std::string("exec timeout 200 '") + VRASK_NET_PEER + "' stranger=" + road.stranger +
-                " players=" + std::to_string(road.strangerPlayers) +
+            "exec " + testing_support::Watched() + testing_support::ShellWord(VRASK_NET_PEER) +
+                " stranger=" + road.stranger + " players=" + std::to_string(road.strangerPlayers) +
                 (road.strangerAtStart ? " at-start=1 stay=20000"
-                 : crowd              ? " leave-when='" + crowdGoes + "'"
+                 : crowd              ? " leave-when=" + testing_support::ShellWord(crowdGoes)
                                       : " stay=3000") +
-                " budget=150000 list-port=" + std::to_string(listPort) + " out='" + intruderDir.File("stranger.txt") +
-                "' 2>/dev/null");
+                " budget=150000 list-port=" + std::to_string(listPort) +
+                " out=" + testing_support::ShellWord(intruderDir.File("stranger.txt")) + " 2>/dev/null");
   // A stranger that could not stay as long as the road needs it (it found no session, or was
   // never told to go) says so in its file, and the road's premise is gone.
   if (!road.stranger.empty())

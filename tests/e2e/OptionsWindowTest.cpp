@@ -31,7 +31,7 @@ class OptionsWindow : public e2e::ProgramWindow {
   void StartLogged() {
     std::ofstream(dir_.File("log.txt")) << "log screens.txt\n";
     setenv("VRASK_SCRIPT", "log.txt", 1);
-    Start("/win", 240);
+    Start("/win");
   }
   void TearDown() override {
     unsetenv("VRASK_SCRIPT");
@@ -130,7 +130,7 @@ TEST_F(OptionsWindow, ChoosingTheOtherResolutionResizesTheWindow) {
   EXPECT_EQ(width, 800);
   EXPECT_EQ(height, 600);
   Click(main, WidgetKind::kTextButton, 6, true);
-  EXPECT_EQ(WaitForExit(kPatientTries), 0) << ReadText(dir_.File("stderr.txt"));
+  EXPECT_EQ(WaitForExit(), 0) << ReadText(dir_.File("stderr.txt"));
 }
 
 #endif

@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "support/Needs.h"
 #include "support/Png.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 #ifdef VRASK_PROGRAM
@@ -244,15 +245,10 @@ inline std::string ScriptedRoadVideo() {
   return std::string("DISPLAY=") + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
 }
 
-// A PATH for the program's run that holds its time limit (timeout) and no dialog helper (zenity,
-// kdialog): on it the desktop's message boxes cannot be shown. Its folder is made in `dir`.
+// A PATH for the program's run that holds no dialog helper (zenity, kdialog): on it the
+// desktop's message boxes cannot be shown. Its folder is made in `dir`.
 inline std::string PathWithoutDialogHelpers(const testing_support::TempDir& dir) {
   std::filesystem::create_directories(dir.File("bin"));
-  for (const char* tool : {"/usr/bin/timeout", "/bin/timeout"})
-    if (std::filesystem::exists(tool)) {
-      std::filesystem::create_symlink(tool, dir.File("bin/timeout"));
-      break;
-    }
   return "PATH=" + testing_support::ShellWord(dir.File("bin"));
 }
 
@@ -274,13 +270,12 @@ class ProgramRoad : public ::testing::Test {
   // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
   // stays as a player who switched resolution would have it.
   void UseLowResolution() { SetPreference("IsHighRes", "FALSE"); }
-  // The shell command that runs the program in the data's copy for at most the seconds given (a
-  // bound for a hung run, generous for a machine busy with other tests),
-  // its stderr kept in stderr.txt.
-  std::string Program(const std::string& environment, const std::string& arguments, int seconds = 240) const {
-    // exec: the shell becomes the program's timeout, which passes a signal on to the program.
+  // The shell command that runs the program in the data's copy under the roads' watchdog (it is
+  // ended once it hangs, never for being slow on a busy machine), its stderr kept in stderr.txt.
+  std::string Program(const std::string& environment, const std::string& arguments) const {
+    // exec: the shell becomes the program's watchdog, which passes a signal on to the program.
     using testing_support::ShellWord;
-    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " timeout " + std::to_string(seconds) + " " +
+    return "cd " + ShellWord(dir_.Path()) + " && exec env " + environment + " " + testing_support::Watched() +
            ShellWord(VRASK_PROGRAM) + " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
   }
   // Copies a saved frame to the test output folder, for a person to look at.
@@ -297,6 +292,7 @@ class ProgramWindow : public ProgramRoad {
   // Tries of 100 ms: a checked build starting on a busy machine (its renderer asked in a child
   // process first) can take many seconds to show its window.
   static constexpr int kPatientTries = 600;
+  static constexpr int kWhileItRuns = -1;
 
   void SetUp() override {
     const char* display = std::getenv("VRASK_X_DISPLAY");
@@ -307,7 +303,8 @@ class ProgramWindow : public ProgramRoad {
   }
   void TearDown() override { Stop(); }
   // `environment`: more variables of the program's, "NAME=value ..." (a PATH of the test's).
-  void Start(const std::string& arguments = "/win", int seconds = 240, const std::string& environment = "") {
+  void Start(const std::string& arguments = "/win", const std::string& environment = "") {
+    ended_ = false;
     pid_ = fork();
     if (pid_ == 0) {
       // The X libraries, unloaded when the video system shuts down at the end, leave their
@@ -316,7 +313,7 @@ class ProgramWindow : public ProgramRoad {
       const std::string command =
           Program("DISPLAY=" + display_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                       environment,
-                  arguments, seconds);
+                  arguments);
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -329,13 +326,20 @@ class ProgramWindow : public ProgramRoad {
     pid_ = -1;
     window_.clear();
   }
-  // The game window's id, once it is mapped (tries of 100 ms each). Of several windows with the
-  // game's title the newest is taken: it is this test's program's.
-  bool FindWindow(int tries = kPatientTries) {
-    for (int attempt = 0; attempt < tries && window_.empty(); ++attempt) {
+  // The game window's id, once it is mapped: looked for while the program runs (a hung one is
+  // ended by its watchdog), or for so many tries of 100 ms. Of several windows with the game's
+  // title the newest is taken: it is this test's program's.
+  bool FindWindow(int tries = kWhileItRuns) {
+    for (int attempt = 0; (tries == kWhileItRuns || attempt < tries) && window_.empty(); ++attempt) {
       std::istringstream ids(XdoToolOutput(display_, "search --onlyvisible --name 'Realms of Vrask'"));
       for (std::string id; ids >> id;) window_ = id;
-      if (window_.empty()) platform::SleepMs(100);
+      if (!window_.empty()) break;
+      if (tries == kWhileItRuns && pid_ > 0 && waitpid(pid_, &endStatus_, WNOHANG) == pid_) {
+        ended_ = true;
+        pid_ = -1;
+      }
+      if (ended_) return false;
+      platform::SleepMs(100);
     }
     return !window_.empty();
   }
@@ -406,14 +410,16 @@ class ProgramWindow : public ProgramRoad {
     XdoTool(display_,
             "mousemove --window " + window_ + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
   }
-  // The program's exit code once it ends (tries of 100 ms each); -1 for a signal, -2 when it
-  // is still running.
-  int WaitForExit(int tries) {
+  // The program's exit code once it ends: waited for until it does (a hung one is ended by its
+  // watchdog), or for so many tries of 100 ms; -1 for a signal, -2 when it is still running.
+  int WaitForExit(int tries = kWhileItRuns) {
+    const auto code = [](int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; };
+    if (ended_) return code(endStatus_);
     int status = 0;
-    for (int attempt = 0; attempt < tries; ++attempt) {
+    for (int attempt = 0; tries == kWhileItRuns || attempt < tries; ++attempt) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code(status);
       }
       platform::SleepMs(100);
     }
@@ -423,6 +429,9 @@ class ProgramWindow : public ProgramRoad {
   std::string display_, window_;
   std::string lastGeometry_;  // the window as the last Client() found it, for a failure's message
   pid_t pid_ = -1;
+  // The program ended while a wait looked for its window, with this status.
+  bool ended_ = false;
+  int endStatus_ = 0;
 };
 
 }  // namespace e2e

@@ -15,6 +15,7 @@
 
 #include "XScreen.h"
 #include "support/Needs.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace program_test {
@@ -43,8 +44,9 @@ class Program : public ::testing::Test {
               const std::string& arguments, int frames) {
     using testing_support::ShellWord;
     std::string command = "cd " + ShellWord(folder) + " && env " + env +
-                          " VRASK_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " timeout 120 " + ShellWord(program) +
-                          " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) + " >/dev/null";
+                          " VRASK_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + testing_support::Watched() +
+                          ShellWord(program) + " " + arguments + " 2>" + ShellWord(dir_.File("stderr.txt")) +
+                          " >/dev/null";
     int status = std::system(command.c_str());
     Outcome run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -93,7 +95,8 @@ TEST_F(Program, WithoutItsOptionsFileItWarnsAndRuns) {
 // went on without it would walk elsewhere, and one whose close was lost would never end.
 TEST_F(Program, AScriptWithALineInErrorEndsTheRunNamingTheLine) {
   std::ofstream(dir_.File("road.txt")) << "# a close the program cannot read\n5 png shot.png\n0 close\n";
-  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=" + testing_support::ShellWord(dir_.File("road.txt"));
+  const std::string env =
+      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=" + testing_support::ShellWord(dir_.File("road.txt"));
   Outcome run = Run(dir_.Path(), env, VRASK_PROGRAM, "/win", 100000);
   EXPECT_NE(run.exitCode, 0) << run.errors;
   EXPECT_NE(run.errors.find("VRASK_SCRIPT: line 3:"), std::string::npos) << run.errors;
@@ -222,8 +225,9 @@ TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {
   VRASK_FAIL_IF_MISSING(!display || !*display, "no virtual X display (VRASK_X_DISPLAY)");
   Remove("cfg/spells.cfg");
   const std::string command = "(cd " + testing_support::ShellWord(dir_.Path()) + " && DISPLAY=" + display +
-                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 120 " +
-                              testing_support::ShellWord(VRASK_PROGRAM) + " /win 2>stderr.txt >/dev/null; echo $? >rc.txt) &";
+                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + testing_support::Watched() +
+                              testing_support::ShellWord(VRASK_PROGRAM) +
+                              " /win 2>stderr.txt >/dev/null; echo $? >rc.txt) &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string expected = "[FILE LOAD ERROR] Unable to load file: cfg\\spells.cfg, Exiting Program";
   std::string errors, rc;
@@ -241,7 +245,7 @@ TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {
   }
   ASSERT_FALSE(rc.empty()) << "the program did not end: " << errors;
   EXPECT_NE(rc, "0");
-  EXPECT_NE(rc, "124");  // not ended by the timeout
+  EXPECT_NE(rc, std::to_string(testing_support::kHungExitCode));  // not ended as hung
   EXPECT_NE(errors.find(expected), std::string::npos) << errors;
 }
 
@@ -266,7 +270,7 @@ TEST_F(Program, WithNoDisplayAtAllItSaysSoAndEnds) {
     Outcome run = Run(dir_.Path(), std::string(c.unset) + " -u SDL_VIDEODRIVER " + c.set + " SDL_AUDIODRIVER=dummy",
                       VRASK_PROGRAM, "/win", 3);
     EXPECT_NE(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.exitCode, 124) << "ended by the timeout";
+    EXPECT_NE(run.exitCode, testing_support::kHungExitCode) << "ended as hung";
     EXPECT_EQ(run.errors.find(c.says), 0u) << run.errors;
   }
 }

@@ -182,8 +182,7 @@ TEST_F(QuickBattleRoad, ATimeLimitEndsTheBattleOnItsLabelledResults) {
   // between the two lines is bounded from above by what the watch saw, however late it looked:
   // the battle's line was not there yet when a look began, the results' line was there when a
   // look ended. A second is left for the battle clock's own start.
-  const std::string command =
-      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=timed.txt", "/win", 280);
+  const std::string command = Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=timed.txt", "/win");
   using Clock = std::chrono::steady_clock;
   Clock::time_point battleNotYet = Clock::now(), resultsSeen{};
   std::future<int> run = std::async(std::launch::async, [&command] { return std::system(command.c_str()); });
@@ -261,8 +260,7 @@ TEST_F(QuickBattleRoad, TheComputerPlayerPlaysTheComputerWizardsToTheResults) {
                                         << Point(results, WidgetKind::kTextButton, 3, true) << "\n"
                                         << kResults + 40 << " close\n";
   const int status = std::system(
-      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
-              280)
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win")
           .c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   std::istringstream log(ReadText(dir_.File("screens.txt")));
@@ -324,8 +322,7 @@ TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResu
                                         << QuickBattleFromTheMenus(38) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
-      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win",
-              280)
+      Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win")
           .c_str());
   const std::string told = ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;

@@ -3,8 +3,8 @@
 // guests, a peer program), started and watched by the test itself. A program may wait to start
 // for an event of the others (a screen in a log, a player seated), and the road may give checks
 // of its premise, looked at while the programs run. The road ends early, failing with a message,
-// as soon as a premise check says its premise was missed, a program ends by a signal or its time
-// limit, or nothing more can start; and, at the latest, well before ctest's limit for the test,
+// as soon as a premise check says its premise was missed, a program ends by a signal or is ended
+// as hung by its watchdog, or nothing more can start; and, at the latest, well before ctest's limit for the test,
 // with what each program was still waiting for (the script's waits it never saw, read from its
 // script and its screen log) and, for one still running, where it stands (its stacks). A road
 // never hangs to ctest's limit with nothing said.
@@ -28,19 +28,23 @@
 
 #include "game/ScriptedInput.h"
 #include "platform/Clock.h"
+#include "support/ProcessTree.h"
+#include "support/RoadWatch.h"
 #include "support/TestSupport.h"
 
 namespace e2e {
 
-// ctest ends a road's test after 300 seconds (TIMEOUT in tests/e2e/CMakeLists.txt), killing it
-// with nothing said; the road's programs are ended this long before, which leaves the test the
-// time to say what they waited for and to judge what they did.
-inline constexpr int kRoadTestLimitSeconds = 300;
+// ctest ends a road's test at its limit (TIMEOUT in tests/e2e/CMakeLists.txt, which tells it
+// to this program too), killing it with nothing said; the road's programs are ended this long
+// before, which leaves the test the time to say what they waited for and to judge what they
+// did. Run by hand, outside ctest, a road has no such limit. A program that hangs on its way is
+// ended long before by the watchdog it runs under (support/RoadWatch.h).
+#ifdef VRASK_ROAD_LIMIT_SECONDS
+inline constexpr int kRoadTestLimitSeconds = VRASK_ROAD_LIMIT_SECONDS;
+#else
+inline constexpr int kRoadTestLimitSeconds = 0;
+#endif
 inline constexpr int kRoadSecondsKeptForTheEnd = 20;
-// A program comes to its first screen within half a minute even on a machine busy with twelve
-// other processes and a whole test run beside it; one that has shown none after two minutes
-// has hung on its way up, and the road ends at once with its stacks rather than wait on.
-inline constexpr int kFirstScreenSeconds = 120;
 
 // The time the running test started, noted by a listener of the test framework.
 inline std::chrono::steady_clock::time_point& TestStartTime() {
@@ -155,12 +159,13 @@ class RoadRun {
           if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
             program.ended = true;
             program.status = status;
-            // 124: ended by its time limit; 125 to 127: never ran; beyond: killed by a signal
-            // (a sanitizer's abort among them).
+            // 124: ended by its watchdog as hung; 125 to 127: never ran; beyond: killed by a
+            // signal (a sanitizer's abort among them).
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             if (why.empty() && code >= 124)
               why = program.name + "'s program ended with status " + std::to_string(code) +
-                    (code == 124  ? " (its time limit)"
+                    (code == testing_support::kHungExitCode
+                         ? " (it hung: its watchdog ended it; its stderr tells where its stacks are)"
                      : code > 128 ? " (a signal)"
                                   : "");
           }
@@ -171,12 +176,6 @@ class RoadRun {
       if (allEnded) return true;
       for (const auto& check : checks_)
         if (why.empty()) why = check();
-      for (const Program& program : programs_)
-        if (why.empty() && program.pid > 0 && !program.ended && !program.dir.empty() &&
-            std::chrono::steady_clock::now() - program.started > std::chrono::seconds(kFirstScreenSeconds) &&
-            testing_support::ReadText(program.dir + "/screens.txt").empty())
-          why = program.name + "'s program has shown no screen in " + std::to_string(kFirstScreenSeconds) +
-                " s: it hung on its way up";
       if (why.empty() && !anyRunning)
         for (const Program& program : programs_)
           if (program.pid == 0) {
@@ -185,7 +184,7 @@ class RoadRun {
           }
       // Near ctest's limit the programs' own stacks (gdb, slow to read a checked build's symbols
       // on a busy machine) are not waited for: the kernel's are.
-      const bool nearTheLimit = why.empty() && SecondsSinceTheTestStarted() >= limit;
+      const bool nearTheLimit = why.empty() && kRoadTestLimitSeconds > 0 && SecondsSinceTheTestStarted() >= limit;
       if (nearTheLimit)
         why = "the road ran " + std::to_string(static_cast<int>(SecondsSinceTheTestStarted())) +
               " s, near ctest's limit of " + std::to_string(kRoadTestLimitSeconds) + " s";
@@ -225,63 +224,10 @@ class RoadRun {
     program.status = pid < 0 ? 127 << 8 : 0;
   }
 
-  // The processes started under a process of ours (a program's shell, its time limit, the
-  // program and the program's own children), the deepest last.
-  static std::vector<pid_t> Descendants(pid_t root) {
-    std::map<pid_t, std::vector<pid_t>> children;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string text;
-      std::getline(stat, text);
-      const size_t close = text.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream rest(text.substr(close + 2));
-      char state = 0;
-      pid_t parent = 0;
-      rest >> state >> parent;
-      children[parent].push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    std::vector<pid_t> found{root};
-    for (size_t i = 0; i < found.size(); ++i)
-      for (pid_t child : children[found[i]]) found.push_back(child);
-    return found;
-  }
-
   static std::string Tail(const std::string& text, size_t lines) {
     size_t at = text.size();
     for (size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
     return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
-  }
-
-  // Where the running programs stand, each in a file for a person to read in the test's output
-  // folder: each thread's state, the kernel's stack of it, and (gdb, when the machine has it,
-  // all programs at once and for twenty seconds at most: it reads a checked build's symbols
-  // slowly on a busy machine) its own stack.
-  static void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& programs, bool withGdb) {
-    for (const auto& [pid, file] : programs) {
-      std::ofstream out(file);
-      std::error_code error;
-      const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-      for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        const std::string path = task.path().string(), stat = testing_support::ReadText(path + "/stat");
-        const size_t close = stat.rfind(')');
-        // Its state: R running, S asleep, D in the kernel, T stopped.
-        out << "thread " << task.path().filename().string() << " "
-            << testing_support::ReadText(path + "/comm").substr(0, 15) << " state "
-            << (close == std::string::npos ? std::string("?") : stat.substr(close + 2, 1)) << " wchan "
-            << testing_support::ReadText(path + "/wchan") << "\n"
-            << testing_support::ReadText(path + "/stack");
-      }
-    }
-    if (!withGdb || std::system("command -v gdb >/dev/null 2>&1") != 0) return;
-    std::string all;
-    for (const auto& [pid, file] : programs)
-      all += "(timeout -k 5 20 gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 40' >>'" + file +
-             "' 2>&1) & ";
-    std::system((all + "wait").c_str());
   }
 
   void EndEarly(const std::string& why, bool withGdb) {
@@ -313,10 +259,8 @@ class RoadRun {
       }
       said << "\n";
       if (program.pid > 0 && !program.ended)
-        for (pid_t pid : Descendants(program.pid)) {
-          std::error_code error;
-          const std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-          if (error || std::filesystem::path(exe).filename() != "vrask") continue;
+        for (pid_t pid : testing_support::Descendants(program.pid)) {
+          if (testing_support::ProgramName(pid) != "vrask") continue;
           const std::string file = testing_support::TestOutputDir() + "/road_stacks_" +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                                    std::to_string(pid) + ".txt";
@@ -324,10 +268,10 @@ class RoadRun {
           said << "  its program's stacks (pid " << pid << "): " << file << "\n";
         }
     }
-    WriteStacks(stacks, withGdb);
+    testing_support::WriteStacks(stacks, withGdb);
     for (Program& program : programs_) {
       if (program.pid <= 0 || program.ended) continue;
-      for (pid_t pid : Descendants(program.pid)) kill(pid, SIGKILL);
+      testing_support::KillTree(program.pid);
       waitpid(program.pid, &program.status, 0);
       program.ended = true;
     }

@@ -16,6 +16,7 @@
 namespace road_run_test {
 namespace {
 
+using testing_support::ShellWord;
 using testing_support::TempDir;
 
 // A program's folder with a script and the screen log it has written so far.
@@ -61,7 +62,7 @@ TEST(RoadRun, EndsARoadAtOnceWhenItCanNoLongerGoOn) {
   } cases[] = {
       {"a premise missed", "touch gone", true, false, {"the premise is gone"}},
       {"a program killed by a signal", "kill -ABRT $$", false, false, {"the other's program ended with status 134"}},
-      {"a program timed out", "exit 124", false, false, {"status 124 (its time limit)"}},
+      {"a program ended as hung", "exit 124", false, false, {"status 124 (it hung: its watchdog ended it"}},
       {"a start that can never come", "true", false, true, {"the other's program was never started"}},
   };
   for (const auto& c : cases) {
@@ -74,7 +75,7 @@ TEST(RoadRun, EndsARoadAtOnceWhenItCanNoLongerGoOn) {
     if (c.startsLater) {
       run.Add("the other", other.Path(), c.other, [] { return false; });
     } else {
-      run.Add("the other", other.Path(), std::string("cd '") + other.Path() + "' && " + c.other);
+      run.Add("the other", other.Path(), "cd " + ShellWord(other.Path()) + " && " + c.other);
     }
     const std::string gone = other.File("gone");
     if (c.premise)
@@ -101,8 +102,8 @@ TEST(RoadRun, ActsAndStartsOnTheEventsOfItsPrograms) {
   TempDir first, second;
   int actions = 0;
   e2e::RoadRun run;
-  run.Add("the first", first.Path(), "cd '" + first.Path() + "' && sleep 0.3 && touch came");
-  run.Add("the second", second.Path(), "cd '" + second.Path() + "' && touch started",
+  run.Add("the first", first.Path(), "cd " + ShellWord(first.Path()) + " && sleep 0.3 && touch came");
+  run.Add("the second", second.Path(), "cd " + ShellWord(second.Path()) + " && touch started",
           [&] { return std::filesystem::exists(first.File("came")); });
   run.On([&] { return std::filesystem::exists(first.File("came")); }, [&] { ++actions; });
   EXPECT_TRUE(run.Run());

@@ -61,8 +61,7 @@ class SaveLoadRoad : public e2e::ProgramRoad {
   void RunWithTheSettingsAsTheyAre(const std::string& road, const std::string& environment = "") {
     std::ofstream(dir_.File("road.txt")) << road;
     const int status = std::system(
-        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win", 240)
-            .c_str());
+        Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " + environment, "/win").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   }
   // The data folder as forged again: what a run wrote (the saved games, the traces) is gone, so
@@ -524,9 +523,9 @@ std::string FillTheTemporaryFolders(const testing_support::TempDir& dir, std::st
   std::sort(temporary.begin(), temporary.end());  // an outer folder before one within it
   temporary.erase(std::unique(temporary.begin(), temporary.end()), temporary.end());
   std::vector<fs::path> needed;
-  for (const std::string& folder : {testing_support::SourceDir(), testing_support::BuildDir(),
-                                    testing_support::ForgedDataDir(), dir.Path(),
-                                    fs::path(VRASK_PROGRAM).parent_path().string()})
+  for (const std::string& folder :
+       {testing_support::SourceDir(), testing_support::BuildDir(), testing_support::ForgedDataDir(), dir.Path(),
+        fs::path(VRASK_PROGRAM).parent_path().string()})
     needed.push_back(real(folder));
   std::sort(needed.begin(), needed.end());
   needed.erase(std::unique(needed.begin(), needed.end()), needed.end());

@@ -45,8 +45,8 @@ class StoryScrollRoad : public e2e::ProgramRoad {
          << e2e::FirstCampaignBattleFromTheMenus(seed) << "60 click 710 45\n85 click 710 45\n"
          << lines;
     std::ofstream(dir_.File("road.txt")) << road.str();
-    const int status = std::system(
-        Program(e2e::ScriptedRoadVideo() + " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win", 240).c_str());
+    const int status =
+        std::system(Program(e2e::ScriptedRoadVideo() + " SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   }
 

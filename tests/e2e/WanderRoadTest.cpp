@@ -68,7 +68,7 @@ TEST_F(WanderRoad, APlacedTrollWandersWithinItsWanderDistOverFifteenHundredFrame
   std::ofstream(dir_.File("wander.txt")) << kFrames << " close\n";
   const int status = std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=wander.txt "
                                          "VRASK_BATTLE_TRACE=trace.txt",
-                                         "/win direct mapseed=" + std::to_string(kSeed), 600)
+                                         "/win direct mapseed=" + std::to_string(kSeed))
                                      .c_str());
   const std::string errors = ReadText(dir_.File("stderr.txt"));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;

@@ -43,16 +43,15 @@
 // 2 the battle ended (the machines disagreed, or this one was dropped or lost the others), 3
 // out of time, 4 could not start.
 // stranger=<name> makes a guest that joins the first session listed under that name, stays the
-// milliseconds given and leaves (the host turns a second player of a seated name away at the
-// door); its file says whether the host gave it a place and whether it was told to leave, and
-// why. With leave-when=<file> it stays until that file is there instead (the test that runs it
-// makes the file once the others have seen what it waited for), and says "never told to go",
-// exit code 3, when its budget ran out first. With players=<n> its machine announces n players in all (the others of
-// names <name>2, <name>3...), however full the session is, as a hostile machine would. With at-start=1 its machine
-// joins with no player and announces its one player only when the host's Start closes the session, as the host sends
-// its start message (as a guest's player that comes a moment late would, or a hostile machine, however closed the
-// session); it then stays the milliseconds given, and its file says also whether a start message came and whether any
-// host frame of the battle did.
+// milliseconds given, and past them until it is told to go (or its budget runs out), and leaves (the host turns a
+// second player of a seated name away at the door); its file says whether the host gave it a place and whether it was
+// told to leave, and why. With leave-when=<file> it stays until that file is there instead (the test that runs it makes
+// the file once the others have seen what it waited for), and says "never told to go", exit code 3, when its budget ran
+// out first. With players=<n> its machine announces n players in all (the others of names <name>2, <name>3...), however
+// full the session is, as a hostile machine would. With at-start=1 its machine joins with no player and announces its
+// one player only when the host's Start closes the session, as the host sends its start message (as a guest's player
+// that comes a moment late would, or a hostile machine, however closed the session); it then stays the milliseconds
+// given, and its file says also whether a start message came and whether any host frame of the battle did.
 #include <signal.h>
 #include <unistd.h>
 
@@ -315,11 +314,16 @@ class Peer {
     SetupListener listener;
     uint8_t buffer[kHostFrameBytes];
     const uint32_t joined = platform::TickCount();
+    // Its stay, and past it until the host's word to go has come: on a busy machine that word
+    // may come late, and leaving before it would tell nothing of what the host does.
     const auto staying = [&] {
-      if (settings_.leaveWhen.empty()) return platform::TickCount() - joined < settings_.stayMs;
+      if (settings_.leaveWhen.empty())
+        return platform::TickCount() - joined < settings_.stayMs || !listener.toldToLeave;
       return !std::ifstream(settings_.leaveWhen).good();
     };
     while (staying()) {
+      // A host that never tells it to go is what its file then says.
+      if (OutOfTime() && settings_.leaveWhen.empty()) break;
       if (OutOfTime()) return IntruderFinish(3, "never told to go");
       rig_.net.session.ReceiveFor(rig_.net.client.ownPlayer, buffer, sizeof buffer, "stranger receive", listener);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
