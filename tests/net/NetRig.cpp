@@ -181,9 +181,21 @@ void RigMachine::Work(int frame) {
       break;
     default:
       // The clock's next second, as a host's counter says it (a guest's is refused).
-      client.AddMessage(MakeCounterMessage(model.timer));
+      AddCounter(frame);
       break;
   }
+}
+
+// Two counters on their way at once never name one second, and a clock at 0 has nothing more to
+// count: a host that took the clock over refuses, in a departed host's frame it never ran, a
+// counter not below its clock as run.
+void RigMachine::AddCounter(int frame) {
+  const bool inFlight = clockSentFrame >= 0 && frame <= clockSentFrame + net.session.messageDelay + 1;
+  const int from = inFlight ? clockSent : model.timer;
+  if (from <= 0) return;
+  clockSent = from - 1;
+  clockSentFrame = frame;
+  net.client.AddMessage(MakeCounterMessage(clockSent + 1));
 }
 
 LockstepRig::LockstepRig(int count, int messageDelay, uint64_t seed, const platform::LoopbackConditions& conditions)

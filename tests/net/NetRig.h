@@ -137,6 +137,13 @@ struct RigMachine : NeutralNetFrameWork {
   bool ended = false;
   bool paused = false;  // not stepped (its messages still arrive)
   double commandRate = 0.3;
+  // The last counter this machine sent, and the frame it sent it in: the host counts its next
+  // second on from a counter still on its way, as a battle's host does.
+  int clockSent = 0;
+  int clockSentFrame = -1;
+
+ private:
+  void AddCounter(int frame);
 };
 
 class LockstepRig {

@@ -145,21 +145,27 @@ class PeerRun {
     return pid;
   }
 
-  // Until the file is there, or twenty seconds have passed (the process may have failed).
+  // Whether the process has not ended yet (it is not reaped: Collect reads its status).
+  static bool Alive(pid_t pid) {
+    siginfo_t info{};
+    return pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
+
+  // Until the file is there, or the process that writes it has ended: a machine starting slowly
+  // on a busy computer is waited for, one that failed is not (its budget ends a hung one).
   static void AwaitFile(const std::string& file, pid_t pid) {
-    const uint32_t start = platform::TickCount();
-    while (pid > 0 && !std::filesystem::exists(file) && platform::TickCount() - start < 20000) platform::SleepMs(5);
+    while (Alive(pid) && !std::filesystem::exists(file)) platform::SleepMs(5);
   }
 
   int AwaitPort() {
-    const uint32_t start = platform::TickCount();
-    while (pids_[0] > 0 && platform::TickCount() - start < 20000) {
+    for (;;) {
       std::ifstream in(Out(0) + ".port");
       int port = 0;
       if (in >> port && port > 0) return port;
+      if (!Alive(pids_[0])) return 0;
       platform::SleepMs(5);
     }
-    return 0;
   }
 
   std::vector<PeerResult> Collect() {
