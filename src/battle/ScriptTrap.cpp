@@ -11,6 +11,7 @@
 #include "magic/EffectSounds.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
+#include "map/MapUnits.h"
 #include "map/PathNetwork.h"
 #include "map/TerrainType.h"
 
@@ -88,6 +89,22 @@ void RunCreatureTrap(const CScriptEvent& e, CCreature* target) {
   PlaySound(e, target->cellX, target->cellY);
 }
 
+// A trap's spell sets out from the middle of its cell: a cell's floor lies in the ground of a
+// grass or sand cell, and a straight flight that starts in the ground stops there and loses
+// its target.
+MapPoint MiddleOf(const Place& cell) {
+  MapPoint point = PointOf(cell);
+  if (point.Given()) point.z += kUnitsPerLevel / 2;
+  return point;
+}
+
+// A trap with no place of its own casts out of the body of the creature it is aimed at.
+MapPoint CentreOf(const CCreature& creature) {
+  MapPoint point;
+  creature.CentrePoint(point.x, point.y, point.z);
+  return point;
+}
+
 void RunSpellTrap(const CScriptEvent& e, CCreature* trigger) {
   const ScriptTrapPart& t = e.trap;
   CCreature* target = nullptr;
@@ -123,7 +140,7 @@ void RunSpellTrap(const CScriptEvent& e, CCreature* trigger) {
     }
     return;
   }
-  MapPoint from = PointOf(source), to = PointOf(targetCell);
+  MapPoint from = Named(t.sourceLocation) || !target ? MiddleOf(source) : CentreOf(*target), to = PointOf(targetCell);
   if (t.trapSpell == kReversedSpell) std::swap(from, to);
   PlaySound(e, source.x, source.y);
   CSpellCast cast;
