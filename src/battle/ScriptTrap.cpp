@@ -89,12 +89,15 @@ void RunCreatureTrap(const CScriptEvent& e, CCreature* target) {
   PlaySound(e, target->cellX, target->cellY);
 }
 
-// A trap's spell sets out from the middle of its cell: a cell's floor lies in the ground of a
-// grass or sand cell, and a straight flight that starts in the ground stops there and loses
-// its target.
+// A trap's spell sets out from its cell's floor, unless the cell is one a creature stands in
+// (grass, sand): that floor lies in the cell's own ground, and a straight flight that starts in
+// the ground stops there and loses its target, so it sets out from the cell's middle. A place
+// in the fill below the ground (a vent in a hill) keeps its floor, which its spell is aimed from.
 MapPoint MiddleOf(const Place& cell) {
   MapPoint point = PointOf(cell);
-  if (point.Given()) point.z += kUnitsPerLevel / 2;
+  if (!point.Given() || !g_map.IsInside(cell.x, cell.y, cell.z)) return point;
+  const CMapCell& at = g_map.CellAt(cell.x, cell.y, cell.z);
+  if (at.terrain != 0 && TerrainOf(at).IsStandable()) point.z += kUnitsPerLevel / 2;
   return point;
 }
 
