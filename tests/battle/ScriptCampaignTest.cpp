@@ -881,14 +881,10 @@ TEST_F(ShepherdsHut, AWalkerStepsInOverTheBurntDoorway) {
         to{toX, toY, StandingLevel(query, toX, toY, toZ, toZ)};
     ASSERT_GE(from.z, 0);
     ASSERT_GE(to.z, 0);
-    EXPECT_TRUE(WalksFromTo(query, from, to,
-                            [&](int x, int y) {
-                              const auto in = [&](const WayArea& a) {
-                                return x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
-                              };
-                              return in(room) || in(before) || (x == door.x && y == door.y);
-                            }))
-        << "the walker stays outside";
+    EXPECT_TRUE(WalksFromTo(query, from, to, [&](int x, int y) {
+      const auto in = [&](const WayArea& a) { return x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1; };
+      return in(room) || in(before) || (x == door.x && y == door.y);
+    })) << "the walker stays outside";
   }
 }
 
@@ -976,8 +972,8 @@ TEST_P(EveryRegionsTraps, DoWhatTheirSpellIsForToTheCreatureThatSetsThemOff) {
       hurt |= creature->health < health;
       for (int i = 0; i < g_effectManager.Count(); ++i) {
         const CEffect* effect = g_effectManager.At(i);
-        pit |= effect->active && effect->kind == kArmedPit &&
-               std::abs(effect->cellX - creature->cellX) <= 1 && std::abs(effect->cellY - creature->cellY) <= 1;
+        pit |= effect->active && effect->kind == kArmedPit && std::abs(effect->cellX - creature->cellX) <= 1 &&
+               std::abs(effect->cellY - creature->cellY) <= 1;
       }
     });
     switch (*deed) {
@@ -996,7 +992,9 @@ TEST_P(EveryRegionsTraps, DoWhatTheirSpellIsForToTheCreatureThatSetsThemOff) {
       case TrapDeed::kFallsOnThePlace: {
         const WayArea target = FirstAreaOf(e.trap.trapTargetLocation);
         EXPECT_TRUE(std::any_of(reached.begin(), reached.end(),
-                                [&](const Cell& c) { return target.columns.count({c.x, c.y}) != 0; }))
+                                [&](const Cell& c) {
+                                  return target.columns.count({c.x, c.y}) != 0;
+                                }))
             << "nothing falls on " << e.trap.trapTargetLocation;
         break;
       }
