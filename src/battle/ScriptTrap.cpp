@@ -11,6 +11,7 @@
 #include "magic/EffectSounds.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
+#include "map/MapUnits.h"
 #include "map/PathNetwork.h"
 #include "map/TerrainType.h"
 
@@ -88,6 +89,25 @@ void RunCreatureTrap(const CScriptEvent& e, CCreature* target) {
   PlaySound(e, target->cellX, target->cellY);
 }
 
+// A trap's spell sets out from its cell's floor, unless the cell is one a creature stands in
+// (grass, sand): that floor lies in the cell's own ground, and a straight flight that starts in
+// the ground stops there and loses its target, so it sets out from the cell's middle. A place
+// in the fill below the ground (a vent in a hill) keeps its floor, which its spell is aimed from.
+MapPoint MiddleOf(const Place& cell) {
+  MapPoint point = PointOf(cell);
+  if (!point.Given() || !g_map.IsInside(cell.x, cell.y, cell.z)) return point;
+  const CMapCell& at = g_map.CellAt(cell.x, cell.y, cell.z);
+  if (at.terrain != 0 && TerrainOf(at).IsStandable()) point.z += kUnitsPerLevel / 2;
+  return point;
+}
+
+// A trap with no place of its own casts out of the body of the creature it is aimed at.
+MapPoint CentreOf(const CCreature& creature) {
+  MapPoint point;
+  creature.CentrePoint(point.x, point.y, point.z);
+  return point;
+}
+
 void RunSpellTrap(const CScriptEvent& e, CCreature* trigger) {
   const ScriptTrapPart& t = e.trap;
   CCreature* target = nullptr;
@@ -123,7 +143,7 @@ void RunSpellTrap(const CScriptEvent& e, CCreature* trigger) {
     }
     return;
   }
-  MapPoint from = PointOf(source), to = PointOf(targetCell);
+  MapPoint from = Named(t.sourceLocation) || !target ? MiddleOf(source) : CentreOf(*target), to = PointOf(targetCell);
   if (t.trapSpell == kReversedSpell) std::swap(from, to);
   PlaySound(e, source.x, source.y);
   CSpellCast cast;

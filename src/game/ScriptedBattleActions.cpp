@@ -141,7 +141,9 @@ ArmyCensus CountArmyInPlace(int army, const char* place) {
   for (const CCreature& creature : g_creatureArray.records) {
     if (!Commandable(creature, own)) continue;
     ++census.living;
-    if (g_script.IsCreatureInNamedArea(place, creature.index)) ++census.inPlace;
+    if (!g_script.IsCreatureInNamedArea(place, creature.index)) continue;
+    ++census.inPlace;
+    if (creature.heldKind != 0) ++census.heldInPlace;
   }
   return census;
 }

@@ -33,5 +33,6 @@ void OrderArmyToPlace(int army, const char* place);
 struct ArmyCensus {
   int living = 0;
   int inPlace = 0;
+  int heldInPlace = 0;  // of those in the place, the ones held fast (frozen, bound, stunned)
 };
 ArmyCensus CountArmyInPlace(int army, const char* place);

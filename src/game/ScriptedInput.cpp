@@ -534,7 +534,8 @@ void CScriptedInput::LogSelection(int frame) {
 void CScriptedInput::LogCensus(const ScriptCommand& command) {
   if (!log_) return;
   const ArmyCensus census = CountArmyInPlace(command.army, command.place.c_str());
-  std::fprintf(log_, "%d census %d of %d: %s\n", command.frame, census.inPlace, census.living, command.place.c_str());
+  std::fprintf(log_, "%d census %d of %d, %d held: %s\n", command.frame, census.inPlace, census.living,
+               census.heldInPlace, command.place.c_str());
   std::fflush(log_);
 }
 

@@ -49,9 +49,9 @@
 //                           are ordered to walk to the middle of a place of the map (the event
 //                           area of that name, the rest of the line), as a click on that ground
 //                           orders the creatures selected
-//   <frame> census <army> <place>  a line "<frame> census <n> of <m>: <place>" in the screen
-//                           log: of the army's m living creatures (its wizard aside), the n that
-//                           stand in the place
+//   <frame> census <army> <place>  a line "<frame> census <n> of <m>, <h> held: <place>" in the
+//                           screen log: of the army's m living creatures (its wizard aside), the
+//                           n that stand in the place, h of them held fast there
 //   <frame> clock <seconds> the battle clock's seconds left, as this machine's clock sends them
 //   on <screen id> [<n>]    the commands after it count their frames from the frame in which
 //                           that screen first came on top (frame 1: that frame), or came on top

@@ -58,6 +58,7 @@
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "map/PathNetwork.h"
+#include "map/TerrainType.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -635,13 +636,10 @@ class ScriptedWayBattle : public RegionBattle {
     return walkers;
   }
 
- private:
-  static constexpr int kTrapAtPlace = 2;  // a trap that casts at the centre of its target place
-  static constexpr int kLightning = 71, kThunderclap = 89;
-  static constexpr int kWizardsStrikes = 3;
   // The effects run frame by frame, as the battle runs them, until none is left (a shower falls
-  // for its whole time); the cells the effects of the spell stood in are noted.
-  static void RunEffectsOut(int spell, std::set<Cell>& reached) {
+  // for its whole time); the cells the effects of the spell stood in are noted, and `watch` sees
+  // every frame.
+  static void RunEffectsOut(int spell, std::set<Cell>& reached, const std::function<void()>& watch = {}) {
     for (int frame = 0; frame < kEffectFramesAtMost; ++frame) {
       bool running = false;
       for (int i = 0; i < g_effectManager.Count(); ++i) {
@@ -652,10 +650,16 @@ class ScriptedWayBattle : public RegionBattle {
         if (effect->params[effect_word::kSpell] == spell)
           reached.insert({effect->cellX, effect->cellY, effect->cellLevel});
       }
+      if (watch) watch();
       if (!running) return;
     }
     ADD_FAILURE() << "the effects of spell " << spell << " still run after " << kEffectFramesAtMost << " frames";
   }
+
+ private:
+  static constexpr int kTrapAtPlace = 2;  // a trap that casts at the centre of its target place
+  static constexpr int kLightning = 71, kThunderclap = 89;
+  static constexpr int kWizardsStrikes = 3;
   static constexpr int kEffectFramesAtMost = 5000;
   // A spell cast at the ground of a column: its highest cell with terrain from the level down.
   static void StrikeAt(int spell, int x, int y, int z) {
@@ -758,5 +762,249 @@ TEST_F(CastleBreach, LeadsTheArmysWalkersFromOutsideTheWallIntoTheHall) {
     EXPECT_EQ(g_pathNetwork.SearchNodeRoute(from, to, outside.mover.query), 1) << "no way into the hall";
   }
 }
+
+// Every door of a region's map, once the script has changed the ground and the door is broken
+// (burnt, battered or blown in: a broken door and an opened one leave the same empty doorway),
+// leaves a way through: each of the army's walkers stands in the doorway and steps through it,
+// from the ground on one side of the door to the ground on the other, over the doorway's column
+// alone. The doors are found on the map, so a door a section gains is checked as well.
+struct Doorway {
+  int x, y, bottom, top;  // the door's column and its lowest and highest door cell
+};
+
+std::vector<Doorway> DoorsOfTheMap() {
+  std::vector<Doorway> doors;
+  for (int y = 0; y < g_map.height; ++y)
+    for (int x = 0; x < g_map.width; ++x)
+      for (int z = 0; z < g_map.levels; ++z) {
+        if (g_map.CellAt(x, y, z).terrain == 0 || TerrainOf(g_map.CellAt(x, y, z)).doorIndex == kNoDoor) continue;
+        int top = z;
+        while (top + 1 < g_map.levels && g_map.CellAt(x, y, top + 1).terrain != 0 &&
+               TerrainOf(g_map.CellAt(x, y, top + 1)).doorIndex != kNoDoor)
+          ++top;
+        doors.push_back({x, y, z, top});
+        z = top;
+      }
+  return doors;
+}
+
+class EveryRegionsDoors : public ScriptedWayBattle, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryRegionsDoors, LeaveAWayThroughOnceBroken) {
+  Choose(GetParam(), 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  ChangeTheGround();
+  const std::vector<Doorway> doors = DoorsOfTheMap();
+  RecordProperty("doors", static_cast<int>(doors.size()));
+  const std::vector<const CCreature*> walkers = Walkers();
+  ASSERT_FALSE(walkers.empty());
+  // The sides of each door, where the walkers stand before it is broken: the two ends of a line
+  // through the door with ground at both.
+  const CMoveQuery someWalker = walkers.front()->MakeMoveQuery();
+  std::vector<std::pair<Cell, Cell>> sides;
+  for (const Doorway& door : doors) {
+    std::optional<std::pair<Cell, Cell>> found;
+    for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}}) {
+      const int ax = CWrapCoord::WrapX(door.x - dx), ay = CWrapCoord::WrapY(door.y - dy);
+      const int bx = CWrapCoord::WrapX(door.x + dx), by = CWrapCoord::WrapY(door.y + dy);
+      const int az = StandingLevel(someWalker, ax, ay, door.bottom, door.bottom);
+      const int bz = StandingLevel(someWalker, bx, by, door.bottom, door.bottom);
+      if (az >= 0 && bz >= 0) found = std::pair{Cell{ax, ay, az}, Cell{bx, by, bz}};
+    }
+    ASSERT_TRUE(found) << "the door at " << door.x << "," << door.y << "," << door.bottom << " leads nowhere";
+    sides.push_back(*found);
+  }
+  for (const Doorway& door : doors) g_map.CellAt(door.x, door.y, door.bottom).BreakDoor(kIndestructible);
+  g_pathNetwork.FinishPendingChecks();
+  for (size_t i = 0; i < doors.size(); ++i) {
+    const Doorway& door = doors[i];
+    const Cell from = sides[i].first, to = sides[i].second;
+    SCOPED_TRACE("the door at " + std::to_string(door.x) + "," + std::to_string(door.y) + "," +
+                 std::to_string(door.bottom));
+    EXPECT_EQ(g_map.CellAt(door.x, door.y, door.bottom).terrain, 0) << "the door stands";
+    for (const CCreature* walker : walkers) {
+      SCOPED_TRACE("creature type " + std::to_string(walker->typeNumber));
+      const CMoveQuery query = walker->MakeMoveQuery();
+      EXPECT_GE(StandingLevel(query, door.x, door.y, door.bottom, door.top), 0) << "nowhere to stand in the doorway";
+      EXPECT_TRUE(WalksFromTo(query, from, to,
+                              [&](int x, int y) {
+                                return (x == door.x && y == door.y) || (x == from.x && y == from.y) ||
+                                       (x == to.x && y == to.y);
+                              }))
+          << "from " << from.x << "," << from.y << "," << from.z << " to " << to.x << "," << to.y << "," << to.z;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsDoors, testing::Range(1, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
+
+// Morvane's fireball, cast from before the shepherd's hut at its room as the script sends her to,
+// burns the hut's wooden door; afterwards a walker of the army steps from before the door, over
+// the burnt doorway, into the room where the chest stands.
+using ShepherdsHut = ScriptedWayBattle;
+
+TEST_F(ShepherdsHut, AWalkerStepsInOverTheBurntDoorway) {
+  constexpr int kFireball = 58, kCastsAtMost = 10;
+  Choose(3, 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  const WayArea room = FirstAreaOf("Hut"), before = FirstAreaOf("Hut Door");
+  std::vector<Doorway> hutDoors;
+  for (const Doorway& door : DoorsOfTheMap())
+    if (door.x >= room.x0 - 1 && door.x <= room.x1 + 1 && door.y >= room.y0 - 1 && door.y <= room.y1 + 1)
+      hutDoors.push_back(door);
+  ASSERT_EQ(hutDoors.size(), 1u) << "the hut has one door";
+  const Doorway door = hutDoors.front();
+  int fromX, fromY, fromZ, toX, toY, toZ;
+  ASSERT_TRUE(GetAreaCentreByName("Hut Door", fromX, fromY, fromZ));
+  ASSERT_TRUE(GetAreaCentreByName("Hut", toX, toY, toZ));
+  CSpellCast cast;
+  cast.spell = kFireball;
+  cast.sourceX = fromX * kUnitsPerTile + kUnitsPerTile / 2, cast.sourceY = fromY * kUnitsPerTile + kUnitsPerTile / 2;
+  cast.sourceZ = fromZ * kUnitsPerLevel + kUnitsPerLevel;  // a caster's hands, above its feet
+  cast.targetX = toX * kUnitsPerTile + kUnitsPerTile / 2, cast.targetY = toY * kUnitsPerTile + kUnitsPerTile / 2;
+  cast.targetZ = toZ * kUnitsPerLevel + kUnitsPerLevel;
+  cast.mode = 0;
+  // She casts again while the door stands (each fire it lights catches on the wood by chance).
+  std::set<Cell> reached;
+  for (int casts = 0; casts < kCastsAtMost && g_map.CellAt(door.x, door.y, door.bottom).terrain != 0; ++casts) {
+    cast.Execute();
+    RunEffectsOut(kFireball, reached);
+  }
+  g_pathNetwork.FinishPendingChecks();
+  ASSERT_EQ(g_map.CellAt(door.x, door.y, door.bottom).terrain, 0)
+      << "the fireballs left the door standing; they reached " << reached.size() << " cells";
+  for (const CCreature* walker : Walkers()) {
+    SCOPED_TRACE("creature type " + std::to_string(walker->typeNumber));
+    const CMoveQuery query = walker->MakeMoveQuery();
+    const Cell from{fromX, fromY, StandingLevel(query, fromX, fromY, fromZ, fromZ)},
+        to{toX, toY, StandingLevel(query, toX, toY, toZ, toZ)};
+    ASSERT_GE(from.z, 0);
+    ASSERT_GE(to.z, 0);
+    EXPECT_TRUE(WalksFromTo(query, from, to, [&](int x, int y) {
+      const auto in = [&](const WayArea& a) { return x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1; };
+      return in(room) || in(before) || (x == door.x && y == door.y);
+    })) << "the walker stays outside";
+  }
+}
+
+// Every trap of every region's script that casts a spell, set off by a creature of Edric's
+// standing where the script expects one (the place that sets it off), does what its spell is
+// for: a freeze holds the creature, frost slows it, lightning, thunder and fire hurt it, a pit
+// opens under it, a shower falls on the place it is cast at. The traps are read from the script,
+// so a trap it gains is checked as well; a spell this table does not know fails it.
+enum class TrapDeed { kHolds, kSlows, kHurts, kOpensAPit, kFallsOnThePlace };
+
+std::optional<TrapDeed> DeedOf(int spell) {
+  switch (spell) {
+    case 46:
+      return TrapDeed::kHolds;
+    case 68:
+      return TrapDeed::kSlows;
+    case 58:
+    case 71:
+    case 87:
+    case 89:
+      return TrapDeed::kHurts;
+    case 33:
+      return TrapDeed::kOpensAPit;
+    case 34:
+      return TrapDeed::kFallsOnThePlace;
+    default:
+      return std::nullopt;
+  }
+}
+
+class EveryRegionsTraps : public ScriptedWayBattle, public testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kArmedPit = 25;
+  // A cell of the place where the creature stands, the nearest to the place's centre.
+  static std::optional<Cell> StandingPlaceIn(const char* place, const CCreature& creature) {
+    int cx, cy, cz;
+    if (!GetAreaCentreByName(place, cx, cy, cz)) return std::nullopt;
+    const CMoveQuery query = creature.MakeMoveQuery();
+    std::optional<Cell> best;
+    int bestDistance = INT_MAX;
+    int areas = 0;
+    ForEachNamedAreaCell(
+        place,
+        [&](int x, int y, int z) {
+          if (areas > 1) return false;
+          const int distance = std::abs(x - cx) + std::abs(y - cy) + std::abs(z - cz);
+          if (distance < bestDistance && g_map.CanOccupy(x, y, z, query)) best = Cell{x, y, z}, bestDistance = distance;
+          return true;
+        },
+        [&](int, int, int) { ++areas; });
+    return best;
+  }
+};
+
+TEST_P(EveryRegionsTraps, DoWhatTheirSpellIsForToTheCreatureThatSetsThemOff) {
+  Choose(GetParam(), 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  const std::vector<const CCreature*> walkers = Walkers();
+  ASSERT_FALSE(walkers.empty());
+  // One of the army's creatures, not its wizard when it has another.
+  CCreature* creature = const_cast<CCreature*>(walkers.back());
+  int traps = 0;
+  for (int r = 0; r < g_script.eventCount; ++r) {
+    const CScriptEvent& e = g_script.Event(r);
+    if (e.type != kScriptTrap || e.trap.trapSpell < 0) continue;
+    ++traps;
+    SCOPED_TRACE("event " + std::to_string(r + 1) + ", spell " + std::to_string(e.trap.trapSpell));
+    const std::optional<TrapDeed> deed = DeedOf(e.trap.trapSpell);
+    ASSERT_TRUE(deed) << "what is the trap's spell for?";
+    const char* place = e.triggerLocation[0] ? e.triggerLocation : e.trap.trapTargetLocation;
+    ASSERT_TRUE(place[0]) << "the trap names no place where it is set off";
+    const std::optional<Cell> stand = StandingPlaceIn(place, *creature);
+    ASSERT_TRUE(stand) << "nowhere to stand in " << place;
+    creature->UnmarkCells(creature->cellX, creature->cellY, creature->level);
+    creature->SetPosition(stand->x, stand->y, stand->z, creature->typeNumber);
+    creature->MarkCells(stand->x, stand->y, stand->z);
+    creature->ResetState();
+    const int health = creature->health;
+    bool held = false, slowed = false, hurt = false, pit = false;
+    std::set<Cell> reached;
+    g_scriptActionRunner.RunAction(g_script, r, creature->index);
+    RunEffectsOut(e.trap.trapSpell, reached, [&] {
+      held |= creature->heldTime > 0;
+      slowed |= creature->slow > 0;
+      hurt |= creature->health < health;
+      for (int i = 0; i < g_effectManager.Count(); ++i) {
+        const CEffect* effect = g_effectManager.At(i);
+        pit |= effect->active && effect->kind == kArmedPit && std::abs(effect->cellX - creature->cellX) <= 1 &&
+               std::abs(effect->cellY - creature->cellY) <= 1;
+      }
+    });
+    switch (*deed) {
+      case TrapDeed::kHolds:
+        EXPECT_TRUE(held) << "the creature in " << place << " is not held";
+        break;
+      case TrapDeed::kSlows:
+        EXPECT_TRUE(slowed) << "the creature in " << place << " is not slowed";
+        break;
+      case TrapDeed::kHurts:
+        EXPECT_TRUE(hurt) << "the creature in " << place << " is not hurt";
+        break;
+      case TrapDeed::kOpensAPit:
+        EXPECT_TRUE(pit || hurt) << "no pit opens under the creature in " << place;
+        break;
+      case TrapDeed::kFallsOnThePlace: {
+        const WayArea target = FirstAreaOf(e.trap.trapTargetLocation);
+        EXPECT_TRUE(std::any_of(reached.begin(), reached.end(),
+                                [&](const Cell& c) {
+                                  return target.columns.count({c.x, c.y}) != 0;
+                                }))
+            << "nothing falls on " << e.trap.trapTargetLocation;
+        break;
+      }
+    }
+    creature->ResetState();
+  }
+  RecordProperty("traps", traps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsTraps, testing::Range(1, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
 }  // namespace

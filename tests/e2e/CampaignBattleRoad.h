@@ -239,9 +239,9 @@ class CampaignBattleRoad : public ProgramRoad {
   }
 
   // The census lines of the screen log: at each frame, how many of the army's living creatures
-  // stood in the place counted.
+  // stood in the place counted, and how many of those were held fast there.
   struct Census {
-    int frame, inPlace, living;
+    int frame, inPlace, living, held;
   };
   std::vector<Census> Censuses() const {
     std::vector<Census> counts;
@@ -249,7 +249,8 @@ class CampaignBattleRoad : public ProgramRoad {
     std::string line;
     while (std::getline(lines, line)) {
       Census c{};
-      if (std::sscanf(line.c_str(), "%d census %d of %d:", &c.frame, &c.inPlace, &c.living) == 3) counts.push_back(c);
+      if (std::sscanf(line.c_str(), "%d census %d of %d, %d held:", &c.frame, &c.inPlace, &c.living, &c.held) == 4)
+        counts.push_back(c);
     }
     return counts;
   }

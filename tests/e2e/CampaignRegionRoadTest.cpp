@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -129,30 +130,73 @@ TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
 INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8, 10),
                          [](const testing::TestParamInfo<int>& info) { return "Seed" + std::to_string(info.param); });
 
-// The first region on Easy, the army sent once into Ysbail's hall after her east wall has fallen,
-// and left to itself: her gate stays shut, and its creatures walk in through the breach the
-// fallen wall leaves, over its rubble, to stand within her walls (counted every 100 frames). The
+// What a region's script does to the ways the army takes, each met by the player's own order
+// alone: the army sent once into a place, on Easy, and left to itself, is counted in it every
+// so many frames. Where the script opens a way in, most of the army comes to stand in the place;
+// where its trap holds the creatures that set it off, some are counted held fast there. The
 // battle goes on by what the creatures and the computer players do; the road ends once the army
-// has been counted a while, or with the battle when it ends first. The picture after the fall
-// shows the view where the fall took it: the breach, the way in.
-using IntoTheHallRoad = e2e::CampaignBattleRoad;
+// has been counted a while, or with the battle when it ends first.
+struct ScriptedWay {
+  const char* name;
+  int region;
+  int seed;           // the front end's seed of the battle
+  const char* place;  // the event area the army is sent into and counted in
+  int sendAt;         // the battle's frame of the order
+  int frames;         // how long the orders and the counts go on
+  bool held;          // counted: the creatures held fast in the place (else all in it)
+  int censusEvery;    // frames between counts
+  // With a frame, the picture of the battle then, kept as campaign_<name>.png: the view where
+  // the battle took it, which shows the way in when the script's change moved it there.
+  int pictureAt = 0;
+};
 
-TEST_F(IntoTheHallRoad, TheArmySentIntoYsbailsHallWalksInThroughTheBreach) {
+const ScriptedWay kScriptedWays[] = {
+    // Region 1: Ysbail's gate stays shut, and her east wall falls; the army walks into her hall
+    // through the breach the fallen wall leaves, over its rubble. The picture after the fall shows
+    // the view where the fall took it: the breach.
+    {"Region1HallThroughTheBreach", 1, 10, "Castle Keep", 300, 1600, false, 100, 250},
+    // Region 3: the shepherd's hut door gives way, to the first of the army come beside it (a
+    // door with nothing in its way opens to a walker) or to Morvane's fireball later; the army
+    // walks in over the doorway's floor. At seed 45 the army outlives the road. (The view stays
+    // at Edric's start, far from the hut: no picture.)
+    {"Region3HutThroughItsDoorway", 3, 45, "Hut", 300, 3000, false, 100},
+    // Region 6: the marsh's cold, a Freeze cast at each of Edric's creatures that comes onto the
+    // Pool Shore, holds it there for a while (4000 frames over its resistance: counted often).
+    {"Region6PoolShoreFreezesWhoComesOnIt", 6, 1, "Pool Shore", 300, 1500, true, 10},
+};
+
+void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << way.name; }
+
+class ScriptedWayRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<ScriptedWay> {};
+
+TEST_P(ScriptedWayRoad, TheArmySentIntoThePlaceWalksInThroughTheWayTheScriptOpens) {
+  const ScriptedWay& way = GetParam();
+  if (way.region != 1) ASSERT_NO_FATAL_FAILURE(StandIn(way.region));
   BattlePlay play;
-  play.sendTo = "Castle Keep";
-  play.sendAt = 300;
-  play.frames = 1600;
-  Run(e2e::ToTheCampaignBattle(true, 10) + e2e::CampaignBattleOrders(play) + "250 png breach.png\n" +
+  play.sendTo = way.place;
+  play.sendAt = way.sendAt;
+  play.frames = way.frames;
+  play.censusEvery = way.censusEvery;
+  const std::string picture = way.pictureAt ? std::to_string(way.pictureAt) + " png way.png\n" : "";
+  Run(e2e::ToTheCampaignBattle(true, way.seed) + e2e::CampaignBattleOrders(play) + picture +
       std::to_string(play.frames) + " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
-  Picture("breach.png", "campaign_region1_breach.png");
+  if (way.pictureAt) Picture("way.png", std::string("campaign_") + way.name + ".png");
   int most = 0, living = 0;
   for (const auto& c : Censuses()) {
-    std::printf("frame %d: %d of %d in the hall\n", c.frame, c.inPlace, c.living);
-    if (c.frame > play.sendAt && c.inPlace > most) most = c.inPlace, living = c.living;
+    std::printf("frame %d: %d of %d in the %s, %d held\n", c.frame, c.inPlace, c.living, way.place, c.held);
+    const int counted = way.held ? c.held : c.inPlace;
+    if (c.frame > play.sendAt && counted > most) most = counted, living = c.living;
   }
-  EXPECT_GT(most, 0) << "no creature came into the hall\n" << ScreenLog();
-  EXPECT_GE(2 * most, living) << "most of the army stayed out";
+  if (way.held) {
+    EXPECT_GT(most, 0) << "no creature was held in the " << way.place << "\n" << ScreenLog();
+  } else {
+    EXPECT_GT(most, 0) << "no creature came into the " << way.place << "\n" << ScreenLog();
+    EXPECT_GE(2 * most, living) << "most of the army stayed out";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayRoad, testing::ValuesIn(kScriptedWays),
+                         [](const testing::TestParamInfo<ScriptedWay>& info) { return std::string(info.param.name); });
 
 #endif
 

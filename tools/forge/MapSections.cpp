@@ -155,9 +155,12 @@ void SectionCanvas::Wall(int x, int y, int height) {
     At(x, y, kGroundLevel + i).terrain = static_cast<uint16_t>(i == height - 1 ? t::kStoneTop : t::kStone);
 }
 
-void SectionCanvas::Door(int x, int y, int type, int height) {
-  for (int i = 0; i < height; ++i) At(x, y, kGroundLevel + i).terrain = static_cast<uint16_t>(type);
+void SectionCanvas::Door(int x, int y, int type, int height, int base) {
+  FloorBelow(x, y, base);
+  for (int i = 0; i < height; ++i) At(x, y, base + i).terrain = static_cast<uint16_t>(type);
 }
+
+void SectionCanvas::FloorBelow(int x, int y, int level) { At(x, y, level - 1).terrain = t::kGrass; }
 
 void SectionCanvas::Chest(int x, int y, int side) {
   At(x, y, kGroundLevel).terrain = static_cast<uint16_t>(t::kChestBodyFirst + side);
@@ -275,12 +278,11 @@ void Hill(SectionCanvas& c, int x0, int y0, int x1, int y1, int level, int surfa
     for (int x = x0; x <= x1; ++x) c.Ground(x, y, level, surface);
 }
 
-// A way a script breaks open into rubble, which gives way to a blow: under each of its cells
-// lies grass that nothing breaks, so that where the rubble is knocked away the way keeps a floor
-// one level down, which a walker steps down into and up out of.
+// A way a script breaks open into rubble, which gives way to a blow: each of its cells stands
+// on a floor, as a door does.
 void FloorUnder(SectionCanvas& c, const EventAreaItem& way) {
   for (int y = way[1]; y <= way[4]; ++y)
-    for (int x = way[0]; x <= way[3]; ++x) c.At(x, y, way[2] - 1).terrain = t::kGrass;
+    for (int x = way[0]; x <= way[3]; ++x) c.FloorBelow(x, y, way[2]);
 }
 
 void WallRing(SectionCanvas& c, int x0, int y0, int x1, int y1, int height) {
@@ -477,11 +479,13 @@ SectionCanvas Castle() {
   // The places the campaign's castle battle names: the hall within the walls, the ground
   // before the gate, the east wall that falls (the stone above its foot) and the breach at its
   // foot, where the fallen wall leaves rubble to walk in over, the road in from the moor, the
-  // stones where the wandering folk wait, the stone where the portal opens and the watch tower.
+  // stones where the wandering folk wait, the stone where the portal opens and the watch tower
+  // by the gate, at the road's east end: from there its lightning runs along the road, where
+  // from beyond the castle the walls would stand in its way.
   c.events = {Area(6, 5, 3, 33, 14, 6, "Castle Keep"),    Area(16, 16, 3, 23, 18, 4, "Castle Gate"),
               Area(34, 8, 4, 34, 11, 6, "East Wall"),     breach,
               Area(0, 17, 3, 13, 19, 4, "Moor Road"),     Area(0, 0, 3, 3, 3, 4, "Standing Stones"),
-              Area(36, 16, 3, 38, 18, 4, "Portal Stone"), Area(37, 0, 3, 39, 2, 5, "Watch Tower")};
+              Area(36, 16, 3, 38, 18, 4, "Portal Stone"), Area(14, 17, 3, 15, 19, 5, "Watch Tower")};
   return c;
 }
 
@@ -496,7 +500,7 @@ SectionCanvas Keep() {
     for (int x = 17; x <= 22; ++x)
       if (x == 17 || x == 22 || y == 17 || y == 22)
         for (int i = 0; i < 3; ++i) c.At(x, y, base + i).terrain = i == 2 ? t::kStoneTop : t::kStone;
-  for (int i = 0; i < 3; ++i) c.At(19, 22, base + i).terrain = t::kDoor;
+  c.Door(19, 22, t::kDoor, 3, base);
   c.placements = {Item(14, 14, 5, kObject, kRegionOfPower, 100, 1),
                   Item(4, 4, 3, kFriendlySite, 0, 100, kPlayer),
                   Item(35, 35, 3, kEnemySite, 0, 100, kEnemy),

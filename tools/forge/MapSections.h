@@ -55,8 +55,13 @@ class SectionCanvas {
   void Basin(int x, int y, bool deep);
   // A wall block column standing on the ground: fill with a top that can be walked on.
   void Wall(int x, int y, int height);
-  // A door column of the given type in a wall.
-  void Door(int x, int y, int type, int height);
+  // A door column of the given type in a wall, from level `base` up, standing on a floor (see
+  // FloorBelow): a burnt, broken or opened door leaves a doorway a walker goes through.
+  void Door(int x, int y, int type, int height, int base = kGroundLevel);
+  // A cell that battle may empty (a door burnt, broken or opened; rubble knocked away) stands
+  // on grass that nothing breaks, where its ground would be fill: the emptied cell then leaves
+  // a floor one level down, which a walker steps down into and up out of.
+  void FloorBelow(int x, int y, int level);
   // A chest standing on the ground, on chest side `side` (0-3: north, west, south, east) of
   // the cell where its world object lies.
   void Chest(int x, int y, int side);
