@@ -721,16 +721,55 @@ TEST_P(ScriptedWayAcross, HoldsGroundAWalkerStandsOnAndStepsAcross) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayAcross,
-                         testing::Values(ScriptedWay{1, "Breach", 1, 0, false, true},
-                                         ScriptedWay{4, "Barrow Graves", 1, 0, false, true},
-                                         ScriptedWay{6, "Causeway", 0, 1, false, false},
-                                         ScriptedWay{7, "Crag Stair", 1, 0, true, true}),
+// The ways a region's script changes or strikes that the army crosses.
+const ScriptedWay kScriptedWays[] = {
+    {1, "Breach", 1, 0, false, true},
+    {4, "Barrow Graves", 1, 0, false, true},
+    {6, "Causeway", 0, 1, false, false},
+    {7, "Crag Stair", 1, 0, true, true},
+};
+
+// The places a script changes or strikes that are no way across, each with what it is for.
+const std::map<std::pair<int, std::string>, const char*> kNoWayAcross = {
+    {{1, "East Wall"}, "the wall that falls: its rubble lies in the Breach, which is walked across"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayAcross, testing::ValuesIn(kScriptedWays),
                          [](const testing::TestParamInfo<ScriptedWay>& info) {
                            std::string name = "Region" + std::to_string(info.param.region) + info.param.way;
                            name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                            return name;
                          });
+
+// Every place of every region's script whose ground the script changes, or at which it casts a
+// spell, is a way the table above walks across, or is said to be no way across and why: a
+// place a new script changes or strikes joins the walk, or this check fails.
+TEST(ScriptCampaign, EveryPlaceAScriptChangesOrStrikesIsWalkedAcrossOrSaidToBeNoWay) {
+  constexpr int kTrapAtPlace = 2;
+  std::set<std::pair<int, std::string>> walked;
+  for (const ScriptedWay& way : kScriptedWays) walked.insert({way.region, way.way});
+  std::set<std::pair<int, std::string>> found;
+  for (const forge::CampaignScript& forged : forge::MoorlandCampaignScripts()) {
+    std::string path = testing_support::ForgedDataDir() + "/" + forge::CampaignScriptPath(forged.region);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    CScript script;
+    LoadScriptEventsFrom(script, path);
+    for (int r = 0; r < script.eventCount; ++r) {
+      const CScriptEvent& e = script.Event(r);
+      const bool changesGround = e.type == kScriptTrap && e.trap.terrainEvent != 0;
+      const bool strikesPlace = e.type == kScriptTrap && e.trap.trapSpell >= 0 && e.trap.trapTarget == kTrapAtPlace;
+      if (!changesGround && !strikesPlace) continue;
+      const std::pair<int, std::string> place{forged.region, e.trap.trapTargetLocation};
+      found.insert(place);
+      EXPECT_TRUE(walked.count(place) || kNoWayAcross.count(place))
+          << "region " << place.first << ", event " << r + 1 << ": \"" << place.second
+          << "\" is changed or struck by its script, and neither walked across nor said to be no way";
+    }
+  }
+  // The table names only places the scripts change or strike.
+  for (const auto& place : walked) EXPECT_TRUE(found.count(place)) << place.first << " " << place.second;
+  for (const auto& [place, why] : kNoWayAcross) EXPECT_TRUE(found.count(place)) << place.first << " " << place.second;
+}
 
 // Once Ysbail's east wall has fallen, and whatever a wizard's spells have done to the breach
 // since, the way the army's walkers are sent into her hall goes through the breach: from beside
