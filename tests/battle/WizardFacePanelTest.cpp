@@ -226,9 +226,16 @@ TEST_F(FacePanel, ThePortraitFollowsTheGameAndThePlayer) {
 
 // The face and mana ring part of the select bar's surface, as the screen shows it.
 std::vector<uint16_t> FaceRing() {
+  CSurface& bar = g_selectBar.barSurface;
+  const std::vector<uint16_t> all = graphics_test::Pixels(bar);
+  constexpr int kLeft = 82, kRight = 202, kBottom = 140;
+  if (bar.width < kRight || static_cast<int>(all.size()) < bar.width * kBottom) {
+    ADD_FAILURE() << "the select bar holds no face ring: " << bar.width << " wide, " << all.size() << " pixels";
+    return {};
+  }
   std::vector<uint16_t> pixels;
-  for (int y = 0; y < 140; ++y)
-    for (int x = 82; x < 202; ++x) pixels.push_back(PixelAt(g_selectBar.barSurface, x, y));
+  for (int y = 0; y < kBottom; ++y)
+    for (int x = kLeft; x < kRight; ++x) pixels.push_back(all[static_cast<size_t>(y) * bar.width + x]);
   return pixels;
 }
 
