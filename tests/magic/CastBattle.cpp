@@ -3,6 +3,7 @@
 #include "core/Random.h"
 #include "creatures/Wizard.h"
 #include "forge/TerrainTypes.h"
+#include "magic/CreatureEffectAnswers.h"
 #include "magic/ParticleManager.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
@@ -11,16 +12,27 @@
 
 namespace magic_test {
 
+void StillCreatures::Refresh(CCreature& creature) {
+  creature.UpdatePanic();
+  creature.UpdateStrength();
+}
+
 void CastBattle::SetUp() {
   CastWorld::SetUp();
   battleScope_ = std::make_unique<HookScope<ICreatureBattle>>(g_creatureBattle, battle_);
+  stepsScope_ = std::make_unique<SeamScope<CCreatureSteps>>(g_creatureSteps, steps_);
+  // The creatures' overlays, markers and ranged attacks come from the effects, as in a battle.
+  savedEffects_ = g_creatureEffects.Get();
+  InstallCreatureEffectAnswers();
 }
 
 void CastBattle::TearDown() {
   watch = nullptr;
   // The scheduler's turn and phases start again with the next battle.
   g_creatureArray.schedulerCursor = g_creatureArray.phase20 = g_creatureArray.phase90 = 0;
+  stepsScope_.reset();
   battleScope_.reset();
+  g_creatureEffects.Install(savedEffects_);
   CastWorld::TearDown();
 }
 
@@ -39,7 +51,7 @@ int CastBattle::Arrange(uint32_t seed) {
         cell.state &= static_cast<uint16_t>(~(state_bits::kField10 | state_bits::kField20));
         cell.terrain = level > 0 ? 0 : forge::terrain::kGrass;
       }
-  frame = battle_.frame = 0;
+  frame = battle_.frame = battle_.blows = 0;
   wizard = PlaceWizard(0, 10, 10, 900 * 256);
   C(wizard).aiWords[wizard_words::kControlLimit] = 25;
   SeenByAll(wizard);

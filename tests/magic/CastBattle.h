@@ -10,14 +10,26 @@
 #include <functional>
 
 #include "CastWorld.h"
+#include "creatures/CreatureArray.h"
 #include "creatures/CreatureHooks.h"
 
 namespace magic_test {
 
-// The battle's frame counter, which the creatures read for their timers.
+// The battle's frame counter, which the creatures read for their timers, and the blows struck.
 struct CountingBattle : NeutralCreatureBattle {
   int frame = 0;
+  int blows = 0;  // blows struck and missiles that hit, since the field was arranged
   int FrameCounter() override { return frame; }
+  void NoteBlow(int, bool) override { ++blows; }
+};
+
+// The scheduler's steps with the creatures' own choices left out: no creature sets out for a
+// foe, a friend, an item or a body by itself, nor reacts to a foe it sees, so that what comes
+// over a creature is the cast's and it walks only where it is sent. Its planning runs, and the
+// panic a terror brings.
+struct StillCreatures : CCreatureSteps {
+  void Refresh(CCreature& creature) override;
+  void React(CCreature&) override {}
 };
 
 class CastBattle : public CastWorld {
@@ -42,6 +54,8 @@ class CastBattle : public CastWorld {
   bool Walks(int creature, int cellX, int cellY, int frames);
   // The spells' effects active, the creatures' markers in the reserved records aside.
   int ActiveEffects();
+  // Blows struck and missiles that hit since the field was arranged.
+  int Blows() const { return battle_.blows; }
 
   int frame = 0;  // frames run since Arrange
   int wizard = -1;
@@ -51,6 +65,9 @@ class CastBattle : public CastWorld {
  private:
   CountingBattle battle_;
   std::unique_ptr<HookScope<ICreatureBattle>> battleScope_;
+  StillCreatures steps_;
+  std::unique_ptr<SeamScope<CCreatureSteps>> stepsScope_;
+  ICreatureEffects* savedEffects_ = nullptr;
 };
 
 }  // namespace magic_test
