@@ -268,10 +268,10 @@ TEST_F(LastingStates, EachStateLastsItsTimeFromItsDeliveryEndsAndItsCreatureWalk
     }
     if (row.sentOff) EXPECT_TRUE(Walks(aimed, c.cellX + 6, c.cellY + 3, 100)) << "it does not walk out of the fire";
     // Frame by frame until it has been over for a while, each laying of it a delivery.
-    constexpr int kSettled = 60;
+    constexpr int kSettled = 60, kMostFrames = 2000;  // past any figure of the table
     int latest = first, over = -1, deliveries = 1, figure = row.figure(row.spell, c);
     for (int was = state.reading(c);
-         c.inUse && (over < 0 || frame - over < kSettled) && frame - latest <= figure + 600;) {
+         c.inUse && (over < 0 || frame - over < kSettled) && frame - first <= kMostFrames;) {
       Frame();
       const int now = c.inUse ? state.reading(c) : 0;
       const bool laid = state.countdown ? now != 0 && now >= was : now != 0 && was == 0;
