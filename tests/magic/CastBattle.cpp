@@ -40,17 +40,9 @@ int CastBattle::Arrange(uint32_t seed) {
   g_battleRandom.Seed(seed);
   g_effectManager.Reset();
   g_particleManager.Clear();
-  g_creatureArray.ForEachInUse([](CCreature& c) { c.Detach(); });
-  g_creatureArray.ReleaseAll();
+  ClearTheField();
   g_creatureArray.schedulerCursor = g_creatureArray.phase20 = g_creatureArray.phase90 = 0;
   g_tileSpans.Reset();
-  for (int level = 0; level < g_map.levels; ++level)
-    for (int y = 0; y < g_map.height; ++y)
-      for (int x = 0; x < g_map.width; ++x) {
-        CMapCell& cell = g_map.CellAt(x, y, level);
-        cell.state &= static_cast<uint16_t>(~(state_bits::kField10 | state_bits::kField20));
-        cell.terrain = level > 0 ? 0 : forge::terrain::kGrass;
-      }
   frame = battle_.frame = battle_.blows = 0;
   wizard = PlaceWizard(0, 10, 10, 900 * 256);
   C(wizard).aiWords[wizard_words::kControlLimit] = 25;
