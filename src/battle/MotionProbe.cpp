@@ -32,6 +32,29 @@ bool CMotionProbe::HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen&
   return true;
 }
 
+void CMotionProbe::FollowEarthBind(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines) {
+  const int slot = c.index;
+  if (!c.IsAlive()) {  // a body's bind runs down unseen: it binds no one
+    was.earthBind = 0;
+    was.freed = false;
+    return;
+  }
+  // A bind counts down a frame at a time: one that did not fall was laid (again).
+  if (c.earthBind > 0 && c.earthBind >= was.earthBind) {
+    lines.push_back(Line("frame %d bound c%d t%d army %d for %d", frame, slot, c.typeNumber, c.army, c.earthBind));
+    was.freed = false;
+  } else if (c.earthBind <= 0 && was.earthBind > 0) {
+    lines.push_back(Line("frame %d unbound c%d t%d army %d at %d,%d,%d", frame, slot, c.typeNumber, c.army, c.cellX,
+                         c.cellY, c.level));
+    was.freed = true;
+  } else if (was.freed && (c.cellX != was.x || c.cellY != was.y || c.level != was.level)) {
+    lines.push_back(Line("frame %d freed c%d t%d army %d walks from %d,%d,%d to %d,%d,%d", frame, slot, c.typeNumber,
+                         c.army, was.x, was.y, was.level, c.cellX, c.cellY, c.level));
+    was.freed = false;
+  }
+  was.earthBind = c.earthBind;
+}
+
 std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacementNotes& placed) {
   const bool follows = frame == lastFrame_ + 1;
   lastFrame_ = frame;
@@ -48,6 +71,7 @@ std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacemen
         lines.push_back(Line("frame %d thrown c%d t%d army %d from %d,%d,%d to %d,%d,%d cells %d", frame, slot,
                              c->typeNumber, c->army, was.x, was.y, was.level, c->cellX, c->cellY, c->level, cells));
     }
+    FollowEarthBind(frame, *c, was, lines);
     was.inUse = true;
     was.x = c->cellX;
     was.y = c->cellY;

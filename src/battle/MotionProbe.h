@@ -5,7 +5,9 @@
 // thrown rather than walked, a creature stunned for more than 300 battle ticks on end since its
 // last hold began (a creature held again and again under fire is held anew each time), and a
 // living creature on the ground held in a kind (stone, ice) for more than 100 ticks on end
-// without being stunned (the stun alone counts a hold down, so such a hold never ends).
+// without being stunned (the stun alone counts a hold down, so such a hold never ends). And
+// the earth binds: each laying of one with the frames it gives, its end with the creature's
+// place, and the creature's first step from there, a bound creature walking again.
 
 #include <array>
 #include <string>
@@ -35,7 +37,12 @@ class CMotionProbe {
     bool stunTold = false;
     int strandedSince = -1;  // the tick it was first seen held outside a stun, -1 while not
     bool strandTold = false;
+    int earthBind = 0;
+    bool freed = false;  // its bind is over, and it has not stepped off its cell since
   };
+  // Follows a creature's earth bind; adds the lines of its laying, its end and the first step
+  // after it.
+  static void FollowEarthBind(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines);
   // Follows a creature held outside a stun; true in the tick it first passes the limit.
   static bool HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen& was);
 

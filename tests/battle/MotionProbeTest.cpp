@@ -1,7 +1,8 @@
 // The frame trace's motion probe: a creature whose cell moves 5 cells or more (the short way
 // round the map) in a frame without being set down there is told as thrown, one that steps or is
 // set down is not; a stun is told once it has lasted past 300 ticks since its latest hold, once;
-// a hold on the ground outside a stun, once it has lasted past 100 ticks.
+// a hold on the ground outside a stun, once it has lasted past 100 ticks; an earth bind as it
+// is laid and as it ends, and the first step after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,3 +145,37 @@ TEST_F(MotionProbeTest, AHoldOutsideAStunIsToldOnceItOutlastsAHundredTicks) {
 }
 
 }  // namespace
+
+// An earth bind is told each time it is laid (its counter did not fall a frame), with the frames
+// it gives; its end with the creature's place; and the creature's first step after it, once.
+TEST_F(MotionProbeTest, AnEarthBindIsToldAsLaidAsOverAndAtTheFirstStepAfterIt) {
+  CCreature& c = Place(10, 10);
+  Look();
+  const std::string who = " c" + std::to_string(c.index) + " t1 army 0 ";
+  c.earthBind = 3;
+  std::vector<std::string> lines = Look();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" bound" + who + "for 3"), std::string::npos) << lines[0];
+  c.earthBind = 2;
+  EXPECT_TRUE(Look().empty()) << "a bind counting down";
+  c.earthBind = 2;
+  lines = Look();
+  ASSERT_EQ(lines.size(), 1u) << "laid again";
+  EXPECT_NE(lines[0].find(" bound" + who + "for 2"), std::string::npos) << lines[0];
+  c.earthBind = 0;
+  lines = Look();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" unbound" + who + "at 10,10,0"), std::string::npos) << lines[0];
+  EXPECT_TRUE(Look().empty()) << "standing where it was";
+  c.StepOnto(11, 10, 0, c.typeNumber);
+  lines = Look();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" freed" + who + "walks from 10,10,0 to 11,10,0"), std::string::npos) << lines[0];
+  c.StepOnto(12, 10, 0, c.typeNumber);
+  EXPECT_TRUE(Look().empty()) << "told once";
+  c.health = 0;
+  c.earthBind = 5;
+  EXPECT_TRUE(Look().empty()) << "a body's bind binds no one";
+  c.earthBind = 0;
+  EXPECT_TRUE(Look().empty());
+}

@@ -126,11 +126,7 @@ TEST_F(MapSelectionRoad, ABandSelectsTheCreaturesInsideItAndASpellPutAwayGivesTh
 // creature, as every machine runs it; a click on the open ground beside it casts nothing, since
 // Freeze takes no place.
 TEST_F(MapSelectionRoad, ARightClickAtAnEnemyAimsACreatureSpellAtIt) {
-  std::string wizard = ReadText(dir_.File("wizards/_start.wzd"));
-  const size_t spells = wizard.find("[START_SPELLS]\n");
-  ASSERT_NE(spells, std::string::npos);
-  wizard.insert(spells + 15, "SPELL_46=TRUE\n");  // Freeze, the sixth of its spells
-  std::ofstream(dir_.File("wizards/_start.wzd")) << wizard;
+  ASSERT_NO_FATAL_FAILURE(GiveStartWizardSpell(46));  // Freeze, the sixth of its spells
   std::ofstream(dir_.File("road.txt")) << "40 key TAB\n50 click 332 572\n"
                                        << "53 move 500 470\n55 rclick 500 470\n"  // the ground: nothing
                                        << "57 move 656 392\n60 png aim.png\n62 rclick 656 392\n"

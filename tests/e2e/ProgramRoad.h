@@ -270,6 +270,16 @@ class ProgramRoad : public ::testing::Test {
   // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
   // stays as a player who switched resolution would have it.
   void UseLowResolution() { SetPreference("IsHighRes", "FALSE"); }
+  // The player's wizard of a direct battle (wizards\_start.wzd) knows the spell too; its spells
+  // stand in the strip by number.
+  void GiveStartWizardSpell(int spell) {
+    std::string wizard = testing_support::ReadText(dir_.File("wizards/_start.wzd"));
+    const std::string section = "[START_SPELLS]\n";
+    const size_t spells = wizard.find(section);
+    ASSERT_NE(spells, std::string::npos);
+    wizard.insert(spells + section.size(), "SPELL_" + std::to_string(spell) + "=TRUE\n");
+    std::ofstream(dir_.File("wizards/_start.wzd")) << wizard;
+  }
   // The shell command that runs the program in the data's copy under the roads' watchdog (it is
   // ended once it hangs, never for being slow on a busy machine), its stderr kept in stderr.txt.
   std::string Program(const std::string& environment, const std::string& arguments) const {

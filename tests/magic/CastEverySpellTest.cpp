@@ -50,15 +50,7 @@ class CastEverySpell : public CastWorld {
   void Arrange() {
     g_battleRandom.Seed(4242);
     g_effectManager.Reset();
-    g_creatureArray.ForEachInUse([](CCreature& c) { c.Detach(); });
-    g_creatureArray.ReleaseAll();
-    for (int level = 0; level < g_map.levels; ++level)
-      for (int y = 0; y < g_map.height; ++y)
-        for (int x = 0; x < g_map.width; ++x) {
-          CMapCell& cell = g_map.CellAt(x, y, level);
-          cell.state &= static_cast<uint16_t>(~(state_bits::kField10 | state_bits::kField20));
-          cell.terrain = level > 0 ? 0 : forge::terrain::kGrass;
-        }
+    ClearTheField();
     wizard = PlaceWizard(0, 10, 10, 900 * 256);
     C(wizard).aiWords[wizard_words::kControlLimit] = 25;
     foe = Place(kSturdy, 1, 14, 10);

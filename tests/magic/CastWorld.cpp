@@ -17,6 +17,7 @@
 #include "magic/ParticleManager.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
+#include "map/MapCell.h"
 #include "map/SegmentPool.h"
 #include "map/TerrainType.h"
 #include "map/TileOverlay.h"
@@ -81,6 +82,18 @@ int CastWorld::PlaceWizard(int army, int x, int y, int mana) {
   C(slot).maxMana = 1000;
   C(slot).mana = mana;
   return slot;
+}
+
+void CastWorld::ClearTheField() {
+  g_creatureArray.ForEachInUse([](CCreature& c) { c.Detach(); });
+  g_creatureArray.ReleaseAll();
+  for (int level = 0; level < g_map.levels; ++level)
+    for (int y = 0; y < g_map.height; ++y)
+      for (int x = 0; x < g_map.width; ++x) {
+        CMapCell& cell = g_map.CellAt(x, y, level);
+        cell.state &= static_cast<uint16_t>(~(state_bits::kField10 | state_bits::kField20));
+        cell.terrain = level > 0 ? 0 : forge::terrain::kGrass;
+      }
 }
 
 void CastWorld::SeenByAll(int slot) {

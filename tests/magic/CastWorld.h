@@ -37,6 +37,8 @@ class CastWorld : public ::testing::Test {
   // The army's wizard with the mana given (8.8), recorded as its wizard creature.
   int PlaceWizard(int army, int x, int y, int mana);
   CCreature& C(int slot) { return *g_creatureArray.At(slot); }
+  // No creature on the field, and its grass bare of what an earlier cast built, burnt or dug.
+  static void ClearTheField();
   // Both armies see the creature.
   void SeenByAll(int slot);
   CEffect& Effect(int i) { return *g_effectManager.At(i); }
