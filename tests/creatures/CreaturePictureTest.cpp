@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "support/CreatureField.h"
+#include "support/DrawnLook.h"
 #include "support/MapViewCanvas.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
@@ -31,12 +33,15 @@ using testing_support::StandingLevel;
 // beyond.
 class CreaturePicture : public creature_test::ForgedMapScene {
  protected:
-  // A brownie of the player's army standing in the middle of the map, lit by the sight of the
-  // army, whose it is, and the canvas the map view draws it on.
-  void StandLit() {
+  // A brownie of the player's army standing in the middle of the map (or, on dry land, the
+  // nearest place along the row where no water moves around it from one frame to the next),
+  // lit by the sight of the army, whose it is, and the canvas the map view draws it on.
+  void StandLit(bool onDryLand = false) {
     constexpr int kType = 1;
     x = g_map.width / 2;
     y = g_map.height / 2;
+    while (onDryLand && x < g_map.width && !DryAround(kType, x, y)) ++x;
+    ASSERT_LT(x, g_map.width) << "no dry land along the middle row";
     level = StandingLevel(kType, x, y);
     ASSERT_GE(level, 0);
     creature = g_creatureArray.FindFree();
@@ -51,6 +56,12 @@ class CreaturePicture : public creature_test::ForgedMapScene {
     ASSERT_TRUE(canvas->ready);
   }
   std::vector<uint16_t> Draw() { return canvas->Draw(0, x, y, level); }
+  static bool DryAround(int type, int x, int y) {
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        if (StandingLevel(type, x + dx, y + dy) <= g_map.waterLevel) return false;
+    return true;
+  }
 
   int x = 0, y = 0, level = -1;
   CCreature* creature = nullptr;
@@ -177,6 +188,73 @@ TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
   EXPECT_EQ(creature->ironSkin, 0);
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_NORMAL);
+}
+
+// The creature's picture as a person sees it: each of the pictures cut around the creature and
+// set side by side, four times enlarged, into one PNG of the test output folder.
+void WriteSideBySide(const std::string& name, int centreX, int centreY,
+                     const std::vector<std::vector<uint16_t>>& pictures) {
+  constexpr int kHalf = 40, kZoom = 4, kSide = 2 * kHalf * kZoom;
+  const int width = kSide * static_cast<int>(pictures.size());
+  std::vector<uint16_t> sheet(static_cast<size_t>(width) * kSide, 0);
+  for (size_t n = 0; n < pictures.size(); ++n)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const int sx = std::clamp(centreX - kHalf + x / kZoom, 0, kScreenWidth - 1);
+        const int sy = std::clamp(centreY - kHalf + y / kZoom, 0, kScreenHeight - 1);
+        sheet[static_cast<size_t>(y) * width + n * kSide + x] =
+            pictures[n][static_cast<size_t>(sy) * kScreenWidth + sx];
+      }
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/" + name, width, kSide, sheet));
+}
+
+// How far apart two 5-6-5 pixels lie, channel by channel (green counted in halves).
+int Distance(uint16_t a, uint16_t b) {
+  return std::abs((a >> 11) - (b >> 11)) + std::abs(((a >> 5) & 63) - ((b >> 5) & 63)) / 2 +
+         std::abs((a & 31) - (b & 31));
+}
+
+// An invisible creature is see-through: where its body stands the ground shows through, its
+// picture nearer the ground's than the plain creature's is, and the picture differs from the
+// same creature seen plainly. Its look is the invisible look's passes alone, drawn in the
+// creature's own colours: a plain pass drawn over it would leave it looking as before.
+TEST_F(CreaturePicture, AnInvisibleCreatureShowsTheGroundThroughIt) {
+  ASSERT_NO_FATAL_FAILURE(StandLit(true));
+  for (int frame = 0; frame < 40; ++frame) creature->Update();  // its arrival's sheen is over
+  ASSERT_EQ(creature->printFX.GetCurrentEffect(), 0);
+  const std::vector<uint16_t> plain = Draw();
+  creature->UnmarkCells(x, y, level);
+  const std::vector<uint16_t> ground = Draw();
+  creature->MarkCells(x, y, level);
+  creature->SetInvisibility(600);
+  const std::vector<uint16_t> invisible = Draw();
+  ASSERT_EQ(plain.size(), ground.size());
+  ASSERT_EQ(plain.size(), invisible.size());
+
+  const ScreenPoint centre = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, level * 16);
+  WriteSideBySide("invisible-creature-ground-plain-invisible.png", centre.x, centre.y - 16, {ground, plain, invisible});
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/invisible-creature.png", kScreenWidth,
+                                           kScreenHeight, invisible));
+
+  int body = 0, seeThrough = 0, unlikePlain = 0, unlikeGround = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == ground[i]) continue;  // not the creature
+    ++body;
+    seeThrough += Distance(invisible[i], ground[i]) < Distance(plain[i], ground[i]);
+    unlikePlain += invisible[i] != plain[i];
+    unlikeGround += invisible[i] != ground[i];
+  }
+  ASSERT_GT(body, 50) << "the creature is not in the picture";
+  EXPECT_GT(seeThrough, body * 8 / 10) << seeThrough << " of " << body << " pixels of its body show the ground";
+  EXPECT_GT(unlikePlain, body * 8 / 10) << "the invisible creature looks as it did";
+  EXPECT_GT(unlikeGround, body / 4) << "nothing is left of it to see";
+
+  // The passes the renderer draws it with: the see-through one alone, and once it wore off its
+  // own plain picture again, with no pass left over.
+  EXPECT_EQ(testing_support::ReadDrawnLook(creature->index).Text(), "PRT_TRANS25 in CFX_NORMAL");
+  creature->SetInvisibility(0);
+  EXPECT_EQ(testing_support::ReadDrawnLook(creature->index).Text(), "PRT_NORMAL in CFX_NORMAL");
+  EXPECT_EQ(Draw(), plain);
 }
 
 }  // namespace

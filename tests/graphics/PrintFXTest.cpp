@@ -35,11 +35,33 @@ class PrintFXFile : public ::testing::Test {
   TempDir dir{true};
 };
 
-TEST_F(PrintFXFile, CountsAreClampedAndRecordsStartZeroed) {
-  Load("[HEADER]\nNumberOfFX=900\n");
+// A key a section leaves out draws no pass: the body is drawn plainly, and no second, third
+// or shadow pass is drawn (a record filled with 0 would draw the plain pass 0 over every look).
+TEST_F(PrintFXFile, CountsAreClampedAndAbsentKeysDrawNoPass) {
+  Load("[HEADER]\nNumberOfFX=900\n[PRINTFX_3]\nPrintType1=PRT_TRANS25,PRT_TRANS50\nPrintType2=PRT_INC\n");
   EXPECT_EQ(g_printFXCount, 500);
-  EXPECT_EQ(g_printFX[499].stepCount, 0);
+  EXPECT_EQ(g_printFX[2].stepCount, 0);
   EXPECT_EQ(g_printFX[499].frameSteps[29], 0);
+  for (int effect : {0, 3, 4, 499}) {
+    SCOPED_TRACE(effect);
+    const PrintFXRecord& r = g_printFX[effect];
+    for (int step = 0; step < kMaxPrintFXSteps; ++step) {
+      if (effect != 3) EXPECT_EQ(r.printType1[step], PRT_NORMAL);
+      if (effect != 3 || step >= 2) EXPECT_EQ(r.printType2[step], PRT_NONE);
+      EXPECT_EQ(r.printType3[step], PRT_NONE);
+      EXPECT_EQ(r.shadowPrintType[step], PRT_NONE);
+      EXPECT_EQ(r.lightAdjuster[step], 0);
+    }
+    EXPECT_EQ(r.endCondition, kPrintFXLoop);
+    EXPECT_EQ(r.colourFX, CFX_NORMAL);
+  }
+  EXPECT_EQ(g_printFX[3].printType2[1], PRT_INC);
+  EXPECT_EQ(g_printFX[499].stepCount, 2);  // a record without PrintType1 takes the one before's
+  // Only print types a print effect can name draw a pass.
+  for (int type :
+       {PRT_SHADOW, PRT_TRAIL, PRT_TRANS25, PRT_WATER, PRT_OUTLINE, PRT_INC, PRT_SHIMMER_1, PRT_SHIMMER_16, PRT_NORMAL})
+    EXPECT_TRUE(IsPassPrintType(type)) << type;
+  for (int type : {int{PRT_NONE}, 0, 8, 9, 32, 33, 34, -2, int{PRT_BLACK}}) EXPECT_FALSE(IsPassPrintType(type)) << type;
   Load("[HEADER]\nNumberOfFX=0\n");
   EXPECT_EQ(g_printFXCount, 0);
   EXPECT_EQ(g_printFX, nullptr);
