@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "creatures/Armies.h"
 #include "creatures/CreatureArray.h"
+#include "creatures/CreatureCommon.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
 #include "support/CreatureField.h"
@@ -190,22 +191,27 @@ TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
   EXPECT_EQ(info.variant, CFX_NORMAL);
 }
 
-// The creature's picture as a person sees it: each of the pictures cut around the creature and
-// set side by side, four times enlarged, into one PNG of the test output folder.
-void WriteSideBySide(const std::string& name, int centreX, int centreY,
-                     const std::vector<std::vector<uint16_t>>& pictures) {
-  constexpr int kHalf = 40, kZoom = 4, kSide = 2 * kHalf * kZoom;
-  const int width = kSide * static_cast<int>(pictures.size());
-  std::vector<uint16_t> sheet(static_cast<size_t>(width) * kSide, 0);
-  for (size_t n = 0; n < pictures.size(); ++n)
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const int sx = std::clamp(centreX - kHalf + x / kZoom, 0, kScreenWidth - 1);
-        const int sy = std::clamp(centreY - kHalf + y / kZoom, 0, kScreenHeight - 1);
-        sheet[static_cast<size_t>(y) * width + n * kSide + x] =
-            pictures[n][static_cast<size_t>(sy) * kScreenWidth + sx];
-      }
-  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/" + name, width, kSide, sheet));
+// The creature's picture as a person sees it: the pictures cut around the creature, enlarged
+// (four times unless asked), in rows (each row side by side) into one PNG of the test output
+// folder.
+void WriteCrops(const std::string& name, int centreX, int centreY,
+                const std::vector<std::vector<std::vector<uint16_t>>>& rows, int kZoom = 4) {
+  constexpr int kHalf = 40;
+  const int kSide = 2 * kHalf * kZoom;
+  size_t columns = 1;
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  const int width = kSide * static_cast<int>(columns), height = kSide * static_cast<int>(rows.size());
+  std::vector<uint16_t> sheet(static_cast<size_t>(width) * height, 0);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t n = 0; n < rows[r].size(); ++n)
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          const int sx = std::clamp(centreX - kHalf + x / kZoom, 0, kScreenWidth - 1);
+          const int sy = std::clamp(centreY - kHalf + y / kZoom, 0, kScreenHeight - 1);
+          sheet[(r * kSide + static_cast<size_t>(y)) * width + n * kSide + static_cast<size_t>(x)] =
+              rows[r][n][static_cast<size_t>(sy) * kScreenWidth + sx];
+        }
+  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/" + name, width, height, sheet));
 }
 
 // How far apart two 5-6-5 pixels lie, channel by channel (green counted in halves).
@@ -232,7 +238,7 @@ TEST_F(CreaturePicture, AnInvisibleCreatureShowsTheGroundThroughIt) {
   ASSERT_EQ(plain.size(), invisible.size());
 
   const ScreenPoint centre = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, level * 16);
-  WriteSideBySide("invisible-creature-ground-plain-invisible.png", centre.x, centre.y - 16, {ground, plain, invisible});
+  WriteCrops("invisible-creature-ground-plain-invisible.png", centre.x, centre.y - 16, {{ground, plain, invisible}});
   EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/invisible-creature.png", kScreenWidth,
                                            kScreenHeight, invisible));
 
@@ -255,6 +261,129 @@ TEST_F(CreaturePicture, AnInvisibleCreatureShowsTheGroundThroughIt) {
   creature->SetInvisibility(0);
   EXPECT_EQ(testing_support::ReadDrawnLook(creature->index).Text(), "PRT_NORMAL in CFX_NORMAL");
   EXPECT_EQ(Draw(), plain);
+}
+
+// Invisibility is drawn see-through from the frame it is cast to its last 20 frames, in which
+// it wears off (the plain body flaring in a pink outline), and the creature is plain after.
+// Renewed while it wears off, it is see-through again to its new wearing off: a look read
+// from the passes the renderer draws, frame by frame.
+TEST_F(CreaturePicture, InvisibilityRenewedAsItWearsOffIsSeeThroughToItsNewEnd) {
+  ASSERT_NO_FATAL_FAILURE(StandLit(true));
+  for (int frame = 0; frame < 40; ++frame) creature->Update();  // its arrival's sheen is over
+  canvas->Attach(0);
+  g_mapView.SetCameraCell(x, y, level);
+  const std::string seeThrough = "PRT_TRANS25 in CFX_NORMAL", plain = "PRT_NORMAL in CFX_NORMAL";
+  auto look = [&] { return testing_support::ReadDrawnLook(creature->index).Text(); };
+  ASSERT_EQ(look(), plain);
+
+  constexpr int kLasts = 60, kRenewedAt = 50, kWearsOff = creature_common::kInvisibleFading;
+  creature->SetInvisibility(kLasts);
+  EXPECT_EQ(look(), seeThrough) << "in the frame it was cast";
+  int frame = 0, seen = 0, wearingOff = 0, plainAfter = 0;
+  for (; frame < 3 * kLasts; ++frame) {
+    if (frame == kRenewedAt) {
+      ASSERT_GT(creature->invisible, 0);
+      ASSERT_LT(creature->invisible, kWearsOff) << "renewed before it wore off";
+      creature->SetInvisibility(kLasts);
+      EXPECT_EQ(look(), seeThrough) << "in the frame it was renewed";
+    }
+    creature->Update();
+    const std::string now = look();
+    if (creature->invisible >= kWearsOff) {
+      ++seen;
+      ASSERT_EQ(now, seeThrough) << "frame " << frame << ", " << creature->invisible << " frames left";
+    } else if (creature->invisible > 0) {
+      ++wearingOff;
+      ASSERT_EQ(now.find("PRT_NORMAL"), 0u) << "frame " << frame << ": " << now;
+      ASSERT_NE(now, seeThrough) << "frame " << frame;
+    } else {
+      ++plainAfter;
+      ASSERT_EQ(now, plain) << "frame " << frame;
+      if (plainAfter > 30) break;
+    }
+  }
+  // Whole for all but its last 20 frames each time (the frame at 20 turns it); worn off from
+  // then to the renewal, and over its last 19 frames after it.
+  EXPECT_EQ(seen, 2 * (kLasts - kWearsOff));
+  EXPECT_EQ(wearingOff, kRenewedAt - (kLasts - kWearsOff) + kWearsOff - 1);
+}
+
+// Every print effect of the forged table, each of its steps, on a creature drawn by the real
+// renderer: the body is drawn with the layers the step names and no others, in the colour the
+// effect wears, and a step that looks other than the plain creature (another print type, a
+// further pass, a light or a colour) shows in the picture. One row of the sheet an effect.
+TEST_F(CreaturePicture, EachPrintEffectIsDrawnWithTheLayersItNames) {
+  ASSERT_NO_FATAL_FAILURE(StandLit(true));
+  for (int frame = 0; frame < 40; ++frame) creature->Update();  // its arrival's sheen is over
+  ASSERT_EQ(creature->printFX.GetCurrentEffect(), 0);
+  const std::vector<uint16_t> plain = Draw();
+  const CPrintFXPlayer own = creature->printFX;
+  std::vector<std::vector<std::vector<uint16_t>>> rows;
+  for (int effect = 0; effect < g_printFXCount; ++effect) {
+    const PrintFXRecord& record = g_printFX[effect];
+    rows.emplace_back();
+    for (int step = 0; step < record.stepCount; ++step) {
+      SCOPED_TRACE("print effect " + std::to_string(effect) + ", step " + std::to_string(step));
+      creature->printFX = own;
+      creature->printFX.PushEffect(effect);
+      creature->printFX.step = step;
+      const std::vector<uint16_t> picture = Draw();
+      rows.back().push_back(picture);
+      testing_support::DrawnLook named;
+      for (int type : {record.printType1[step], record.printType2[step], record.printType3[step]})
+        if (IsPassPrintType(type)) named.passes.push_back(type);
+      named.colour = record.colourFX;
+      EXPECT_EQ(testing_support::ReadDrawnLook(creature->index).Text(), named.Text());
+      const bool looksPlain = named.passes == std::vector<int>{PRT_NORMAL} && record.lightAdjuster[step] == 0 &&
+                              record.colourFX == CFX_NORMAL;
+      EXPECT_EQ(picture == plain, looksPlain)
+          << (looksPlain ? "a plain step drawn otherwise" : "its look does not show");
+    }
+  }
+  creature->printFX = own;
+  const ScreenPoint centre = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, level * 16);
+  WriteCrops("print-effects-by-step.png", centre.x, centre.y - 16, rows, 2);
+}
+
+// An illusion shows its owner its own look once its arrival's look ends, and only its owner:
+// to another army it looks like the creature it copies. Struck down, it fades through the
+// fading look and is gone.
+TEST_F(CreaturePicture, AnIllusionShowsItsOwnerItsLookAndFadesWhenStruckDown) {
+  ASSERT_NO_FATAL_FAILURE(StandLit(true));
+  CCreature* foreign = g_creatureArray.FindFree();
+  ASSERT_NE(foreign, nullptr);
+  const int fx = x + 1;
+  foreign->SetPosition(fx, y, StandingLevel(1, fx, y), 1);
+  foreign->InitFromType(1, 2);
+  for (CCreature* c : {creature, foreign}) c->SetIllusion(1);
+  canvas->Attach(0);
+  g_mapView.SetCameraCell(x, y, level);
+  for (int frame = 0; frame < 40; ++frame) {
+    creature->Update();
+    foreign->Update();
+  }
+  const std::string owners = testing_support::ReadDrawnLook(creature->index).Text();
+  EXPECT_EQ(creature->printFX.GetCurrentEffect(), 7);
+  EXPECT_EQ(owners.find("PRT_NORMAL + PRT_SHIMMER_"), 0u) << owners;
+  EXPECT_EQ(testing_support::ReadDrawnLook(foreign->index).Text(), "PRT_NORMAL in CFX_NORMAL");
+  const std::vector<uint16_t> seenByOwner = Draw();
+
+  creature->TakeDamage(creature->health, 2, -1, -1);
+  std::vector<std::string> fading;
+  std::vector<std::vector<uint16_t>> pictures{seenByOwner};
+  for (int frame = 0; frame < 100 && creature->inUse; ++frame) {
+    const std::string now = testing_support::ReadDrawnLook(creature->index).Text();
+    if (fading.empty() || fading.back() != now) {
+      fading.push_back(now);
+      pictures.push_back(Draw());
+    }
+    creature->Update();
+  }
+  EXPECT_FALSE(creature->inUse) << "the illusion never vanished";
+  EXPECT_EQ(fading, (std::vector<std::string>{"PRT_TRANS75 in CFX_NORMAL", "PRT_TRANS50 in CFX_NORMAL",
+                                              "PRT_TRANS25 in CFX_NORMAL"}));
+  const ScreenPoint centre = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, level * 16);
+  WriteCrops("illusion-own-look-and-fading.png", centre.x, centre.y - 16, {pictures});
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(PrintFXForged, TheGameFileReadsItsNames) {
   LoadPrintFX();
   ASSERT_GE(g_printFXCount, 17);
   EXPECT_EQ(g_printFX[1].printType1[1], 31);  // "prt_normal"
-  EXPECT_EQ(g_printFX[7].printType1[0], 30);  // "PRT_SHIMMER_16"
+  EXPECT_EQ(g_printFX[7].printType2[1], 17);  // "PRT_SHIMMER_3"
   EXPECT_EQ(g_printFX[12].printType1[0], 6);  // "  PRT_WATER x"
   EXPECT_EQ(g_printFX[8].endCondition, kPrintFXCallback);
   // Iron skin's sheen and blood lust's flare end by themselves and wear no colour: the
@@ -116,9 +116,27 @@ TEST(PrintFXForged, TheGameFileReadsItsNames) {
   // What the creature rules push and wait for: invisibility, a fading illusion and a teleport.
   EXPECT_EQ(g_printFX[3].endCondition, kPrintFXLoop);
   EXPECT_EQ(g_printFX[9].endCondition, kPrintFXCallback);
-  EXPECT_NE(g_printFX[5].endCondition, kPrintFXLoop);  // ends, so an owner sees its illusion
-  EXPECT_NE(g_printFX[14].endCondition, kPrintFXLoop);
-  for (int i = 0; i < g_printFXCount; ++i) EXPECT_GE(g_printFX[i].stepCount, 1) << i;
+  // An arrival's look ends by a callback, which shows an illusion's owner its own look.
+  EXPECT_EQ(g_printFX[5].endCondition, kPrintFXCallback);
+  EXPECT_EQ(g_printFX[14].endCondition, kPrintFXCallback);
+  // An item's stone skin, invulnerability and fire protection show until their counters run
+  // out and take them off.
+  for (int lasting : {4, 15, 16}) EXPECT_EQ(g_printFX[lasting].endCondition, kPrintFXLoop) << lasting;
+  for (int i = 0; i < g_printFXCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(g_printFX[i].stepCount, 1);
+    // Every layer names a printer or none; an outline or a haze, which draw only over what is
+    // there, is never the body itself.
+    for (int step = 0; step < g_printFX[i].stepCount; ++step) {
+      const int body = g_printFX[i].printType1[step];
+      EXPECT_TRUE(IsPassPrintType(body)) << step;
+      EXPECT_FALSE(body == PRT_OUTLINE || (body >= PRT_OUTLINE_GOLD && body <= PRT_OUTLINE_PINK) ||
+                   (body >= PRT_SHIMMER_1 && body <= PRT_SHIMMER_16))
+          << step;
+      for (int layer : {g_printFX[i].printType2[step], g_printFX[i].printType3[step]})
+        EXPECT_TRUE(layer == PRT_NONE || IsPassPrintType(layer)) << step;
+    }
+  }
   FreePrintFX();
 }
 
