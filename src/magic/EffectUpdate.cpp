@@ -826,7 +826,11 @@ void CEffect::UpdateAttached() {
   }
   const int result = animPlayer.Advance();
   if (kind == 74 || kind == 80) {
-    if (result == kEvent) DeliverSpell();
+    // The bind is laid at its loop's first event (its delivery marks state 14); the later
+    // rounds only keep the effect on the creature until the bind runs out. Laid again at each
+    // round, it would be wound back to its whole time every round and never run out.
+    const bool delivered = kind == 74 && state[s::kCounter3];
+    if (result == kEvent && !delivered) DeliverSpell();
     if (result == kEnded && active) Deactivate();
     return;
   }
