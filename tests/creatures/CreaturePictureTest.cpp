@@ -29,6 +29,7 @@ using testing_support::kScreenHeight;
 using testing_support::kScreenWidth;
 
 using testing_support::StandingLevel;
+using testing_support::WriteCrops;
 
 // The scene built, the player's army and a hostile one whose creatures stand in the dark
 // beyond.
@@ -189,29 +190,6 @@ TEST_F(CreaturePicture, IronSkinWearsItsMetalUntilItRunsOut) {
   EXPECT_EQ(creature->ironSkin, 0);
   ASSERT_TRUE(g_mapViewCreatureHooks->GetDrawInfo(creature->index, 0, info));
   EXPECT_EQ(info.variant, CFX_NORMAL);
-}
-
-// The creature's picture as a person sees it: the pictures cut around the creature, enlarged
-// (four times unless asked), in rows (each row side by side) into one PNG of the test output
-// folder.
-void WriteCrops(const std::string& name, int centreX, int centreY,
-                const std::vector<std::vector<std::vector<uint16_t>>>& rows, int kZoom = 4) {
-  constexpr int kHalf = 40;
-  const int kSide = 2 * kHalf * kZoom;
-  size_t columns = 1;
-  for (const auto& row : rows) columns = std::max(columns, row.size());
-  const int width = kSide * static_cast<int>(columns), height = kSide * static_cast<int>(rows.size());
-  std::vector<uint16_t> sheet(static_cast<size_t>(width) * height, 0);
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t n = 0; n < rows[r].size(); ++n)
-      for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-          const int sx = std::clamp(centreX - kHalf + x / kZoom, 0, kScreenWidth - 1);
-          const int sy = std::clamp(centreY - kHalf + y / kZoom, 0, kScreenHeight - 1);
-          sheet[(r * kSide + static_cast<size_t>(y)) * width + n * kSide + static_cast<size_t>(x)] =
-              rows[r][n][static_cast<size_t>(sy) * kScreenWidth + sx];
-        }
-  EXPECT_TRUE(testing_support::WritePng565(testing_support::TestOutputDir() + "/" + name, width, height, sheet));
 }
 
 // How far apart two 5-6-5 pixels lie, channel by channel (green counted in halves).

@@ -5,6 +5,7 @@
 // attached to a map and a surface (MapViewCanvas) and its camera near the creature.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ inline DrawnLook ReadDrawnLook(int creature) {
   for (int i = 0; i < g_mapView.drawList.Count(); ++i) {
     const DrawListEntry& e = g_mapView.drawList.Entry(i);
     if (e.frame.data != info.body.frame.data || e.printType == draw_types::kHidden) continue;
-    if (e.screenX != body.x || e.screenY != body.y) continue;  // another creature's picture
+    // Another creature's picture stands elsewhere; the view places a creature from the cell it
+    // walks, which may round its half pixels otherwise.
+    if (std::abs(e.screenX - body.x) > 1 || std::abs(e.screenY - body.y) > 1) continue;
     found.push_back(Pass{e.key, i, e.printType, e.variant});
   }
   g_mapView.drawList.Reset();
