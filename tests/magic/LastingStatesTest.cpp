@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -186,6 +187,23 @@ class LastingStates : public CastBattle {
     ASSERT_TRUE(MayCast(spell, caster, target, C(aimed).cellX, C(aimed).cellY)) << "the cast is refused";
     Cast(spell, caster, target, C(aimed).cellX, C(aimed).cellY);
   }
+  // The row cast by its caster at its creature, on a field made ready (prepare) before the
+  // cast, until its state comes; a shooter's next shot put off, so that the row sees one cast.
+  // A cast the creature resists, or a state left to chance that does not come, is cast again
+  // on a field arranged anew with the battle's generator seeded otherwise. Answers the frame
+  // the state came on, -1 when it never did or a fatal failure stopped it.
+  int CastUntilOn(const LastingState& row, const std::function<void()>& prepare = nullptr) {
+    const State& state = StateNamed(row.state);
+    for (uint32_t seed = 866; seed < 866 + 20; ++seed) {
+      Scene(seed, row.spell, row.aim, row.type);
+      if (prepare) prepare();
+      if (!HasFatalFailure()) CastAt(row.spell, row.aim == Aim::kFoesCell ? -1 : aimed);
+      if (HasFatalFailure()) return -1;
+      if (caster != wizard) C(caster).nextActionFrame = 1 << 30;
+      if (FramesUntil(300, [&] { return state.reading(C(aimed)) != 0; })) return frame;
+    }
+    return -1;
+  }
 
   // The states that come over a creature from each priced spell of the forged table, cast at
   // each kind of target it takes: the foe, a friend, the foe's cell, or for a spell that takes
@@ -279,13 +297,8 @@ TEST_F(LastingStates, EachStateLastsItsTimeFromItsDeliveryEndsAndItsCreatureWalk
     const char* name = g_spellDefs[row.spell].TextName;
     SCOPED_TRACE(testing::Message() << "spell " << row.spell << " (" << name << "), " << row.state);
     const State& state = StateNamed(row.state);
-    int first = -1;
-    for (uint32_t seed = 866; seed < 866 + 20 && first < 0; ++seed) {
-      Scene(seed, row.spell, row.aim, row.type);
-      ASSERT_NO_FATAL_FAILURE(CastAt(row.spell, row.aim == Aim::kFoesCell ? -1 : aimed));
-      if (caster != wizard) C(caster).nextActionFrame = 1 << 30;
-      if (FramesUntil(300, [&] { return state.reading(C(aimed)) != 0; })) first = frame;
-    }
+    const int first = CastUntilOn(row);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(first, 0) << "the state never came";
     CCreature& c = C(aimed);
     if (row.lasts == Lasts::kUntilSpent) {
@@ -412,16 +425,12 @@ TEST_F(LastingLooks, EachStateIsDrawnWithItsLookWhileItLastsAndPlainAfter) {
     const char* name = g_spellDefs[row.spell].TextName;
     SCOPED_TRACE(testing::Message() << "spell " << row.spell << " (" << name << "), " << row.state);
     const State& state = StateNamed(row.state);
-    int first = -1;
-    for (uint32_t seed = 866; seed < 866 + 20 && first < 0; ++seed) {
-      Scene(seed, row.spell, row.aim, row.type);
+    const int first = CastUntilOn(row, [&] {
       Light();
       ASSERT_TRUE(FramesUntil(40, [&] { return C(aimed).printFX.GetCurrentEffect() == 0; }))
           << "its arrival's look never ends";
-      ASSERT_NO_FATAL_FAILURE(CastAt(row.spell, row.aim == Aim::kFoesCell ? -1 : aimed));
-      if (caster != wizard) C(caster).nextActionFrame = 1 << 30;
-      if (FramesUntil(300, [&] { return state.reading(C(aimed)) != 0; })) first = frame;
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(first, 0) << "the state never came";
     if (row.sentOff) C(aimed).WalkTo(C(aimed).cellX + 6, C(aimed).cellY + 3, C(aimed).level);  // out of the fire
     const std::string atFirst = LookOf(aimed);

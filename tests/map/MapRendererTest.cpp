@@ -60,6 +60,19 @@ class MapRenderer : public MapTest {
     ADD_FAILURE() << "no entry for cell " << x << "," << y << "," << level;
     return 0;
   }
+  // The fake creature 7, the red creature's first frame, standing in cell (20, 20, 0).
+  static CreatureDrawInfo& StandRedCreature(FakeViewHooks& hooks, CSprite& sprite) {
+    CreatureDrawInfo& info = hooks.creatures.draw[7];
+    info.x = info.anchorX = 20 * 32 + 16;
+    info.y = info.anchorY = 20 * 32 + 16;
+    info.z = info.anchorZ = 4;
+    info.body.frame = sprite.GetFrame(0);
+    hooks.creatures.orders[7].inUse = true;
+    CMapCell& cell = g_map.CellAt(20, 20, 0);
+    cell.occupant = 7;
+    cell.state |= state_bits::kLiquid;
+    return info;
+  }
   std::vector<int> heights;
 };
 
@@ -339,15 +352,8 @@ TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
   ASSERT_TRUE(LoadRedCreature(sprite));
 
   FakeViewHooks hooks;
-  CreatureDrawInfo& info = hooks.creatures.draw[7];
-  info.x = info.anchorX = 20 * 32 + 16;
-  info.y = info.anchorY = 20 * 32 + 16;
-  info.z = info.anchorZ = 4;
-  info.body.frame = sprite.GetFrame(0);
-  hooks.creatures.orders[7].inUse = true;
+  CreatureDrawInfo& info = StandRedCreature(hooks, sprite);
   CMapCell& cell = g_map.CellAt(20, 20, 0);
-  cell.occupant = 7;
-  cell.state |= state_bits::kLiquid;
 
   scene.Attach(0);
   g_mapView.SetCameraCell(20, 20, 0);
@@ -381,16 +387,9 @@ TEST_F(MapRenderer, ACreatureIsDrawnWithThePassesOfItsPrintTable) {
   CSprite sprite;
   ASSERT_TRUE(LoadRedCreature(sprite));
   FakeViewHooks hooks;
-  CreatureDrawInfo& info = hooks.creatures.draw[7];
-  info.x = info.anchorX = 20 * 32 + 16;
-  info.y = info.anchorY = 20 * 32 + 16;
-  info.z = info.anchorZ = 4;
-  info.body.frame = sprite.GetFrame(0);
+  CreatureDrawInfo& info = StandRedCreature(hooks, sprite);
   info.variant = CFX_STONE;
-  hooks.creatures.orders[7].inUse = true;
   CMapCell& cell = g_map.CellAt(20, 20, 0);
-  cell.occupant = 7;
-  cell.state |= state_bits::kLiquid;
   scene.Attach(0);
   g_mapView.SetCameraCell(20, 20, 0);
 
