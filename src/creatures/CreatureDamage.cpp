@@ -234,7 +234,14 @@ void SetCondition(CCreature& creature, int32_t& condition, int n, int effect, in
 bool CCreature::IsFireImmune() const { return type && type->BurnDamage <= 0; }
 
 void CCreature::SetInvisibility(int n) {
+  // Renewed while it wears off (its last frames), it is whole again: the see-through look
+  // comes back in place of the wearing-off one, which shows again before the new end.
+  const bool wearingOff = invisible > 0 && invisible < kInvisibleFading;
   SetCondition(*this, invisible, n, kInvisibleEffect, 0, &CCreature::EndInvisibility);
+  if (wearingOff && invisible >= kInvisibleFading) {
+    printFX.RemoveEffect(kInvisibleFadingEffect);
+    printFX.PushEffect(kInvisibleEffect);
+  }
 }
 void CCreature::SetIronSkin(int n) {
   SetCondition(*this, ironSkin, n, kIronSkinEffect, kIronSkinColour, &CCreature::EndIronSkin);

@@ -444,6 +444,9 @@ void CCreature::Immobilise(int duration, int kind) {
     }
   }
   if (!heldKind) return;
+  // The hold shows from the frame it is taken, a creature in the middle of a step too (whose
+  // stun waits for the step's end).
+  ShowHeldColour();
   if (ironSkin) EndIronSkin();
   if (bloodLust) EndBloodLust();
   if (invisible) EndInvisibility();

@@ -56,6 +56,8 @@ int PrintTypeFromName(const char* text) {
   return PRT_NONE;
 }
 
+bool IsPassPrintType(int type) { return type >= PRT_SHADOW && type <= PRT_NORMAL && type != 8 && type != 9; }
+
 int ColourFXFromName(const char* text) {
   static const char* const kNames[] = {"CFX_NORMAL", "CFX_BLUE",  "CFX_RED",    "CFX_DULL",
                                        "CFX_STONE",  "CFX_METAL", "CFX_REDTINT"};
@@ -102,7 +104,18 @@ std::string CutAt(std::string text, char stop) {
   return text;
 }
 
+// A record before its section is read: the body drawn plainly and no other pass. A key the
+// section leaves out draws nothing: a pass is drawn only where the file names its print type.
+void BlankRecord(PrintFXRecord& record) {
+  record = PrintFXRecord{};
+  std::fill(std::begin(record.printType1), std::end(record.printType1), PRT_NORMAL);
+  std::fill(std::begin(record.printType2), std::end(record.printType2), PRT_NONE);
+  std::fill(std::begin(record.printType3), std::end(record.printType3), PRT_NONE);
+  std::fill(std::begin(record.shadowPrintType), std::end(record.shadowPrintType), PRT_NONE);
+}
+
 void ReadRecord(const std::string& path, int index, int previousSteps, PrintFXRecord& record) {
+  BlankRecord(record);
   const std::string section = "PRINTFX_" + std::to_string(index);
   const std::vector<std::string> keys = platform::ReadProfileKeyNames(section, path);
   auto has = [&](const char* key) {

@@ -54,8 +54,13 @@ struct PrintFXRecord {
 extern PrintFXRecord* g_printFX;
 extern int g_printFXCount;
 
-// Reads cfg\printfx.cfg (in the current directory) into the table; records start zeroed.
+// Reads cfg\printfx.cfg (in the current directory) into the table. A key a section leaves out
+// draws no pass (PrintType2, PrintType3 and ShadowPrintType PRT_NONE; the body PrintType1
+// PRT_NORMAL); its numbers are 0 and it loops.
 void LoadPrintFX();
+// Whether a print type draws a pass of a creature's picture: PRT_SHADOW to PRT_NORMAL (but
+// 8 and 9, which no printer of pictures has). PRT_NONE and every other number draw nothing.
+bool IsPassPrintType(int type);
 void FreePrintFX();
 // The record of an effect number, or null outside the table.
 const PrintFXRecord* PrintFXRecordOf(int effect);

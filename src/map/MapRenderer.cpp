@@ -608,15 +608,19 @@ void CMapView::AddCreature(int creature, int creatureBias, bool blockSuppressed)
     request.printType = printType;
     return drawList.Add(request);
   };
+  // The passes of the creature's print table: a type that names no printer of pictures (the
+  // draw list's own plain pass 0 among them) is no pass, so a look drawn see-through, as a
+  // haze or as an outline is not drawn over by the creature's plain picture.
+  auto pass = [](int type) { return IsPassPrintType(type) ? type : PRT_NONE; };
   const DrawLayer body{info.body.frame, 0, 0, info.body.printType};
   // The body and its trail wear the creature's colour (stone, ice, iron...); the creature's
   // sprites carry a colour table for each, the marks and attached pictures only the plain one.
-  const int bodyIndex = add(body, 6, bodyShade, info.body.printType, bodyX, bodyY, info.variant);
-  add(body, 7, bodyShade, info.secondPrintType, bodyX, bodyY, info.variant);
-  add(body, 8, bodyShade, info.thirdPrintType, bodyX, bodyY, info.variant);
+  const int bodyIndex = add(body, 6, bodyShade, pass(info.body.printType), bodyX, bodyY, info.variant);
+  add(body, 7, bodyShade, pass(info.secondPrintType), bodyX, bodyY, info.variant);
+  add(body, 8, bodyShade, pass(info.thirdPrintType), bodyX, bodyY, info.variant);
   if (info.shadow) {
     const ScreenPoint ground = ThingScreenPoint(info.x, info.y, info.shadowZ);
-    add(DrawLayer{info.shadow, 0, 0, info.shadowPrintType}, 3, light, info.shadowPrintType,
+    add(DrawLayer{info.shadow, 0, 0, info.shadowPrintType}, 3, light, pass(info.shadowPrintType),
         ground.x + info.body.offsetX, ground.y + info.body.offsetY);
   }
   static constexpr int kTrailTypes[3] = {PRT_TRANS75, PRT_TRANS50, PRT_TRANS25};

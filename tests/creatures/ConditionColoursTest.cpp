@@ -35,15 +35,14 @@ struct Ending {
 };
 
 // A condition that puts a colour on: how it starts, for how many frames, while when it lasts,
-// and what may befall it meanwhile. A hold's stun asks for its colour once its first picture has been
-// shown: while the body still shows that picture, the colour may still be off.
+// and what may befall it meanwhile. The colour is on from the frame the condition starts (a
+// hold's too, before its stun shows its first picture) to the frame it ends.
 struct Pusher {
   const char* name;
   int colour;
   std::function<void(CCreature&, int frames)> start;
   std::function<bool(const CCreature&)> lasts;
   std::vector<Ending> endings;
-  bool withTheStun = false;
 };
 
 class ConditionColours : public OrdersWorld {
@@ -105,15 +104,13 @@ TEST_F(ConditionColours, EachConditionWearsItsColourExactlyWhileItLasts) {
        CFX_STONE,
        [](CCreature& c, int n) { c.Immobilise(n, 1); },
        [](const CCreature& c) { return c.heldKind == 1; },
-       {kHoldEnded},
-       true},
+       {kHoldEnded}},
       {"a hold in ice",
        CFX_BLUE,
        [](CCreature& c, int n) { c.Immobilise(n, 2); },
        [](const CCreature& c) { return c.heldKind == 2; },
        // A dispel ends a slow, and leaves a hold in ice be.
-       {kHoldEnded, {"dispelled", [](CCreature& c) { c.SetSlow(0); }}},
-       true},
+       {kHoldEnded, {"dispelled", [](CCreature& c) { c.SetSlow(0); }}}},
       {"a hold in ice of a slowed creature",
        CFX_BLUE,
        [](CCreature& c, int n) {
@@ -121,20 +118,17 @@ TEST_F(ConditionColours, EachConditionWearsItsColourExactlyWhileItLasts) {
          c.Immobilise(n, 2);
        },
        [](const CCreature& c) { return c.heldKind == 2 || c.slow > 0; },
-       {kHoldEnded},
-       true},
+       {kHoldEnded}},
       {"a hold in stone of a creature in an item's stone skin",
        CFX_STONE,
        [](CCreature& c, int n) { StoneSkinAndHold(c, n, n / 2); },
        StoneSkinOrHold,
-       {kHoldEnded},
-       true},
+       {kHoldEnded}},
       {"an item's stone skin running out on a creature held in stone",
        CFX_STONE,
        [](CCreature& c, int n) { StoneSkinAndHold(c, 8, n); },
        StoneSkinOrHold,
-       {kHoldEnded},
-       true},
+       {kHoldEnded}},
       {"an item's stone skin",
        CFX_STONE,
        [](CCreature& c, int n) { UseItem(c, kItemStoneSkin, n); },
@@ -170,17 +164,14 @@ TEST_F(ConditionColours, EachConditionWearsItsColourExactlyWhileItLasts) {
         const int before = Wears(c, pusher.colour);
         pusher.start(c, kFrames);
         ASSERT_TRUE(pusher.lasts(c));
-        int lasted = 0, frame = 0, firstPicture = -1;
-        bool pastFirstPicture = !pusher.withTheStun;
+        ASSERT_GT(Wears(c, pusher.colour), before) << "no colour in the frame it started";
+        int lasted = 0, frame = 0;
         for (; frame < 4 * kFrames; ++frame) {
           if (ending.end && frame == endAt) ending.end(c);
           Frame();
           NoteEffects(c);
-          if (firstPicture < 0) firstPicture = c.bodyAnim.frameStep;
-          pastFirstPicture = pastFirstPicture || c.bodyAnim.frameStep != firstPicture;
           const bool lasts = pusher.lasts(c), wears = Wears(c, pusher.colour) > before;
           lasted += lasts;
-          if (lasts && !wears && !pastFirstPicture) continue;
           ASSERT_EQ(wears, lasts) << "frame " << frame
                                   << (lasts ? ": no colour" : ": the colour without its condition");
           if (!lasts) ASSERT_EQ(Wears(c, pusher.colour), before) << "frame " << frame;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "WalkWorld.h"
 #include "creatures/CreatureArray.h"
 #include "creatures/CreatureRoutes.h"
+#include "graphics/PrintFX.h"
 #include "map/Map.h"
 
 namespace creature_test {
@@ -97,6 +99,30 @@ TEST_F(StepEnd, ACreatureTeleportedMidStepStaysWhereItLanded) {
   EXPECT_EQ(c.order, ORDER_WAIT);
   for (int y = 8; y <= 12; ++y)
     for (int x = 8; x <= 14; ++x) EXPECT_EQ(g_map.CellAt(x, y, kFloor).occupant, kNoOccupant) << x << "," << y;
+}
+
+// A hold in stone or in ice taken in the middle of a step shows from that very frame, though
+// its stun waits for the step's end, and for as long as it holds; then the creature wears its
+// own colours again.
+TEST_F(StepEnd, AHoldTakenMidStepShowsItsColourFromItsFirstFrame) {
+  for (const auto& [kind, colour] : {std::pair{1, CFX_STONE}, std::pair{2, CFX_BLUE}}) {
+    SCOPED_TRACE(kind);
+    g_creatureArray.ReleaseAll();
+    CCreature& c = C(Brownie(10, 10));
+    c.WalkTo(20, 10, kFloor);
+    ASSERT_TRUE(TickIntoAStep(c));
+    c.Immobilise(40, kind);
+    ASSERT_EQ(c.heldKind, kind);
+    ASSERT_TRUE(c.midStep) << "the stun waits for the step's end";
+    EXPECT_EQ(c.printFX.currentColour, colour) << "no colour in the frame the hold was taken";
+    int frame = 0;
+    for (; frame < 300 && c.heldKind; ++frame) {
+      Tick();
+      if (c.heldKind) ASSERT_EQ(c.printFX.currentColour, colour) << "frame " << frame;
+    }
+    EXPECT_LT(frame, 300) << "the hold never ended";
+    EXPECT_EQ(c.printFX.currentColour, CFX_NORMAL);
+  }
 }
 
 }  // namespace

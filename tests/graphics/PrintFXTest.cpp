@@ -35,11 +35,33 @@ class PrintFXFile : public ::testing::Test {
   TempDir dir{true};
 };
 
-TEST_F(PrintFXFile, CountsAreClampedAndRecordsStartZeroed) {
-  Load("[HEADER]\nNumberOfFX=900\n");
+// A key a section leaves out draws no pass: the body is drawn plainly, and no second, third
+// or shadow pass is drawn (a record filled with 0 would draw the plain pass 0 over every look).
+TEST_F(PrintFXFile, CountsAreClampedAndAbsentKeysDrawNoPass) {
+  Load("[HEADER]\nNumberOfFX=900\n[PRINTFX_3]\nPrintType1=PRT_TRANS25,PRT_TRANS50\nPrintType2=PRT_INC\n");
   EXPECT_EQ(g_printFXCount, 500);
-  EXPECT_EQ(g_printFX[499].stepCount, 0);
+  EXPECT_EQ(g_printFX[2].stepCount, 0);
   EXPECT_EQ(g_printFX[499].frameSteps[29], 0);
+  for (int effect : {0, 3, 4, 499}) {
+    SCOPED_TRACE(effect);
+    const PrintFXRecord& r = g_printFX[effect];
+    for (int step = 0; step < kMaxPrintFXSteps; ++step) {
+      if (effect != 3) EXPECT_EQ(r.printType1[step], PRT_NORMAL);
+      if (effect != 3 || step >= 2) EXPECT_EQ(r.printType2[step], PRT_NONE);
+      EXPECT_EQ(r.printType3[step], PRT_NONE);
+      EXPECT_EQ(r.shadowPrintType[step], PRT_NONE);
+      EXPECT_EQ(r.lightAdjuster[step], 0);
+    }
+    EXPECT_EQ(r.endCondition, kPrintFXLoop);
+    EXPECT_EQ(r.colourFX, CFX_NORMAL);
+  }
+  EXPECT_EQ(g_printFX[3].printType2[1], PRT_INC);
+  EXPECT_EQ(g_printFX[499].stepCount, 2);  // a record without PrintType1 takes the one before's
+  // Only print types a print effect can name draw a pass.
+  for (int type :
+       {PRT_SHADOW, PRT_TRAIL, PRT_TRANS25, PRT_WATER, PRT_OUTLINE, PRT_INC, PRT_SHIMMER_1, PRT_SHIMMER_16, PRT_NORMAL})
+    EXPECT_TRUE(IsPassPrintType(type)) << type;
+  for (int type : {int{PRT_NONE}, 0, 8, 9, 32, 33, 34, -2, int{PRT_BLACK}}) EXPECT_FALSE(IsPassPrintType(type)) << type;
   Load("[HEADER]\nNumberOfFX=0\n");
   EXPECT_EQ(g_printFXCount, 0);
   EXPECT_EQ(g_printFX, nullptr);
@@ -82,7 +104,7 @@ TEST(PrintFXForged, TheGameFileReadsItsNames) {
   LoadPrintFX();
   ASSERT_GE(g_printFXCount, 17);
   EXPECT_EQ(g_printFX[1].printType1[1], 31);  // "prt_normal"
-  EXPECT_EQ(g_printFX[7].printType1[0], 30);  // "PRT_SHIMMER_16"
+  EXPECT_EQ(g_printFX[7].printType2[1], 17);  // "PRT_SHIMMER_3"
   EXPECT_EQ(g_printFX[12].printType1[0], 6);  // "  PRT_WATER x"
   EXPECT_EQ(g_printFX[8].endCondition, kPrintFXCallback);
   // Iron skin's sheen and blood lust's flare end by themselves and wear no colour: the
@@ -94,9 +116,27 @@ TEST(PrintFXForged, TheGameFileReadsItsNames) {
   // What the creature rules push and wait for: invisibility, a fading illusion and a teleport.
   EXPECT_EQ(g_printFX[3].endCondition, kPrintFXLoop);
   EXPECT_EQ(g_printFX[9].endCondition, kPrintFXCallback);
-  EXPECT_NE(g_printFX[5].endCondition, kPrintFXLoop);  // ends, so an owner sees its illusion
-  EXPECT_NE(g_printFX[14].endCondition, kPrintFXLoop);
-  for (int i = 0; i < g_printFXCount; ++i) EXPECT_GE(g_printFX[i].stepCount, 1) << i;
+  // An arrival's look ends by a callback, which shows an illusion's owner its own look.
+  EXPECT_EQ(g_printFX[5].endCondition, kPrintFXCallback);
+  EXPECT_EQ(g_printFX[14].endCondition, kPrintFXCallback);
+  // An item's stone skin, invulnerability and fire protection show until their counters run
+  // out and take them off.
+  for (int lasting : {4, 15, 16}) EXPECT_EQ(g_printFX[lasting].endCondition, kPrintFXLoop) << lasting;
+  for (int i = 0; i < g_printFXCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(g_printFX[i].stepCount, 1);
+    // Every layer names a printer or none; an outline or a haze, which draw only over what is
+    // there, is never the body itself.
+    for (int step = 0; step < g_printFX[i].stepCount; ++step) {
+      const int body = g_printFX[i].printType1[step];
+      EXPECT_TRUE(IsPassPrintType(body)) << step;
+      EXPECT_FALSE(body == PRT_OUTLINE || (body >= PRT_OUTLINE_GOLD && body <= PRT_OUTLINE_PINK) ||
+                   (body >= PRT_SHIMMER_1 && body <= PRT_SHIMMER_16))
+          << step;
+      for (int layer : {g_printFX[i].printType2[step], g_printFX[i].printType3[step]})
+        EXPECT_TRUE(layer == PRT_NONE || IsPassPrintType(layer)) << step;
+    }
+  }
   FreePrintFX();
 }
 

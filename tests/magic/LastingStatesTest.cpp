@@ -6,14 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CastBattle.h"
+#include "core/Preferences.h"
 #include "creatures/CreatureType.h"
 #include "creatures/SpellDefinition.h"
+#include "graphics/PrintFX.h"
+#include "magic/MagicHooks.h"
+#include "map/MapViewHooks.h"
+#include "support/DrawnLook.h"
+#include "support/MapViewCanvas.h"
 
 namespace magic_test {
 namespace lasting_states {
@@ -79,6 +86,11 @@ struct LastingState {
   Lasts lasts;
   int (*figure)(int spell, const CCreature& target);
   bool once;
+  // How the real renderer draws the creature's body (the passes of its picture and their
+  // colour): each look it shows while the state lasts, in the order they first show, and its
+  // look from the frame the state is over.
+  const char* looks;
+  const char* after;
   const char* why;
   bool sentOff = false;  // walks out of the spell's fire once it is on
   int type = kHero;      // of the creature it is cast at
@@ -92,37 +104,53 @@ int ItsBurnTime(int, const CCreature& target) { return target.type->BurnTime; }
 int ThePitsTime(int spell, const CCreature&) { return g_spellDefs[spell].Duration + 1; }
 int NoTime(int, const CCreature&) { return 0; }
 
+// The creature's own picture, and the look column of a state that has no end of its own.
+constexpr const char* kPlain = "PRT_NORMAL in CFX_NORMAL";
+constexpr const char* kNoEnd = "no end of its own";
+
 // The table: every state a priced spell of the forged table leaves on a creature.
 const std::vector<LastingState>& Table() {
   static const std::vector<LastingState> rows = {
       // The opening pit takes its creature, lets it go while it opens, and takes it again once open.
-      {33, "trapped", Aim::kFoesCell, Lasts::kToItsDeath, ThePitsTime, false,
+      {33, "trapped", Aim::kFoesCell, Lasts::kToItsDeath, ThePitsTime, false, kPlain, kPlain,
        "its bites kill within Duration, and the frame it closes"},
-      {42, "blood lust", Aim::kFriend, Lasts::kItsTime, ItsDuration, true, "Duration"},
-      {44, "earth bind", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, "Duration / resistance"},
-      {46, "held", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, "Duration / resistance, in stone"},
-      {50, "provoked", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, "Duration"},
-      {58, "burning", Aim::kFoe, Lasts::kItsTime, ItsBurnTime, false, "BurnTime of its type, from its last fire", true},
-      {65, "pest flies", Aim::kFoesCell, Lasts::kUntilSpent, NoTime, true, "the flies leave by chance"},
-      {68, "slow", Aim::kFoesCell, Lasts::kItsTime, ItsDuration, false, "Duration, from the breath's last sweep"},
-      {71, "held", Aim::kFoe, Lasts::kItsTime, ABriefStun, true, "a stun of 20 frames"},
-      {72, "burning", Aim::kFoesCell, Lasts::kItsTime, ItsBurnTime, false, "BurnTime of its type, from its last fire",
-       true, kTroll},
-      {73, "held", Aim::kFoe, Lasts::kItsTime, ABriefStun, false, "a stun of 20 frames, from the orb's last hit"},
-      {74, "iron skin", Aim::kFriend, Lasts::kItsTime, ItsDuration, true, "Duration"},
-      {77, "panic", Aim::kFoe, Lasts::kAtMost, ItsDuration, true, "while in the terror, which lasts Duration"},
-      {78, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, "the bolts ride on until dispelled"},
-      {79, "drain", Aim::kFoe, Lasts::kUntilSpent, NoTime, true, "drains its creature to its death"},
-      {80, "levitation", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, "Duration / resistance"},
-      {82, "haste", Aim::kFriend, Lasts::kItsTime, ItsDuration, true, "Duration"},
-      {83, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, "spent by the next blow"},
-      {84, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, "Duration, counted in flight"},
-      {85, "invisibility", Aim::kFriend, Lasts::kItsTime, ItsDuration, true, "Duration"},
-      {88, "burning", Aim::kFoesCell, Lasts::kItsTime, ItsBurnTime, false, "BurnTime of its type, from its last fire",
-       true, kTroll},
-      {97, "held", Aim::kFoe, Lasts::kItsTime, TheHoldGiven, true, "the hit / resistance"},
-      {101, "held", Aim::kFoe, Lasts::kItsTime, TheHoldGiven, true, "the hit / resistance, in ice"},
-      {102, "pest flies", Aim::kFoe, Lasts::kUntilSpent, NoTime, true, "the flies leave by chance"},
+      {42, "blood lust", Aim::kFriend, Lasts::kItsTime, ItsDuration, true,
+       "PRT_NORMAL in CFX_REDTINT; PRT_NORMAL + PRT_OUTLINE_PINK in CFX_REDTINT", kPlain, "Duration"},
+      {44, "earth bind", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, kPlain, kPlain, "Duration / resistance"},
+      {46, "held", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, "PRT_NORMAL in CFX_STONE", kPlain,
+       "Duration / resistance, in stone"},
+      {50, "provoked", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, kPlain, kPlain, "Duration"},
+      {58, "burning", Aim::kFoe, Lasts::kItsTime, ItsBurnTime, false, kPlain, kPlain,
+       "BurnTime of its type, from its last fire", true},
+      {65, "pest flies", Aim::kFoesCell, Lasts::kUntilSpent, NoTime, true, kPlain, kPlain, "the flies leave by chance"},
+      {68, "slow", Aim::kFoesCell, Lasts::kItsTime, ItsDuration, false, "PRT_NORMAL in CFX_BLUE", kPlain,
+       "Duration, from the breath's last sweep"},
+      {71, "held", Aim::kFoe, Lasts::kItsTime, ABriefStun, true, kPlain, kPlain, "a stun of 20 frames"},
+      {72, "burning", Aim::kFoesCell, Lasts::kItsTime, ItsBurnTime, false, kPlain, kPlain,
+       "BurnTime of its type, from its last fire", true, kTroll},
+      {73, "held", Aim::kFoe, Lasts::kItsTime, ABriefStun, false, kPlain, kPlain,
+       "a stun of 20 frames, from the orb's last hit"},
+      {74, "iron skin", Aim::kFriend, Lasts::kItsTime, ItsDuration, true,
+       "PRT_NORMAL in CFX_METAL; PRT_INC in CFX_METAL", kPlain, "Duration"},
+      {77, "panic", Aim::kFoe, Lasts::kAtMost, ItsDuration, true, kPlain, kPlain,
+       "while in the terror, which lasts Duration"},
+      {78, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, kPlain, kNoEnd,
+       "the bolts ride on until dispelled"},
+      {79, "drain", Aim::kFoe, Lasts::kUntilSpent, NoTime, true, kPlain, kNoEnd, "drains its creature to its death"},
+      {80, "levitation", Aim::kFoe, Lasts::kItsTime, ItsDuration, true, kPlain, kPlain, "Duration / resistance"},
+      {82, "haste", Aim::kFriend, Lasts::kItsTime, ItsDuration, true, kPlain, kPlain, "Duration"},
+      {83, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, kPlain, kNoEnd, "spent by the next blow"},
+      {84, "spell state", Aim::kFriend, Lasts::kUntilSpent, NoTime, true, kPlain, kNoEnd,
+       "Duration, counted in flight"},
+      {85, "invisibility", Aim::kFriend, Lasts::kItsTime, ItsDuration, true,
+       "PRT_TRANS25 in CFX_NORMAL; PRT_NORMAL in CFX_NORMAL; PRT_NORMAL + PRT_OUTLINE_PINK in CFX_NORMAL", kPlain,
+       "Duration"},
+      {88, "burning", Aim::kFoesCell, Lasts::kItsTime, ItsBurnTime, false, kPlain, kPlain,
+       "BurnTime of its type, from its last fire", true, kTroll},
+      {97, "held", Aim::kFoe, Lasts::kItsTime, TheHoldGiven, true, kPlain, kPlain, "the hit / resistance"},
+      {101, "held", Aim::kFoe, Lasts::kItsTime, TheHoldGiven, true, "PRT_NORMAL in CFX_BLUE", kPlain,
+       "the hit / resistance, in ice"},
+      {102, "pest flies", Aim::kFoe, Lasts::kUntilSpent, NoTime, true, kPlain, kPlain, "the flies leave by chance"},
   };
   return rows;
 }
@@ -158,6 +186,23 @@ class LastingStates : public CastBattle {
   void CastAt(int spell, int target) {
     ASSERT_TRUE(MayCast(spell, caster, target, C(aimed).cellX, C(aimed).cellY)) << "the cast is refused";
     Cast(spell, caster, target, C(aimed).cellX, C(aimed).cellY);
+  }
+  // The row cast by its caster at its creature, on a field made ready (prepare) before the
+  // cast, until its state comes; a shooter's next shot put off, so that the row sees one cast.
+  // A cast the creature resists, or a state left to chance that does not come, is cast again
+  // on a field arranged anew with the battle's generator seeded otherwise. Answers the frame
+  // the state came on, -1 when it never did or a fatal failure stopped it.
+  int CastUntilOn(const LastingState& row, const std::function<void()>& prepare = nullptr) {
+    const State& state = StateNamed(row.state);
+    for (uint32_t seed = 866; seed < 866 + 20; ++seed) {
+      Scene(seed, row.spell, row.aim, row.type);
+      if (prepare) prepare();
+      if (!HasFatalFailure()) CastAt(row.spell, row.aim == Aim::kFoesCell ? -1 : aimed);
+      if (HasFatalFailure()) return -1;
+      if (caster != wizard) C(caster).nextActionFrame = 1 << 30;
+      if (FramesUntil(300, [&] { return state.reading(C(aimed)) != 0; })) return frame;
+    }
+    return -1;
   }
 
   // The states that come over a creature from each priced spell of the forged table, cast at
@@ -252,13 +297,8 @@ TEST_F(LastingStates, EachStateLastsItsTimeFromItsDeliveryEndsAndItsCreatureWalk
     const char* name = g_spellDefs[row.spell].TextName;
     SCOPED_TRACE(testing::Message() << "spell " << row.spell << " (" << name << "), " << row.state);
     const State& state = StateNamed(row.state);
-    int first = -1;
-    for (uint32_t seed = 866; seed < 866 + 20 && first < 0; ++seed) {
-      Scene(seed, row.spell, row.aim, row.type);
-      ASSERT_NO_FATAL_FAILURE(CastAt(row.spell, row.aim == Aim::kFoesCell ? -1 : aimed));
-      if (caster != wizard) C(caster).nextActionFrame = 1 << 30;
-      if (FramesUntil(300, [&] { return state.reading(C(aimed)) != 0; })) first = frame;
-    }
+    const int first = CastUntilOn(row);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(first, 0) << "the state never came";
     CCreature& c = C(aimed);
     if (row.lasts == Lasts::kUntilSpent) {
@@ -308,6 +348,124 @@ TEST_F(LastingStates, EachStateLastsItsTimeFromItsDeliveryEndsAndItsCreatureWalk
     EXPECT_TRUE(FramesUntil(100, [&] { return c.order == ORDER_WAIT; })) << "it never comes to rest";
     EXPECT_TRUE(Walks(aimed, c.cellX + 5, c.cellY + 2, 100)) << "it does not walk";
   }
+}
+
+constexpr int kLookX = 400, kLookY = 300;  // where a sheet's crop is centred
+
+// The table's states as the player sees them, with the forged print effects: each row cast as
+// above, its creature's body as the real renderer draws it read frame by frame (the passes of
+// its picture and the colour they are printed in) from the frame the state comes on until it
+// has been over a while. The look is on from the state's first frame to its last and gone in
+// the frame it is over.
+class LastingLooks : public LastingStates {
+ protected:
+  void SetUp() override {
+    LastingStates::SetUp();
+    LoadPrintFX();
+    ASSERT_GT(g_printFXCount, 0);
+    canvas_ = std::make_unique<testing_support::MapViewCanvas>();
+    ASSERT_TRUE(canvas_->ready);
+    views_ =
+        std::make_unique<MapViewHooksScope>(MapViewHooks{g_mapViewCreatureHooks.Get(), &effectView_, nullptr, nullptr});
+    g_prefs.isHighRes = 1;
+  }
+  void TearDown() override {
+    views_.reset();
+    canvas_.reset();
+    FreePrintFX();
+    LastingStates::TearDown();
+  }
+  // The field lit evenly and the view on it.
+  void Light() {
+    g_map.ResetLight();
+    std::fill(g_map.light[CMap::kLightShown].begin(), g_map.light[CMap::kLightShown].end(), static_cast<int8_t>(0));
+    canvas_->Attach(0);
+  }
+  // How the creature is drawn this frame ("gone" out of play).
+  std::string LookOf(int slot) {
+    const CCreature& c = C(slot);
+    if (!c.inUse) return "gone";
+    g_mapView.SetCameraCell(c.cellX, c.cellY, c.level);
+    return testing_support::ReadDrawnLook(slot).Text();
+  }
+  // The view drawn centred on the creature's cell, the creature brought to the screen point
+  // (kLookX, kLookY) for a sheet of crops.
+  std::vector<uint16_t> Picture(int slot) {
+    const CCreature& c = C(slot);
+    std::vector<uint16_t> pixels = canvas_->Draw(0, c.cellX, c.cellY, c.level);
+    const ScreenPoint at = g_mapView.MapToScreen(c.unitX + 16, c.unitY + 16, c.unitZ);
+    std::vector<uint16_t> moved(pixels.size(), 0);
+    const int dx = at.x - kLookX, dy = at.y - 16 - kLookY, w = testing_support::kScreenWidth;
+    const int h = testing_support::kScreenHeight;
+    for (int y = 0; y < h && !pixels.empty(); ++y)
+      for (int x = 0; x < w; ++x)
+        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
+          moved[static_cast<size_t>(y) * w + x] = pixels[static_cast<size_t>(y + dy) * w + x + dx];
+    return moved;
+  }
+
+ private:
+  std::unique_ptr<testing_support::MapViewCanvas> canvas_;
+  CEffectViewHooks effectView_;
+  std::unique_ptr<MapViewHooksScope> views_;
+};
+
+// Looks read in the order they first show, each once, "; " between them.
+void Note(std::string& looks, const std::string& look) {
+  if (("; " + looks + "; ").find("; " + look + "; ") == std::string::npos) looks += (looks.empty() ? "" : "; ") + look;
+}
+
+// Each row's creature is drawn with the looks of its row while its state lasts, the first of
+// them in the frame the state comes on, and with its look after from the frame it is over; a
+// state with no end of its own is watched for a while and found still on. The sheet shows each
+// row's creature as the state comes, later on, and once it is over.
+TEST_F(LastingLooks, EachStateIsDrawnWithItsLookWhileItLastsAndPlainAfter) {
+  std::vector<std::vector<std::vector<uint16_t>>> sheet;
+  for (const LastingState& row : Table()) {
+    const char* name = g_spellDefs[row.spell].TextName;
+    SCOPED_TRACE(testing::Message() << "spell " << row.spell << " (" << name << "), " << row.state);
+    const State& state = StateNamed(row.state);
+    const int first = CastUntilOn(row, [&] {
+      Light();
+      ASSERT_TRUE(FramesUntil(40, [&] { return C(aimed).printFX.GetCurrentEffect() == 0; }))
+          << "its arrival's look never ends";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(first, 0) << "the state never came";
+    if (row.sentOff) C(aimed).WalkTo(C(aimed).cellX + 6, C(aimed).cellY + 3, C(aimed).level);  // out of the fire
+    const std::string atFirst = LookOf(aimed);
+    std::string during = atFirst, after;
+    std::vector<std::vector<uint16_t>> pictures{Picture(aimed)};
+    const bool endless = std::string(row.after) == kNoEnd;
+    int over = -1, n = 0;
+    constexpr int kAfter = 30, kWatched = 300, kMost = 2000;
+    for (; n < (endless ? kWatched : kMost) && (over < 0 || frame - over < kAfter); ++n) {
+      Frame();
+      if (C(aimed).inUse && state.reading(C(aimed)) != 0) {
+        over = -1;
+        Note(during, LookOf(aimed));
+        if (n == 30) pictures.push_back(Picture(aimed));
+        continue;
+      }
+      if (over < 0) {
+        over = frame;
+        after.clear();
+        pictures.push_back(Picture(aimed));
+      }
+      Note(after, LookOf(aimed));
+    }
+    sheet.push_back(pictures);
+    EXPECT_EQ(atFirst, std::string(row.looks).substr(0, std::string(row.looks).find(';')))
+        << "not its look in the frame it came on";
+    EXPECT_EQ(during, row.looks);
+    if (endless)
+      EXPECT_LT(over, 0) << "it ended at frame " << over;
+    else
+      EXPECT_EQ(after, row.after) << "its look after, from frame " << over;
+    std::printf("spell %d %s: %s drawn %s while it lasts; after: %s\n", row.spell, name, row.state, during.c_str(),
+                endless ? ("on still after " + std::to_string(n) + " frames").c_str() : after.c_str());
+  }
+  testing_support::WriteCrops("lasting-states-looks.png", kLookX, kLookY, sheet, 2);
 }
 
 }  // namespace lasting_states

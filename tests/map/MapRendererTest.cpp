@@ -60,6 +60,19 @@ class MapRenderer : public MapTest {
     ADD_FAILURE() << "no entry for cell " << x << "," << y << "," << level;
     return 0;
   }
+  // The fake creature 7, the red creature's first frame, standing in cell (20, 20, 0).
+  static CreatureDrawInfo& StandRedCreature(FakeViewHooks& hooks, CSprite& sprite) {
+    CreatureDrawInfo& info = hooks.creatures.draw[7];
+    info.x = info.anchorX = 20 * 32 + 16;
+    info.y = info.anchorY = 20 * 32 + 16;
+    info.z = info.anchorZ = 4;
+    info.body.frame = sprite.GetFrame(0);
+    hooks.creatures.orders[7].inUse = true;
+    CMapCell& cell = g_map.CellAt(20, 20, 0);
+    cell.occupant = 7;
+    cell.state |= state_bits::kLiquid;
+    return info;
+  }
   std::vector<int> heights;
 };
 
@@ -339,15 +352,8 @@ TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
   ASSERT_TRUE(LoadRedCreature(sprite));
 
   FakeViewHooks hooks;
-  CreatureDrawInfo& info = hooks.creatures.draw[7];
-  info.x = info.anchorX = 20 * 32 + 16;
-  info.y = info.anchorY = 20 * 32 + 16;
-  info.z = info.anchorZ = 4;
-  info.body.frame = sprite.GetFrame(0);
-  hooks.creatures.orders[7].inUse = true;
+  CreatureDrawInfo& info = StandRedCreature(hooks, sprite);
   CMapCell& cell = g_map.CellAt(20, 20, 0);
-  cell.occupant = 7;
-  cell.state |= state_bits::kLiquid;
 
   scene.Attach(0);
   g_mapView.SetCameraCell(20, 20, 0);
@@ -367,6 +373,61 @@ TEST_F(MapRenderer, ACreatureIsDrawnAndHoveredByItsPixels) {
   scene.DrawFrame();
   EXPECT_EQ(g_mapView.hoverKind, kHoverCell);
   cell.occupant = kNoLink;
+}
+
+// A creature's body is drawn with exactly the passes its print table names, in order, each
+// with the creature's colour: a pass of no print type a print effect can name (the draw list's
+// own plain pass 0, the particles' 8 and the bolts' 9 among them) is no pass, so a see-through,
+// outlined or shimmering look is never drawn over by a plain picture of the creature.
+TEST_F(MapRenderer, ACreatureIsDrawnWithThePassesOfItsPrintTable) {
+  FillLevel(0, t::kGrass);
+  LightWholeMap(0);
+  ViewScene scene;
+  ASSERT_TRUE(scene.ready);
+  CSprite sprite;
+  ASSERT_TRUE(LoadRedCreature(sprite));
+  FakeViewHooks hooks;
+  CreatureDrawInfo& info = StandRedCreature(hooks, sprite);
+  info.variant = CFX_STONE;
+  CMapCell& cell = g_map.CellAt(20, 20, 0);
+  scene.Attach(0);
+  g_mapView.SetCameraCell(20, 20, 0);
+
+  struct Case {
+    int body, second, third;
+    std::vector<int> drawn;
+  };
+  const Case cases[] = {
+      {PRT_NORMAL, PRT_NONE, PRT_NONE, {PRT_NORMAL}},
+      {PRT_TRANS25, PRT_NONE, PRT_NONE, {PRT_TRANS25}},
+      {PRT_TRANS25, 0, 0, {PRT_TRANS25}},
+      {PRT_NORMAL, PRT_INC, PRT_OUTLINE_GOLD, {PRT_NORMAL, PRT_INC, PRT_OUTLINE_GOLD}},
+      {PRT_SHIMMER_16, 8, 9, {PRT_SHIMMER_16}},
+      {PRT_OUTLINE_PINK, draw_types::kLitTerrain, PRT_NORMAL, {PRT_OUTLINE_PINK, PRT_NORMAL}},
+      {0, PRT_NONE, PRT_WATER, {PRT_WATER}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.body) + ", " + std::to_string(c.second) + ", " + std::to_string(c.third));
+    info.body.printType = c.body;
+    info.secondPrintType = c.second;
+    info.thirdPrintType = c.third;
+    g_mapView.drawList.Reset();
+    g_mapView.DrawView(g_mapView.rect);
+    std::vector<std::pair<int, int>> passes;  // key, print type
+    for (int i = 0; i < g_mapView.drawList.Count(); ++i) {
+      const DrawListEntry& e = g_mapView.drawList.Entry(i);
+      if (e.frame.data != info.body.frame.data) continue;
+      passes.emplace_back(e.key, e.printType);
+      EXPECT_EQ(e.variant, CFX_STONE);
+    }
+    std::sort(passes.begin(), passes.end());
+    std::vector<int> drawn;
+    for (const auto& pass : passes) drawn.push_back(pass.second);
+    EXPECT_EQ(drawn, c.drawn);
+  }
+  g_mapView.drawList.Reset();
+  cell.occupant = kNoLink;
+  cell.state = 0;
 }
 
 // The bodies lying in a cell (its body mark set) are drawn whether or not a creature stands

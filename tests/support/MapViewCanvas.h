@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "graphics/Surface.h"
 #include "map/Map.h"
 #include "map/MapView.h"
+#include "support/Png.h"
 #include "ui/Flatwin.h"
 
 namespace testing_support {
@@ -90,5 +92,31 @@ class MapViewCanvas {
   CSprite terrain;
   CSurface surface;
 };
+
+// What a person looks at of a few map view pictures (screen-sized, 5-6-5): each cut 80 pixels
+// square around a point, enlarged (four times unless asked), in rows (each row side by side),
+// written into one PNG of the test output folder.
+inline void WriteCrops(const std::string& name, int centreX, int centreY,
+                       const std::vector<std::vector<std::vector<uint16_t>>>& rows, int zoom = 4,
+                       int screenWidth = kScreenWidth, int screenHeight = kScreenHeight) {
+  constexpr int kHalf = 40;
+  const int side = 2 * kHalf * zoom;
+  size_t columns = 1;
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  const int width = side * static_cast<int>(columns), height = side * static_cast<int>(rows.size());
+  std::vector<uint16_t> sheet(static_cast<size_t>(width) * height, 0);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t n = 0; n < rows[r].size(); ++n) {
+      if (rows[r][n].size() != static_cast<size_t>(screenWidth) * screenHeight) continue;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+          const int sx = std::clamp(centreX - kHalf + x / zoom, 0, screenWidth - 1);
+          const int sy = std::clamp(centreY - kHalf + y / zoom, 0, screenHeight - 1);
+          sheet[(r * side + static_cast<size_t>(y)) * width + n * side + static_cast<size_t>(x)] =
+              rows[r][n][static_cast<size_t>(sy) * screenWidth + sx];
+        }
+    }
+  EXPECT_TRUE(WritePng565(TestOutputDir() + "/" + name, width, height, sheet)) << name;
+}
 
 }  // namespace testing_support
