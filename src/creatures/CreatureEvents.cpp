@@ -161,7 +161,7 @@ void CCreature::SetSeenByArmy(int on, int seeingArmy, int spotter) {
       g_localArmy >= 0 && (seeingArmy == g_localArmy || (seer && seer->SharesVisionWith(g_localArmy)));
   if (sightingCounters[seeingArmy] == 0 && playersView) {
     g_creatureWizards->NoteSeen(4, typeNumber);
-    printFX.PushEffect(1);
+    PushLocalLook(1);
     if (const CCreature* eye = CreatureInUse(spotter)) {
       const int sound = SightingSound(eye->typeNumber);
       if (sound >= 0) g_soundCues.PlayAt(sound, eye->cellX, eye->cellY, nullptr, 0);

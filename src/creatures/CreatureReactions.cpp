@@ -253,6 +253,12 @@ void CCreature::StartTeleport(int x, int y, int z, int flag) {
 
 void CCreature::StartPrintEffect8() { printFX.PushEffect(kFadingEffect); }
 
+void CCreature::PushLocalLook(int effect) {
+  const PrintFXRecord* top = printFX.CurrentRecord();
+  if (top && top->endCondition == kPrintFXCallback) return;
+  printFX.PushEffect(effect);
+}
+
 void CCreature::OnPrintEffectEnd(int effect) {
   if (effect == kFadingEffect) {
     Remove();
@@ -261,7 +267,7 @@ void CCreature::OnPrintEffectEnd(int effect) {
   }
   if ((effect == kArrivingEffect || effect == kArrivingEffectType13) && illusion && IsLocalPlayers()) {
     // The owner keeps seeing through its own illusion.
-    printFX.PushEffect(typeNumber == kShimmeringType ? kOwnIllusionWatery : kOwnIllusion);
+    PushLocalLook(typeNumber == kShimmeringType ? kOwnIllusionWatery : kOwnIllusion);
     return;
   }
   if (effect != kTeleportEffect) return;

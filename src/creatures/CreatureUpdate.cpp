@@ -90,7 +90,7 @@ void CCreature::Update() {
     if (rankBadge.animation && rankBadge.playing) rankBadge.Advance();
     if (rank == 2) KingStep();
   }
-  if (g_localArmy >= 0 && g_localArmy < kSightingArmyCount && sightingCounters[g_localArmy] == 6) printFX.PushEffect(2);
+  if (g_localArmy >= 0 && g_localArmy < kSightingArmyCount && sightingCounters[g_localArmy] == 6) PushLocalLook(2);
   // 11. Dissolving: the effect shows at 30, the creature leaves when it reaches 0.
   if (s.dissolve > 0 || s.dissolveSpawned) {
     const bool spawnedBefore = s.dissolveSpawned != 0;

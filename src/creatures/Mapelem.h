@@ -322,6 +322,11 @@ class CCreature final : public CPrintFXOwner {
   void OnPrintEffectEnd(int effect) override;
   // Starts the fading that takes the creature out of play when it ends.
   void StartPrintEffect8();
+  // Pushes a look that only this machine's player is given (a sighting's flash, the owner's
+  // view of its illusion), unless the look on top ends in a callback: only the top look runs,
+  // and held back here alone, the landing or removal it ends with would come on another frame
+  // than on the other machines.
+  void PushLocalLook(int effect);
   // Another army takes the creature over.
   void ChangeOwner(int newArmy);
   // The creatures of its (new) army engaged with it let go; those attacking it are freed.

@@ -277,6 +277,49 @@ TEST_F(CombatReactions, PrintEffectsThatEndWithACallbackComeBackToTheirCreature)
   FreePrintFX();
 }
 
+// Only the look on top of a creature runs. A look this machine's player alone is given (a
+// sighting's flash as the creature comes into its army's sight) never goes over one whose end
+// lands a teleport or takes a faded illusion away: that end comes on the same frame on the
+// machine whose player sees the creature as on one whose player does not.
+TEST_F(CombatReactions, ALookOnlyThisMachineGivesHoldsBackNoLandingNorRemoval) {
+  testing_support::ForgedDataCopy data;
+  LoadPrintFX();
+  struct Case {
+    const char* what;
+    void (*start)(CCreature&);
+    bool (*over)(const CCreature&);
+  };
+  const Case cases[] = {
+      {"a teleport's landing", [](CCreature& c) { c.StartTeleport(20, 20, 0, 0); },
+       [](const CCreature& c) { return c.cellX != 10; }},
+      {"a faded illusion's removal", [](CCreature& c) { c.StartPrintEffect8(); },
+       [](const CCreature& c) { return !c.inUse; }},
+  };
+  const int savedLocalArmy = g_localArmy;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    int endedAt[2] = {-1, -1};
+    for (int seen = 0; seen < 2; ++seen) {
+      g_localArmy = seen ? 1 : 2;  // army 1 spots the creature; on the other machine the player is army 2's
+      const int me = Place(kBrownie, 0, 10, 10);
+      test.start(C(me));
+      for (int frame = 0; frame < 120 && endedAt[seen] < 0; ++frame) {
+        if (frame == 2) C(me).SetSeenByArmy(1, 1, -1);
+        Frame();
+        if (test.over(C(me))) endedAt[seen] = frame;
+      }
+      if (C(me).inUse) {
+        C(me).Remove();
+        C(me).Detach();
+      }
+    }
+    EXPECT_GE(endedAt[0], 0) << "it never ended";
+    EXPECT_EQ(endedAt[1], endedAt[0]) << "seen by this machine's player, it ended on another frame";
+  }
+  g_localArmy = savedLocalArmy;
+  FreePrintFX();
+}
+
 // Lifted by the ground, a creature turns and rises a level each loop of its sequence while it
 // has room, is set down at random when it has none, and falls, hurt on landing.
 TEST_F(CombatReactions, ALiftedCreatureRisesToTheTopAndFalls) {
