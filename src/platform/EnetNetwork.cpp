@@ -37,8 +37,10 @@ constexpr size_t kMaxInbox = 4096;
 // The word a machine leaving on purpose puts in its disconnection: the others tell a player
 // who left from one whose link fell silent.
 constexpr enet_uint32 kLeavingWord = 0x4C454156u;  // "LEAV"
-// How long a machine that leaves waits for its guaranteed messages to be through.
+// How long a machine that leaves waits for its guaranteed messages to be through, and then for
+// the goodbye of a link that still held some to be acknowledged.
 constexpr uint32_t kLeaveFlushMs = 1000;
+constexpr uint32_t kLeaveGoodbyeMs = 1000;
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message this long at most
@@ -225,30 +227,22 @@ class EnetEndpoint final : public NetEndpoint {
     // What was sent goes first: each link says goodbye once the other machine has acknowledged
     // its guaranteed messages (a start message sent just before the program closes reaches the
     // others, lost datagrams sent again; a goodbye that came with it would have the other side
-    // throw it away unread), or after kLeaveFlushMs at the most (a machine that answers no more
-    // is not waited for). A frozen machine sends nothing.
+    // throw it away unread). Each link waits for its own alone: a lossy link, or a machine that
+    // answers no more, holds back no other machine's goodbye (one whose messages were through
+    // at once heard none while the flush waited on another, and lost this machine as fallen
+    // silent). After kLeaveFlushMs what a link still holds is given up, and its goodbye goes
+    // anyway, sent again as a guaranteed message is until it is acknowledged or
+    // kLeaveGoodbyeMs more have passed. A frozen machine sends nothing.
     std::vector<ENetPeer*> leaving;
     for (auto& [peer, link] : links_) leaving.push_back(peer);
-    const uint32_t start = TickCount();
-    auto awaiting = [&](auto pending) {
-      return !frozen_ && TickCount() - start < kLeaveFlushMs && std::any_of(leaving.begin(), leaving.end(), pending);
-    };
-    auto serviceOnce = [&] {
-      ENetEvent event;
-      if (enet_host_service(host_, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-        enet_packet_destroy(event.packet);
-    };
-    while (awaiting([](ENetPeer* peer) {
-      return peer->state == ENET_PEER_STATE_CONNECTED &&
-             (!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands));
-    }))
-      serviceOnce();
-    for (ENetPeer* peer : leaving)
-      if (frozen_)
-        enet_peer_disconnect_now(peer, kLeavingWord);
-      else
-        enet_peer_disconnect(peer, kLeavingWord);
-    while (awaiting([](ENetPeer* peer) { return peer->state != ENET_PEER_STATE_DISCONNECTED; })) serviceOnce();
+    if (!frozen_) {
+      for (ENetPeer* peer : leaving) enet_peer_disconnect_later(peer, kLeavingWord);
+      ServiceWhileLeaving(leaving, kLeaveFlushMs);
+      for (ENetPeer* peer : leaving)
+        if (peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER)
+          enet_peer_disconnect(peer, kLeavingWord);
+      ServiceWhileLeaving(leaving, kLeaveGoodbyeMs);
+    }
     for (ENetPeer* peer : leaving)
       if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, kLeavingWord);
     CloseHost(kNetOk);
@@ -722,6 +716,20 @@ class EnetEndpoint final : public NetEndpoint {
   void ShortenLinksRetransmissions() {
     for (const auto& [peer, link] : links_)
       if (peer->state == ENET_PEER_STATE_CONNECTED) ShortenRetransmissions(peer, 0);
+  }
+
+  // Services the links of a machine that leaves until each has said its goodbye and had it
+  // acknowledged, or for `most` milliseconds; what arrives meanwhile is thrown away.
+  void ServiceWhileLeaving(const std::vector<ENetPeer*>& leaving, uint32_t most) {
+    const uint32_t start = TickCount();
+    auto open = [](ENetPeer* peer) { return peer->state != ENET_PEER_STATE_DISCONNECTED; };
+    while (TickCount() - start < most && std::any_of(leaving.begin(), leaving.end(), open)) {
+      for (ENetPeer* peer : leaving)
+        if (open(peer)) ShortenRetransmissions(peer, 0);
+      ENetEvent event;
+      if (enet_host_service(host_, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+        enet_packet_destroy(event.packet);
+    }
   }
 
   // A link from which nothing at all has come for the keep-alive time drops (each side pings
