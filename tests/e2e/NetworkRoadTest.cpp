@@ -333,8 +333,9 @@ struct Road {
   // The host's program is killed, as a crash would end it, where it would leave: hostFrames into
   // its battle screen, or as its load screen shows (hostFrames 0).
   bool hostKilled = false;
-  bool hostChoosesLast = false;  // the host leaves its spell box once the last guest is on its load screen
-  double lastGuestLoss = -1;     // the share of datagrams the last guest's network loses, when not the road's
+  bool hostChoosesLast = false;   // the host leaves its spell box once the last guest is on its load screen
+  double lastGuestLoss = -1;      // the share of datagrams the last guest's network loses, when not the road's
+  bool lastGuestNoStart = false;  // the host's start message never reaches the last guest
   // The first guest throws away the first spell list that reaches it: it never begins.
   bool firstGuestNeverBegins = false;
   int guestGiveUpAt = 3000;    // the frame of the game list on which a guest whose session never came closes
@@ -398,11 +399,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
   const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0, stalls = road.lastGuestStalls;
-  const bool lossy = road.lastGuestLoss >= 0, neverBegins = road.firstGuestNeverBegins;
+  const bool lossy = road.lastGuestLoss >= 0 || road.lastGuestNoStart, neverBegins = road.firstGuestNeverBegins;
   const bool hostGoes = road.hostFrames || road.hostKilled;
-  const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
-                                   : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
-                                   : stalls ? "VRASK_NET_DROP=spells"
+  const std::string lastGuestEnv = spoils                  ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
+                                   : cut                   ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
+                                   : stalls                ? "VRASK_NET_DROP=spells"
+                                   : road.lastGuestNoStart ? "VRASK_NET_DROP=start"
                                    : road.lastGuestLateMs
                                        ? "VRASK_NET_DROP=spells:" + std::to_string(road.lastGuestLateMs)
                                        : "";
@@ -476,6 +478,15 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                        " ms) began past the host's half minute, which the road needs it to begin within: its load "
                        "took that much longer than the others'";
     });
+  // Told that the others are lost where no machine was cut off, a machine's battle is over: the
+  // road fails at once rather than wait for its programs to give up.
+  if (!road.cutOffSeconds && !cut)
+    run.Check([&] {
+      for (size_t m = 0; m < machines.size(); ++m)
+        if (ReadText(machines[m]->dir.File("stderr.txt")).find(kLostWords) != std::string::npos)
+          return "machine " + std::to_string(m) + " was told that it lost the connection to the other players";
+      return std::string();
+    });
   if (road.hostKilled) {
     const std::string killedAt = machines[0]->dir.File(road.hostFrames ? "host_killed.png" : "host_load.png");
     run.KillWhen("the host", [killedAt] { return std::filesystem::exists(killedAt); });
@@ -542,13 +553,15 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
       }
     machines.pop_back();
   }
-  // The last guest, losing most of what reaches it, may never have had the start message: it is
-  // back on the game list, told that the battle began without it, and has no row in the results.
+  // The last guest, losing most of what reaches it, may never have had the start message (or never
+  // has it): it is back on the game list, told that the battle began without it, and has no row in
+  // the results.
   bool lossyDropped = false;
   if (lossy) {
     const Machine& guest = *machines.back();
     const std::vector<int> screens = ScreenIds(ReadText(guest.dir.File("screens.txt")));
     lossyDropped = !Passes(screens, 7);
+    EXPECT_TRUE(lossyDropped || !road.lastGuestNoStart) << "the start message reached it";
     if (lossyDropped) {
       KeepOutputs(guest, std::to_string(road.guests + 1) + "_nostart_" + std::to_string(machines.size() - 1));
       EXPECT_TRUE(Passes(screens, 26, 2)) << "it never came back to the game list";
@@ -1106,18 +1119,20 @@ TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
       << firstGuestSaid;
 }
 
-// The host and three guests; the last to join loses seven in ten of the datagrams that reach it.
-// The host's program is killed as its load screen shows, its start message perhaps not through to
-// that guest yet. The first guest takes the host role up as it loads; a guest without the start
-// message, which stays on its set-up screen and never sends a spell list, it drops once the spell
-// boxes have closed and a host's patience with a machine not begun has passed: that guest is back
-// on the game list, told that the battle began without it. The two guests that had the start
-// message play the battle to the results alike. (Before, the new host waited for that guest's
-// list, gave the role up blaming itself, the next did the same, and both lost their battle.)
+// The host and three guests; the last to join loses seven in ten of the datagrams that reach it,
+// and the host's start message never reaches it (with that loss alone, the two seconds of the
+// host's spell box mostly saw it through). The host's program is killed as its load screen shows.
+// The first guest takes the host role up as it loads; the guest without the start message, which
+// stays on its set-up screen and never sends a spell list, it drops once the spell boxes have
+// closed and a host's patience with a machine not begun has passed: that guest is back on the
+// game list, told that the battle began without it. The two guests that had the start message
+// play the battle to the results alike. (Before, the new host waited for that guest's list, gave
+// the role up blaming itself, the next did the same, and both lost their battle.)
 TEST(NetworkRoad, AHostKilledAsItLoadsLeavesItsBattleToTheGuestsThatHadItsStart) {
   Road road = Players(3);
   road.hostKilled = true;
   road.lastGuestLoss = 0.7;
+  road.lastGuestNoStart = true;
   road.lastGuestLate = true;  // joined last: the first guest is the lowest survivor
   // The host ran no frame of the battle: a row for each guest that played.
   road.resultRows = 3;

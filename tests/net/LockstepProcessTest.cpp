@@ -259,6 +259,9 @@ TEST_P(HostLeaves, TheOthersPlayOnToTheEnd) {
   RunSpec spec{4, kHostLeavesFrames, loss ? std::atof(loss) : 0.0};
   spec.keepAliveMs = 4000;
   spec.joinInOrder = true;
+  // A guest losing most of what reaches it holds every frame back a while (each lost one is asked
+  // for again after half a second).
+  if (c.row.lossy >= 0) spec.budgetMs = 240000;
   spec.machineArgs[0] = c.row.host;
   spec.machineArgs[0].push_back("leave=" + c.way);
   for (const auto& [index, args] : c.row.guests) {
