@@ -149,9 +149,10 @@ void CNetLoadScreen::Update() {
     hostingTold_ = true;
     std::fprintf(stderr, "network: this machine hosts the battle from its load screen\n");
   }
-  // Given the host role while it loads, a machine that does not begin in time gives its place
-  // up as that host would have dropped it, and the role goes on to another.
-  g_netClient.GiveUpHostingUnbegun(waitingSince_);
+  // Given the host role while it loads, a machine that does not begin in time drops the players
+  // it waits for that never began, or gives its place up as that host would have dropped it, and
+  // the role goes on to another. (With no list awaited it begins in this update.)
+  if (awaitedSpellLists != 0) g_netClient.GiveUpHostingUnbegun(waitingSince_);
   const std::vector<std::string>& dropped = g_netClient.DroppedUnbegun();
   for (; droppedTold_ < dropped.size(); ++droppedTold_)
     std::fprintf(stderr, "network: %s never began the battle: this machine, hosting it, dropped that player\n",
