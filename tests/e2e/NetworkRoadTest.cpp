@@ -504,7 +504,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   run.Run();
   watch.Stop();
   if (cutting.joinable()) cutting.join();
-  if (road.lastGuestLate) {
+  // (One the start message never reached was seated in no battle.)
+  if (road.lastGuestLate && !road.lastGuestNoStart) {
     EXPECT_NE(ReadText(machines.back()->dir.File("stderr.txt")).find("local army " + std::to_string(road.guests)),
               std::string::npos)
         << "the last guest was not seated last";

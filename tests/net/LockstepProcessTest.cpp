@@ -222,7 +222,7 @@ std::vector<HostLeavesCase> HostLeavesCases() {
        -1,
        -1,
        true,
-       false,
+       true,
        3},
       {"TheStartMessageNeverReachedTheFirst",
        {"leave-after=0"},
@@ -230,7 +230,7 @@ std::vector<HostLeavesCase> HostLeavesCases() {
        -1,
        -1,
        false,
-       false,
+       true,
        1},
       // Seven in ten of the datagrams that reach the last guest are lost: the start message may not
       // have come through when the host goes.
