@@ -37,6 +37,17 @@ const char* TurnedAwayText(LeaveReason reason) {
   return "The host did not let you into the game: a player of your name is in it already, or it has no free place.";
 }
 
+// What a seated player is told when it leaves the set-up before the start message came: the
+// host left without a word (the host role came here), or the battle began without it (a new host,
+// the first gone, dropped it: that start message never reached this machine). One the host
+// removed from its place, or told to go as it left, is told nothing.
+const char* SeatedAndGoneText() {
+  if (!g_netClient.SentAwayBeforeTheStart()) return "The host left the game before its battle began.";
+  return g_netClient.SentAwayBecause() == LeaveReason::kBattleBegun
+             ? "The battle began without you: the host's start message never reached this machine."
+             : nullptr;
+}
+
 std::vector<MenuWidget> ClientWidgets() { return {{kWidgetTextButton, 1, true, 0, kJoinLayout}}; }
 
 }  // namespace
@@ -80,8 +91,12 @@ void CMultiplayerBattleClientScreen::RemoveUser(const char* name, uint8_t isOper
   }
   if (own) {
     leave = 1;
+    if (started) return;
     // Sent away before the host gave this player a place: the host turned it away at the door.
-    if (!HasPlace() && !started) ShowGeneralError(TurnedAwayText(g_netClient.SentAwayBecause()));
+    if (!HasPlace())
+      ShowGeneralError(TurnedAwayText(g_netClient.SentAwayBecause()));
+    else if (const char* why = SeatedAndGoneText())
+      ShowGeneralError(why);
     return;
   }
   if (!isOperator || started || !transport || !transport->IsLobby()) return;

@@ -48,6 +48,7 @@ void CNetLoadScreen::Enter() {
   battleLoaded = 0;
   waitingSince_ = platform::TickCount();
   hostingTold_ = false;
+  droppedTold_ = 0;
   const int players = g_pendingNetBattle.players;
   awaitedSpellLists = players >= 2 ? players - 1 : 0;
   StartLoad();
@@ -109,15 +110,13 @@ void CNetLoadScreen::SpellListArrived(const WizardSpells& spells) {
 }
 
 int CNetLoadScreen::CountAwaited() const {
-  int awaited = 0;
+  std::string names[kMaxClients];
   for (int client = 0; client < g_pendingNetBattle.players && client < kPlayerSlotCount; ++client) {
-    if (client == g_pendingNetBattle.localArmy || (arrivedFrom & (1u << client))) continue;
     const int place = PlaceOfClient(client);
-    // A player who has left the session sends nothing more.
-    if (place < 0 || !g_netSession.FindPlayerByName(g_playerSlots[place].name)) continue;
-    ++awaited;
+    if (place >= 0) names[client] = g_playerSlots[place].name;
   }
-  return awaited;
+  return static_cast<int>(
+      AwaitedPlayers(g_netSession, &g_netHost, names, g_pendingNetBattle.localArmy, arrivedFrom).size());
 }
 
 void CNetLoadScreen::LeaveLost() {
@@ -126,7 +125,7 @@ void CNetLoadScreen::LeaveLost() {
 }
 
 bool CNetLoadScreen::LeftAlone() const {
-  if (!g_netClient.LostSomeone()) return false;
+  if (!g_netClient.LastWentSilent()) return false;
   for (int client = 0; client < g_pendingNetBattle.players && client < kPlayerSlotCount; ++client) {
     const int place = client == g_pendingNetBattle.localArmy ? -1 : PlaceOfClient(client);
     if (place >= 0 && g_netSession.FindPlayerByName(g_playerSlots[place].name)) return false;
@@ -150,9 +149,14 @@ void CNetLoadScreen::Update() {
     hostingTold_ = true;
     std::fprintf(stderr, "network: this machine hosts the battle from its load screen\n");
   }
-  // Given the host role while it loads, a machine that does not begin in time gives its place
-  // up as that host would have dropped it, and the role goes on to another.
-  g_netClient.GiveUpHostingUnbegun(waitingSince_);
+  // Given the host role while it loads, a machine that does not begin in time drops the players
+  // it waits for that never began, or gives its place up as that host would have dropped it, and
+  // the role goes on to another. (With no list awaited it begins in this update.)
+  if (awaitedSpellLists != 0) g_netClient.GiveUpHostingUnbegun(waitingSince_);
+  const std::vector<std::string>& dropped = g_netClient.DroppedUnbegun();
+  for (; droppedTold_ < dropped.size(); ++droppedTold_)
+    std::fprintf(stderr, "network: %s never began the battle: this machine, hosting it, dropped that player\n",
+                 dropped[droppedTold_].c_str());
   // Dropped while it waited (its load never ended in time): the others play without it, and
   // it never begins that battle on its own, even once they are gone.
   if (g_netClient.DroppedBeforeTheBattle()) {

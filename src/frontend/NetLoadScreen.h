@@ -39,7 +39,8 @@ class CNetLoadScreen : public CScreen {
   void StartLoad();
   // A player's spell list was accepted: its spells join that player's wizard.
   void SpellListArrived(const WizardSpells& spells);
-  // The lists still awaited from players who are in the session.
+  // The lists still awaited from players who are in the session (and not sent away by this
+  // machine as their host).
   int CountAwaited() const;
   // No other player of the battle is in the session, and one was lost (not gone on purpose).
   bool LeftAlone() const;
@@ -60,6 +61,7 @@ class CNetLoadScreen : public CScreen {
   Restorer* restorer_ = nullptr;
   uint32_t waitingSince_ = 0;
   bool hostingTold_ = false;  // the error output was told that this machine hosts from here
+  size_t droppedTold_ = 0;    // ... and of the players it dropped as never beginning
 };
 
 // The battle the last start message described, and its offer of magic items.

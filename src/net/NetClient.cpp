@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ErrorBox.h"
+#include "core/GameSettings.h"
 #include "core/Options.h"
 #include "core/RecordLog.h"
 #include "net/FramePlacement.h"
@@ -89,12 +90,16 @@ void CNetClient::Reset() {
   pendingUsed_ = 0;
   postedCounter_ = kNoCounter;
   spellListsFrom_ = 0;
+  ownIndex_ = -1;
+  startCameAt_ = 0;
+  selectionMs_ = 0;
+  droppedUnbegun_.clear();
   for (std::string& name : clientNames_) name.clear();
   earlyLists_.clear();
   ownSpellList_.clear();
   failed_ = false;
   waiting_ = false;
-  lostSomeone_ = false;
+  lastWentSilent_ = false;
   droppedEarly_ = false;
   sentAway_ = false;
   sentAwayBecause_ = LeaveReason::kUnsaid;
@@ -451,20 +456,21 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       if (session.phase == kNetPhaseBattle && message.player == platform::kNetServerPlayer) NoteHostDeparted();
       if (hostMachine) host_->RefreshClients();
       if (!message.shortName.empty()) g_netBattleHooks->RemoveChatRecipient(message.shortName.c_str());
-      // Cut off: a player's link fell silent (from the start message on: the load screen plays
-      // no battle a lost player leaves alone), and no other player is left with this machine,
-      // whether the last went silent too or left (the others, cut off from it in turn, may end
-      // their battles and leave): this machine's battle is no longer the others'. Players who
-      // all left on purpose leave the rest to play on.
-      if (message.lost && (session.phase == kNetPhaseBattle || initialised)) lostSomeone_ = true;
-      if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle()) EndLost();
+      // Cut off: the player that went last went because its link fell silent (from the start
+      // message on: the load screen plays no battle a lost player leaves alone), and no other
+      // player is left with this machine: its battle is no longer the others'. A player whose
+      // goodbye came was heard until it left: whatever went silent before it (a host killed),
+      // this machine was still with the others, and those who left it alone on purpose leave it
+      // to play on.
+      if (message.isPlayer && (session.phase == kNetPhaseBattle || initialised)) lastWentSilent_ = message.lost;
+      if (session.phase == kNetPhaseBattle && lastWentSilent_ && AloneInBattle()) EndLost();
       break;
     case platform::NetSystemKind::kHost:
       // A machine that lost every other never hosts a battle of its own. One that has the start
       // message and is still on its way into the battle (its spell box, its load screen) takes
       // the role up as well: the others' battles wait for its first frame. Before the start
       // message, the host has gone before the battle.
-      if (session.phase == kNetPhaseBattle && lostSomeone_ && AloneInBattle())
+      if (session.phase == kNetPhaseBattle && lastWentSilent_ && AloneInBattle())
         EndLost();
       else if (session.phase == kNetPhaseBattle || MayHostBeforeTheBattle())
         BecomeHost();
@@ -532,6 +538,25 @@ bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
   const uint32_t now = platform::TickCount();
   const uint32_t since = static_cast<int32_t>(loadBegunAt - hostSince_) > 0 ? loadBegunAt : hostSince_;
   if (now - since < HostPatienceMs(true)) return false;
+  // The spell lists still awaited are of players that have not begun either (none of them has
+  // sent the host a frame, or asked for one): the start message never reached them, or their
+  // lists never went. Once their spell boxes have closed by their timers and the host's patience
+  // with a machine not begun has passed after that, they never begin: the host drops them, as a
+  // begun host drops a machine that never begins, and this machine begins without them.
+  const std::vector<platform::NetPlayerId> awaited = PlayersAwaited();
+  if (!awaited.empty() && std::none_of(awaited.begin(), awaited.end(),
+                                       [&](platform::NetPlayerId player) { return host_->HeardInTheBattle(player); })) {
+    if (now - startCameAt_ < selectionMs_ + HostPatienceMs(true)) return false;
+    for (platform::NetPlayerId player : awaited) {
+      std::string name;
+      if (session.endpoint->GetPlayerName(player, name) != platform::kNetOk) name = "a player";
+      NetLogLine("a host that has not begun its battle dropped a player that never began it",
+                 {static_cast<int>(player)});
+      if (host_->SendAway(player, LeaveReason::kBattleBegun)) droppedUnbegun_.push_back(name);
+    }
+    return false;
+  }
+  // A player it awaits has begun, so had every list (or none is awaited): the lack is here.
   NetLogLine("a host that has not begun its battle leaves it to the others");
   // It gives its place up as a host drops a machine that never begins: out of the session, so
   // that the role goes on to another machine, and never in this battle again.
@@ -539,6 +564,23 @@ bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
   session.isHost = 0;
   droppedEarly_ = true;
   return true;
+}
+
+std::vector<platform::NetPlayerId> CNetClient::PlayersAwaited() {
+  return AwaitedPlayers(session, host_, clientNames_, ownIndex_, spellListsFrom_);
+}
+
+std::vector<platform::NetPlayerId> AwaitedPlayers(CNetSession& session, const CNetHost* host,
+                                                  const std::string (&names)[kMaxClients], int own, uint32_t arrived) {
+  std::vector<platform::NetPlayerId> awaited;
+  for (int client = 0; client < kMaxClients; ++client) {
+    if (names[client].empty() || client == own || (arrived & (1u << client))) continue;
+    // A player who has left the session sends nothing more, and one this machine's host sent
+    // away has no part in the battle.
+    const platform::NetPlayerId player = session.FindPlayerByName(names[client].c_str());
+    if (player && !(host && host->HasSentAway(player))) awaited.push_back(player);
+  }
+  return awaited;
 }
 
 void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, size_t size) {
@@ -567,6 +609,13 @@ void CNetClient::HandleMessage(platform::NetPlayerId from, const uint8_t* data, 
       return;
     }
     NetLogLine("[MSG_INITIALISE received by client:]", {view.setup[kSetupClientCount]});
+    ownIndex_ = view.setup[kSetupOwnIndex];
+    startCameAt_ = platform::TickCount();
+    // Every player passes the spell box first when items are handed out: its timer closes it.
+    CGameSettings settings;
+    const bool spellBox = ReadGameSettings(view.settings, kGameSettingsBytes, settings) && settings.magicItems != 0 &&
+                          (settings.lawTalisman || settings.neutralTalisman || settings.vraskTalisman);
+    selectionMs_ = spellBox ? static_cast<uint32_t>(std::clamp(settings.selectionTime, 0, 3600)) * 1000 : 0;
     // The players in client order: a spell list is taken only from the player it names.
     int client = 0;
     for (const uint8_t* slot : view.slots) {

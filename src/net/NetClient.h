@@ -47,6 +47,12 @@ class CNetFrameCheckRing {
   int next_ = 0;
 };
 
+// The players of a battle whose spell lists are awaited: of the names by client index (empty:
+// no player), those but the own index whose bit in `arrived` is clear, still in the session,
+// and not sent away by the machine's host.
+std::vector<platform::NetPlayerId> AwaitedPlayers(CNetSession& session, const CNetHost* host,
+                                                  const std::string (&names)[kMaxClients], int own, uint32_t arrived);
+
 class CNetClient : public INetReceiver {
  public:
   explicit CNetClient(CNetSession& session);
@@ -125,8 +131,9 @@ class CNetClient : public INetReceiver {
   // This machine's battle has ended: a player lost from here on (one that quit after its own
   // end, its goodbye lost on the way) ends nothing and is no word to this player.
   void MarkBattleOver() { battleOver_ = true; }
-  // A player went because its link fell silent, since the start message came (or in the battle).
-  bool LostSomeone() const { return lostSomeone_; }
+  // The player that went last since the start message came (or in the battle) went because its
+  // link fell silent: no goodbye has come since from another that left.
+  bool LastWentSilent() const { return lastWentSilent_; }
   // The host dropped this machine from the battle after its start message, before it began
   // (its load screen still waited): it plays no part in that battle.
   bool DroppedBeforeTheBattle() const { return droppedEarly_; }
@@ -136,10 +143,26 @@ class CNetClient : public INetReceiver {
     return hostedBeforeTheBattle_ && session.isHost && session.phase != kNetPhaseBattle;
   }
   // Such a host that has not begun its battle within the patience a host has with a machine
-  // that has not begun (counted from the role's taking, or from loadBegunAt when later) leaves
-  // the session, dropped from the battle as that host would drop it, and the role goes on to
-  // another machine. True when it left (DroppedBeforeTheBattle tells so from then on).
+  // that has not begun (counted from the role's taking, or from loadBegunAt when later): when
+  // the spell lists it awaits are of players that have not begun either, it drops them once
+  // their spell boxes have closed and that patience has passed again (they never begin: the
+  // start message never reached them, or their lists never went), and begins without them.
+  // Otherwise the lack is here: it leaves the session, dropped from the battle as that host
+  // would drop it, and the role goes on to another machine. True when it left
+  // (DroppedBeforeTheBattle tells so from then on).
   bool GiveUpHostingUnbegun(uint32_t loadBegunAt);
+  // The players of the battle whose spell lists this machine awaits before it loads the battle:
+  // named by the start message (this machine's own aside), their lists not come, still in the
+  // session, and not sent away by this machine as their host.
+  int AwaitedSpellLists() { return static_cast<int>(PlayersAwaited().size()); }
+  // The names of the players this machine, hosting before its battle began, dropped as never
+  // beginning (GiveUpHostingUnbegun), in order.
+  const std::vector<std::string>& DroppedUnbegun() const { return droppedUnbegun_; }
+  // The host told this player to leave before its start message came (it has no part in the
+  // battle, if one begins).
+  bool SentAwayBeforeTheStart() const { return sentAway_; }
+  // This machine's client index in the battle, as the start message gave it (-1 before).
+  int OwnIndex() const { return ownIndex_; }
   // Why the host told this player to leave before the start message (unsaid when it did not
   // say, or did not tell it to leave).
   LeaveReason SentAwayBecause() const { return sentAwayBecause_; }
@@ -189,6 +212,7 @@ class CNetClient : public INetReceiver {
   void HandleSetupMessage(int32_t type, const uint8_t* data, size_t size);
   void HandleSpellList(platform::NetPlayerId from, const uint8_t* data, size_t size);
   void HandleSpellListOf(const std::string& sender, const uint8_t* data, size_t size);
+  std::vector<platform::NetPlayerId> PlayersAwaited();
   // Takes the host role, in the battle or before it (MayHostBeforeTheBattle).
   void BecomeHost();
   // The start message is here, the battle not begun, and this machine is still of it.
@@ -228,6 +252,10 @@ class CNetClient : public INetReceiver {
   std::atomic<int> postedCounter_{kNoCounter};
   uint32_t spellListsFrom_ = 0;           // players whose spell list arrived
   std::string clientNames_[kMaxClients];  // the players by client index, from the start message
+  int ownIndex_ = -1;                     // this machine's client index, from the start message
+  uint32_t startCameAt_ = 0;              // when the start message came
+  uint32_t selectionMs_ = 0;              // how long the spell boxes it opens may stay
+  std::vector<std::string> droppedUnbegun_;
   struct EarlyList {
     std::string sender;
     std::vector<uint8_t> bytes;
@@ -235,11 +263,11 @@ class CNetClient : public INetReceiver {
   std::vector<EarlyList> earlyLists_;  // lists that came before the start message
   std::vector<uint8_t> ownSpellList_;  // as sent, for players who join after it went out
   bool failed_ = false;
-  bool waiting_ = false;       // a frame is awaited (RunFrame returned before it came)
-  uint32_t waitingSince_ = 0;  // when its wait began, or a new host frame last came
-  bool lostSomeone_ = false;   // a player went because its link fell silent
-  bool droppedEarly_ = false;  // told to leave between the start message and the battle
-  bool sentAway_ = false;      // told to leave before the start message: none is taken
+  bool waiting_ = false;         // a frame is awaited (RunFrame returned before it came)
+  uint32_t waitingSince_ = 0;    // when its wait began, or a new host frame last came
+  bool lastWentSilent_ = false;  // the player that went last went because its link fell silent
+  bool droppedEarly_ = false;    // told to leave between the start message and the battle
+  bool sentAway_ = false;        // told to leave before the start message: none is taken
   // The reason the host gave it.
   LeaveReason sentAwayBecause_ = LeaveReason::kUnsaid;
   bool battleOver_ = false;     // this machine's battle ended (MarkBattleOver)

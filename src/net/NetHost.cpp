@@ -62,6 +62,7 @@ void CNetHost::Reset() {
   lateNames_.clear();
   std::fill(std::begin(armies), std::end(armies), -1);
   excluded_.clear();
+  inBattle_.clear();
   SetNextFrame(0);
 }
 
@@ -88,6 +89,10 @@ void CNetHost::MarkBattleStart() {
 
 bool CNetHost::Excluded(platform::NetPlayerId player) const {
   return std::find(excluded_.begin(), excluded_.end(), player) != excluded_.end();
+}
+
+bool CNetHost::HeardInTheBattle(platform::NetPlayerId player) const {
+  return std::find(inBattle_.begin(), inBattle_.end(), player) != inBattle_.end();
 }
 
 int CNetHost::SlotOf(platform::NetPlayerId player) const {
@@ -367,6 +372,8 @@ void CNetHost::HandleMessage(platform::NetPlayerId from, const uint8_t* data, si
     return;
   }
   int32_t frame = 0;
+  // Only a machine in the battle sends frames, and asks for them.
+  if ((type == MSG_RESEND_REQUEST || type == MSG_COMPOUND) && !HeardInTheBattle(from)) inBattle_.push_back(from);
   switch (type) {
     case MSG_RESEND_REQUEST:
       if (ReadResendRequest(data, size, frame)) ResendFrame(from, frame);

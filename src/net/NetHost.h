@@ -115,6 +115,11 @@ class CNetHost : public INetReceiver {
   bool SendAway(platform::NetPlayerId player, LeaveReason reason = LeaveReason::kUnsaid);
   // The slot of a player, or -1.
   int SlotOf(platform::NetPlayerId player) const;
+  // The host told the player to leave (SendAway, DropClient): it has no part in the battle.
+  bool HasSentAway(platform::NetPlayerId player) const { return Excluded(player); }
+  // A frame message, or a request for one, came from the player: it has begun the battle (it had
+  // the start message and every spell list).
+  bool HeardInTheBattle(platform::NetPlayerId player) const;
   // The frame waited for lacks a client that has sent no frame of this battle yet: one still
   // loading it, or one that never begins.
   bool AwaitsAClientNotBegun();
@@ -181,6 +186,7 @@ class CNetHost : public INetReceiver {
   uint32_t heardAt_[kMaxClients] = {};
   bool heardAny_[kMaxClients] = {};              // a frame of the slot's came in this battle
   std::vector<platform::NetPlayerId> excluded_;  // players the host dropped
+  std::vector<platform::NetPlayerId> inBattle_;  // players heard from in the battle
   bool seatsClosed_ = false;                     // the battle's players are known (CloseSeats)
   std::vector<platform::NetPlayerId> battlePlayers_;
   std::vector<std::string> lateNames_;

@@ -77,6 +77,30 @@ void CutOffFrom(platform::EnetOptions& options, int frame) {
   };
 }
 
+}  // namespace
+
+void MissArrivingMessages(platform::EnetOptions& options, const char* what) {
+  // A machine that never begins its battle: "spells" throws away the first spell list that
+  // arrives, so that its load screen waits for it; one that begins late: "spells:<ms>" holds
+  // that list back so long.
+  if (std::strncmp(what, "spells", 6) == 0) {
+    if (what[6] == '\0')
+      MissFirstSpellList(options, 0);
+    else if (what[6] == ':')
+      MissFirstSpellList(options, static_cast<uint32_t>(std::clamp(std::atoi(what + 7), 1, 600000)));
+  }
+  // A machine the start message never reached, its host gone before it came through: "start"
+  // throws away every start message that arrives.
+  if (std::strcmp(what, "start") == 0)
+    options.dropArrived = [](const std::vector<uint8_t>& bytes) {
+      if (CheckMessageHeader(bytes.data(), bytes.size()) != MSG_INITIALISE) return false;
+      NetLogAdd("a start message that arrived was thrown away (VRASK_NET_DROP)");
+      return true;
+    };
+}
+
+namespace {
+
 std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
   platform::EnetOptions options;
   options.gamePort = static_cast<uint16_t>(g_netGamePort);
@@ -125,15 +149,7 @@ std::unique_ptr<platform::NetEndpoint> MakeEnetEndpoint() {
     }
   }
   if (cutAt >= 0) CutOffFrom(options, cutAt);
-  // Tests of a machine that never begins its battle: VRASK_NET_DROP=spells throws away the
-  // first spell list that arrives, so that its load screen waits for it; and of one that begins
-  // late: VRASK_NET_DROP=spells:<ms> holds that list back so long.
-  if (const char* drop = std::getenv("VRASK_NET_DROP"); drop && std::strncmp(drop, "spells", 6) == 0) {
-    if (drop[6] == '\0')
-      MissFirstSpellList(options, 0);
-    else if (drop[6] == ':')
-      MissFirstSpellList(options, static_cast<uint32_t>(std::clamp(std::atoi(drop + 7), 1, 600000)));
-  }
+  if (const char* drop = std::getenv("VRASK_NET_DROP")) MissArrivingMessages(options, drop);
   std::unique_ptr<platform::NetEndpoint> endpoint = platform::CreateEnetEndpoint(options);
   if (announcer) *announcer = endpoint.get();
   return endpoint;

@@ -37,6 +37,15 @@ class INetReceiver {
   virtual void HandleSystemMessage(const platform::NetSystemMessage& message) = 0;
 };
 
+namespace platform {
+struct EnetOptions;
+}
+
+// Tests of a machine that misses a message the others have (VRASK_NET_DROP): "spells" throws
+// away the first spell list that arrives, "spells:<ms>" holds it back so long, "start" throws
+// away the start message.
+void MissArrivingMessages(platform::EnetOptions& options, const char* what);
+
 // Makes a machine's network end; null when the network cannot start.
 using NetEndpointFactory = std::function<std::unique_ptr<platform::NetEndpoint>()>;
 // ENet, with the ports and times of the options' [NETWORK] section; tests put a loopback here.

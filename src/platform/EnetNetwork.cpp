@@ -37,8 +37,12 @@ constexpr size_t kMaxInbox = 4096;
 // The word a machine leaving on purpose puts in its disconnection: the others tell a player
 // who left from one whose link fell silent.
 constexpr enet_uint32 kLeavingWord = 0x4C454156u;  // "LEAV"
-// How long a machine that leaves waits for its guaranteed messages to be through.
-constexpr uint32_t kLeaveFlushMs = 1000;
+// A machine that leaves waits for its guaranteed messages to be through while the other machine
+// answers (it has said nothing for kLeaveFlushMs: no longer), kLeaveMostMs at the most, and then
+// for a goodbye sent to be acknowledged kLeaveGoodbyeMs at the most.
+constexpr enet_uint32 kLeaveFlushMs = 1000;
+constexpr enet_uint32 kLeaveMostMs = 5000;
+constexpr enet_uint32 kLeaveGoodbyeMs = 1000;
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kUnreliableChannel = 1;
 constexpr uint32_t kMaxHeldBackMs = 20;      // injected faults hold a message this long at most
@@ -225,30 +229,19 @@ class EnetEndpoint final : public NetEndpoint {
     // What was sent goes first: each link says goodbye once the other machine has acknowledged
     // its guaranteed messages (a start message sent just before the program closes reaches the
     // others, lost datagrams sent again; a goodbye that came with it would have the other side
-    // throw it away unread), or after kLeaveFlushMs at the most (a machine that answers no more
-    // is not waited for). A frozen machine sends nothing.
+    // throw it away unread). Each link waits for its own alone, and only while its machine
+    // answers: a lossy link, or a machine that answers no more, holds back no other machine's
+    // goodbye (one whose messages were through at once heard none while the flush waited on
+    // another, and lost this machine as fallen silent). A link whose machine has said nothing for
+    // kLeaveFlushMs, or that is still not through after kLeaveMostMs, gives up what it holds, and
+    // its goodbye goes anyway, sent again as a guaranteed message is until it is acknowledged or
+    // kLeaveGoodbyeMs have passed. A frozen machine sends nothing.
     std::vector<ENetPeer*> leaving;
     for (auto& [peer, link] : links_) leaving.push_back(peer);
-    const uint32_t start = TickCount();
-    auto awaiting = [&](auto pending) {
-      return !frozen_ && TickCount() - start < kLeaveFlushMs && std::any_of(leaving.begin(), leaving.end(), pending);
-    };
-    auto serviceOnce = [&] {
-      ENetEvent event;
-      if (enet_host_service(host_, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-        enet_packet_destroy(event.packet);
-    };
-    while (awaiting([](ENetPeer* peer) {
-      return peer->state == ENET_PEER_STATE_CONNECTED &&
-             (!enet_list_empty(&peer->sentReliableCommands) || !enet_list_empty(&peer->outgoingCommands));
-    }))
-      serviceOnce();
-    for (ENetPeer* peer : leaving)
-      if (frozen_)
-        enet_peer_disconnect_now(peer, kLeavingWord);
-      else
-        enet_peer_disconnect(peer, kLeavingWord);
-    while (awaiting([](ENetPeer* peer) { return peer->state != ENET_PEER_STATE_DISCONNECTED; })) serviceOnce();
+    if (!frozen_) {
+      for (ENetPeer* peer : leaving) enet_peer_disconnect_later(peer, kLeavingWord);
+      FlushWhileLeaving(leaving);
+    }
     for (ENetPeer* peer : leaving)
       if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, kLeavingWord);
     CloseHost(kNetOk);
@@ -722,6 +715,34 @@ class EnetEndpoint final : public NetEndpoint {
   void ShortenLinksRetransmissions() {
     for (const auto& [peer, link] : links_)
       if (peer->state == ENET_PEER_STATE_CONNECTED) ShortenRetransmissions(peer, 0);
+  }
+
+  // Services the links of a machine that leaves (Leave) until each has said its goodbye and had
+  // it acknowledged, or given up; what arrives meanwhile is thrown away.
+  void FlushWhileLeaving(const std::vector<ENetPeer*>& leaving) {
+    const enet_uint32 start = enet_time_get();
+    std::map<ENetPeer*, enet_uint32> goodbyeSince;
+    for (;;) {
+      const enet_uint32 now = enet_time_get();
+      bool open = false;
+      for (ENetPeer* peer : leaving) {
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
+        const bool flushing =
+            peer->state == ENET_PEER_STATE_CONNECTED || peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+        const enet_uint32 heard = std::max(peer->lastReceiveTime, start);
+        if (flushing && (now - start >= kLeaveMostMs || now - heard >= kLeaveFlushMs))
+          enet_peer_disconnect(peer, kLeavingWord);
+        if (peer->state == ENET_PEER_STATE_DISCONNECTING && !goodbyeSince.count(peer)) goodbyeSince[peer] = now;
+        auto since = goodbyeSince.find(peer);
+        if (since != goodbyeSince.end() && now - since->second >= kLeaveGoodbyeMs) continue;
+        open = true;
+        ShortenRetransmissions(peer, 0);
+      }
+      if (!open) return;
+      ENetEvent event;
+      if (enet_host_service(host_, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+        enet_packet_destroy(event.packet);
+    }
   }
 
   // A link from which nothing at all has come for the keep-alive time drops (each side pings

@@ -182,9 +182,9 @@ std::string GuestSetUp(bool byAddress, int listFrom, int readyAt = 40, int giveU
 
 std::string GuestRoad(int battleFrames, const std::string& inBattle = "", int spellBoxFrames = 60,
                       const std::string& onLoad = "", bool byAddress = false, int listFrom = 30, int escapeAt = 0,
-                      int readyAt = 40, bool onWord = false) {
+                      int readyAt = 40, bool onWord = false, int giveUpAt = 3000) {
   std::ostringstream road;
-  road << GuestSetUp(byAddress, listFrom, readyAt, 3000, onWord) << SpellBox(spellBoxFrames);
+  road << GuestSetUp(byAddress, listFrom, readyAt, giveUpAt, onWord) << SpellBox(spellBoxFrames);
   if (!onLoad.empty())
     road << "on 14\n" << onLoad;
   else
@@ -330,8 +330,17 @@ struct Road {
   int hostFirstStart = 60;       // the host's first Start, in frames from the places it awaits taken
   Seated hostAwaits;             // (none given: a place for each machine of the road, the intruder's too)
   int escapeAt = 0;              // every player opens the results at this frame of the battle (0: none does)
-  int leastCommonFrames = -1;    // the frames every machine must have run alike, when not as the road's kind has it
-  int resultRows = -1;           // the rows of the results, when not a row for each machine of the battle
+  // The host's program is killed, as a crash would end it, where it would leave: hostFrames into
+  // its battle screen, or as its load screen shows (hostFrames 0).
+  bool hostKilled = false;
+  bool hostChoosesLast = false;   // the host leaves its spell box once the last guest is on its load screen
+  double lastGuestLoss = -1;      // the share of datagrams the last guest's network loses, when not the road's
+  bool lastGuestNoStart = false;  // the host's start message never reaches the last guest
+  // The first guest throws away the first spell list that reaches it: it never begins.
+  bool firstGuestNeverBegins = false;
+  int guestGiveUpAt = 3000;    // the frame of the game list on which a guest whose session never came closes
+  int leastCommonFrames = -1;  // the frames every machine must have run alike, when not as the road's kind has it
+  int resultRows = -1;         // the rows of the results, when not a row for each machine of the battle
 };
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
@@ -349,7 +358,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   std::vector<std::unique_ptr<Machine>> machines;
   machines.push_back(std::make_unique<Machine>("Hostess", listPort, road.loss));
   for (int g = 0; g < road.guests; ++g)
-    machines.push_back(std::make_unique<Machine>("Guest" + std::to_string(g), listPort, road.loss));
+    machines.push_back(
+        std::make_unique<Machine>("Guest" + std::to_string(g), listPort,
+                                  g + 1 == road.guests && road.lastGuestLoss >= 0 ? road.lastGuestLoss : road.loss));
   e2e::RoadRun run;
   const std::string hostLog = machines[0]->dir.File("screens.txt");
 #ifdef VRASK_NET_PEER
@@ -388,9 +399,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // A hostile guest, or one cut off, runs headless: the box telling it that it was dropped, or
   // that the others are lost, answers at once. One cut off leaves its battle for the menu.
   const bool spoils = !road.lastGuestSpoil.empty(), cut = road.lastGuestCutAt >= 0, stalls = road.lastGuestStalls;
-  const std::string lastGuestEnv = spoils   ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
-                                   : cut    ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
-                                   : stalls ? "VRASK_NET_DROP=spells"
+  const bool lossy = road.lastGuestLoss >= 0 || road.lastGuestNoStart, neverBegins = road.firstGuestNeverBegins;
+  const bool hostGoes = road.hostFrames || road.hostKilled;
+  const std::string lastGuestEnv = spoils                  ? "VRASK_NET_SPOIL=" + road.lastGuestSpoil
+                                   : cut                   ? "VRASK_NET_CUT=" + std::to_string(road.lastGuestCutAt)
+                                   : stalls                ? "VRASK_NET_DROP=spells"
+                                   : road.lastGuestNoStart ? "VRASK_NET_DROP=start"
                                    : road.lastGuestLateMs
                                        ? "VRASK_NET_DROP=spells:" + std::to_string(road.lastGuestLateMs)
                                        : "";
@@ -419,20 +433,37 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
         return e2e::TimesSeated(log, 3) >= 1 && e2e::LastSeated(log) < 3;
       });
     const std::string script =
-        m == 0 ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart, road.escapeAt,
-                          awaited)
+        m == 0 && road.hostKilled
+            ? HostSetUp(road.hostFirstStart, 1500, awaited) + SpellBox(road.hostChoosesLast ? kOnTheWord : 40) +
+                  "on 14\n2 png host_load.png\n" +
+                  (road.hostFrames
+                       ? "on 2\n30 png host_battle.png\n" + std::to_string(road.hostFrames) + " png host_killed.png\n"
+                       : "")
+        : m == 0      ? HostRoad(road.hostFrames ? road.hostFrames : road.battleFrames, 40, road.hostFirstStart,
+                            road.escapeAt, awaited)
         : cut && last ? GuestSetUp(false, 30) + SpellBox(60) +
                             "on 2\n30 png guest_battle.png\non 27 2\n20 png guest_menu.png\n30 close\n"
         // It waits on its load screen for the list it lost, in the session, long after the others'
         // patience of a minute for their first frame would have run out, then leaves.
         : stalls && last ? GuestSetUp(false, 30) + SpellBox(60) + "on 14\n20 png guest_load.png\n2700 close\n"
+        // It waits on its load screen for the list it lost, until it is dropped or gives the host
+        // role up, and is back on the quick battle menu.
+        : neverBegins && m == 1
+            ? GuestSetUp(false, 30, road.guestReadyAt, road.guestGiveUpAt) + SpellBox(60) +
+                  "on 14\n20 png guest_load.png\n2700 close\non 27 2\n20 png guest_menu.png\n30 close\n"
         : m == 1 ? GuestRoad(road.battleFrames, road.guestInBattle, road.guestSpellBoxFrames, "", road.guestByAddress,
-                             30, road.escapeAt, road.guestReadyAt, onWord)
-                 : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt, 40, onWord);
+                             30, road.escapeAt, road.guestReadyAt, onWord, road.guestGiveUpAt)
+        // One that never had the start message is back on the game list, told why.
+        : lossy && last
+            ? GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt, 40, onWord, road.guestGiveUpAt) +
+                  "on 26 2\n20 png guest_dropped.png\n30 close\n"
+            : GuestRoad(road.battleFrames, "", 60, "", false, 30, road.escapeAt, 40, onWord, road.guestGiveUpAt);
     std::string env = last ? lastGuestEnv : "";
     if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
-    const std::string command =
-        machines[m]->Command(script, road.cutOffSeconds != 0 || ((spoils || cut || stalls) && last), env);
+    if (m == 1 && neverBegins) env = "VRASK_NET_DROP=spells" + (env.empty() ? "" : " " + env);
+    const std::string command = machines[m]->Command(
+        script, road.cutOffSeconds != 0 || ((spoils || cut || stalls || lossy) && last) || (neverBegins && m == 1),
+        env);
     run.Add(m == 0 ? "the host" : "guest " + std::to_string(m - 1), machines[m]->dir.Path(), command);
   }
   // A guest whose spell list comes late begins within the host's half minute of waiting for its
@@ -447,6 +478,24 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                        " ms) began past the host's half minute, which the road needs it to begin within: its load "
                        "took that much longer than the others'";
     });
+  // Told that the others are lost where no machine was cut off, a machine's battle is over: the
+  // road fails at once rather than wait for its programs to give up.
+  if (!road.cutOffSeconds && !cut)
+    run.Check([&] {
+      for (size_t m = 0; m < machines.size(); ++m)
+        if (ReadText(machines[m]->dir.File("stderr.txt")).find(kLostWords) != std::string::npos)
+          return "machine " + std::to_string(m) + " was told that it lost the connection to the other players";
+      return std::string();
+    });
+  if (road.hostKilled) {
+    const std::string killedAt = machines[0]->dir.File(road.hostFrames ? "host_killed.png" : "host_load.png");
+    run.KillWhen("the host", [killedAt] { return std::filesystem::exists(killedAt); });
+  }
+  // The last guest's spell list goes out before the host's: a guest that throws away the first
+  // list that reaches it throws away that guest's.
+  if (road.hostChoosesLast)
+    run.On([&] { return Passes(ScreenIds(ReadText(machines.back()->dir.File("screens.txt"))), 14); },
+           [&] { std::ofstream(machines[0]->dir.File(kGoWord)) << "go\n"; });
   std::thread cutting;
   if (road.cutOffSeconds)
     run.On([&] { return InBattleAWhile(*machines[1]); },
@@ -455,7 +504,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   run.Run();
   watch.Stop();
   if (cutting.joinable()) cutting.join();
-  if (road.lastGuestLate) {
+  // (One the start message never reached was seated in no battle.)
+  if (road.lastGuestLate && !road.lastGuestNoStart) {
     EXPECT_NE(ReadText(machines.back()->dir.File("stderr.txt")).find("local army " + std::to_string(road.guests)),
               std::string::npos)
         << "the last guest was not seated last";
@@ -504,6 +554,34 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
       }
     machines.pop_back();
   }
+  // The last guest, losing most of what reaches it, may never have had the start message (or never
+  // has it): it is back on the game list, told that the battle began without it, and has no row in
+  // the results.
+  bool lossyDropped = false;
+  if (lossy) {
+    const Machine& guest = *machines.back();
+    const std::vector<int> screens = ScreenIds(ReadText(guest.dir.File("screens.txt")));
+    lossyDropped = !Passes(screens, 7);
+    EXPECT_TRUE(lossyDropped || !road.lastGuestNoStart) << "the start message reached it";
+    if (lossyDropped) {
+      KeepOutputs(guest, std::to_string(road.guests + 1) + "_nostart_" + std::to_string(machines.size() - 1));
+      EXPECT_TRUE(Passes(screens, 26, 2)) << "it never came back to the game list";
+      EXPECT_NE(ReadText(guest.dir.File("stderr.txt")).find("The battle began without you"), std::string::npos)
+          << "it was not told why";
+      machines.pop_back();
+    }
+  }
+  // The first guest, which never began, is dropped or gives the host role up: it plays no battle.
+  if (neverBegins) {
+    const Machine& waiting = *machines[1];
+    KeepOutputs(waiting, std::to_string(road.guests + 1) + "_neverbegan_1");
+    const std::vector<int> screens = ScreenIds(ReadText(waiting.dir.File("screens.txt")));
+    EXPECT_TRUE(Passes(screens, 14)) << "it never waited on the load screen";
+    EXPECT_FALSE(Passes(screens, 2)) << "it began the battle without the list it lost";
+    EXPECT_NE(ReadText(waiting.dir.File("stderr.txt")).find("the host dropped this machine from the battle"),
+              std::string::npos);
+    machines.erase(machines.begin() + 1);
+  }
   if (stalls) {
     const Machine& waiting = *machines.back();
     KeepOutputs(waiting, std::to_string(road.guests + 1) + "_stalled_" + std::to_string(machines.size() - 1));
@@ -515,10 +593,12 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   for (size_t m = 0; m < machines.size(); ++m) {
     SCOPED_TRACE(m == 0 ? "the host" : "guest " + std::to_string(m - 1));
     const std::vector<int> screens = ScreenIds(ReadText(machines[m]->dir.File("screens.txt")));
-    for (int id : m == 0 ? std::vector<int>{29, 13, 7, 14, 2} : std::vector<int>{28, 26, 12, 7, 14, 2})
-      EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id;
+    const std::vector<int> passed = m > 0                                 ? std::vector<int>{28, 26, 12, 7, 14, 2}
+                                    : road.hostKilled && !road.hostFrames ? std::vector<int>{29, 13, 7, 14}
+                                                                          : std::vector<int>{29, 13, 7, 14, 2};
+    for (int id : passed) EXPECT_TRUE(Passes(screens, id)) << "never saw screen " << id;
     // The battle over, its results come up by themselves, the same rows on every machine.
-    if (whole && (m > 0 || !road.hostFrames)) {
+    if (whole && (m > 0 || !hostGoes)) {
       EXPECT_TRUE(e2e::EndedOnTheResults(screens, road.escapeAt ? 2 : 1))
           << "no results at the battle's end: " << ::testing::PrintToString(screens);
       EXPECT_TRUE(Passes(screens, 27, 2)) << "never came back to the quick battle menu";
@@ -537,6 +617,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                   (spoiled                       ? "_spoiled_"
                                    : cut                         ? "_cutoff_"
                                    : spoils                      ? "_" + spoilKind + (road.hostFrames ? "_left_" : "_")
+                                   : road.hostKilled             ? "_killed_"
                                    : road.hostFrames             ? "_left_"
                                    : road.intruder               ? "_intruded_"
                                    : !road.stranger.empty()      ? "_stranger_"
@@ -564,7 +645,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     EXPECT_EQ(errors.find(kLostWords), std::string::npos) << errors;
   }
   // Without its host, the survivors are compared among themselves, beyond the host's last frame.
-  const size_t first = road.hostFrames ? 1 : 0;
+  const size_t first = hostGoes ? 1 : 0;
   size_t common = traces[first].size();
   for (size_t m = first; m < traces.size(); ++m) common = std::min(common, traces[m].size());
   // A whole battle's frames are as many as the machines' pace fits into its minute (at a busy
@@ -575,7 +656,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                           : road.cutOffSeconds        ? 60
                                                       : road.battleFrames / 2;
   EXPECT_GE(common, static_cast<size_t>(leastCommon)) << errors;
-  if (road.hostFrames) {
+  if (hostGoes) {
     EXPECT_GT(common, traces[0].size() + 20) << "the survivors stopped with their host\n" << errors;
   }
   for (size_t m = first + 1; whole && m < traces.size(); ++m)
@@ -583,7 +664,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
   // Every player of the battle has a row, also one dropped or gone before the end; a machine the
   // host dropped before it began gave up its place before the battle, and has none.
   if (!results.empty()) {
-    EXPECT_EQ(e2e::ResultsRows(results[0]), road.resultRows >= 0 ? road.resultRows : road.guests + 1 - (stalls ? 1 : 0))
+    EXPECT_EQ(e2e::ResultsRows(results[0]),
+              (road.resultRows >= 0 ? road.resultRows : road.guests + 1 - (stalls ? 1 : 0)) - (lossyDropped ? 1 : 0))
         << results[0];
   }
   for (size_t r = 1; r < results.size(); ++r) EXPECT_EQ(results[r], results[0]) << "machine " << r + first;
@@ -616,7 +698,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                                  : std::max(road.lastGuestLateMs / 1000.0 - 3.0, 0.0);
     EXPECT_GE(watch.Seconds(m), 54.0 + waited) << errors;
   }
-  for (size_t i = 0; road.hostFrames && i < std::min(common, traces[0].size()); ++i)
+  for (size_t i = 0; hostGoes && i < std::min(common, traces[0].size()); ++i)
     if (traces[0][i] != traces[1][i]) {
       ADD_FAILURE() << "the host and a survivor differ at line " << i;
       break;
@@ -1036,6 +1118,47 @@ TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
   EXPECT_NE(firstGuestSaid.find("network: this machine hosts the battle from its load screen"), std::string::npos)
       << "the first guest was not given the host role as it loaded:\n"
       << firstGuestSaid;
+}
+
+// The host and three guests; the last to join loses seven in ten of the datagrams that reach it,
+// and the host's start message never reaches it (with that loss alone, the two seconds of the
+// host's spell box mostly saw it through). The host's program is killed as its load screen shows.
+// The first guest takes the host role up as it loads; the guest without the start message, which
+// stays on its set-up screen and never sends a spell list, it drops once the spell boxes have
+// closed and a host's patience with a machine not begun has passed: that guest is back on the
+// game list, told that the battle began without it. The two guests that had the start message
+// play the battle to the results alike. (Before, the new host waited for that guest's list, gave
+// the role up blaming itself, the next did the same, and both lost their battle.)
+TEST(NetworkRoad, AHostKilledAsItLoadsLeavesItsBattleToTheGuestsThatHadItsStart) {
+  Road road = Players(3);
+  road.hostKilled = true;
+  road.lastGuestLoss = 0.7;
+  road.lastGuestNoStart = true;
+  road.lastGuestLate = true;  // joined last: the first guest is the lowest survivor
+  // The host ran no frame of the battle: a row for each guest that played.
+  road.resultRows = 3;
+  road.guestGiveUpAt = 8000;
+  PlayTogether(road);
+}
+
+// The host and two guests; the first to join throws away the first spell list that reaches it
+// (the other guest's, which goes out before the host's) and never begins. The host's program is
+// killed five seconds into its battle, which waits for that guest's first frame: the first guest
+// takes the host role up on its load screen, gives it up after a host's patience (the other guest
+// had begun: the lack is its own), and the other guest, alone, hosts and plays the battle to the
+// results, never told that it lost the connection. (Before, the host lost through silence marked
+// it cut off for the rest of the battle, and the first guest leaving on purpose then ended its
+// battle with "lost the connection to the other players".)
+TEST(NetworkRoad, AGuestLeftAloneOnPurposeAfterItsHostWasKilledPlaysOn) {
+  Road road = Players(2);
+  road.hostKilled = true;
+  road.hostFrames = 100;  // five seconds of its battle screen, at twenty frames a second
+  road.hostChoosesLast = true;
+  road.firstGuestNeverBegins = true;
+  road.lastGuestLate = true;  // joined last: the first guest is the lowest survivor
+  road.resultRows = 1;
+  road.guestGiveUpAt = 8000;
+  PlayTogether(road);
 }
 
 #endif

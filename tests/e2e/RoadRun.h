@@ -135,6 +135,18 @@ class RoadRun {
   void On(std::function<bool()> when, std::function<void()> action) {
     actions_.push_back({std::move(when), std::move(action), false});
   }
+  // Kills the game of the program of that name (SIGKILL, as a crash would) as soon as `when`
+  // holds while the programs run: its end by that signal is the road's doing, no failure.
+  void KillWhen(const std::string& name, std::function<bool()> when) {
+    On(std::move(when), [this, name] {
+      for (Program& program : programs_) {
+        if (program.name != name || program.pid <= 0 || program.ended) continue;
+        program.killedByTheRoad = true;
+        for (pid_t pid : testing_support::Descendants(program.pid))
+          if (testing_support::ProgramName(pid) == "vrask") kill(pid, SIGKILL);
+      }
+    });
+  }
   // A check of the road's premise, looked at while its programs run: a non-empty answer says
   // how the premise was missed, and the road ends at once, failing with it.
   void Check(std::function<std::string()> premise) { checks_.push_back(std::move(premise)); }
@@ -162,7 +174,7 @@ class RoadRun {
             // 124: ended by its watchdog as hung; 125 to 127: never ran; beyond: killed by a
             // signal (a sanitizer's abort among them).
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            if (why.empty() && code >= 124)
+            if (why.empty() && code >= 124 && !(program.killedByTheRoad && code == 128 + SIGKILL))
               why = program.name + "'s program ended with status " + std::to_string(code) +
                     (code == testing_support::kHungExitCode
                          ? " (it hung: its watchdog ended it; its stderr tells where its stacks are)"
@@ -204,6 +216,7 @@ class RoadRun {
     std::chrono::steady_clock::time_point started;
     bool ended = false;
     int status = 0;
+    bool killedByTheRoad = false;  // KillWhen
   };
   struct Action {
     std::function<bool()> when;

@@ -11,6 +11,10 @@ set_tests_properties(QuickBattleRoad.ATimeLimitEndsTheBattleOnItsLabelledResults
 set_tests_properties(AIBattleEnd.TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType PROPERTIES COST 105)
 # Its battle waits for the guest that begins 25 seconds late, then plays its minute.
 set_tests_properties(NetworkRoad.AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle PROPERTIES COST 100)
+# Their battles wait a host's patience (and the spell boxes' minute) for a guest that never begins,
+# then play their minute.
+set_tests_properties(NetworkRoad.AHostKilledAsItLoadsLeavesItsBattleToTheGuestsThatHadItsStart PROPERTIES COST 170)
+set_tests_properties(NetworkRoad.AGuestLeftAloneOnPurposeAfterItsHostWasKilledPlaysOn PROPERTIES COST 120)
 # The network roads that end before their battle's minute is over.
 set_tests_properties(
   NetworkRoad.AGuestThatEscapesTheLoadScreenLeavesTheHostToPlayOn NetworkRoad.AGuestCannotStopTheBattleClock

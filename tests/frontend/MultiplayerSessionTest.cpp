@@ -592,7 +592,9 @@ TEST_F(NetLoad, LeftAloneByALostPlayerTheBattleIsGivenUp) {
     gone.player = other->player;
     gone.shortName = "Other";
     gone.lost = lost;
+    // The loopback tells of a machine that left: how it went is told here, as a transport would.
     other.reset();
+    g_netClient.Receive();
     g_netClient.HandleSystemMessage(gone);
     clock_.Advance(100);
     Frames(3);

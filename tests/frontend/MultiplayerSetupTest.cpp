@@ -478,7 +478,8 @@ TEST_F(MultiplayerSetup, AStartWithNoGuestLeftStartsNoBattleOfOne) {
 // A guest sent away before the host gave it a place was turned away at the door, and is told
 // why, as the host's leave order says (an order that says nothing, an older host's, gets the
 // words for both the reasons a host of the set-up could have had); one removed from its place
-// is told nothing.
+// is told nothing; one whose host left without a word, or whose battle a new host began without
+// it, is told so (before, it went back to the game list told nothing).
 TEST_F(MultiplayerSetup, AGuestTurnedAwayBeforeItHadAPlaceIsToldWhy) {
   struct Case {
     LeaveReason reason;
@@ -505,10 +506,31 @@ TEST_F(MultiplayerSetup, AGuestTurnedAwayBeforeItHadAPlaceIsToldWhy) {
     boxes.Clear();
     g_netClient.Reset();
   }
-  OpenClient();
-  g_multiplayerClient->OnSetSlot(1);
-  g_multiplayerClient->RemoveUser("Ann", 0, 1);
-  EXPECT_EQ(boxes.Count(), 0u);
+  // Seated: the host removed it from its place (an order that says nothing), the host left with
+  // no word (the host role came here), or a new host began the battle without it.
+  const struct {
+    bool ordered;
+    LeaveReason reason;
+    const char* text;
+  } seated[] = {
+      {true, LeaveReason::kUnsaid, nullptr},
+      {false, LeaveReason::kUnsaid, "The host left the game before its battle began."},
+      {true, LeaveReason::kBattleBegun,
+       "The battle began without you: the host's start message never reached this machine."},
+  };
+  for (const auto& c : seated) {
+    SCOPED_TRACE(c.text ? c.text : "removed");
+    OpenClient();
+    g_multiplayerClient->OnSetSlot(1);
+    const NetBytes order = MakeLeaveOrder(c.reason);
+    if (c.ordered) g_netClient.HandleMessage(platform::kNetServerPlayer, order.data(), order.size());
+    g_multiplayerClient->RemoveUser("Ann", 0, 1);
+    ASSERT_EQ(boxes.Count(), c.text ? 1u : 0u);
+    if (c.text) EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+    while (g_screenCount > 0) PopScreen();
+    boxes.Clear();
+    g_netClient.Reset();
+  }
 }
 
 TEST_F(MultiplayerSetup, TryStartGameStartsOnceEverySeatedPlayerIsInTheSession) {

@@ -166,6 +166,10 @@ TEST(LockstepProcessTest, GuestsTakeTheHostsDelay) {
 // the host role to the lowest survivor, the first guest to join: while it still loads the battle
 // it takes the role up and hosts once it begins; one that never begins gives it up after a host's
 // patience with a machine not begun, and the next survivor hosts. A new host may leave in turn.
+// What each other machine has at that moment varies too: the start message never reached one
+// (it stays in the session as on its set-up screen: the new host, hosting as it loads, drops it
+// after that patience, or, given the role itself, it leaves, and the role goes on), or one loses
+// most of what reaches it. Every machine that holds the start message plays on to the end.
 struct HostLeavesRow {
   std::string moment;
   std::vector<std::string> host;                   // when the host leaves
@@ -174,8 +178,11 @@ struct HostLeavesRow {
   int leavesInTurn = -1;                           // the guest that leaves once it hosts
   bool roleOnALoadingMachine = false;              // the first guest takes the role as it loads
   // The host went with its start message on the way: under loss it may not have reached a guest,
-  // which then has no part in the battle and leaves the session (the role going on).
+  // which then has no part in the battle and is told so, or leaves the session when the role
+  // comes to it (the role going on).
   bool startMayBeLost = false;
+  int noStartMessage = -1;  // the guest the start message never reached
+  int lossy = -1;           // the guest that loses most of what reaches it (the start message too, maybe)
 };
 
 struct HostLeavesCase {
@@ -209,6 +216,33 @@ std::vector<HostLeavesCase> HostLeavesCases() {
       {"OnTheResults", {"leave-at=" + std::to_string(kHostLeavesFrames)}, servingOn},
       {"TheNewHostLeavesAsItLoads", {early}, {{1, {loading, "leave-hosting=1", "leave-after=7000"}}}, -1, 1},
       {"TheNewHostLeavesInTheBattle", {"leave-at=30"}, {{1, {"leave-hosting=1", "leave-at=60"}}}, -1, 1},
+      {"TheStartMessageNeverReachedTheLast",
+       {"leave-after=0"},
+       {{1, {loading}}, {2, {loading}}, {3, {"drop=start"}}},
+       -1,
+       -1,
+       true,
+       true,
+       3},
+      {"TheStartMessageNeverReachedTheFirst",
+       {"leave-after=0"},
+       {{1, {"drop=start"}}, {2, {loading}}, {3, {loading}}},
+       -1,
+       -1,
+       false,
+       true,
+       1},
+      // Seven in ten of the datagrams that reach the last guest are lost: the start message may not
+      // have come through when the host goes.
+      {"TheLastLosesMostOfWhatReachesIt",
+       {"leave-after=0"},
+       {{1, {loading}}, {2, {loading}}, {3, {"loss=0.7"}}},
+       -1,
+       -1,
+       true,
+       true,
+       -1,
+       3},
   };
   std::vector<HostLeavesCase> cases;
   for (const char* way : {"kill", "close", "cut"})
@@ -225,6 +259,9 @@ TEST_P(HostLeaves, TheOthersPlayOnToTheEnd) {
   RunSpec spec{4, kHostLeavesFrames, loss ? std::atof(loss) : 0.0};
   spec.keepAliveMs = 4000;
   spec.joinInOrder = true;
+  // A guest losing most of what reaches it holds every frame back a while (each lost one is asked
+  // for again after half a second).
+  if (c.row.lossy >= 0) spec.budgetMs = 240000;
   spec.machineArgs[0] = c.row.host;
   spec.machineArgs[0].push_back("leave=" + c.way);
   for (const auto& [index, args] : c.row.guests) {
@@ -235,18 +272,29 @@ TEST_P(HostLeaves, TheOthersPlayOnToTheEnd) {
   const std::vector<PeerResult> results = RunPeers(spec);
   ASSERT_EQ(results.size(), 4u);
   // Only under loss: without, every guest has the start message before its host can go.
-  auto noStartMessage = [&](const PeerResult& result) {
-    return c.row.startMayBeLost && spec.loss > 0 && result.status == 4 &&
-           result.log.find("the host left before its start message came") != std::string::npos;
+  // A guest without the start message is told that the battle began without it, or, given the
+  // host role, leaves the session (the role going on). Without loss every guest has the start
+  // message before its host can go, but the one that throws it away.
+  auto noStartMessage = [&](size_t i) {
+    const PeerResult& result = results[i];
+    const int index = static_cast<int>(i);
+    const bool mayLack =
+        index == c.row.noStartMessage || index == c.row.lossy || (c.row.startMayBeLost && spec.loss > 0);
+    return mayLack && result.status == 4 &&
+           (result.log.find("the host left before its start message came") != std::string::npos ||
+            result.log.find("the battle began without it") != std::string::npos);
   };
-  if (c.row.roleOnALoadingMachine && c.row.leavesInTurn != 1 && !noStartMessage(results[1])) {
+  if (c.row.roleOnALoadingMachine && c.row.leavesInTurn != 1 && !noStartMessage(1)) {
     EXPECT_TRUE(results[1].hostedUnbegun) << "the first guest did not take the host role as it loaded:\n"
                                           << results[1].log;
   }
   size_t first = 0;
   for (size_t i = 1; i < results.size(); ++i) {
     SCOPED_TRACE("machine " + std::to_string(i));
-    if (static_cast<int>(i) == c.row.leavesInTurn || noStartMessage(results[i])) continue;
+    if (static_cast<int>(i) == c.row.leavesInTurn || noStartMessage(i)) continue;
+    EXPECT_NE(static_cast<int>(i), c.row.noStartMessage)
+        << "the guest the start message never reached was not told it has no part:\n"
+        << results[i].log;
     if (static_cast<int>(i) == c.row.neverBegins) {
       EXPECT_EQ(results[i].status, 2) << "the machine that never began was not dropped:\n" << results[i].log;
       EXPECT_EQ(results[i].frames, 0);

@@ -282,7 +282,7 @@ TEST_F(ClientTest, APlayerLostBeforeTheBattleIsRememberedFromTheStartMessageOn) 
     gone.lost = c.lost;
     const size_t boxesBefore = boxes.Count();
     net.client.HandleSystemMessage(gone);
-    EXPECT_EQ(net.client.LostSomeone(), c.remembered);
+    EXPECT_EQ(net.client.LastWentSilent(), c.remembered);
     EXPECT_FALSE(net.client.Failed());
     EXPECT_EQ(boxes.Count(), boxesBefore);
   }
@@ -702,10 +702,12 @@ TEST_F(ClientTest, OnlyTheHostsOwnFrameSetsTheBattleClock) {
   EXPECT_EQ(net.client.commandsRefused, 2);
 }
 
-// Two players besides the host's server: one goes, then the other. When either went because its
-// link fell silent, this machine is cut off once the last has gone, however it went (those cut
-// off from it may have ended their battles and left): its battle ends with the word that the
-// others are lost, never going on as a battle of its own. When both left on purpose it plays on.
+// Two players besides the host's server: one goes, then the other. When the last went because
+// its link fell silent, this machine is cut off once it has gone: its battle ends with the word
+// that the others are lost, never going on as a battle of its own. When the last left on purpose
+// (its goodbye came), this machine was with it until then, whatever went silent before it (a
+// host killed): it plays on. (Before, a player lost first marked the machine cut off for the rest
+// of the battle, and one that later left on purpose ended it with the word.)
 TEST_F(ClientTest, AMachineLeftAloneAfterLosingAPlayerEndsItsBattle) {
   struct Case {
     bool firstLost, lastLost;
@@ -725,7 +727,7 @@ TEST_F(ClientTest, AMachineLeftAloneAfterLosingAPlayerEndsItsBattle) {
       gone.lost = lost;
       peer->session->Leave();
       net.client.HandleSystemMessage(gone);
-      EXPECT_EQ(net.client.Failed(), peer == &last && (c.firstLost || c.lastLost));
+      EXPECT_EQ(net.client.Failed(), peer == &last && c.lastLost);
     }
     if (net.client.Failed()) EXPECT_EQ(boxes.Boxes().back().text, "lost the connection to the other players");
     net.client.Receive();

@@ -406,6 +406,40 @@ TEST_F(EnetNetworkTest, WhatAMachineSentBeforeItLeavesArrives) {
   }
 }
 
+// The host has a guaranteed message on its way to one guest that answers badly, and leaves: the
+// other guest, whose messages are all through, hears it leave on purpose, at once, whatever that
+// link still holds. The bad guest is stopped (it answers nothing), or loses seven in ten of the
+// datagrams that reach it. (The flush before the goodbyes waited on the bad link alone until its
+// second was spent, and then the links were dropped without a goodbye: the other guest lost the
+// host as fallen silent, a keep-alive time later.)
+class ALeavingMachinesGoodbye : public EnetNetworkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ALeavingMachinesGoodbye, ReachesEachMachineThatAnswersWhateverALossyLinkHolds) {
+  const bool stopped = GetParam();
+  g_keepAliveMs = 8000;  // the lossy guest stays in the session however little it hears
+  Machine& host = Host();
+  Machine *good = nullptr, *bad = nullptr;
+  ASSERT_EQ(Join(good, "Good"), platform::kNetOk);
+  ASSERT_EQ(Join(bad, "Bad", stopped ? 0 : 0.7), platform::kNetOk);
+  AwaitPlayers(4);
+  g_keepAliveMs = kKeepAliveMs;
+  if (stopped) servicer_.Silence(bad->endpoint.get());
+  const std::vector<uint8_t> start = Pattern(1633, 4);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(host.endpoint->Send(host.player, bad->player, true, start.data(), start.size()), platform::kNetOk);
+  const uint32_t leaving = platform::TickCount();
+  host.endpoint->Leave();
+  const Departure went = AwaitDeparture(*good, host.player);
+  ASSERT_TRUE(went.gone);
+  EXPECT_FALSE(went.lost) << "the host was lost, not gone on purpose";
+  EXPECT_LT(went.at - leaving, 8000u) << "heard of only when the host's silence dropped it";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppedOrLossy, ALeavingMachinesGoodbye, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AGuestStopped" : "AGuestLosingMost";
+                         });
+
 // Nothing reaches the host for nearly its keep-alive time (twenty seconds here), while a
 // guaranteed message of the guest's waits for its acknowledgement and the host's pings go
 // unanswered. Once the way is clear, the two hear each other at once: the message arrives and

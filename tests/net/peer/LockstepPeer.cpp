@@ -9,7 +9,7 @@
 //            [loss=<0-1>] [kill-at=<frame>] [hostile=1] [malformed-at=<frame>] [truncated-at=<frame>]
 //            [bogus-validation-at=<frame>] [forge-after=<frame>] [keep-alive=<ms>] [budget=<ms>]
 //            [load=<ms>] [leave=kill|close|cut] [leave-at=<frame>] [leave-after=<ms>] [leave-hosting=1]
-//            [linger=<ms>]
+//            [linger=<ms>] [drop=spells|start]
 //   net_peer intruder=1 out=<file> list-port=<p> [budget=<ms>]
 //   net_peer stranger=<name> (stay=<ms> | leave-when=<file>) out=<file> list-port=<p> [players=<n>] [at-start=1]
 //            [budget=<ms>]
@@ -35,6 +35,12 @@
 // milliseconds from the start message (0: as soon as it is sent); with leave-hosting=1 only once
 // it hosts (a new host leaving in turn). linger sets how long a machine that has run its frames
 // serves the others (as a player looks at the results). A joined guest writes "<file>.joined".
+// Every machine sends its spell list to the others once the start message came, as a player's
+// spell box does, and its load waits for theirs, as the program's load screen does (a player gone
+// from the session, or sent away by this machine as their host, is not waited for). drop makes the
+// machine miss what arrives, as VRASK_NET_DROP does the program: the first spell list (it never
+// begins), or the start message (it stays in the session as on its set-up screen, until the host
+// role comes to it or a host tells it to go).
 // intruder=1 makes a hostile guest of the real program's
 // set-up (the end-to-end network road): it joins the first session listed, asks for the other
 // players' places, sends places, settings, seats and a start message as if it hosted, declares
@@ -109,6 +115,7 @@ struct Settings {
   int leaveAfterMs = -1;
   bool leaveHosting = false;
   int lingerMs = -1;  // -1: the keep-alive time, two seconds at most
+  std::string drop;
 };
 
 Settings ReadSettings(int argc, char** argv) {
@@ -149,6 +156,7 @@ Settings ReadSettings(int argc, char** argv) {
   settings.leaveAfterMs = static_cast<int>(number("leave-after", -1));
   settings.leaveHosting = number("leave-hosting", 0) != 0;
   settings.lingerMs = static_cast<int>(number("linger", -1));
+  settings.drop = values["drop"];
   return settings;
 }
 
@@ -175,6 +183,10 @@ class Peer {
     if (settings_.intruder) return Intrude();
     if (!settings_.stranger.empty()) return VisitAsStranger();
     g_networkLogging = true;  // the last of the protocol's events go beside the results
+    // The start message moves the set-up on, as the program's set-up screen does: the spell
+    // lists that come from then on are taken.
+    setupEvents_.session = &rig_.net.session;
+    rig_.hooks.setup = &setupEvents_;
     NetHooksScope hooks(rig_.hooks);
     platform::SetMessageBoxHandler([](const platform::MessageBoxCall& call) {
       std::fprintf(stderr, "peer box: %s: %s\n", call.caption.c_str(), call.text.c_str());
@@ -186,6 +198,12 @@ class Peer {
     }
     if (!AwaitStart()) {
       if (DueToLeave()) return Leave();
+      if (rig_.net.client.SentAwayBeforeTheStart()) {
+        std::fprintf(
+            stderr, "peer: told to leave before its start message came%s\n",
+            rig_.net.client.SentAwayBecause() == LeaveReason::kBattleBegun ? ": the battle began without it" : "");
+        return 4;
+      }
       if (rig_.net.session.isHost)
         std::fprintf(stderr, "peer: out of time before the battle began, %d of %d machines joined\n",
                      rig_.net.host.clientCount, settings_.machines);
@@ -195,6 +213,7 @@ class Peer {
     }
     NetMachine& net = rig_.net;
     net.ApplyStartMarks();
+    SendOwnSpellList();
     if (const int code = Load(); code != 0) return Finish(code);
     hostedUnbegun_ = net.client.HostsBeforeTheBattle();
     net.session.phase = kNetPhaseBattle;
@@ -235,15 +254,21 @@ class Peer {
   // begun in time. Answers 0 to begin, or the code the run ends with.
   int Load() {
     NetMachine& net = rig_.net;
-    if (settings_.loadMs == 0) return 0;
     net.session.phase = kNetPhaseSetup;
     const uint32_t begun = platform::TickCount();
-    while (settings_.loadMs < 0 || platform::TickCount() - begun < static_cast<uint32_t>(settings_.loadMs)) {
+    size_t droppedTold = 0;
+    auto loading = [&] {
+      return settings_.loadMs < 0 || platform::TickCount() - begun < static_cast<uint32_t>(settings_.loadMs);
+    };
+    while (loading() || net.client.AwaitedSpellLists() > 0) {
       if (OutOfTime()) return 3;
       if (DueToLeave()) return Leave();
       net.host.Receive();
       net.client.Receive();
       net.client.GiveUpHostingUnbegun(begun);
+      for (; droppedTold < net.client.DroppedUnbegun().size(); ++droppedTold)
+        std::fprintf(stderr, "peer: hosting before its battle, dropped %s, which never began\n",
+                     net.client.DroppedUnbegun()[droppedTold].c_str());
       if (net.client.DroppedBeforeTheBattle()) {
         std::fprintf(stderr, "peer: dropped before the battle began\n");
         return 2;
@@ -252,6 +277,21 @@ class Peer {
     }
     return 0;
   }
+
+  // The own spell list, to every player of the battle, as the spell box sends it (none chosen).
+  void SendOwnSpellList() {
+    const uint8_t none[1] = {kNoSpell};
+    const NetBytes list = MakeWizardSpellsMessage(rig_.net.client.OwnIndex(), none, 1);
+    rig_.net.client.SendSpellList(list.data(), list.size());
+  }
+
+  // Moves the set-up phase on when the start message is taken, as the program's set-up does.
+  struct SetupEvents : NeutralNetSetupEvents {
+    void Initialise(const InitialiseView&) override {
+      if (session) session->phase = kNetPhaseSetup;
+    }
+    CNetSession* session = nullptr;
+  };
 
   bool DueToLeave() const {
     if (settings_.leave.empty() || (settings_.leaveHosting && !rig_.net.session.isHost)) return false;
@@ -480,6 +520,7 @@ class Peer {
       options.alterSent = [cut, bogus](std::vector<uint8_t>& bytes) { SpoilSentClientFrame(bytes, cut, bogus); };
     }
     options.log = [](const std::string& line) { std::fprintf(stderr, "peer net: %s\n", line.c_str()); };
+    if (!settings_.drop.empty()) MissArrivingMessages(options, settings_.drop.c_str());
     return options;
   }
 
@@ -518,6 +559,9 @@ class Peer {
       if (net.session.isHost && !sent) net.host.Receive();
       net.client.Receive();
       if (sent && DueToLeave()) return false;
+      // Told to go before the start message came (a new host began the battle without this
+      // machine): it leaves, as the program's set-up screen does.
+      if (net.client.SentAwayBeforeTheStart()) return false;
       // The host role came before the start message: the host has gone before the battle, and
       // this machine leaves the session (as the program's set-up screen does), so that the role
       // goes on to a machine of the battle.
@@ -667,6 +711,7 @@ class Peer {
   Settings settings_;
   bool validate_ = true;
   net_test::RigMachine rig_;
+  SetupEvents setupEvents_;
   CRandom hostileRandom_{99};
   uint32_t start_ = platform::TickCount();
   double battleStart_ = 0;
