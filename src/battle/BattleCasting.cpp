@@ -89,9 +89,16 @@ class CBattleCommands : public INetCommandSink {
     if (!c) return;
     c->followed = target != creature && Living(target) ? target : -1;
   }
+  // A walk of a player's command; the frame trace notes it (the creature, its goal cell, and
+  // whether the creature took it up: one held down, earth-bound or provoked refuses it).
   void WalkTo(int creature, int x, int y, int z) override {
     CCreature* c = Living(creature);
-    if (c && MapCell(x, y, z)) c->WalkTo(x, y, z);
+    if (!c || !MapCell(x, y, z)) return;
+    char note[96];
+    std::snprintf(note, sizeof note, "frame %d walk c%d to %d,%d,%d %s", g_battle ? g_battle->frameNumber : 0, creature,
+                  x, y, z, c->TakesWalkOrders() ? "taken" : "refused");
+    WriteBattleTraceNote(note);
+    c->WalkTo(x, y, z);
   }
   void WalkToCell(int creature, int x, int y, int level) override {
     CCreature* c = Living(creature);

@@ -6,8 +6,9 @@
 // the blows struck, its wizard's mana and the blows its wizard struck (the words of each army
 // only ever grow at its end, so that readers of the older ones keep working), the computer
 // players' groups, decisions and
-// generator word, the walks creatures started from their homes, and what the motion probe
-// saw (MotionProbe.h): creatures thrown across the map and stuns past their limit.
+// generator word, the walks creatures started from their homes, the walks a player's commands
+// order (taken up by the creature or refused), and what the motion probe saw (MotionProbe.h):
+// creatures thrown across the map, stuns past their limit, earth binds.
 // Two runs of one seed give the same trace.
 
 class CBattle;

@@ -41,7 +41,8 @@ void CMotionProbe::FollowEarthBind(int frame, const CCreature& c, Seen& was, std
   }
   // A bind counts down a frame at a time: one that did not fall was laid (again).
   if (c.earthBind > 0 && c.earthBind >= was.earthBind) {
-    lines.push_back(Line("frame %d bound c%d t%d army %d for %d", frame, slot, c.typeNumber, c.army, c.earthBind));
+    lines.push_back(Line("frame %d bound c%d t%d army %d for %d at %d,%d,%d", frame, slot, c.typeNumber, c.army,
+                         c.earthBind, c.cellX, c.cellY, c.level));
     was.freed = false;
   } else if (c.earthBind <= 0 && was.earthBind > 0) {
     lines.push_back(Line("frame %d unbound c%d t%d army %d at %d,%d,%d", frame, slot, c.typeNumber, c.army, c.cellX,

@@ -6,8 +6,9 @@
 // last hold began (a creature held again and again under fire is held anew each time), and a
 // living creature on the ground held in a kind (stone, ice) for more than 100 ticks on end
 // without being stunned (the stun alone counts a hold down, so such a hold never ends). And
-// the earth binds: each laying of one with the frames it gives, its end with the creature's
-// place, and the creature's first step from there, a bound creature walking again.
+// the earth binds: each laying of one with the frames it gives and the creature's place, its end
+// with the creature's place, and the creature's first step from there, a bound creature walking
+// again.
 
 #include <array>
 #include <string>

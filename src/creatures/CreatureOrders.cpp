@@ -346,10 +346,14 @@ void CCreature::AttackTerrain(int x, int y, int z) {
   SetOrder(ORDER_ATTACK_TERRAIN);
 }
 
+bool CCreature::TakesWalkOrders() const {
+  if (HoldsStill(order) || typeNumber == creature_kind::kStatic || provoked || orderState.panicking) return false;
+  if (airborne > 0 && !CanFlyNow()) return false;
+  return !orderState.earthBound && !orderState.lineMove;
+}
+
 void CCreature::WalkTo(int x, int y, int z) {
-  if (HoldsStill(order) || typeNumber == creature_kind::kStatic || provoked || orderState.panicking) return;
-  if (airborne > 0 && !CanFlyNow()) return;
-  if (orderState.earthBound || orderState.lineMove) return;
+  if (!TakesWalkOrders()) return;
   ReleaseEngagement();
   const int wasWalkingInContact = orderState.walkingInContact;
   orderState.inContact = HasVisibleEnemyInContact() ? 1 : 0;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BattleFrameWorld.h"
+#include "battle/BattleTrace.h"
 #include "creatures/CreatureOrderQueue.h"
 #include "creatures/MapObject.h"
 
@@ -45,6 +47,30 @@ TEST_F(BattleCommands, AWalkCommandSendsTheCreatureToTheCellFromTheFrameItRuns) 
   for (int n = ranOn + 1; n < ranOn + 200 && !(wizard.cellX == kGoalX && wizard.cellY == kGoalY); ++n) Frame(n);
   EXPECT_EQ(wizard.cellX, kGoalX);
   EXPECT_EQ(wizard.cellY, kGoalY);
+}
+
+// The frame trace notes every walk a command orders and whether the creature took it up: an
+// earth-bound wizard refuses it and stays, freed it takes the next.
+TEST_F(BattleCommands, AWalkCommandIsNotedWithWhetherTheCreatureTookItUp) {
+  BuildWorld(99);
+  const testing_support::TempDir dir;
+  OpenBattleTrace(dir.File("trace.txt").c_str());
+  constexpr int kFreedFrame = kOrderFrame + 4;
+  const CommandMessage walk = MakeCellCommand(MSG_CREATURE_WALK, wizard_, kGoalX, kGoalY, 0);
+  inputs_ = {{kOrderFrame, walk}, {kFreedFrame, walk}};
+  C(wizard_).SetEarthBind(100);
+  for (int n = 0; n < kFreedFrame; ++n) Frame(n);
+  EXPECT_NE(C(wizard_).GetCurrentOrder(), ORDER_WALK_TO_POS);
+  C(wizard_).SetEarthBind(0);
+  for (int n = kFreedFrame; n < kFreedFrame + 4; ++n) Frame(n);
+  CloseBattleTrace();
+  EXPECT_EQ(C(wizard_).GetCurrentOrder(), ORDER_WALK_TO_POS);
+  std::vector<std::string> notes;
+  const std::string walked = " walk c" + std::to_string(wizard_) + " to 10,18,0 ";
+  std::istringstream trace(testing_support::ReadText(dir.File("trace.txt")));
+  for (std::string line; std::getline(trace, line);)
+    if (line.find(walked) != std::string::npos) notes.push_back(line.substr(line.find(walked) + walked.size()));
+  EXPECT_EQ(notes, (std::vector<std::string>{"refused", "taken"}));
 }
 
 TEST_F(BattleCommands, AnAttackCommandEngagesTheTarget) {

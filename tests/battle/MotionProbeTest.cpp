@@ -147,7 +147,8 @@ TEST_F(MotionProbeTest, AHoldOutsideAStunIsToldOnceItOutlastsAHundredTicks) {
 }  // namespace
 
 // An earth bind is told each time it is laid (its counter did not fall a frame), with the frames
-// it gives; its end with the creature's place; and the creature's first step after it, once.
+// it gives and the creature's place; its end with the creature's place; and the creature's first
+// step after it, once.
 TEST_F(MotionProbeTest, AnEarthBindIsToldAsLaidAsOverAndAtTheFirstStepAfterIt) {
   CCreature& c = Place(10, 10);
   Look();
@@ -155,13 +156,13 @@ TEST_F(MotionProbeTest, AnEarthBindIsToldAsLaidAsOverAndAtTheFirstStepAfterIt) {
   c.earthBind = 3;
   std::vector<std::string> lines = Look();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(" bound" + who + "for 3"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" bound" + who + "for 3 at 10,10,0"), std::string::npos) << lines[0];
   c.earthBind = 2;
   EXPECT_TRUE(Look().empty()) << "a bind counting down";
   c.earthBind = 2;
   lines = Look();
   ASSERT_EQ(lines.size(), 1u) << "laid again";
-  EXPECT_NE(lines[0].find(" bound" + who + "for 2"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" bound" + who + "for 2 at 10,10,0"), std::string::npos) << lines[0];
   c.earthBind = 0;
   lines = Look();
   ASSERT_EQ(lines.size(), 1u);

@@ -259,13 +259,15 @@ class ProgramRoad : public ::testing::Test {
   // Sets one key of the forged preferences (cfg\prefs.cfg); every other setting stays as the
   // forge wrote it. A file written anew would fall back on the program's defaults for the rest:
   // opaque panels among them, whose empty parts hide the map behind black boxes.
-  void SetPreference(const std::string& key, const std::string& value) {
-    std::string prefs = testing_support::ReadText(dir_.File("cfg/prefs.cfg"));
-    const size_t at = prefs.find("\n" + key + "=");
-    ASSERT_NE(at, std::string::npos) << key << " is not forged:\n" << prefs;
-    const size_t start = at + 1, end = prefs.find('\n', start);
-    prefs.replace(start, end == std::string::npos ? std::string::npos : end - start, key + "=" + value);
-    std::ofstream(dir_.File("cfg/prefs.cfg")) << prefs;
+  void SetPreference(const std::string& key, const std::string& value) { SetForgedKey("cfg/prefs.cfg", key, value); }
+  // Sets one key the forge wrote in a data file of the copy; the rest of the file stays.
+  void SetForgedKey(const std::string& file, const std::string& key, const std::string& value) {
+    std::string text = testing_support::ReadText(dir_.File(file));
+    const size_t at = text.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key << " is not forged in " << file << ":\n" << text;
+    const size_t start = at + 1, end = text.find('\n', start);
+    text.replace(start, end == std::string::npos ? std::string::npos : end - start, key + "=" + value);
+    std::ofstream(dir_.File(file)) << text;
   }
   // The forged preferences at 640x480: every other setting (keyed panels, the player's name)
   // stays as a player who switched resolution would have it.
