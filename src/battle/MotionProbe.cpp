@@ -32,6 +32,15 @@ bool CMotionProbe::HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen&
   return true;
 }
 
+CMotionProbe::Countdown CMotionProbe::FollowCountdown(int now, int& was) {
+  // A countdown falls a frame at a time: one that did not fall was laid (again).
+  const Countdown seen = now > 0 && now >= was ? Countdown::kLaid
+                         : now <= 0 && was > 0 ? Countdown::kEnded
+                                               : Countdown::kSame;
+  was = now;
+  return seen;
+}
+
 void CMotionProbe::FollowEarthBind(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines) {
   const int slot = c.index;
   if (!c.IsAlive()) {  // a body's bind runs down unseen: it binds no one
@@ -39,21 +48,44 @@ void CMotionProbe::FollowEarthBind(int frame, const CCreature& c, Seen& was, std
     was.freed = false;
     return;
   }
-  // A bind counts down a frame at a time: one that did not fall was laid (again).
-  if (c.earthBind > 0 && c.earthBind >= was.earthBind) {
-    lines.push_back(Line("frame %d bound c%d t%d army %d for %d at %d,%d,%d", frame, slot, c.typeNumber, c.army,
-                         c.earthBind, c.cellX, c.cellY, c.level));
-    was.freed = false;
-  } else if (c.earthBind <= 0 && was.earthBind > 0) {
-    lines.push_back(Line("frame %d unbound c%d t%d army %d at %d,%d,%d", frame, slot, c.typeNumber, c.army, c.cellX,
-                         c.cellY, c.level));
-    was.freed = true;
-  } else if (was.freed && (c.cellX != was.x || c.cellY != was.y || c.level != was.level)) {
-    lines.push_back(Line("frame %d freed c%d t%d army %d walks from %d,%d,%d to %d,%d,%d", frame, slot, c.typeNumber,
-                         c.army, was.x, was.y, was.level, c.cellX, c.cellY, c.level));
-    was.freed = false;
+  switch (FollowCountdown(c.earthBind, was.earthBind)) {
+    case Countdown::kLaid:
+      lines.push_back(Line("frame %d bound c%d t%d army %d for %d at %d,%d,%d", frame, slot, c.typeNumber, c.army,
+                           c.earthBind, c.cellX, c.cellY, c.level));
+      was.freed = false;
+      break;
+    case Countdown::kEnded:
+      lines.push_back(Line("frame %d unbound c%d t%d army %d at %d,%d,%d", frame, slot, c.typeNumber, c.army, c.cellX,
+                           c.cellY, c.level));
+      was.freed = true;
+      break;
+    case Countdown::kSame:
+      if (was.freed && (c.cellX != was.x || c.cellY != was.y || c.level != was.level)) {
+        lines.push_back(Line("frame %d freed c%d t%d army %d walks from %d,%d,%d to %d,%d,%d", frame, slot,
+                             c.typeNumber, c.army, was.x, was.y, was.level, c.cellX, c.cellY, c.level));
+        was.freed = false;
+      }
+      break;
   }
-  was.earthBind = c.earthBind;
+}
+
+void CMotionProbe::FollowInvisibility(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines) {
+  if (!c.IsAlive()) {  // a body is no longer seen or unseen
+    was.invisible = 0;
+    return;
+  }
+  switch (FollowCountdown(c.invisible, was.invisible)) {
+    case Countdown::kLaid:
+      lines.push_back(Line("frame %d invisible c%d t%d army %d for %d at %d,%d,%d", frame, c.index, c.typeNumber,
+                           c.army, c.invisible, c.cellX, c.cellY, c.level));
+      break;
+    case Countdown::kEnded:
+      lines.push_back(Line("frame %d visible c%d t%d army %d at %d,%d,%d", frame, c.index, c.typeNumber, c.army,
+                           c.cellX, c.cellY, c.level));
+      break;
+    case Countdown::kSame:
+      break;
+  }
 }
 
 std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacementNotes& placed) {
@@ -73,6 +105,7 @@ std::vector<std::string> CMotionProbe::Look(int frame, int tick, const CPlacemen
                              c->typeNumber, c->army, was.x, was.y, was.level, c->cellX, c->cellY, c->level, cells));
     }
     FollowEarthBind(frame, *c, was, lines);
+    FollowInvisibility(frame, *c, was, lines);
     was.inUse = true;
     was.x = c->cellX;
     was.y = c->cellY;

@@ -8,7 +8,8 @@
 // without being stunned (the stun alone counts a hold down, so such a hold never ends). And
 // the earth binds: each laying of one with the frames it gives and the creature's place, its end
 // with the creature's place, and the creature's first step from there, a bound creature walking
-// again.
+// again; and each invisibility laid on a creature with the frames it gives and where the
+// creature stands, and its end.
 
 #include <array>
 #include <string>
@@ -40,10 +41,17 @@ class CMotionProbe {
     bool strandTold = false;
     int earthBind = 0;
     bool freed = false;  // its bind is over, and it has not stepped off its cell since
+    int invisible = 0;
   };
+  enum class Countdown { kSame, kLaid, kEnded };
+  // What became of a countdown since the last frame (`was`, which takes its value now): laid
+  // (again) when it did not fall, ended when it ran out.
+  static Countdown FollowCountdown(int now, int& was);
   // Follows a creature's earth bind; adds the lines of its laying, its end and the first step
   // after it.
   static void FollowEarthBind(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines);
+  // Follows a creature's invisibility; adds the lines of its laying and its end.
+  static void FollowInvisibility(int frame, const CCreature& c, Seen& was, std::vector<std::string>& lines);
   // Follows a creature held outside a stun; true in the tick it first passes the limit.
   static bool HeldPastLimitOutsideAStun(int tick, const CCreature& c, Seen& was);
 

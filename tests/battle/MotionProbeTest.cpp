@@ -2,7 +2,8 @@
 // round the map) in a frame without being set down there is told as thrown, one that steps or is
 // set down is not; a stun is told once it has lasted past 300 ticks since its latest hold, once;
 // a hold on the ground outside a stun, once it has lasted past 100 ticks; an earth bind as it
-// is laid and as it ends, and the first step after it.
+// is laid and as it ends, and the first step after it; invisibility as it is laid and as it
+// ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -179,4 +180,31 @@ TEST_F(MotionProbeTest, AnEarthBindIsToldAsLaidAsOverAndAtTheFirstStepAfterIt) {
   EXPECT_TRUE(Look().empty()) << "a body's bind binds no one";
   c.earthBind = 0;
   EXPECT_TRUE(Look().empty());
+}
+
+// Invisibility is told each time it is laid (its counter did not fall a frame), with the frames
+// it gives and the creature's place, and as it ends, with the place then.
+TEST_F(MotionProbeTest, InvisibilityIsToldAsLaidAndAsOverWithTheCreaturesPlace) {
+  CCreature& c = Place(10, 10);
+  Look();
+  const std::string who = " c" + std::to_string(c.index) + " t1 army 0 ";
+  c.invisible = 600;
+  std::vector<std::string> lines = Look();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" invisible" + who + "for 600 at 10,10,0"), std::string::npos) << lines[0];
+  c.invisible = 599;
+  EXPECT_TRUE(Look().empty()) << "wearing on";
+  c.invisible = 600;
+  lines = Look();
+  ASSERT_EQ(lines.size(), 1u) << "renewed";
+  EXPECT_NE(lines[0].find(" invisible" + who + "for 600"), std::string::npos) << lines[0];
+  c.StepOnto(11, 10, 0, c.typeNumber);
+  c.invisible = 0;
+  lines = Look();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" visible" + who + "at 11,10,0"), std::string::npos) << lines[0];
+  EXPECT_TRUE(Look().empty()) << "told once";
+  c.health = 0;
+  c.invisible = 5;
+  EXPECT_TRUE(Look().empty()) << "a body is not told";
 }

@@ -138,16 +138,11 @@ TEST_F(MapSelectionRoad, ARightClickAtAnEnemyAimsACreatureSpellAtIt) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   Load("aim.png");
   Load("cast.png");
-  std::vector<std::string> casts;
-  for (const std::string& line : e2e::Lines(ReadText(dir_.File("trace.txt"))))
-    if (line.find(" cast spell ") != std::string::npos) casts.push_back(line);
+  const std::vector<TracedCast> casts = TracedCasts(e2e::Lines(ReadText(dir_.File("trace.txt"))));
   ASSERT_EQ(casts.size(), 1u);
-  int frame = 0, spell = -1, caster = -1, target = -1;
-  ASSERT_EQ(
-      std::sscanf(casts[0].c_str(), "frame %d cast spell %d caster %d target %d", &frame, &spell, &caster, &target), 4);
-  EXPECT_EQ(spell, 46);
-  EXPECT_GE(target, 0) << "the cast names the enemy";
-  EXPECT_NE(target, caster);
+  EXPECT_EQ(casts[0].spell, 46);
+  EXPECT_GE(casts[0].target, 0) << "the cast names the enemy";
+  EXPECT_NE(casts[0].target, casts[0].caster);
 }
 
 // With the battle's debug keys and the frame rate on, Alt+B runs the blit benchmark each frame:

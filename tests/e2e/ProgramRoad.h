@@ -295,6 +295,21 @@ class ProgramRoad : public ::testing::Test {
     std::filesystem::copy_file(dir_.File(name), testing_support::TestOutputDir() + "/" + as,
                                std::filesystem::copy_options::overwrite_existing);
   }
+  // The spells the frame trace's lines tell cast, in order: frame, spell, caster and target (-1
+  // for a place).
+  struct TracedCast {
+    int frame = -1, spell = -1, caster = -1, target = -1;
+  };
+  static std::vector<TracedCast> TracedCasts(const std::vector<std::string>& trace) {
+    std::vector<TracedCast> casts;
+    for (const std::string& line : trace) {
+      TracedCast cast;
+      if (std::sscanf(line.c_str(), "frame %d cast spell %d caster %d target %d", &cast.frame, &cast.spell,
+                      &cast.caster, &cast.target) == 4)
+        casts.push_back(cast);
+    }
+    return casts;
+  }
   testing_support::TempDir dir_;
 };
 
