@@ -112,15 +112,10 @@ TEST_F(EarthBindRoad, ABindThePlayerCastsLastsItsTimeAndTheCreatureThenWalksWhen
   const std::vector<std::string> lines = e2e::Lines(ReadText(dir_.File("trace.txt")));
   std::vector<int> spells, targets;
   int bindCast = -1;
-  for (const std::string& line : lines) {
-    int frame = 0, spell = -1, caster = -1, target = -1;
-    if (line.find(" cast spell ") == std::string::npos) continue;
-    ASSERT_EQ(std::sscanf(line.c_str(), "frame %d cast spell %d caster %d target %d", &frame, &spell, &caster, &target),
-              4)
-        << line;
-    if (spell == kEarthBind && bindCast < 0) bindCast = frame;
-    spells.push_back(spell);
-    targets.push_back(target);
+  for (const TracedCast& cast : TracedCasts(lines)) {
+    if (cast.spell == kEarthBind && bindCast < 0) bindCast = cast.frame;
+    spells.push_back(cast.spell);
+    targets.push_back(cast.target);
   }
   ASSERT_EQ(spells, (std::vector<int>{kEarthBind, kSubversion})) << "the player's wizard cast these by clicks";
   ASSERT_GE(targets[0], 0) << "the cast names no creature";
