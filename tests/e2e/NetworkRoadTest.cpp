@@ -373,10 +373,12 @@ void LeaveOnTheWord(e2e::RoadRun& run, const Road& road, const std::vector<std::
     run.On([&host, &firstGuest] { return Shows(host, 2) && Shows(firstGuest, 14); }, sayGo);
     run.On([&run] { return run.Ended("the host"); },
            [&firstGuest] { std::ofstream(firstGuest.dir.File(kListWord)) << "go\n"; });
-    run.Check([&run, &firstGuest] {
-      return Shows(firstGuest, 2) && !run.Ended("the host")
-                 ? "the first guest began its battle while the host was there: the road needs it loading as the host "
-                   "leaves"
+    // The list held back, or the host's own, which it needs while the host is there, keeps the
+    // guest loading until the host has left: begun before the word, it was given no list held.
+    run.Check([&firstGuest, said] {
+      return Shows(firstGuest, 2) && !said()
+                 ? "the first guest began its battle before the host was told to leave: its first spell list was "
+                   "not held back"
                  : "";
     });
   } else {
@@ -901,14 +903,15 @@ TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
 }
 
 // A fifth of the datagrams each machine receives is lost: the two play the whole battle in
-// lock step, each with its results open over it from the 300th frame, and the host's clock ends
-// it on the same frame everywhere, after a minute, as without loss; the results come up again
-// as its end, the same rows on both.
+// lock step, each with its results open over it from the 100th frame of its battle screen (a
+// busy machine draws only a few frames a second: the 300th could come after the minute), and the
+// host's clock ends it on the same frame everywhere, after a minute, as without loss; the
+// results come up again as its end, the same rows on both.
 TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
   road.endsByTheClock = true;
-  road.escapeAt = 300;
+  road.escapeAt = 100;
   PlayTogether(road);
 }
 
