@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,14 +46,17 @@ std::shared_ptr<platform::NetEndpoint*> AnnounceExtraPlayer(platform::EnetOption
   return endpoint;
 }
 
+// What says when a message held back may go on, made as it arrives.
+using HeldUntil = std::function<std::function<bool()>()>;
+
 // Tests of a machine that misses a message, or has it late: the first spell list that reaches
-// it is thrown away as it arrives, or held back the milliseconds given (0: for good).
-void MissFirstSpellList(platform::EnetOptions& options, uint32_t heldMs) {
+// it is thrown away as it arrives, or held back until what `heldUntil` makes says it may go on.
+void MissFirstSpellList(platform::EnetOptions& options, HeldUntil heldUntil) {
   auto missed = std::make_shared<std::atomic<bool>>(false);
   auto first = [missed](const std::vector<uint8_t>& bytes) {
     return CheckMessageHeader(bytes.data(), bytes.size()) == MSG_INIT_WIZARD_SPELLS && !missed->exchange(true);
   };
-  if (heldMs == 0) {
+  if (!heldUntil) {
     options.dropArrived = [first](const std::vector<uint8_t>& bytes) {
       if (!first(bytes)) return false;
       NetLogAdd("a spell list that arrived was thrown away (VRASK_NET_DROP)");
@@ -59,10 +64,28 @@ void MissFirstSpellList(platform::EnetOptions& options, uint32_t heldMs) {
     };
     return;
   }
-  options.holdArrived = [first, heldMs](const std::vector<uint8_t>& bytes) {
-    if (!first(bytes)) return 0u;
+  options.holdArrived = [first, heldUntil](const std::vector<uint8_t>& bytes) -> std::function<bool()> {
+    if (!first(bytes)) return nullptr;
     NetLogAdd("a spell list that arrived was held back (VRASK_NET_DROP)");
-    return heldMs;
+    return heldUntil();
+  };
+}
+
+// So many milliseconds from its arrival.
+HeldUntil ForMilliseconds(uint32_t heldMs) {
+  return [heldMs]() -> std::function<bool()> {
+    const uint32_t due = platform::TickCount() + heldMs;
+    return [due] { return static_cast<int32_t>(platform::TickCount() - due) >= 0; };
+  };
+}
+
+// Until the file exists: the test makes it once what must come first has come.
+HeldUntil UntilFileExists(const std::string& path) {
+  return [path]() -> std::function<bool()> {
+    return [path] {
+      std::error_code error;
+      return std::filesystem::exists(path, error);
+    };
   };
 }
 
@@ -82,12 +105,14 @@ void CutOffFrom(platform::EnetOptions& options, int frame) {
 void MissArrivingMessages(platform::EnetOptions& options, const char* what) {
   // A machine that never begins its battle: "spells" throws away the first spell list that
   // arrives, so that its load screen waits for it; one that begins late: "spells:<ms>" holds
-  // that list back so long.
+  // that list back so long, "spells:file:<path>" until that file exists.
   if (std::strncmp(what, "spells", 6) == 0) {
     if (what[6] == '\0')
-      MissFirstSpellList(options, 0);
+      MissFirstSpellList(options, nullptr);
+    else if (std::strncmp(what + 6, ":file:", 6) == 0 && what[12] != '\0')
+      MissFirstSpellList(options, UntilFileExists(what + 12));
     else if (what[6] == ':')
-      MissFirstSpellList(options, static_cast<uint32_t>(std::clamp(std::atoi(what + 7), 1, 600000)));
+      MissFirstSpellList(options, ForMilliseconds(static_cast<uint32_t>(std::clamp(std::atoi(what + 7), 1, 600000))));
   }
   // A machine the start message never reached, its host gone before it came through: "start"
   // throws away every start message that arrives.

@@ -42,8 +42,8 @@ struct EnetOptions;
 }
 
 // Tests of a machine that misses a message the others have (VRASK_NET_DROP): "spells" throws
-// away the first spell list that arrives, "spells:<ms>" holds it back so long, "start" throws
-// away the start message.
+// away the first spell list that arrives, "spells:<ms>" holds it back so long,
+// "spells:file:<path>" until that file exists, "start" throws away the start message.
 void MissArrivingMessages(platform::EnetOptions& options, const char* what);
 
 // Makes a machine's network end; null when the network cannot start.

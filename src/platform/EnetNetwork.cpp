@@ -411,6 +411,7 @@ class EnetEndpoint final : public NetEndpoint {
     players_.clear();
     heldBack_.clear();
     heldBackTo_.clear();
+    heldUntil_.clear();
     ownMachine_ = hostMachine_ = 0;
     nextLocalPlayer_ = 1;
     meshTargets_.clear();
@@ -1064,8 +1065,8 @@ class EnetEndpoint final : public NetEndpoint {
     info.size = envelope.size;
     Bytes bytes(envelope.bytes, envelope.bytes + envelope.size);
     if (options_.dropArrived && options_.dropArrived(bytes)) return true;
-    if (const uint32_t held = options_.holdArrived ? options_.holdArrived(bytes) : 0) {
-      HoldBack(TickCount() + held, envelope.to, info, bytes);
+    if (std::function<bool()> released = options_.holdArrived ? options_.holdArrived(bytes) : nullptr) {
+      heldUntil_.push_back({std::move(released), envelope.to, info, bytes});
       return true;
     }
     if (Impair(envelope.to, info, bytes)) return true;
@@ -1111,6 +1112,15 @@ class EnetEndpoint final : public NetEndpoint {
       if (players_.count(info.from)) DeliverLocally(info.from, heldBackTo_[i], info, bytes);
       heldBack_.erase(heldBack_.begin() + static_cast<long>(i));
       heldBackTo_.erase(heldBackTo_.begin() + static_cast<long>(i));
+    }
+    for (size_t i = 0; i < heldUntil_.size();) {
+      if (!heldUntil_[i].released()) {
+        ++i;
+        continue;
+      }
+      const HeldUntil& held = heldUntil_[i];
+      if (players_.count(held.info.from)) DeliverLocally(held.info.from, held.to, held.info, held.bytes);
+      heldUntil_.erase(heldUntil_.begin() + static_cast<long>(i));
     }
   }
 
@@ -1263,6 +1273,14 @@ class EnetEndpoint final : public NetEndpoint {
   std::deque<std::pair<uint32_t, std::pair<NetMessageInfo, Bytes>>> heldBack_;
   std::deque<NetPlayerId> heldBackTo_;
   uint32_t lastReliableDue_ = 0;  // when the last guaranteed message held back is due
+  // Messages held back until the test that held them says they may go on (holdArrived).
+  struct HeldUntil {
+    std::function<bool()> released;
+    NetPlayerId to;
+    NetMessageInfo info;
+    Bytes bytes;
+  };
+  std::deque<HeldUntil> heldUntil_;
 
  public:
   uint64_t Draw() {

@@ -57,9 +57,10 @@ struct EnetOptions {
   // Tests of a machine that misses a guaranteed message: answers true for the bytes of a message
   // that arrived which is then thrown away, as if it had never come.
   std::function<bool(const std::vector<uint8_t>& bytes)> dropArrived;
-  // Tests of a machine that gets a message late: answers how many milliseconds the message that
-  // arrived is held back before its player may receive it (0: not held).
-  std::function<uint32_t(const std::vector<uint8_t>& bytes)> holdArrived;
+  // Tests of a machine that gets a message late: for the bytes of a message that arrived, answers
+  // what says when its player may receive it (asked as the links are serviced, until it says
+  // yes), or nothing for a message that goes on at once.
+  std::function<std::function<bool()>(const std::vector<uint8_t>& bytes)> holdArrived;
   // Lines about refused peers and malformed bytes; none when empty.
   std::function<void(const std::string&)> log;
 };

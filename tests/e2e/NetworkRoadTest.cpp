@@ -96,12 +96,13 @@ std::string SpellBox(int leaveAfter) {
 
 constexpr int kWholeBattle = 0;
 
-// The end of a road in the battle: the program closed after the battle's frames given, or, for
-// the whole battle, the results, which come up by themselves once its minute is over, pictured
-// and left, and the program closed once the quick battle menu is back. With `escapeAt`, the
-// player opens the results at that frame of the battle, which runs on underneath them to its
-// end, when they come up again as the battle's last word.
+// The end of a road in the battle: the program closed after the battle's frames given, or on
+// the road's word (kOnTheWord), or, for the whole battle, the results, which come up by themselves once its minute is
+// over, pictured and left, and the program closed once the quick battle menu is back. With `escapeAt`, the player opens
+// the results at that frame of the battle, which runs on underneath them to its end, when they come up again as the
+// battle's last word.
 std::string BattleEnd(int battleFrames, const std::string& role, int escapeAt = 0) {
+  if (battleFrames == kOnTheWord) return "on file " + std::string(kGoWord) + "\n1 close\n";
   if (battleFrames != kWholeBattle) return std::to_string(battleFrames) + " close\n";
   return (escapeAt ? std::to_string(escapeAt) + " key ESCAPE\n" : std::string()) +
          e2e::LeaveTheResults(role + "_results.png", escapeAt ? 2 : 1) + "on 27 2\n20 png " + role +
@@ -308,7 +309,7 @@ class BattleWatch {
 struct Road {
   int guests = 1;
   int battleFrames = 0;          // 0: the whole battle
-  int hostFrames = 0;            // the host leaves after these (0: with the others)
+  int hostFrames = 0;            // the host leaves after these (0: with the others; kOnTheWord: see below)
   bool intruder = false;         // the hostile peer program joins the set-up
   std::string stranger;          // the peer program joins the set-up under this name for 3 s
   int strangerPlayers = 1;       // (its machine announcing this many players in all, until the first guest is seated)
@@ -341,9 +342,62 @@ struct Road {
   int guestGiveUpAt = 3000;    // the frame of the game list on which a guest whose session never came closes
   int leastCommonFrames = -1;  // the frames every machine must have run alike, when not as the road's kind has it
   int resultRows = -1;         // the rows of the results, when not a row for each machine of the battle
+  // The host's program closes on the road's word (hostFrames kOnTheWord), given once every
+  // guest's battle has run this many frames...
+  int hostLeavesOnceGuestsRan = 0;
+  // ...or, with this, once the host's battle screen and the first guest's load screen show. That
+  // guest's first spell list is held back (VRASK_NET_DROP=spells:file:) until the host's program
+  // has ended: it still loads as the host leaves, whatever pace each program keeps.
+  bool hostLeavesAsTheFirstGuestLoads = false;
 };
 
+// The file whose making lets the first spell list held back reach the first guest.
+constexpr const char* kListWord = "list.txt";
+
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
+
+bool Shows(const Machine& machine, int screen) {
+  return Passes(ScreenIds(ReadText(machine.dir.File("screens.txt"))), screen);
+}
+
+size_t FramesRun(const Machine& machine) { return e2e::Lines(ReadText(machine.dir.File("trace.txt"))).size(); }
+
+// The road's word to a host that leaves on it (hostFrames kOnTheWord), and what comes after it;
+// a battle ended, or a first guest begun, before the word would be no road of its leaving: the
+// road fails at once, saying so.
+void LeaveOnTheWord(e2e::RoadRun& run, const Road& road, const std::vector<std::unique_ptr<Machine>>& machines) {
+  const Machine &host = *machines[0], &firstGuest = *machines[1];
+  const auto sayGo = [&host] { std::ofstream(host.dir.File(kGoWord)) << "go\n"; };
+  const auto said = [&host] { return std::filesystem::exists(host.dir.File(kGoWord)); };
+  if (road.hostLeavesAsTheFirstGuestLoads) {
+    run.On([&host, &firstGuest] { return Shows(host, 2) && Shows(firstGuest, 14); }, sayGo);
+    run.On([&run] { return run.Ended("the host"); },
+           [&firstGuest] { std::ofstream(firstGuest.dir.File(kListWord)) << "go\n"; });
+    // The list held back, or the host's own, which it needs while the host is there, keeps the
+    // guest loading until the host has left: begun before the word, it was given no list held.
+    run.Check([&firstGuest, said] {
+      return Shows(firstGuest, 2) && !said()
+                 ? "the first guest began its battle before the host was told to leave: its first spell list was "
+                   "not held back"
+                 : "";
+    });
+  } else {
+    const size_t frames = static_cast<size_t>(road.hostLeavesOnceGuestsRan);
+    run.On(
+        [&machines, frames] {
+          return std::all_of(machines.begin() + 1, machines.end(),
+                             [frames](const auto& guest) { return FramesRun(*guest) >= frames; });
+        },
+        sayGo);
+  }
+  run.Check([&machines, said] {
+    for (size_t m = 1; m < machines.size(); ++m)
+      if (!said() && Shows(*machines[m], 31))
+        return "guest " + std::to_string(m - 1) +
+               "'s battle ended before the road's word to the host to leave: the road needs the host to leave in it";
+    return std::string();
+  });
+}
 
 // A host and its guests play a battle of the frames given, or the whole battle (the host leaves
 // after hostFrames when that is given); every machine passes the screens of its road, and the
@@ -461,6 +515,8 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     std::string env = last ? lastGuestEnv : "";
     if (m == 1 && !road.guestEnv.empty()) env = road.guestEnv + (env.empty() ? "" : " " + env);
     if (m == 1 && neverBegins) env = "VRASK_NET_DROP=spells" + (env.empty() ? "" : " " + env);
+    if (m == 1 && road.hostLeavesAsTheFirstGuestLoads)
+      env = "VRASK_NET_DROP=spells:file:" + std::string(kListWord) + (env.empty() ? "" : " " + env);
     const std::string command = machines[m]->Command(
         script, road.cutOffSeconds != 0 || ((spoils || cut || stalls || lossy) && last) || (neverBegins && m == 1),
         env);
@@ -478,6 +534,19 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                        " ms) began past the host's half minute, which the road needs it to begin within: its load "
                        "took that much longer than the others'";
     });
+  // A guest that spoils its frame message of a frame, or announces a player there, does so only
+  // in a battle that comes so far: one the clock ended before (a busy machine's slow pace) is no
+  // road of it.
+  const int spoilFrame = spoils ? std::atoi(road.lastGuestSpoil.substr(road.lastGuestSpoil.find(':') + 1).c_str()) : 0;
+  if (spoils)
+    run.Check([&] {
+      for (size_t m = 1; m + 1 < machines.size(); ++m)
+        if (Passes(ScreenIds(ReadText(machines[m]->dir.File("screens.txt"))), 31) &&
+            e2e::Lines(ReadText(machines[m]->dir.File("trace.txt"))).size() <= static_cast<size_t>(spoilFrame))
+          return "guest " + std::to_string(m - 1) + "'s battle ended before frame " + std::to_string(spoilFrame) +
+                 ", where the last guest's " + road.lastGuestSpoil + " would come: the road needs the battle there";
+      return std::string();
+    });
   // Told that the others are lost where no machine was cut off, a machine's battle is over: the
   // road fails at once rather than wait for its programs to give up.
   if (!road.cutOffSeconds && !cut)
@@ -491,6 +560,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     const std::string killedAt = machines[0]->dir.File(road.hostFrames ? "host_killed.png" : "host_load.png");
     run.KillWhen("the host", [killedAt] { return std::filesystem::exists(killedAt); });
   }
+  if (road.hostFrames == kOnTheWord) LeaveOnTheWord(run, road, machines);
   // The last guest's spell list goes out before the host's: a guest that throws away the first
   // list that reaches it throws away that guest's.
   if (road.hostChoosesLast)
@@ -755,11 +825,12 @@ TEST(NetworkRoad, AHostOnTheLocalNetworkAndAGuestJoiningByAddressPlayAlike) {
   PlayTogether(road);
 }
 
-// The host's program ends mid-battle: the lowest of the others takes over and they finish the
-// battle alike.
+// The host's program ends mid-battle, once every guest's battle has run 20 frames with it: the
+// lowest of the others takes over and they finish the battle alike.
 TEST(NetworkRoad, TheGuestsOfAHostThatLeavesFinishAlike) {
   Road road = Players(3);
-  road.hostFrames = 60;
+  road.hostFrames = kOnTheWord;
+  road.hostLeavesOnceGuestsRan = 20;
   PlayTogether(road);
 }
 
@@ -832,14 +903,15 @@ TEST(NetworkRoad, AMachineCutOffEndsItsBattleWithTheWord) {
 }
 
 // A fifth of the datagrams each machine receives is lost: the two play the whole battle in
-// lock step, each with its results open over it from the 300th frame, and the host's clock ends
-// it on the same frame everywhere, after a minute, as without loss; the results come up again
-// as its end, the same rows on both.
+// lock step, each with its results open over it from the 100th frame of its battle screen (a
+// busy machine draws only a few frames a second: the 300th could come after the minute), and the
+// host's clock ends it on the same frame everywhere, after a minute, as without loss; the
+// results come up again as its end, the same rows on both.
 TEST(NetworkRoad, AFifthOfTheDatagramsLostTheTwoEndOnTheSameFrame) {
   Road road = Players(1);
   road.loss = 0.2;
   road.endsByTheClock = true;
-  road.escapeAt = 300;
+  road.escapeAt = 100;
   PlayTogether(road);
 }
 
@@ -861,10 +933,11 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
   PlayTogether(road);
 }
 
-// The host's program ends mid-battle; the last of three guests, which joined after the others
-// (so that another takes over), answers each request of the new host with a run frame of its
-// own forging: the departed host's part with the clock at 0 seconds (the battle's end), a part
-// naming no army and each army's part casting a spell nobody ordered. The new host refuses them
+// The host's program ends mid-battle, once every guest's battle has run 45 frames (the new
+// host's requests of the take-over are for frames past the 40th, which are forged); the last of
+// three guests, which joined after the others (so that another takes over), answers each request
+// of the new host with a run frame of its own forging: the departed host's part with the clock at 0 seconds (the
+// battle's end), a part naming no army and each army's part casting a spell nobody ordered. The new host refuses them
 // and drops it; the new host and the other guest play the whole battle alike, which the clock
 // ends after its minute on the same frame on both, and until then no player's wizard spends
 // mana (no player gives an order). The clock is the new host's from its first frame of its own:
@@ -872,7 +945,8 @@ TEST(NetworkRoad, AGuestWhoseValidationRecordIsBogusIsDroppedAndTheOthersPlayOn)
 // eight refusals at the half-second requests and the offers held between them), are not counted.
 TEST(NetworkRoad, ASurvivorsForgedRunFramesChangeNothingOnTheNewHost) {
   Road road = LateSpoiler(3, "forge:40");
-  road.hostFrames = 60;
+  road.hostFrames = kOnTheWord;
+  road.hostLeavesOnceGuestsRan = 45;
   const std::vector<std::vector<std::string>> traces = PlayTogether(road);
   for (size_t m = 1; m < traces.size(); ++m) {
     SCOPED_TRACE("guest " + std::to_string(m - 1));
@@ -898,14 +972,17 @@ TEST(NetworkRoad, APlayerAnnouncedInTheBattleHoldsNobodyBack) {
   PlayTogether(road);
 }
 
-// The same after the host has left at frame 60 and the first guest has taken over: the newcomer
-// (under the first guest's name) is seated by no new host either, and the three survivors play
-// the whole battle alike.
+// The same after the host has left, once every guest's battle has run 20 frames, and the first
+// guest has taken over: the newcomer (under the first guest's name) is seated by no new host
+// either, and the three survivors play the whole battle alike.
 TEST(NetworkRoad, APlayerAnnouncedAfterATakeOverHoldsNobodyBack) {
   Road road = LateSpoiler(3, "player:100:Guest0");
   road.lastGuestDropped = false;
-  road.hostFrames = 60;
-  PlayTogether(road);
+  road.hostFrames = kOnTheWord;
+  road.hostLeavesOnceGuestsRan = 20;
+  const std::vector<std::vector<std::string>> traces = PlayTogether(road);
+  EXPECT_LT(traces[0].size(), 100u) << "the host was still there at frame 100, where the player is announced: the "
+                                       "road needs it announced after the take-over";
 }
 
 // The last of three guests looks for the session after the others are seated, and arrives about
@@ -1017,14 +1094,24 @@ TEST(NetworkRoad, AGuestThatBeginsLateIsWaitedForUnderLoss) {
 TEST(NetworkRoad, AHostWhoseGuestLeftTheSetUpStartsNoBattleAlone) {
   const int listPort = e2e::FreeUdpPort();
   Machine host("Hostess", listPort), guest("Guest0", listPort);
-  // The host's Starts count from the frame its set-up shows the guest seated: the guest, slow
-  // to come on a busy machine, leaves after 60 frames of its own set-up, long before the host's
-  // last Start.
-  const std::string hostRoad = HostSetUp(60, 860, {2, 1}) + "880 png host_alone.png\n900 close\n";
+  // The host's Starts count from the frame its set-up shows the guest seated, and go on once it
+  // shows the guest gone (the road's word): the guest leaves after 60 frames of its own set-up,
+  // whatever pace each program keeps on a busy machine.
+  const std::string start =
+      " click " + Point(forge::MultiplayerCreateLayout(), WidgetKind::kTextButton, 2, true) + "\n";
+  const std::string hostRoad = HostSetUp(60, 180, {2, 1}) + "on file " + kGoWord + "\n1" + start + "41" + start +
+                               "60 png host_alone.png\n70 close\n";
   const std::string guestRoad = GuestSetUp(false, 30, 5000) + "60 click " +
                                 Point(forge::MultiplayerSetupLayout(), WidgetKind::kTextButton, 2, true) +
                                 "\non 27 2\n20 png guest_menu.png\n30 close\n";
-  const TwoPrograms run = RunTwo(host, hostRoad, guest, guestRoad, "alone", true);
+  const TwoPrograms run = RunTwo(host, hostRoad, guest, guestRoad, "alone", true, [&host](e2e::RoadRun& road) {
+    road.On(
+        [&host] {
+          const std::string log = ReadText(host.dir.File("screens.txt"));
+          return e2e::TimesSeated(log, 2) >= 1 && e2e::LastSeated(log) < 2;
+        },
+        [&host] { std::ofstream(host.dir.File(kGoWord)) << "go\n"; });
+  });
   const std::string& errors = run.errors;
   const std::vector<int>& guestScreens = run.guestScreens;
   const std::vector<int>& hostScreens = run.hostScreens;
@@ -1097,17 +1184,18 @@ TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
 }
 #endif
 
-// The first guest to join has the first spell list that reaches it 25 seconds late: it waits on
-// its load screen while the host and the other guest begin, and their battle waits for its first
-// frame. The host's program closes 150 frames into its battle screen, so the transport gives the
-// host role to that first guest, the lowest of the survivors, as it loads: it takes the role up,
-// and once it begins it hosts the battle, and both guests play it on to the results alike, the
-// clock ending it after its minute. (Before, the loading guest gave the role no heed, no host
-// was left, and the other guest lost the battle: "lost the connection to the other players".)
+// The first guest to join has the first spell list that reaches it late, held back until the
+// host's program has ended: it waits on its load screen while the host and the other guest
+// begin, and their battle waits for its first frame. The host's program closes once that guest's
+// load screen shows, so the transport gives the host role to that first guest, the lowest of the
+// survivors, as it loads: it takes the role up, and once it begins it hosts the battle, and both
+// guests play it on to the results alike, the clock ending it after its minute. (Before, the
+// loading guest gave the role no heed, no host was left, and the other guest lost the battle:
+// "lost the connection to the other players".)
 TEST(NetworkRoad, AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle) {
   Road road = Players(2);
-  road.hostFrames = 150;
-  road.guestEnv = "VRASK_NET_DROP=spells:25000";
+  road.hostFrames = kOnTheWord;
+  road.hostLeavesAsTheFirstGuestLoads = true;
   road.lastGuestLate = true;  // the other guest joins once the late one is seated: it is the lowest survivor
   road.endsByTheClock = true;
   // No frame of the battle ran with the host in it (each waited for the late guest's first): it

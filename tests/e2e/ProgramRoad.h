@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,8 +35,32 @@
 
 namespace e2e {
 
-// A UDP port no one holds now, on the loopback.
+// Whether a UDP port is free now on every interface (as a host binds its list port).
+inline bool UdpPortFree(int port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+// A UDP port no one holds now, below the range the kernel draws the ports of bind(0) from: a
+// port of that range could be taken before the program that is to use it binds it (by a game
+// port, a search's socket, any program's on this busy machine), and a session whose list port
+// was taken so is never listed: its guests wait on their game list for nothing.
 inline int FreeUdpPort() {
+  constexpr int kLowest = 10000;
+  int firstDrawn = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> firstDrawn;
+  static std::mt19937 draw(std::random_device{}());
+  for (int tries = 0; firstDrawn > kLowest + 1000 && tries < 1000; ++tries) {
+    const int port = kLowest + static_cast<int>(draw() % static_cast<unsigned>(firstDrawn - kLowest));
+    if (UdpPortFree(port)) return port;
+  }
+  // No room below it: one the kernel draws.
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;

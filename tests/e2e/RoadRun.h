@@ -147,6 +147,11 @@ class RoadRun {
       }
     });
   }
+  // Whether the program of that name has started and ended.
+  bool Ended(const std::string& name) const {
+    return std::any_of(programs_.begin(), programs_.end(),
+                       [&name](const Program& program) { return program.name == name && program.ended; });
+  }
   // A check of the road's premise, looked at while its programs run: a non-empty answer says
   // how the premise was missed, and the road ends at once, failing with it.
   void Check(std::function<std::string()> premise) { checks_.push_back(std::move(premise)); }
