@@ -447,9 +447,11 @@ void CNetClient::HandleSystemMessage(const platform::NetSystemMessage& message) 
       }
       if (hostMachine) host_->RefreshClients();
       // Receivers keep one list a player: a second copy to one who had it changes nothing. A
-      // player of no place in the battle gets none.
-      if (!ownSpellList_.empty() && session.phase != kNetPhaseBattle && message.player != ownPlayer &&
-          OfTheBattle(message.player))
+      // player of no place in the battle gets none. One heard of only after this machine began
+      // its battle gets it too: this machine's load awaited only the players it knew, and on a
+      // lossy network another's arrival can come after the start message, while that player's
+      // load still waits for this list.
+      if (!ownSpellList_.empty() && message.player != ownPlayer && OfTheBattle(message.player))
         SendSetup(message.player, ownSpellList_.data(), ownSpellList_.size());
       break;
     case platform::NetSystemKind::kDestroyPlayer:

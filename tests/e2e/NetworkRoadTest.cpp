@@ -846,6 +846,7 @@ TEST(NetworkRoad, AGuestCannotOrderTheHostsWizard) {
   bool guestWalked = false;
   for (const std::vector<std::string>& trace : traces)
     for (const std::string& line : trace) {
+      if (line.find(" moved ") == std::string::npos) continue;  // a line of the frame's events, not its sums
       EXPECT_NE(line.find(host + "0 "), std::string::npos) << "the host's army moved: " << line;
       guestWalked = guestWalked || line.find(guest + "0 ") == std::string::npos;
     }

@@ -381,8 +381,10 @@ TEST_P(ClientSpellListTest, SpellListsCountOncePerPlayerAndOnlyFromTheirOwnSende
   EXPECT_EQ(starting.Take(), std::vector<std::string>{"spells 2 0"});
 }
 
-// The own spell list reaches a player who joined the session only after it went out (while the
-// battle loads), and nobody once the battle runs.
+// The own spell list reaches a player heard of only after it went out: while the battle loads,
+// and once it runs too (on a lossy network another machine's arrival can come after the start
+// message, and this machine's load did not wait for a player it did not know, while that
+// player's load waits for this list).
 TEST_F(ClientTest, TheOwnSpellListGoesAgainToAPlayerWhoJoinsLater) {
   net.session.phase = kNetPhaseSetup;
   RawPeer early = Stranger("E");
@@ -400,7 +402,7 @@ TEST_F(ClientTest, TheOwnSpellListGoesAgainToAPlayerWhoJoinsLater) {
   net.session.phase = kNetPhaseBattle;
   RawPeer afterStart = Stranger("A");
   net.client.Receive();
-  EXPECT_TRUE(afterStart.ReceiveAll().empty());
+  EXPECT_EQ(afterStart.ReceiveAll(), std::vector<Bytes>{list});
 }
 
 TEST_F(ClientTest, SetUpMessagesFromTheHostInPhaseOne) {
