@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ai/AIScriptSpellDecision.h"
+#include "battle/BattleTrace.h"
 #include "battle/Script.h"
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
@@ -15,10 +16,18 @@ namespace {
 
 constexpr int kNearActorOrArea = 10;
 constexpr int kNearObject = 6;
+// The spell targets a scripted cast takes: the centre of a named place, or the caster itself.
+constexpr int kSpellAtPlace = 2, kSpellAtSelf = 3;
+
+}  // namespace
+
+bool CarriedOutByItsCast(const ScriptCommandPart& command) {
+  return command.spellToCast != -1 && (command.spellTarget == kSpellAtPlace || command.spellTarget == kSpellAtSelf);
+}
 
 // The event's place: none, next to a named actor, a named area or a world object; the wizard
 // must stand waiting near the free place beside it.
-bool PlaceHolds(const CScriptEvent& e, const CCreature& caster) {
+bool ReadyToCast(const CScriptEvent& e, const CCreature& caster) {
   const ScriptCommandPart& command = e.command;
   int x = 0, y = 0, z = 0, near = kNearActorOrArea;
   switch (command.destinationType) {
@@ -45,6 +54,8 @@ bool PlaceHolds(const CScriptEvent& e, const CCreature& caster) {
   return MapWrappedDistance(x, y, z, caster.cellX, caster.cellY, caster.level) < near && caster.order == ORDER_WAIT;
 }
 
+namespace {
+
 class CScriptAISpells final : public IAIScriptSpells {
  public:
   int EventCount() override { return g_script.eventCount; }
@@ -55,7 +66,7 @@ class CScriptAISpells final : public IAIScriptSpells {
     const ScriptActor* actor = g_scriptActors.FindByName(e.command.commandCharacter);
     if (!actor || actor->creature != caster.index || e.command.spellToCast == -1) return false;
     if (!g_script.CheckConditions(record, kOccasionCommandQuery, caster.index, 0, -1, -1, -1)) return false;
-    if (!PlaceHolds(e, caster)) return false;
+    if (!ReadyToCast(e, caster)) return false;
     out = CAIScriptSpell{};
     out.record = record;
     out.spell = e.command.spellToCast;
@@ -69,7 +80,9 @@ class CScriptAISpells final : public IAIScriptSpells {
     return true;
   }
   void RearmEvent(int record) override {
-    if (g_script.IsRecord(record)) g_script.RearmEvent(record);
+    if (!g_script.IsRecord(record)) return;
+    WriteScriptEventNote(record, "casts");
+    g_script.RearmEvent(record);
   }
 };
 

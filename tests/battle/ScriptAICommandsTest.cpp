@@ -105,5 +105,49 @@ TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) 
   EXPECT_FALSE(g_aiScriptMoves->OfferedMove(1, C(other), move));
 }
 
+// A command that sends its wizard to a place to cast there is carried out by the cast: the walk's
+// end (its stay over before the cast came) offers it again without using it up, while a walk
+// without a cast is used up once it is over. While the command runs and its wizard stands ready
+// to cast, what its side's computer player had chosen for it gives way, as the commands are
+// offered, so that the side decides again with the scripted cast among its choices; the
+// scripted cast itself stays.
+TEST_F(ScriptAIMoves, ACommandCarriedOutByItsCastIsUsedUpByTheCastAloneAndItsSideMakesRoomForIt) {
+  LoadCommands(
+      {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSpellToCast=58\nSpellTarget=LOCATION\n"
+       "TargetLocation=Pyre\nManaBoost=True",
+       "DestinationType=LOCATION\nDestinationLocation=Pyre"});
+  g_aiScriptMoves->Start(0);
+  g_aiScriptMoves->Rearm(0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptArmed) << "used up by the walk";
+  g_aiScriptMoves->Start(1);
+  g_aiScriptMoves->Rearm(1);
+  EXPECT_EQ(g_script.Event(1).runState, kScriptRetired);
+  g_aiScriptSpells->RearmEvent(0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRetired) << "the cast uses it up";
+
+  // The wizard waits, ready to cast (a command without a place has it cast from where it
+  // stands), while the command runs; its side holds its mana.
+  LoadCommands({"SpellToCast=58\nSpellTarget=LOCATION\nTargetLocation=Pyre"});
+  C(wizard).order = ORDER_WAIT;
+  g_aiScriptMoves->Start(0);
+  ASSERT_TRUE(ReadyToCast(g_script.Event(0), C(wizard)));
+  computer.decisionType = 5;
+  computer.sideDecisionType = 59;
+  const int start = BattleState().gameTick - BattleState().gameTick % 20;
+  TickTo(start + 19);
+  EXPECT_TRUE(computer.sideDropped.empty());
+  Tick();
+  EXPECT_EQ(computer.sideDropped, std::vector<int>{wizard});
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRunning);
+  computer.sideDecisionType = 58;  // the side took the cast up
+  TickTo(start + 40);
+  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  computer.sideDecisionType = 59;  // the command dropped: offered again, nothing gives way
+  computer.decisionType = 2;
+  TickTo(start + 60);
+  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptArmed);
+}
+
 }  // namespace
 }  // namespace script_test
