@@ -385,11 +385,12 @@ SectionCanvas Hut() {
   chest[8] = kUnlocked;
   c.placements = {chest, Item(16, 3, 3, kEnemySite, 0, 100, kEnemy), Item(3, 3, 3, kMultiplayerSite, 0, 100, 0),
                   Food(17, 1, kLegOfMeat), Food(1, 4, kApple)};
-  // The shepherd's hut on the open moor: its room, the ground before its door, the fold by the
+  // The shepherd's hut on the open moor: its room, the ground before its door, the door's own
+  // cell (what a spell cast from before the door at the hut strikes first), the fold by the
   // enemy's site, the track along the south edge and the cairn in the north-west corner.
-  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut"), Area(8, 14, 3, 11, 16, 4, "Hut Door"),
-              Area(14, 1, 3, 19, 6, 4, "Sheepfold"), Area(0, 17, 3, 19, 19, 4, "Moor Track"),
-              Area(0, 0, 3, 4, 4, 4, "Cairn")};
+  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut"),         Area(8, 14, 3, 11, 16, 4, "Hut Door"),
+              Area(9, 13, 3, 9, 13, 4, "Hut Doorway"), Area(14, 1, 3, 19, 6, 4, "Sheepfold"),
+              Area(0, 17, 3, 19, 19, 4, "Moor Track"), Area(0, 0, 3, 4, 4, 4, "Cairn")};
   return c;
 }
 
@@ -407,10 +408,13 @@ SectionCanvas Cliff() {
   for (int step = 0; step < 3; ++step)
     for (int y = 7; y <= 8; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
   c.placements = {Item(10, 10, 6, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
-  // A crag: its top, the stair up its west side, the ground at its east foot and the hollow
-  // where the bones lie.
+  // A crag: its top, the stair up its west side, the ground at the stair's foot, the ground at
+  // its east foot and the hollow where the bones lie. The stair's own middle lies in the rock
+  // of its first step; the foot's middle is open ground, where a creature sent there stands and
+  // what it drops lies, with room about it inside the place.
   c.events = {Area(5, 5, 6, 14, 14, 7, "Crag Top"), Area(1, 7, 3, 4, 8, 6, "Crag Stair"),
-              Area(15, 8, 3, 19, 11, 4, "Crag Foot"), Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
+              Area(0, 4, 3, 2, 11, 5, "Stair Foot"), Area(15, 8, 3, 19, 11, 4, "Crag Foot"),
+              Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
   return c;
 }
 
@@ -532,10 +536,12 @@ SectionCanvas Ford() {
     }
   c.placements = {Item(5, 5, 3, kCreature, kTroll, 50, kWandering), Item(14, 15, 3, kObject, kArtifact, 60, 0),
                   Item(4, 15, 3, kArtifactZone, 0, 100, 0)};
-  // The ford of the fells: the crossing, the stones where the troll keeps, and the banks on
-  // either side.
+  // The ford of the fells: the crossing, the stones where the troll keeps, the banks on either
+  // side, and the storm over the crossing's middle, open air from which thunder reaches every
+  // cell of the ford with nothing in its way.
   c.events = {Area(0, 9, 2, 19, 10, 3, "Fell Ford"), Area(2, 2, 3, 7, 7, 4, "Troll Stones"),
-              Area(9, 2, 3, 17, 7, 4, "North Bank"), Area(2, 12, 3, 17, 17, 4, "South Bank")};
+              Area(9, 2, 3, 17, 7, 4, "North Bank"), Area(2, 12, 3, 17, 17, 4, "South Bank"),
+              Area(9, 9, 6, 10, 10, 6, "Ford Storm")};
   return c;
 }
 
