@@ -66,6 +66,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "support/NodeRoute.h"
 #include "support/TestSupport.h"
 #include "ui/Screen.h"
 
@@ -1097,18 +1098,11 @@ class EveryRegionsRooms : public ScriptedWayBattle, public testing::WithParamInt
   // The creature's route over the nodes from one to the other reaches it, and each of its links
   // is a way the walker walks.
   bool RouteIsWalked(int from, int to, const CMoveQuery& query) {
-    if (from < 0) return false;
-    int32_t route[CPathNetwork::kRouteLength];
-    CRouteRequest request;
-    request.startNode = from;
-    request.goalNode = to;
-    request.mover.queryGiven = true;
-    request.mover.query = query;
-    request.route = route;
-    request.budget = kRouteBudget;
-    if (g_pathNetwork.BuildCreatureRoute(request) != 1) return false;
-    for (int i = 0; i + 1 < CPathNetwork::kRouteLength && route[i + 1] >= 0; ++i)
-      if (!LinkIsWalked(route[i], route[i + 1], query)) return false;
+    std::vector<int> route;
+    if (from < 0 || testing_support::PlanNodeRoute(g_pathNetwork, from, to, query, kRouteBudget, route) != 1)
+      return false;
+    for (size_t i = 1; i < route.size(); ++i)
+      if (!LinkIsWalked(route[i - 1], route[i], query)) return false;
     return true;
   }
 
