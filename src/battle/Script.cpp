@@ -168,21 +168,21 @@ void CScript::RunFlag(int record) {
 }
 
 // The computer player carries the command out: a decision of its own that the creature's
-// group holds is dropped, so that the group is decided again and takes the command up. The
-// run state is the computer player's to set.
+// group holds is dropped, so that the group is decided again and takes the command up, and a
+// wizard that stands ready to cast has its side make room for the cast (a cast without a place
+// to go to has no walk to keep it running). The run state is the computer player's to set.
 void CScript::RunCommand(int record) {
   const ScriptActor* actor = g_scriptActors.FindByName(records[record].command.commandCharacter);
   if (!actor || actor->creature < 0) return;
   const int decision = BattleSystems().TopDecisionType(actor->creature, kUnitController);
   if (decision >= 0 && decision != kScriptedCommandDecision)
     BattleSystems().DropTopDecision(actor->creature, kUnitController);
+  MakeRoomForTheCast(record, actor->creature);
 }
 
 // A running command: the computer player still carries it out, or it is offered again without
-// counting an action. Once its wizard stands ready where the command's cast is made from, what
-// its side's computer player had chosen for it gives way, so that the side decides again with
-// the scripted cast among its choices: the cast comes while the wizard stands there, whenever
-// the side's earlier decision would have ended. As the commands are offered, every 20th tick.
+// counting an action. While it runs its wizard's side makes room for its cast, as the commands
+// are offered, every 20th tick.
 void CScript::CarryOnWithCommand(int record) {
   CScriptEvent& e = records[record];
   const ScriptActor* actor = g_scriptActors.FindByName(e.command.commandCharacter);
@@ -193,10 +193,20 @@ void CScript::CarryOnWithCommand(int record) {
     return;
   }
   if (BattleState().gameTick % kCommandOfferTicks != 0) return;
-  const CCreature* wizard = g_creatureArray.InUse(actor->creature);
-  const int side = systems.TopDecisionType(actor->creature, kSideController);
+  MakeRoomForTheCast(record, actor->creature);
+}
+
+// Once the command's wizard stands ready where the command's cast is made from, what its side's
+// computer player had chosen for it gives way, so that the side decides again with the scripted
+// cast among its choices: the cast comes while the wizard stands there, whenever the side's
+// earlier decision would have ended.
+void CScript::MakeRoomForTheCast(int record, int creature) {
+  const CScriptEvent& e = records[record];
+  const CCreature* wizard = g_creatureArray.InUse(creature);
+  IBattleSystems& systems = BattleSystems();
+  const int side = systems.TopDecisionType(creature, kSideController);
   if (wizard && CarriedOutByItsCast(e.command) && side >= 0 && side != kScriptedCastDecision && ReadyToCast(e, *wizard))
-    systems.DropTopDecision(actor->creature, kSideController);
+    systems.DropTopDecision(creature, kSideController);
 }
 
 void CScript::RearmEvent(int record) {

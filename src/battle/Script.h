@@ -161,6 +161,7 @@ class CScript {
   void RunFlag(int record);
   void RunCommand(int record);
   void CarryOnWithCommand(int record);
+  void MakeRoomForTheCast(int record, int creature);
   void TakeSnapshot(CScriptEvent& e, int& taken);
   void MarkTriggerCells(const char* area);
 };

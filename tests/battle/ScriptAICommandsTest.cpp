@@ -8,7 +8,9 @@
 #include "ScriptTestWorld.h"
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AIScriptSpellDecision.h"
+#include "ai/AIUtilities.h"
 #include "battle/ScriptActions.h"
+#include "core/Seam.h"
 
 namespace script_test {
 namespace {
@@ -70,6 +72,48 @@ TEST_F(ScriptAISpells, TheCommandEventsOfTheWizardsActorOfferTheirSpells) {
   g_script.Event(1).runState = kScriptRetired;
   EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(1, C(wizard), offer));
   EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(7, C(wizard), offer));  // no such record
+}
+
+// The spell check of the battle, standing in: a cast reaches its target or not, as the test says.
+struct ReachOfTheCast : CAIWorld {
+  bool reaches = false;
+  int CheckSpellTarget(int, int, int, int, int, int, int, int, int, int) override { return reaches ? 0 : 1; }
+};
+
+// A cast at a named character is offered, at the character's creature where it stands, while
+// the character lives within the spell's reach of the wizard: it is the wizard's cue to cast.
+TEST_F(ScriptAISpells, ACastAtACharacterIsOfferedWhileTheCharacterLivesWithinReach) {
+  const int edric = AddCreature(24, 2, 8, 6);
+  UseArmy(2, "Edric", edric);
+  LoadCommands({"SpellToCast=71\nSpellTarget=CHARACTER\nTargetCharacter=Edric\nManaBoost=True"});
+  C(wizard).order = ORDER_WAIT;
+  ASSERT_TRUE(CarriedOutByItsCast(g_script.Event(0).command));
+  ReachOfTheCast reach;
+  SeamScope<CAIWorld> scope(g_aiWorld, reach);
+  CAIScriptSpell offer;
+  EXPECT_FALSE(ReadyToCast(g_script.Event(0), C(wizard)));
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered beyond the spell's reach";
+  reach.reaches = true;
+  EXPECT_TRUE(ReadyToCast(g_script.Event(0), C(wizard)));
+  ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer));
+  EXPECT_EQ(offer.targetKind, 1);
+  EXPECT_EQ(offer.targetCreature, edric);
+  EXPECT_EQ(offer.targetX, 8);
+  EXPECT_EQ(offer.targetY, 6);
+
+  // A cast without a place to go to keeps no walk running: as the command is offered its side
+  // makes room for the cast, while the character stands within reach.
+  computer.sideDecisionType = 59;
+  reach.reaches = false;
+  const int start = BattleState().gameTick - BattleState().gameTick % 20;
+  TickTo(start + 20);
+  EXPECT_TRUE(computer.sideDropped.empty()) << "room made for a cast beyond reach";
+  reach.reaches = true;
+  TickTo(start + 40);
+  EXPECT_EQ(computer.sideDropped, std::vector<int>{wizard});
+
+  C(edric).health = 0;
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered at a fallen character";
 }
 
 TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) {
@@ -142,11 +186,13 @@ TEST_F(ScriptAIMoves, ACommandCarriedOutByItsCastIsUsedUpByTheCastAloneAndItsSid
   computer.sideDecisionType = 58;  // the side took the cast up
   TickTo(start + 40);
   EXPECT_EQ(computer.sideDropped.size(), 1u);
-  computer.sideDecisionType = 59;  // the command dropped: offered again, nothing gives way
+  computer.sideDecisionType = 59;  // the command dropped: offered again, its side makes room again
   computer.decisionType = 2;
-  TickTo(start + 60);
-  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  TickTo(start + 59);
   EXPECT_EQ(g_script.Event(0).runState, kScriptArmed);
+  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  Tick();
+  EXPECT_EQ(computer.sideDropped.size(), 2u);
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ std::string WizardText(const WizardSpec& w, int actions) {
 }
 
 // The spells a region's script has a wizard of its cast on the script's word: its commands to
-// the wizard's character that name a spell at a place or at the wizard itself (the casts the
-// computer player makes for a script). The wizard knows them, or the script's beat never comes.
+// the wizard's character that name a spell at a character, at a place or at the wizard itself
+// (the casts the computer player makes for a script). The wizard knows them, or the script's beat never comes.
 std::vector<int> ScriptedSpells(int region, const std::string& wizard) {
   std::vector<int> spells;
   const std::vector<forge::CampaignScript>& scripts = forge::MoorlandCampaignScripts();
@@ -157,7 +157,7 @@ std::vector<int> ScriptedSpells(int region, const std::string& wizard) {
   for (const forge::ScriptEventKeys& e : scripts[static_cast<size_t>(region) - 1].events()) {
     int32_t target = 0;
     if (e.Type() != 1 || e.Value("CommandCharacter") != wizard || e.Value("SpellToCast").empty() ||
-        !k::Match(e.Value("SpellTarget"), k::kSpellTarget, target) || (target != 2 && target != 3))
+        !k::Match(e.Value("SpellTarget"), k::kSpellTarget, target) || (target < 1 || target > 3))
       continue;
     spells.push_back(k::LeadingInt(e.Value("SpellToCast")));
   }
