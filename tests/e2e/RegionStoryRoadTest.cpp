@@ -38,13 +38,18 @@ namespace {
 // A player's order, given once a beat has come: the battle's start, an event of the script
 // fired, or most of the army counted in a place. `line` is a script command without its frame
 // ("send own Crag Stair", "walk own to Crag Top", "attack own other", "walk own portal"),
-// given again every so many frames while the battle lasts (0: once).
+// given again every so many frames (0: once), as many times (0: while the battle lasts).
 struct Order {
   int afterEvent;          // 0: the battle's start (unless a place is named)
   const char* afterPlace;  // or, with a name, once most of the army stands in that place
   const char* line;
   int every = 0;
+  int times = 0;
 };
+
+// The frames from a beat to the player's order that answers it: the words that come with a beat
+// (a speech box, which Enter answers every 10 frames) are answered first.
+constexpr int kAnswered = 30;
 
 struct RegionStory {
   const char* name;
@@ -77,21 +82,22 @@ constexpr const char* kDeadBefore =
 
 const RegionStory kStories[] = {
     // Region 7, the high crags: Gwyndor carries his rune stone to the stair's foot and the dragon
-    // wakes; the army sent to the stair's foot takes the stone, and sent on onto the stair meets
-    // the falling stones, then is sent at Gwyndor; once
-    // he has fallen Edric climbs to the crag's top (told again, as a player clicks again, until
-    // he stands there), and leaves through the portal.
+    // wakes; the army is sent to the stair's foot and takes the stone; sent on onto the stair, the
+    // army meets the falling stones, then is sent at Gwyndor while Edric climbs to the crag's top
+    // (told again, as a player clicks again, until he stands there: a player who knows the story
+    // sends him up while the fight goes on, for the way out opens beside him when Gwyndor falls
+    // and closes again soon); from there he leaves through the portal.
     {"Region7",
      7,
      43,
      {{7, nullptr, "send own Stair Foot"},
       {0, "Stair Foot", "send own Crag Stair"},
       {9, nullptr, "attack own other", 50},
-      {12, nullptr, "walk own to Crag Top", 100},
+      {9, nullptr, "walk own to Crag Top", 100},
       {15, nullptr, "walk own portal", 40}},
      {{10,
-       "a command to cast at a character: the computer player makes a script's casts at a place or at the "
-       "wizard itself, and Gwyndor's own computer player casts at Edric as it chooses"},
+       "Gwyndor's lightning at Edric: offered to Gwyndor's computer player whenever Edric stands within its "
+       "reach, whose side keeps to its own choices (holding its mana) over it on this road"},
       {17, kDeadBefore},
       {21, "remembers Gwyndor's escape from the barrows (flag 26), which a campaign begun at the crags never saw"},
       {22, kDeadBefore}},
@@ -111,6 +117,15 @@ std::map<int, int> FirstBeats(const std::string& trace, const std::string& what)
     if (std::sscanf(line.c_str(), "frame %d script event %d%n", &frame, &event, &end) != 2) continue;
     if (line.compare(static_cast<size_t>(end), std::string::npos, tail) == 0) beats.emplace(event, frame);
   }
+  return beats;
+}
+
+// The frame trace's lines about the script, in their order.
+std::string ScriptBeats(const std::string& trace) {
+  std::istringstream lines(trace);
+  std::string beats;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" script event ") != std::string::npos) beats += line + "\n";
   return beats;
 }
 
@@ -187,8 +202,11 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
         s << "on file " << BeatFile(i) << "\n";
       else
         s << "while " << e2e::kBattle << " 1\n";
-      const int last = order.every > 0 ? kPlayFrames : 2;
-      for (int frame = 1; frame < last; frame += std::max(order.every, 1)) s << frame << " " << order.line << "\n";
+      const int last = order.every == 0  ? kAnswered + 1
+                       : order.times > 0 ? kAnswered + order.every * order.times
+                                         : kPlayFrames;
+      for (int frame = kAnswered; frame < last; frame += std::max(order.every, 1))
+        s << frame << " " << order.line << "\n";
     }
     s << "on file done\n1 close\non " << e2e::kBattleEnd << "\n10 close\n";
     return s.str();
@@ -275,8 +293,7 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
       continue;
     }
     std::printf("  event %d: fired at frame %d\n", event, frame);
-    EXPECT_GE(frame, 0) << "event " << event << " of region " << story.region << "'s script never fired by play\n"
-                        << ScreenLog();
+    EXPECT_GE(frame, 0) << "event " << event << " of region " << story.region << "'s script never fired by play";
   }
   for (const std::string& place : counted) {
     const Entered entered = cameInto(place);
@@ -292,6 +309,9 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
     EXPECT_TRUE(goals.count(place)) << "the table says why the army is not sent into \"" << place
                                     << "\", which the script does not name as a goal";
   }
+  if (HasFailure())
+    std::printf("the screen log:\n%s\nthe beats of the script as the frame trace tells them:\n%s", log.c_str(),
+                ScriptBeats(trace).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, RegionStoryRoad, testing::ValuesIn(kStories),
