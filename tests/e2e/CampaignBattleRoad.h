@@ -45,11 +45,13 @@ struct BattlePlay {
   // where the battle itself is what the road is about.
   bool strike = false;
   bool toPortal = false;  // Edric sent onto the open portal nearest him
-  // With a place's name (an event area of the map), the army sent there once, at frame sendAt
-  // (the player's order), and counted in it every censusEvery frames (a census line of the
-  // screen log).
+  // With a place's name (an event area of the map), the army sent there at frame sendAt (the
+  // player's order), and again every sendEvery frames when that is not 0, as a player clicks
+  // again on a place the army has not all come into; and counted in it every censusEvery frames
+  // (a census line of the screen log).
   std::string sendTo;
   int sendAt = 300;
+  int sendEvery = 0;
   int censusEvery = 100;
   std::string pictures;   // with a name, a picture of the battle every so many frames,
   int pictureEvery = 50;  // "<name>_<frame>.png"
@@ -132,7 +134,8 @@ inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) 
   if (play.toPortal)
     for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
   if (!play.sendTo.empty()) {
-    s << play.sendAt << " send own " << play.sendTo << "\n";
+    for (int frame = play.sendAt; frame < play.frames; frame += play.sendEvery ? play.sendEvery : play.frames)
+      s << frame << " send own " << play.sendTo << "\n";
     for (int frame = play.censusEvery; frame < play.frames; frame += play.censusEvery)
       s << frame << " census own " << play.sendTo << "\n";
   }

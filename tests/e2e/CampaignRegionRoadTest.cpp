@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -197,6 +198,58 @@ TEST_P(ScriptedWayRoad, TheArmySentIntoThePlaceWalksInThroughTheWayTheScriptOpen
 
 INSTANTIATE_TEST_SUITE_P(Moorland, ScriptedWayRoad, testing::ValuesIn(kScriptedWays),
                          [](const testing::TestParamInfo<ScriptedWay>& info) { return std::string(info.param.name); });
+
+// A room behind a door, the army sent into it by the player from wherever it stands when the
+// battle has run a while: the order given again every so often, as a player clicks again on a
+// place the army has not all come into, until the door has given way (to the first of the army
+// come beside it) and two thirds of the living army stand in the room. Whatever the map, the
+// army is sent into the first room of the name it holds: a region's own hut, or one of the huts
+// the map draws at random.
+struct RoomSentInto {
+  const char* name;
+  int region;
+  int seed;  // the front end's seed of the battle
+  const char* room;
+};
+
+const RoomSentInto kRoomsSentInto[] = {
+    // Region 3: the shepherd's hut, where the army starts a map's width away.
+    {"Region3TheShepherdsHut", 3, 47, "Hut"},
+    // Regions 4 and 7 draw huts at random about their fixed sections.
+    {"Region4AHutOnTheBarrowMoor", 4, 48, "Hut"},
+    {"Region7AHutBelowTheCrag", 7, 48, "Hut"},
+};
+
+void PrintTo(const RoomSentInto& room, std::ostream* out) { *out << room.name; }
+
+class RoomSentIntoRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<RoomSentInto> {};
+
+TEST_P(RoomSentIntoRoad, TwoThirdsOfTheArmyWalkInFromWhereItStands) {
+  // The army first stands where the battle put it; a player sends it once the battle's opening
+  // is over, again every 400 frames, and looks every 100.
+  constexpr int kFirstSend = 300, kSendEvery = 400, kCensusEvery = 100, kFrames = 1600;
+  const RoomSentInto& room = GetParam();
+  if (room.region != 1) ASSERT_NO_FATAL_FAILURE(StandIn(room.region));
+  BattlePlay play;
+  play.sendTo = room.room;
+  play.sendAt = kFirstSend;
+  play.sendEvery = kSendEvery;
+  play.censusEvery = kCensusEvery;
+  play.frames = kFrames;
+  Run(e2e::ToTheCampaignBattle(true, room.seed) + e2e::CampaignBattleOrders(play) + std::to_string(play.frames) +
+      " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  std::optional<e2e::CampaignBattleRoad::Census> reached;
+  for (const auto& c : Censuses()) {
+    std::printf("frame %d: %d of %d in the %s\n", c.frame, c.inPlace, c.living, room.room);
+    if (!reached && c.frame > play.sendAt && c.living > 0 && 3 * c.inPlace >= 2 * c.living) reached = c;
+  }
+  ASSERT_TRUE(reached) << "two thirds of the living army never stood in the " << room.room << "\n" << ScreenLog();
+  std::printf("two thirds in the %s at frame %d: %d of %d\n", room.room, reached->frame, reached->inPlace,
+              reached->living);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, RoomSentIntoRoad, testing::ValuesIn(kRoomsSentInto),
+                         [](const testing::TestParamInfo<RoomSentInto>& info) { return std::string(info.param.name); });
 
 #endif
 
