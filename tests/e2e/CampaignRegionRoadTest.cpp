@@ -65,13 +65,13 @@ TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
   play.attack = true;
   play.toPortal = true;
   Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
-      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
+      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + e2e::EndOnALoss());
+  const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
+  ASSERT_TRUE(EndedAs(true, "end.png", name)) << "region " << region << " was not won";
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                      kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("won");
-  const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
-  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 
   // The victory reached the realm: the region is the player's and complete, and its awards are
   // the wizard's experience to spend, one victory more toward its rank.
@@ -93,6 +93,8 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   play.attack = true;
   Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
       "on 4 3\n30 close\n");
+  const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
+  ASSERT_TRUE(EndedAs(false, "end.png", name)) << "region " << region << " was not lost";
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                kBattle,   kBattleEnd, kBattle,      kRealmView};
   // The region's holder still waits where the player's wizard stands: its entry opens again.
@@ -100,8 +102,6 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   if (region != forge::kMoorlandLastRegion) expected.push_back(kRegionEntry);
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("lost");
-  const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
-  EXPECT_FALSE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the defeat screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
@@ -121,11 +121,11 @@ TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
   play.toPortal = true;
   Run(e2e::ToTheCampaignBattle(true, GetParam()) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
       "on 4 3\n30 close\n");
+  const std::string name = "campaign_region1_seed" + std::to_string(GetParam()) + ".png";
+  ASSERT_TRUE(EndedAs(true, "end.png", name)) << "region 1 was not won";
   const std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                      kBattle,   kBattleEnd, kBattle,      kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
-  const std::string name = "campaign_region1_seed" + std::to_string(GetParam()) + ".png";
-  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8, 10),
@@ -179,8 +179,8 @@ TEST_P(ScriptedWayRoad, TheArmySentIntoThePlaceWalksInThroughTheWayTheScriptOpen
   play.frames = way.frames;
   play.censusEvery = way.censusEvery;
   const std::string picture = way.pictureAt ? std::to_string(way.pictureAt) + " png way.png\n" : "";
-  Run(e2e::ToTheCampaignBattle(true, way.seed) + e2e::CampaignBattleOrders(play) + picture +
-      std::to_string(play.frames) + " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, way.seed) + e2e::CampaignBattleOrders(play) + picture + "on " +
+      std::to_string(kBattleEnd) + "\n10 close\n");
   if (way.pictureAt) Picture("way.png", std::string("campaign_") + way.name + ".png");
   int most = 0, living = 0;
   for (const auto& c : Censuses()) {
@@ -236,8 +236,8 @@ TEST_P(RoomSentIntoRoad, TwoThirdsOfTheArmyWalkInFromWhereItStands) {
   play.sendEvery = kSendEvery;
   play.censusEvery = kCensusEvery;
   play.frames = kFrames;
-  Run(e2e::ToTheCampaignBattle(true, room.seed) + e2e::CampaignBattleOrders(play) + std::to_string(play.frames) +
-      " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, room.seed) + e2e::CampaignBattleOrders(play) + "on " + std::to_string(kBattleEnd) +
+      "\n10 close\n");
   std::optional<e2e::CampaignBattleRoad::Census> reached;
   for (const auto& c : Censuses()) {
     std::printf("frame %d: %d of %d in the %s\n", c.frame, c.inPlace, c.living, room.room);
