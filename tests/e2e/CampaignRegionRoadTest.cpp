@@ -44,10 +44,13 @@ int AwardsOf(int region) {
   return script.GetTotalExperience();
 }
 
-// The front end's seed of every region's battle. Fought by the player's orders alone, every
-// region's enemy wizard falls with it and Edric stands (at 4242 he falls in region 7, and the
-// battles of regions 3 and 4 outlast the road).
-constexpr int kSeed = 1;
+// The front end's seed of a region's battle, the same for its victory and its defeat. Fought by
+// the player's orders alone, every region's enemy wizard falls with it and Edric stands (at 4242
+// he falls in region 7, and the battles of regions 3 and 4 outlast the road). Seed 1 serves every
+// region but the keep's: on the maps whose path nodes reach the floors of roofed rooms, region
+// 2's battle at seed 1 is lost after 4555 frames, Edric's army spent; at seed 2 it is won in 1042.
+// (Seed 2 for every region loses region 7's battle, seed 5 region 4's.)
+int SeedOf(int region) { return region == 2 ? 2 : 1; }
 
 class CampaignRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {
  protected:
@@ -64,8 +67,8 @@ TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
   BattlePlay play;
   play.attack = true;
   play.toPortal = true;
-  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
-      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + e2e::EndOnALoss());
+  Run(e2e::ToTheCampaignBattle(true, SeedOf(region)) + e2e::CampaignBattleOrders(play) +
+      e2e::AtTheBattleEnd("end.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + e2e::EndOnALoss());
   const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
   ASSERT_TRUE(EndedAs(true, "end.png", name)) << "region " << region << " was not won";
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
@@ -91,8 +94,8 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   ASSERT_NO_FATAL_FAILURE(StandIn(region));
   BattlePlay play;
   play.attack = true;
-  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
-      "on 4 3\n30 close\n");
+  Run(e2e::ToTheCampaignBattle(true, SeedOf(region)) + e2e::CampaignBattleOrders(play) +
+      e2e::AtTheBattleEnd("end.png") + "on 4 3\n30 close\n");
   const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
   ASSERT_TRUE(EndedAs(false, "end.png", name)) << "region " << region << " was not lost";
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
