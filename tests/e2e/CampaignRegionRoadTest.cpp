@@ -44,10 +44,13 @@ int AwardsOf(int region) {
   return script.GetTotalExperience();
 }
 
-// The front end's seed of every region's battle. Fought by the player's orders alone, every
-// region's enemy wizard falls with it and Edric stands (at 4242 he falls in region 7, and the
-// battles of regions 3 and 4 outlast the road).
-constexpr int kSeed = 1;
+// The front end's seed of a region's battle, the same for its victory and its defeat. Fought by
+// the player's orders alone, every region's enemy wizard falls with it and Edric stands (at 4242
+// he falls in region 7, and the battles of regions 3 and 4 outlast the road). Seed 1 serves every
+// region but the keep's: on the maps whose path nodes reach the floors of roofed rooms, region
+// 2's battle at seed 1 is lost after 4555 frames, Edric's army spent; at seed 2 it is won in 1042.
+// (Seed 2 for every region loses region 7's battle, seed 5 region 4's.)
+int SeedOf(int region) { return region == 2 ? 2 : 1; }
 
 class CampaignRegionRoad : public e2e::CampaignBattleRoad, public testing::WithParamInterface<int> {
  protected:
@@ -64,14 +67,14 @@ TEST_P(CampaignRegionRoad, IsWonByItsOwnEndingWhenEdricGoesThroughThePortal) {
   BattlePlay play;
   play.attack = true;
   play.toPortal = true;
-  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
-      e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, SeedOf(region)) + e2e::CampaignBattleOrders(play) +
+      e2e::AtTheBattleEnd("end.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + e2e::EndOnALoss());
+  const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
+  ASSERT_TRUE(EndedAs(true, "end.png", name)) << "region " << region << " was not won";
   const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                      kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("won");
-  const std::string name = "campaign_region" + std::to_string(region) + "_won.png";
-  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 
   // The victory reached the realm: the region is the player's and complete, and its awards are
   // the wizard's experience to spend, one victory more toward its rank.
@@ -91,8 +94,10 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   ASSERT_NO_FATAL_FAILURE(StandIn(region));
   BattlePlay play;
   play.attack = true;
-  Run(e2e::ToTheCampaignBattle(true, kSeed) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
-      "on 4 3\n30 close\n");
+  Run(e2e::ToTheCampaignBattle(true, SeedOf(region)) + e2e::CampaignBattleOrders(play) +
+      e2e::AtTheBattleEnd("end.png") + "on 4 3\n30 close\n");
+  const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
+  ASSERT_TRUE(EndedAs(false, "end.png", name)) << "region " << region << " was not lost";
   std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                kBattle,   kBattleEnd, kBattle,      kRealmView};
   // The region's holder still waits where the player's wizard stands: its entry opens again.
@@ -100,8 +105,6 @@ TEST_P(CampaignRegionRoad, IsLostWhenThePortalClosesBeforeEdricGoesThrough) {
   if (region != forge::kMoorlandLastRegion) expected.push_back(kRegionEntry);
   ASSERT_EQ(Screens(), expected) << ScreenLog();
   ReportBattleFrames("lost");
-  const std::string name = "campaign_region" + std::to_string(region) + "_lost.png";
-  EXPECT_FALSE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the defeat screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, CampaignRegionRoad, testing::Range(2, 8),
@@ -121,11 +124,11 @@ TEST_P(FirstRegionRoad, IsWonByThePlainestPlay) {
   play.toPortal = true;
   Run(e2e::ToTheCampaignBattle(true, GetParam()) + e2e::CampaignBattleOrders(play) + e2e::AtTheBattleEnd("end.png") +
       "on 4 3\n30 close\n");
+  const std::string name = "campaign_region1_seed" + std::to_string(GetParam()) + ".png";
+  ASSERT_TRUE(EndedAs(true, "end.png", name)) << "region 1 was not won";
   const std::vector<int> expected = {kMainMenu, kRealmView, kRegionEntry, kRealmView,
                                      kBattle,   kBattleEnd, kBattle,      kRealmView};
   ASSERT_EQ(Screens(), expected) << ScreenLog();
-  const std::string name = "campaign_region1_seed" + std::to_string(GetParam()) + ".png";
-  EXPECT_TRUE(e2e::IsVictoryPicture(Picture("end.png", name), 800)) << "not the victory screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moorland, FirstRegionRoad, testing::Values(8, 10),
@@ -179,8 +182,8 @@ TEST_P(ScriptedWayRoad, TheArmySentIntoThePlaceWalksInThroughTheWayTheScriptOpen
   play.frames = way.frames;
   play.censusEvery = way.censusEvery;
   const std::string picture = way.pictureAt ? std::to_string(way.pictureAt) + " png way.png\n" : "";
-  Run(e2e::ToTheCampaignBattle(true, way.seed) + e2e::CampaignBattleOrders(play) + picture +
-      std::to_string(play.frames) + " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, way.seed) + e2e::CampaignBattleOrders(play) + picture + "on " +
+      std::to_string(kBattleEnd) + "\n10 close\n");
   if (way.pictureAt) Picture("way.png", std::string("campaign_") + way.name + ".png");
   int most = 0, living = 0;
   for (const auto& c : Censuses()) {
@@ -236,8 +239,8 @@ TEST_P(RoomSentIntoRoad, TwoThirdsOfTheArmyWalkInFromWhereItStands) {
   play.sendEvery = kSendEvery;
   play.censusEvery = kCensusEvery;
   play.frames = kFrames;
-  Run(e2e::ToTheCampaignBattle(true, room.seed) + e2e::CampaignBattleOrders(play) + std::to_string(play.frames) +
-      " close\non " + std::to_string(kBattleEnd) + "\n10 close\n");
+  Run(e2e::ToTheCampaignBattle(true, room.seed) + e2e::CampaignBattleOrders(play) + "on " + std::to_string(kBattleEnd) +
+      "\n10 close\n");
   std::optional<e2e::CampaignBattleRoad::Census> reached;
   for (const auto& c : Censuses()) {
     std::printf("frame %d: %d of %d in the %s\n", c.frame, c.inPlace, c.living, room.room);
