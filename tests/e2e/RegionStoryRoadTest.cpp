@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -80,7 +81,69 @@ constexpr int kCensusEvery = 50;
 constexpr const char* kDeadBefore =
     "kept for a wizard dead in the campaign before this battle: in a new campaign every wizard lives";
 
+// Why a plain play never brings an event that waits for one of those.
+constexpr const char* kAfterDeadBefore =
+    "waits for an event kept for a wizard dead in the campaign before this battle: in a new campaign every wizard "
+    "lives";
+// Why a plain play from New Campaign never brings an event kept for the harder battles.
+constexpr const char* kHarderOnly = "kept for Normal and harder, and a new campaign starts on Easy";
+
+// A place one cell wide: entered once one of the army stands in it.
+constexpr const char* kDoorway = "a doorway one cell wide";
+
 const RegionStory kStories[] = {
+    // Region 1, the castle on the moor, on Easy (the campaign's start): once Captain Bran has
+    // spoken, the army comes up the moor road and Edric walks to the standing stones, where the
+    // wanderers take his side, then to the castle's gate; once up the road, the army is sent into
+    // Ysbail's hall (again every 400 frames), through the breach her east wall leaves when it
+    // falls. Ysbail comes out to meet Edric with her lightning, and the army is sent at her;
+    // once the herald has spoken, Edric leaves through the portal.
+    {"Region1",
+     1,
+     10,
+     {{8, nullptr, "walk own to Standing Stones"},
+      {13, nullptr, "walk own to Castle Gate"},
+      {16, nullptr, "attack own other", 50},
+      {17, nullptr, "send own Castle Keep", 400},
+      {0, "Castle Keep", "walk own portal", 40}},
+     {{4, kHarderOnly}, {12, kHarderOnly}, {23, kDeadBefore}, {24, kAfterDeadBefore}, {25, kAfterDeadBefore}},
+     {{"Moor Road", "named only by the watch tower's lightning (event 12), kept for Normal and harder"}},
+     {"Castle Keep"},
+     {{"Breach", "a breach one cell wide"}, {"East Wall", "the fallen wall's cells, one wide"}}},
+    // Region 2, Cadoc's keep: the army climbs the keep's slope, where the frost breathes out of
+    // the hill, and from there is sent at the wizards; Edric follows it up onto the hill, and once
+    // the herald has spoken he leaves through the portal.
+    {"Region2",
+     2,
+     1,
+     {{10, nullptr, "send own Keep Slope"},
+      {10, nullptr, "attack own other", 50},
+      {0, "Keep Slope", "walk own to Keep Hall", 100, 10},
+      {29, nullptr, "walk own portal", 40}},
+     {{23, kDeadBefore}, {26, kDeadBefore}},
+     {},
+     {},
+     {}},
+    // Region 3, the great moor: Old Hob calls Edric to his door, and Edric walks there (told
+    // again, as a player clicks again, while he may still be on his way) and Hob joins him;
+    // then Edric goes into the hut, among his army and away from the door, where Morvane
+    // brings her fire and her redcaps.
+    // The army comes down the moor track where her pits open, and from there is sent into the
+    // hut (again every 400 frames), through its doorway; once she has burnt the hut's door it is
+    // sent at Morvane, and once Hob has said his words over her, Edric leaves through the portal.
+    {"Region3",
+     3,
+     45,
+     {{6, nullptr, "send own Moor Track"},
+      {14, nullptr, "attack own other", 50},
+      {14, nullptr, "walk own to Moor Track"},
+      {16, nullptr, "walk own to Hut Door", 100, 6},
+      {7, nullptr, "send own Hut", 100},
+      {0, "Hut", "walk own portal", 40}},
+     {{20, kDeadBefore}, {25, kAfterDeadBefore}, {26, kAfterDeadBefore}},
+     {},
+     {"Hut"},
+     {{"Hut Doorway", kDoorway}}},
     // Region 7, the high crags: Gwyndor carries his rune stone to the stair's foot and the dragon
     // wakes; the army is sent to the stair's foot and takes the stone; sent on onto the stair, the
     // army meets the falling stones, then is sent at Gwyndor while Edric climbs to the crag's top
@@ -196,6 +259,8 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     for (int frame = kCensusEvery; frame < kPlayFrames; frame += kCensusEvery)
       for (const std::string& place : CountedPlaces()) s << frame << " census own " << place << "\n";
     s << kPlayFrames << " close\n";
+    if (std::getenv("ROAD_PNG"))
+      for (int frame = 100; frame < 4000; frame += 100) s << frame << " png shot_" << frame << ".png\n";
     for (size_t i = 0; i < story.orders.size(); ++i) {
       const Order& order = story.orders[i];
       if (order.afterEvent != 0 || order.afterPlace)
@@ -279,6 +344,11 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
       [this] { std::ofstream(dir_.File("done")) << "seen\n"; });
   ASSERT_TRUE(road.Run());
   read();
+  if (std::getenv("ROAD_PNG")) std::ofstream(testing_support::TestOutputDir() + "/" + story.name + "_trace.txt") << trace;
+  if (std::getenv("ROAD_PNG"))
+    for (int frame = 100; frame < 4000; frame += 100)
+      if (std::filesystem::exists(dir_.File("shot_" + std::to_string(frame) + ".png")))
+        KeepPicture("shot_" + std::to_string(frame) + ".png", story.name + std::string("_") + std::to_string(frame) + ".png");
 
   // The table of the note: each event and place, fired or entered by play and when, or why not.
   const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
