@@ -549,6 +549,10 @@ void CScriptedInput::LogCensus(const ScriptCommand& command) {
   const ArmyCensus census = CountArmyInPlace(command.army, command.place.c_str());
   std::fprintf(log_, "%d census %d of %d, %d held: %s\n", command.frame, census.inPlace, census.living,
                census.heldInPlace, command.place.c_str());
+  // The wounded on a line of their own, when there are any: readers of the census line keep it.
+  if (census.woundedInPlace > 0)
+    std::fprintf(log_, "%d wounded %d of %d: %s\n", command.frame, census.woundedInPlace, census.inPlace,
+                 command.place.c_str());
   std::fflush(log_);
 }
 

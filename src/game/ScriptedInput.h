@@ -54,7 +54,8 @@
 //                           orders the creatures selected
 //   <frame> census <army> <place>  a line "<frame> census <n> of <m>, <h> held: <place>" in the
 //                           screen log: of the army's m living creatures (its wizard aside), the
-//                           n that stand in the place, h of them held fast there
+//                           n that stand in the place, h of them held fast there; and, when w
+//                           of them are below their full health, "<frame> wounded <w> of <n>: <place>"
 //   <frame> clock <seconds> the battle clock's seconds left, as this machine's clock sends them
 //   on <screen id> [<n>]    the commands after it count their frames from the frame in which
 //                           that screen first came on top (frame 1: that frame), or came on top

@@ -164,9 +164,6 @@ const ScriptedWay kScriptedWays[] = {
     // walks in over the doorway's floor. At seed 45 the army outlives the road. (The view stays
     // at Edric's start, far from the hut: no picture.)
     {"Region3HutThroughItsDoorway", 3, 45, "Hut", 300, 3000, false, 100},
-    // Region 6: the marsh's cold, a Freeze cast at each of Edric's creatures that comes onto the
-    // Pool Shore, holds it there for a while (4000 frames over its resistance: counted often).
-    {"Region6PoolShoreFreezesWhoComesOnIt", 6, 1, "Pool Shore", 300, 1500, true, 10},
 };
 
 void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << way.name; }

@@ -14,15 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CampaignBattleRoad.h"
@@ -67,6 +68,22 @@ struct RegionStory {
   // Places with room for a few of the army at once, and why: entered once one of the army stands
   // there (in any other, most of the army must stand at once).
   std::map<std::string, const char*> roomForAFew;
+  // Places whose trap holds fast the creatures of the army that come onto them: some of the army
+  // must be counted held there too (counted often, for a hold lasts a while only).
+  std::vector<std::string> heldIn = {};
+  // Places whose trap's spell wounds the creatures of the army in them, by the trap's event: more
+  // of the army counted wounded there at the first count after the trap's first fall than at the
+  // last count before it (counted often, as the places where the army is held).
+  std::map<std::string, int> woundedBy = {};
+  // Beats the story brings in an order, each pair the beat that comes first and the one after:
+  // once the later has come without the first, the story went another way than the row plays,
+  // and the row fails at once, saying so.
+  std::vector<std::pair<int, int>> inOrder = {};
+  // Commands whose walk's end the trace never notes, by the event that shows them carried out:
+  // one the script closes once its goal is reached (Morvane at the graves breaks them open, and
+  // her walk there waits on them whole), one whose goal takes its walker out of the battle (a
+  // portal).
+  std::map<int, int> endedBy = {};
 };
 
 void PrintTo(const RegionStory& story, std::ostream* out) { *out << story.name; }
@@ -74,17 +91,29 @@ void PrintTo(const RegionStory& story, std::ostream* out) { *out << story.name; 
 // The battle's frames the orders go on for at most; the battle ends sooner, or the road does
 // once every beat has come.
 constexpr int kPlayFrames = 9000;
-constexpr int kCensusEvery = 50;
+constexpr int kCensusEvery = 50, kHeldCensusEvery = 10;
 
 // Why a plain play from New Campaign never brings the events of a wizard dead in the campaign
 // before the battle: a new campaign's wizards all live.
 constexpr const char* kDeadBefore =
     "kept for a wizard dead in the campaign before this battle: in a new campaign every wizard lives";
-
 // Why a plain play never brings an event that waits for one of those.
 constexpr const char* kAfterDeadBefore =
     "waits for an event kept for a wizard dead in the campaign before this battle: in a new campaign every wizard "
     "lives";
+
+// Why a plain play never brings Gwyndor's fall at the barrows.
+constexpr const char* kGwyndorLeaves =
+    "the other way Gwyndor goes: when Morvane falls he leaves through his own portal (events 12-14, 17, 23), to be "
+    "met on the high crags";
+// Why a plain play never brings Old Hob to the marsh.
+constexpr const char* kHobFromTheMoor =
+    "brings Old Hob, who joined Edric on the great moor (flag 21), which a campaign begun at the marsh never saw";
+// Why Edric's army never takes Tarran's gold when the story goes as it asks.
+constexpr const char* kGoldLaidDown =
+    "the other way Tarran's gold goes: the army that crosses the ford first lets him lay it at the troll's stones "
+    "(events 7-9), and then it is never Edric's";
+
 // Why a plain play from New Campaign never brings an event kept for the harder battles.
 constexpr const char* kHarderOnly = "kept for Normal and harder, and a new campaign starts on Easy";
 
@@ -144,6 +173,66 @@ const RegionStory kStories[] = {
      {},
      {"Hut"},
      {{"Hut Doorway", kDoorway}}},
+    // Region 4, the barrows: Morvane walks to the graves of the old kings and they break open, and
+    // the barrow king rises on his mound; the army is sent into the open graves, at Morvane; once
+    // she has fallen, Gwyndor leaves through his portal and the king goes his own way, and the army
+    // is sent onto the mound at him (again, as a player clicks again, while he stands); once he
+    // has fallen Edric walks onto the mound of the old kings, and leaves through the portal.
+    {"Region4",
+     4,
+     43,
+     {{7, nullptr, "send own Barrow Graves"},
+      {0, "Barrow Graves", "attack own other", 50},
+      {19, nullptr, "send own Barrow Mound", 200},
+      {16, nullptr, "walk own to Barrow Mound", 100, 6},
+      {18, nullptr, "walk own portal", 40}},
+     {{20, kDeadBefore}, {22, kGwyndorLeaves}, {24, kDeadBefore}, {30, kGwyndorLeaves}, {31, kAfterDeadBefore}},
+     {},
+     {},
+     {{"Barrow Graves", "graves two cells wide"}},
+     {},
+     {},
+     {{7, 19}, {23, 22}},
+     {{6, 7}, {14, 23}}},
+    // Region 5, the northern fells: once the fell troll has spoken, the army crosses the ford
+    // (the story's way over to Tarran), where his storm's thunder falls; Tarran lays his gold at
+    // the troll's stones and has his say, and the army is sent at him; once the herald has
+    // spoken, Edric leaves through the portal.
+    {"Region5",
+     5,
+     44,
+     {{5, nullptr, "send own Fell Ford"}, {14, nullptr, "attack own other", 50}, {21, nullptr, "walk own portal", 40}},
+     {{10, kGoldLaidDown}, {11, kGoldLaidDown}, {12, kGoldLaidDown}, {18, kDeadBefore}},
+     {},
+     {},
+     {{"Fell Ford", "a ford two cells wide"}},
+     {},
+     {{"Fell Ford", 13}},
+     {{13, 17}, {14, 17}}},
+    // Region 6, Sallow Marsh: the army is sent onto the pool's shore, where the marsh's cold holds
+    // fast who comes onto it; once the causeway spans the pool it is sent over it, and from there
+    // at the wizards, Gwyndor and Cadoc; once the herald has spoken, Edric leaves through the
+    // portal.
+    {"Region6",
+     6,
+     1,
+     {{3, nullptr, "send own Pool Shore"},
+      {13, nullptr, "send own Causeway"},
+      {0, "Causeway", "attack own other", 50},
+      {25, nullptr, "walk own portal", 40}},
+     {{9, kHobFromTheMoor},
+      {10, kHobFromTheMoor},
+      {19, kDeadBefore},
+      {22, kDeadBefore},
+      {26, "remembers Cadoc's escape from his keep (flag 14), which a campaign begun at the marsh never saw"},
+      {27, kAfterDeadBefore}},
+     {},
+     {},
+     {{"Pool Shore", "a shore six cells long and two wide, where the marsh's cold holds who comes"},
+      {"Causeway", "a causeway two cells wide over the pool"}},
+     {"Pool Shore"},
+     {},
+     {{12, 16}}},
     // Region 7, the high crags: Gwyndor carries his rune stone to the stair's foot and the dragon
     // wakes; the army is sent to the stair's foot and takes the stone; sent on onto the stair, the
     // army meets the falling stones, then is sent at Gwyndor while Edric climbs to the crag's top
@@ -198,16 +287,58 @@ std::string ScriptBeats(const std::string& trace) {
 struct Entered {
   int inPlace = 0, living = 0, frame = 0;
 };
-Entered MostInPlace(const std::string& log, const std::string& place, bool roomForAFew = false) {
+Entered MostInPlace(const std::string& log, const std::string& place, bool roomForAFew, int from) {
   Entered best;
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
     int frame = 0, in = 0, living = 0, held = 0, end = 0;
     if (std::sscanf(line.c_str(), "%d census %d of %d, %d held: %n", &frame, &in, &living, &held, &end) != 4) continue;
-    if (line.substr(static_cast<size_t>(end)) != place || in == 0 || (!roomForAFew && 2 * in < living)) continue;
+    if (frame < from || line.substr(static_cast<size_t>(end)) != place || in == 0 || (!roomForAFew && 2 * in < living))
+      continue;
     if (in > best.inPlace) best = {in, living, frame};
   }
   return best;
+}
+
+// The screen log's counts of the army held fast in a place: the most counted at once, with the
+// frame.
+Entered MostHeldInPlace(const std::string& log, const std::string& place) {
+  Entered best;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    int frame = 0, in = 0, living = 0, held = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%d census %d of %d, %d held: %n", &frame, &in, &living, &held, &end) != 4) continue;
+    if (line.substr(static_cast<size_t>(end)) == place && held > best.inPlace) best = {held, living, frame};
+  }
+  return best;
+}
+
+// The frames a spell cast from a trap takes to come down on its mark at most.
+constexpr int kTrapSpellFalls = 50;
+
+// The screen log's counts of the army wounded in a place, around a trap's fall: the last count
+// before it, and the most counted while its spell comes down (-1 for none).
+struct WoundedAround {
+  int before = -1, after = -1, afterFrame = -1;
+};
+WoundedAround WoundedInPlace(const std::string& log, const std::string& place, int frame) {
+  std::map<int, int> wounded;  // by the frame of each count of the place, none wounded unless said
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    int at = 0, in = 0, living = 0, held = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%d census %d of %d, %d held: %n", &at, &in, &living, &held, &end) == 4 &&
+        line.substr(static_cast<size_t>(end)) == place)
+      wounded.emplace(at, 0);
+    if (std::sscanf(line.c_str(), "%d wounded %d of %d: %n", &at, &in, &living, &end) == 3 &&
+        line.substr(static_cast<size_t>(end)) == place)
+      wounded[at] = in;
+  }
+  WoundedAround around;
+  const auto after = wounded.lower_bound(frame);
+  if (after != wounded.begin()) around.before = std::prev(after)->second;
+  for (auto count = after; count != wounded.end() && count->first <= frame + kTrapSpellFalls; ++count)
+    if (count->second > around.after) around.after = count->second, around.afterFrame = count->first;
+  return around;
 }
 
 // The event areas a script opens or names as a goal of Edric's army: where his creatures set an
@@ -245,6 +376,13 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     return places;
   }
 
+  // Places of traps that hold or wound the army: counted often, for a hold or a fall is short.
+  bool CountedOften(const std::string& place) const {
+    const RegionStory& story = GetParam();
+    return std::find(story.heldIn.begin(), story.heldIn.end(), place) != story.heldIn.end() ||
+           story.woundedBy.count(place) > 0;
+  }
+
   // The word the road gives the program once the order's beat has come.
   static std::string BeatFile(size_t order) { return "beat" + std::to_string(order); }
 
@@ -257,10 +395,12 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     s << e2e::ToTheCampaignBattle(true, story.seed) << "while " << e2e::kBattle << " 1\n";
     for (int frame = 10; frame < kPlayFrames; frame += 10) s << frame << " key RETURN\n";
     for (int frame = kCensusEvery; frame < kPlayFrames; frame += kCensusEvery)
-      for (const std::string& place : CountedPlaces()) s << frame << " census own " << place << "\n";
+      for (const std::string& place : CountedPlaces())
+        if (!CountedOften(place)) s << frame << " census own " << place << "\n";
+    for (int frame = kHeldCensusEvery; frame < kPlayFrames; frame += kHeldCensusEvery)
+      for (const std::string& place : CountedPlaces())
+        if (CountedOften(place)) s << frame << " census own " << place << "\n";
     s << kPlayFrames << " close\n";
-    if (std::getenv("ROAD_PNG"))
-      for (int frame = 100; frame < 4000; frame += 100) s << frame << " png shot_" << frame << ".png\n";
     for (size_t i = 0; i < story.orders.size(); ++i) {
       const Order& order = story.orders[i];
       if (order.afterEvent != 0 || order.afterPlace)
@@ -281,10 +421,26 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
   // carried it out (made its cast, for one carried out by a cast), any other once its action ran.
   int FiredAt(int event, const std::map<int, int>& runs, const std::map<int, int>& done,
               const std::map<int, int>& casts) const {
+    const auto endedBy = GetParam().endedBy.find(event);
+    if (endedBy != GetParam().endedBy.end()) return FiredAt(endedBy->second, runs, done, casts);
     const CScriptEvent& e = script_.Event(event - 1);
     const std::map<int, int>& beats = e.type != kScriptCommand ? runs : CarriedOutByItsCast(e.command) ? casts : done;
     const auto at = beats.find(event);
     return at == beats.end() ? -1 : at->second;
+  }
+
+  // The first frame a trap of the script changed a place's ground (0: none changes it; past the
+  // battle's frames while none has yet).
+  int OpenedAt(const std::string& place, const std::map<int, int>& runs) const {
+    int opened = 0;
+    for (int r = 0; r < script_.eventCount; ++r) {
+      const CScriptEvent& e = script_.Event(r);
+      if (e.type != kScriptTrap || e.trap.terrainEvent == 0 || place != e.trap.trapTargetLocation) continue;
+      const auto ran = runs.find(r + 1);
+      const int at = ran == runs.end() ? kPlayFrames + 1 : ran->second;
+      opened = opened == 0 ? at : std::min(opened, at);
+    }
+    return opened;
   }
 
   CScript script_;
@@ -301,10 +457,23 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
   const std::set<std::string> counted = CountedPlaces();
   for (const auto& [place, why] : story.roomForAFew)
     ASSERT_TRUE(counted.count(place)) << "the table gives the room of \"" << place << "\", which is not counted";
+  for (const std::string& place : story.heldIn)
+    ASSERT_TRUE(counted.count(place)) << "the table says the army is held in \"" << place << "\", which is not counted";
+  for (const auto& [place, trap] : story.woundedBy)
+    ASSERT_TRUE(counted.count(place) && trap >= 1 && trap <= script_.eventCount &&
+                script_.Event(trap - 1).type == kScriptTrap)
+        << "the table says event " << trap << " wounds the army in \"" << place
+        << "\": not a trap of the script, or a place not counted";
+  for (const auto& [command, end] : story.endedBy)
+    ASSERT_TRUE(command >= 1 && command <= script_.eventCount && script_.Event(command - 1).type == kScriptCommand &&
+                end >= 1 && end <= script_.eventCount)
+        << "the table says event " << end << " ends command " << command << ", not the script's";
 
   std::string trace, log;
+  // A place whose ground the script changes (a causeway risen, a wall's rubble) is entered once
+  // it is changed: the army on its edge before has not come in by the way the script opens.
   const auto cameInto = [&](const std::string& place) {
-    return MostInPlace(log, place, story.roomForAFew.count(place) > 0);
+    return MostInPlace(log, place, story.roomForAFew.count(place) > 0, OpenedAt(place, FirstBeats(trace, "runs")));
   };
   const auto read = [&] {
     trace = testing_support::ReadText(dir_.File("trace.txt"));
@@ -317,6 +486,13 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
       if (!story.notByPlay.count(event) && FiredAt(event, runs, done, casts) < 0) return false;
     for (const std::string& place : counted)
       if (cameInto(place).inPlace == 0) return false;
+    for (const std::string& place : story.heldIn)
+      if (MostHeldInPlace(log, place).inPlace == 0) return false;
+    for (const auto& [place, trap] : story.woundedBy) {
+      const int fell = FiredAt(trap, runs, done, casts);
+      if (fell < 0 || WoundedInPlace(log, place, fell).after <= std::max(WoundedInPlace(log, place, fell).before, 0))
+        return false;
+    }
     return true;
   };
   e2e::RoadRun road;
@@ -336,6 +512,19 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
         },
         [this, i] { std::ofstream(dir_.File(BeatFile(i))) << "go\n"; });
   }
+  road.Check([&] {
+    read();
+    const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
+                             casts = FirstBeats(trace, "casts");
+    for (const auto& [first, then] : story.inOrder) {
+      const int firstAt = FiredAt(first, runs, done, casts), thenAt = FiredAt(then, runs, done, casts);
+      if (thenAt >= 0 && (firstAt < 0 || firstAt > thenAt))
+        return "the story went another way than the row plays: event " + std::to_string(then) + " fired at frame " +
+               std::to_string(thenAt) + " before event " + std::to_string(first) + "\nthe beats:\n" +
+               ScriptBeats(trace);
+    }
+    return std::string();
+  });
   road.On(
       [&] {
         read();
@@ -344,11 +533,6 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
       [this] { std::ofstream(dir_.File("done")) << "seen\n"; });
   ASSERT_TRUE(road.Run());
   read();
-  if (std::getenv("ROAD_PNG")) std::ofstream(testing_support::TestOutputDir() + "/" + story.name + "_trace.txt") << trace;
-  if (std::getenv("ROAD_PNG"))
-    for (int frame = 100; frame < 4000; frame += 100)
-      if (std::filesystem::exists(dir_.File("shot_" + std::to_string(frame) + ".png")))
-        KeepPicture("shot_" + std::to_string(frame) + ".png", story.name + std::string("_") + std::to_string(frame) + ".png");
 
   // The table of the note: each event and place, fired or entered by play and when, or why not.
   const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
@@ -372,6 +556,22 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
                 entered.living, entered.frame,
                 few == story.roomForAFew.end() ? "" : (" (room for a few: " + std::string(few->second) + ")").c_str());
     EXPECT_GT(entered.inPlace, 0) << "the army sent into \"" << place << "\" never came into it";
+  }
+  for (const std::string& place : story.heldIn) {
+    const Entered held = MostHeldInPlace(log, place);
+    std::printf("  place %s: %d of %d held fast in it at frame %d of the battle\n", place.c_str(), held.inPlace,
+                held.living, held.frame);
+    EXPECT_GT(held.inPlace, 0) << "no creature of the army was held fast in \"" << place << "\"";
+  }
+  for (const auto& [place, trap] : story.woundedBy) {
+    const int fell = FiredAt(trap, runs, done, casts);
+    const WoundedAround around = WoundedInPlace(log, place, fell);
+    std::printf(
+        "  place %s: the trap of event %d fell at frame %d: %d of the army wounded there before it, %d at "
+        "frame %d\n",
+        place.c_str(), trap, fell, around.before, around.after, around.afterFrame);
+    EXPECT_GT(around.after, std::max(around.before, 0))
+        << "the trap of event " << trap << " wounded none of the army in \"" << place << "\"";
   }
   const std::set<std::string> goals = GoalPlaces(script_);
   for (const auto& [place, why] : story.notEntered) {
