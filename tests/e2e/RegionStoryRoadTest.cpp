@@ -102,6 +102,14 @@ constexpr const char* kAfterDeadBefore =
     "waits for an event kept for a wizard dead in the campaign before this battle: in a new campaign every wizard "
     "lives";
 
+// Why a plain play from New Campaign never brings Captain Bran's memory at the keep.
+constexpr const char* kBranLives =
+    "Edric's memory of Captain Bran fallen on the moor: in a new campaign Bran lives and stands beside him (events "
+    "6-7)";
+// Why Cadoc never falls where no portal takes him.
+constexpr const char* kCadocsPortal =
+    "the other way Cadoc goes: the portal that opens where he falls takes him out of the battle at once (events "
+    "15-16, 21), before he could be counted fallen";
 // Why a plain play never brings Gwyndor's fall at the barrows.
 constexpr const char* kGwyndorLeaves =
     "the other way Gwyndor goes: when Morvane falls he leaves through his own portal (events 12-14, 17, 23), to be "
@@ -122,59 +130,64 @@ constexpr const char* kDoorway = "a doorway one cell wide";
 
 const RegionStory kStories[] = {
     // Region 1, the castle on the moor, on Easy (the campaign's start): once Captain Bran has
-    // spoken, the army comes up the moor road and Edric walks to the standing stones, where the
-    // wanderers take his side, then to the castle's gate; once up the road, the army is sent into
-    // Ysbail's hall (again every 400 frames), through the breach her east wall leaves when it
-    // falls. Ysbail comes out to meet Edric with her lightning, and the army is sent at her;
-    // once the herald has spoken, Edric leaves through the portal.
+    // spoken, Edric walks to the standing stones, where the wanderers take his side, then to the
+    // castle's gate. Ysbail comes out to meet him with her lightning; once it has struck him, the
+    // army is sent at her and Edric steps back to the stones, out of her reach. Once she has
+    // fallen the army is sent into her hall (again every 400 frames), through the breach her east
+    // wall left when it fell, and once it stands there Edric leaves through the portal.
     {"Region1",
      1,
      10,
      {{8, nullptr, "walk own to Standing Stones"},
       {13, nullptr, "walk own to Castle Gate"},
       {16, nullptr, "attack own other", 50},
+      {16, nullptr, "walk own to Standing Stones"},
       {17, nullptr, "send own Castle Keep", 400},
       {0, "Castle Keep", "walk own portal", 40}},
      {{4, kHarderOnly}, {12, kHarderOnly}, {23, kDeadBefore}, {24, kAfterDeadBefore}, {25, kAfterDeadBefore}},
      {{"Moor Road", "named only by the watch tower's lightning (event 12), kept for Normal and harder"}},
      {"Castle Keep"},
      {{"Breach", "a breach one cell wide"}, {"East Wall", "the fallen wall's cells, one wide"}}},
-    // Region 2, Cadoc's keep: the army climbs the keep's slope, where the frost breathes out of
-    // the hill, and from there is sent at the wizards; Edric follows it up onto the hill, and once
-    // the herald has spoken he leaves through the portal.
+    // Region 2, Cadoc's keep: once Cadoc has his key back, the army is sent up the keep's slope;
+    // once the frost breathes out of the hill on the first of it, it is sent at the wizards, Cadoc
+    // first, and Edric follows it up onto the hill. Once the herald has spoken, the army is sent
+    // back onto the slope (most of it stood there only on its way up), and once it stands there
+    // Edric leaves through the portal.
     {"Region2",
      2,
      1,
      {{10, nullptr, "send own Keep Slope"},
-      {10, nullptr, "attack own other", 50},
-      {0, "Keep Slope", "walk own to Keep Hall", 100, 10},
-      {29, nullptr, "walk own portal", 40}},
-     {{23, kDeadBefore}, {26, kDeadBefore}},
+      {11, nullptr, "attack own other", 50},
+      {11, nullptr, "walk own to Keep Hall", 100, 10},
+      {29, nullptr, "send own Keep Slope"},
+      {0, "Keep Slope", "walk own portal", 40}},
+     {{8, kBranLives}, {22, kCadocsPortal}, {23, kDeadBefore}, {26, kDeadBefore}},
      {},
      {},
      {}},
     // Region 3, the great moor: Old Hob calls Edric to his door, and Edric walks there (told
-    // again, as a player clicks again, while he may still be on his way) and Hob joins him;
-    // then Edric goes into the hut, among his army and away from the door, where Morvane
-    // brings her fire and her redcaps.
-    // The army comes down the moor track where her pits open, and from there is sent into the
-    // hut (again every 400 frames), through its doorway; once she has burnt the hut's door it is
-    // sent at Morvane, and once Hob has said his words over her, Edric leaves through the portal.
+    // again, as a player clicks again, while he may still be on his way) while the army comes
+    // down the moor track where Morvane's pits open. Once Hob has joined him, Edric goes back to
+    // the cairn, away from the door where Morvane brings her fire and her redcaps; the army, come
+    // down the track, is sent into the hut (again every 100 frames, for a while), through its
+    // doorway. Once she has burnt the hut's door the army is sent at her, and once it has stood
+    // in the hut, Edric leaves through the portal that opens when she falls.
     {"Region3",
      3,
      45,
      {{6, nullptr, "send own Moor Track"},
+      {6, nullptr, "walk own to Hut Door", 100, 6},
+      {0, "Moor Track", "send own Hut", 100, 8},
+      {7, nullptr, "walk own to Cairn"},
       {14, nullptr, "attack own other", 50},
-      {14, nullptr, "walk own to Moor Track"},
-      {16, nullptr, "walk own to Hut Door", 100, 6},
-      {7, nullptr, "send own Hut", 100},
       {0, "Hut", "walk own portal", 40}},
      {{20, kDeadBefore}, {25, kAfterDeadBefore}, {26, kAfterDeadBefore}},
      {},
      {"Hut"},
      {{"Hut Doorway", kDoorway}}},
     // Region 4, the barrows: Morvane walks to the graves of the old kings and they break open, and
-    // the barrow king rises on his mound; the army is sent into the open graves, at Morvane; once
+    // the barrow king rises on his mound; the army is sent into the open graves, then at Morvane
+    // (her army's wizard, army 2: after her fall a player does not send it at Gwyndor); once
     // she has fallen, Gwyndor leaves through his portal and the king goes his own way, and the army
     // is sent onto the mound at him (again, as a player clicks again, while he stands); once he
     // has fallen Edric walks onto the mound of the old kings, and leaves through the portal.
@@ -182,7 +195,7 @@ const RegionStory kStories[] = {
      4,
      43,
      {{7, nullptr, "send own Barrow Graves"},
-      {0, "Barrow Graves", "attack own other", 50},
+      {0, "Barrow Graves", "attack own 2", 50},
       {19, nullptr, "send own Barrow Mound", 200},
       {16, nullptr, "walk own to Barrow Mound", 100, 6},
       {18, nullptr, "walk own portal", 40}},
@@ -376,11 +389,12 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     return places;
   }
 
-  // Places of traps that hold or wound the army: counted often, for a hold or a fall is short.
+  // Places of traps that hold or wound the army, and places with room for a few: counted often,
+  // for a hold or a fall is short, and a breach or a doorway is crossed in a few steps.
   bool CountedOften(const std::string& place) const {
     const RegionStory& story = GetParam();
     return std::find(story.heldIn.begin(), story.heldIn.end(), place) != story.heldIn.end() ||
-           story.woundedBy.count(place) > 0;
+           story.woundedBy.count(place) > 0 || story.roomForAFew.count(place) > 0;
   }
 
   // The word the road gives the program once the order's beat has come.
