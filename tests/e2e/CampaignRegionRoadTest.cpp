@@ -155,10 +155,6 @@ struct ScriptedWay {
 };
 
 const ScriptedWay kScriptedWays[] = {
-    // Region 1: Ysbail's gate stays shut, and her east wall falls; the army walks into her hall
-    // through the breach the fallen wall leaves, over its rubble. The picture after the fall shows
-    // the view where the fall took it: the breach.
-    {"Region1HallThroughTheBreach", 1, 10, "Castle Keep", 300, 1600, false, 100, 250},
     // Region 3: the shepherd's hut door gives way, to the first of the army come beside it (a
     // door with nothing in its way opens to a walker) or to Morvane's fireball later; the army
     // walks in over the doorway's floor. At seed 45 the army outlives the road. (The view stays

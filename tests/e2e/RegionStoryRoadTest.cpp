@@ -169,7 +169,7 @@ const RegionStory kStories[] = {
     // again, as a player clicks again, while he may still be on his way) while the army comes
     // down the moor track where Morvane's pits open. Once Hob has joined him, Edric goes back to
     // the cairn, away from the door where Morvane brings her fire and her redcaps; the army, come
-    // down the track, is sent into the hut (again every 100 frames, for a while), through its
+    // down the track, is sent into the hut (again every 100 frames), through its
     // doorway. Once she has burnt the hut's door the army is sent at her, and once it has stood
     // in the hut, Edric leaves through the portal that opens when she falls.
     {"Region3",
@@ -177,7 +177,7 @@ const RegionStory kStories[] = {
      45,
      {{6, nullptr, "send own Moor Track"},
       {6, nullptr, "walk own to Hut Door", 100, 6},
-      {0, "Moor Track", "send own Hut", 100, 8},
+      {0, "Moor Track", "send own Hut", 100},
       {7, nullptr, "walk own to Cairn"},
       {14, nullptr, "attack own other", 50},
       {0, "Hut", "walk own portal", 40}},
