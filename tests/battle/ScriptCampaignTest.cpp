@@ -1161,7 +1161,9 @@ INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsRooms, testing::Range(1, 8),
 
 // Every place a region's script waits for Edric or a creature of his to come into (where its
 // story goes on: the crag's top, the stair, the barrows' gate) is walked into by Edric, sent
-// there by a player from where he stands at the start and from each other such place: the
+// there by a player from where he stands at the start, from each other such place and from
+// every cell under the place's edge (where a walker sent at a height stops if the way up is
+// missed): the
 // cell the player's order gives him, as `walk` gives it, and the order given twice at once and
 // again every so often, as a player clicks again while his wizard walks. Edric alone moves, as
 // the battle moves him (his own update and the creatures' planning, the path network kept in
@@ -1192,6 +1194,23 @@ class EveryRegionsGoalPlaces : public ScriptedWayBattle, public testing::WithPar
         !g_mapViewCreatureHooks->FindFormationCell(creature.index, x, y, z, goal))
       return std::nullopt;
     return Cell{goal.x, goal.y, goal.z};
+  }
+
+  // The cells under the place's edge where the walker stands: in the columns beside the place's
+  // own, below its ground (where a walker sent at a height from afar comes to a stop).
+  static std::vector<Cell> FootOf(const std::string& place, const CMoveQuery& walker) {
+    const WayArea area = FirstAreaOf(place.c_str());
+    std::set<std::pair<int, int>> beside;
+    for (const auto& [x, y] : area.columns)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (!area.columns.count({CWrapCoord::WrapX(x + dx), CWrapCoord::WrapY(y + dy)}))
+            beside.insert({CWrapCoord::WrapX(x + dx), CWrapCoord::WrapY(y + dy)});
+    std::vector<Cell> foot;
+    for (const auto& [x, y] : beside)
+      for (int z = 0; z < area.ground; ++z)
+        if (g_map.CanOccupy(x, y, z, walker)) foot.push_back({x, y, z});
+    return foot;
   }
 
   // Sets the creature down at a cell afresh, standing, with no route.
@@ -1232,21 +1251,11 @@ TEST_P(EveryRegionsGoalPlaces, AreWalkedIntoFromWhereTheArmyStandsAndFromEachOth
     starts.push_back({place, *cell});
   }
   for (const std::string& place : places) {
-    std::vector<std::pair<std::string, Cell>> from_ = starts;
-    const WayArea area = FirstAreaOf(place.c_str());
-    const CMoveQuery query = edric->MakeMoveQuery();
-    std::set<std::pair<int, int>> foot;
-    for (const auto& [cx, cy] : area.columns)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (!area.columns.count({CWrapCoord::WrapX(cx + dx), CWrapCoord::WrapY(cy + dy)}))
-            foot.insert({CWrapCoord::WrapX(cx + dx), CWrapCoord::WrapY(cy + dy)});
-    for (const auto& [x, y] : foot)
-      for (int z = 0; z < area.ground; ++z)
-        if (g_map.CanOccupy(x, y, z, query)) from_.push_back({"the foot of " + place, {x, y, z}});
-    for (const auto& [from, start] : from_) {
-      if (from == place) continue;
-      SCOPED_TRACE("from " + from + " (" + std::to_string(start.x) + "," + std::to_string(start.y) + "," +
+    std::vector<std::pair<std::string, Cell>> from = starts;
+    for (const Cell& cell : FootOf(place, edric->MakeMoveQuery())) from.push_back({"the foot of " + place, cell});
+    for (const auto& [name, start] : from) {
+      if (name == place) continue;
+      SCOPED_TRACE("from " + name + " (" + std::to_string(start.x) + "," + std::to_string(start.y) + "," +
                    std::to_string(start.z) + ") into " + place);
       SetDown(*edric, start);
       const std::optional<Cell> goal = OrderedCell(*edric, place);
