@@ -1163,12 +1163,11 @@ INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsRooms, testing::Range(1, 8),
 // story goes on: the crag's top, the stair, the barrows' gate) is walked into by Edric, sent
 // there by a player from where he stands at the start, from each other such place and from
 // every cell under the place's edge (where a walker sent at a height stops if the way up is
-// missed): the
-// cell the player's order gives him, as `walk` gives it, and the order given twice at once and
-// again every so often, as a player clicks again while his wizard walks. Edric alone moves, as
-// the battle moves him (his own update and the creatures' planning, the path network kept in
-// step), and he must stand in the place within the frames a walk across the map takes. The
-// places are read from the script, so a place it gains is walked into as well.
+// missed): to the cell the player's order gives him, as `walk` gives it, the order given twice
+// at once and again every so often, as a player clicks again while his wizard walks. Edric
+// alone moves, as the battle moves him (his own update and the creatures' planning, the path
+// network kept in step), and he must stand in the place within the frames a walk across the
+// map takes. The places are read from the script, so a place it gains is walked into as well.
 class EveryRegionsGoalPlaces : public ScriptedWayBattle, public testing::WithParamInterface<int> {
  protected:
   static constexpr int kFramesAtMost = 2500, kClickAgainEvery = 100;
