@@ -1,15 +1,17 @@
 // The watchdog the roads run their programs under: a program that gets on with its work, slow or
 // not, runs to its end and answers with its own code; one that stands still (asleep for good,
-// stopped) through the quiet spell, or spins without writing anything through the patience, is
+// stopped) through the quiet spell, or spins reading and writing nothing through the patience, is
 // ended as hung, says so, and leaves its stacks; and no process a program starts outlives it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,18 +30,22 @@ namespace {
 using testing_support::ReadText;
 using testing_support::ShellWord;
 
-// Run again with this variable, this test program does nothing but work in a second thread for
-// so many seconds of processor time, writing nothing, while its main thread waits for it, and
-// ends with 3: the program of a case of the watchdog's own test.
-const bool kWorksInAThread = [] {
-  const char* seconds = std::getenv("VRASK_ROAD_WATCH_THREAD_WORK");
-  if (!seconds) return false;
-  std::thread([limit = std::atof(seconds)] {
-    timespec used{};
-    while (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0 && used.tv_sec + used.tv_nsec / 1e9 < limit) {
-    }
-  }).join();
-  std::_Exit(3);
+// Run again with this variable set, this test program plays the program of a case of the
+// watchdog's own test, reading and writing nothing: "work <seconds>", it works in a second thread
+// for so many seconds of processor time while its main thread waits for it, and ends with 3;
+// "naps", it sleeps a tenth of a second at a time, for ever.
+const bool kPlaysAProgram = [] {
+  const char* part = std::getenv("VRASK_ROAD_WATCH_PLAYS");
+  if (!part) return false;
+  if (std::strncmp(part, "work ", 5) == 0) {
+    std::thread([limit = std::atof(part + 5)] {
+      timespec used{};
+      while (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0 && used.tv_sec + used.tv_nsec / 1e9 < limit) {
+      }
+    }).join();
+    std::_Exit(3);
+  }
+  for (;;) ::usleep(100000);
 }();
 
 std::string ThisProgram() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
@@ -72,7 +78,7 @@ TEST(RoadWatch, EndsAProgramThatHasHungAndNoOtherOne) {
       // Some three seconds of a processor's work, three quiet spells: work is never standing still.
       {"working on", "i=0; while [ $i -lt 2000000 ]; do i=$((i+1)); done; exit 3", "VRASK_ROAD_QUIET_SECONDS=1", 3, ""},
       // Its main thread waits for the thread that works, three quiet spells long.
-      {"working in a second thread", "VRASK_ROAD_WATCH_THREAD_WORK=3 exec " + ShellWord(ThisProgram()),
+      {"working in a second thread", "VRASK_ROAD_WATCH_PLAYS='work 3' exec " + ShellWord(ThisProgram()),
        "VRASK_ROAD_QUIET_SECONDS=1", 3, ""},
       // A line each fifth of a second of work, for some three times the patience.
       {"working slowly, saying so now and then",
@@ -83,9 +89,10 @@ TEST(RoadWatch, EndsAProgramThatHasHungAndNoOtherOne) {
       {"stopped", "kill -STOP $$", "VRASK_ROAD_QUIET_SECONDS=1", testing_support::kHungExitCode, stoodStill},
       {"spinning", "echo started; while :; do :; done", "VRASK_ROAD_PATIENCE_SECONDS=2", testing_support::kHungExitCode,
        noProgress},
-      // Writing nothing, in a loop of sleeps that never ends: never still, never getting on.
-      {"waiting for good, awake", "while :; do sleep 0.1; done", "VRASK_ROAD_PATIENCE_SECONDS=2",
-       testing_support::kHungExitCode, noProgress},
+      // Reading and writing nothing, in a loop of sleeps that never ends: never still, never
+      // getting on.
+      {"waiting for good, awake", "VRASK_ROAD_WATCH_PLAYS=naps exec " + ShellWord(ThisProgram()),
+       "VRASK_ROAD_PATIENCE_SECONDS=2", testing_support::kHungExitCode, noProgress},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -82,13 +82,14 @@ inline std::vector<pid_t> ThreadsOf(pid_t pid) {
   return threads;
 }
 
-// The count of the writes a process made (write(2) and its kin, to any file, pipe, socket or
-// display connection; what its children made once they were reaped included), from /proc's
-// accounting; -1 where the system does not tell it.
-inline int64_t WritesOf(pid_t pid) {
+// The count of the reads and writes a process made (read(2), write(2) and their kin, on any
+// file, pipe, socket or display connection; what its children made once they were reaped
+// included), from /proc's accounting; -1 where the system does not tell it.
+inline int64_t ReadsAndWritesOf(pid_t pid) {
   const std::string io = ProcText("/proc/" + std::to_string(pid) + "/io");
-  const size_t at = io.find("syscw:");
-  return at == std::string::npos ? -1 : std::strtoll(io.c_str() + at + 6, nullptr, 10);
+  const size_t reads = io.find("syscr:"), writes = io.find("syscw:");
+  if (reads == std::string::npos || writes == std::string::npos) return -1;
+  return std::strtoll(io.c_str() + reads + 6, nullptr, 10) + std::strtoll(io.c_str() + writes + 6, nullptr, 10);
 }
 
 // A look at a program's processes.
@@ -97,16 +98,17 @@ struct TreeLook {
   // are asleep, blocked or stopped: a busy machine slows its growth, only standing still stops
   // it.
   uint64_t activity = 0;
-  // Their writes: a program that gets on shows it by writing (a line of its log, a picture, a
-  // frame sent to the display, a file); -1 where the system does not tell.
-  int64_t writes = 0;
+  // Their reads and writes: a program that gets on shows it by writing (a line of its log, a
+  // picture, a frame sent to the display, a file) or by reading what it works through (the
+  // forge, the files it makes again); -1 where the system does not tell.
+  int64_t readsAndWrites = 0;
 };
 
 inline TreeLook LookAt(const std::vector<pid_t>& processes) {
   TreeLook look;
   for (pid_t pid : processes) {
-    const int64_t writes = WritesOf(pid);
-    look.writes = look.writes < 0 || writes < 0 ? -1 : look.writes + writes;
+    const int64_t calls = ReadsAndWritesOf(pid);
+    look.readsAndWrites = look.readsAndWrites < 0 || calls < 0 ? -1 : look.readsAndWrites + calls;
     const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
     if (fields.size() > 12)
       look.activity += std::strtoull(fields[11].c_str(), nullptr, 10) + std::strtoull(fields[12].c_str(), nullptr, 10);

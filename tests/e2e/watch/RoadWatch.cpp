@@ -134,26 +134,27 @@ class Judge {
     // processors, a program (and the programs of the road it waits for) gets on that much slower.
     secondsWithoutProgress_ += std::chrono::duration<double>(now - lookedAt_).count() * MachinePace();
     if (look.activity != last_.activity) stillSince_ = now;
-    if (look.writes != last_.writes || processes.empty()) secondsWithoutProgress_ = 0;
+    if (look.readsAndWrites != last_.readsAndWrites || processes.empty()) secondsWithoutProgress_ = 0;
     longestWithoutProgress_ = std::max(longestWithoutProgress_, secondsWithoutProgress_);
     last_ = look;
     lookedAt_ = now;
     if (now - stillSince_ >= std::chrono::seconds(quietSeconds_))
       return "stood still (no thread of it on a processor or waiting for one) for " + std::to_string(quietSeconds_) +
              " s";
-    if (look.writes >= 0 && secondsWithoutProgress_ >= patienceSeconds_)
-      return "made no progress (wrote nothing: no frame, screen, picture or line of a log) through " +
+    if (look.readsAndWrites >= 0 && secondsWithoutProgress_ >= patienceSeconds_)
+      return "made no progress (read and wrote nothing: no frame, screen, picture or line of a log) through " +
              std::to_string(patienceSeconds_) + " s, counted at the pace the machine let it run, though it ran";
     return "";
   }
   double LongestSecondsWithoutProgress() const { return longestWithoutProgress_; }
 
  private:
-  // The program's processes; with their writes, those of the processes the keeper has reaped.
+  // The program's processes; with their reads and writes, those of the processes the keeper has
+  // reaped.
   static testing_support::TreeLook LookAtProgram(pid_t keeper, const std::vector<pid_t>& processes) {
     testing_support::TreeLook look = testing_support::LookAt(processes);
-    const int64_t reaped = testing_support::WritesOf(keeper);
-    look.writes = look.writes < 0 || reaped < 0 ? -1 : look.writes + reaped;
+    const int64_t reaped = testing_support::ReadsAndWritesOf(keeper);
+    look.readsAndWrites = look.readsAndWrites < 0 || reaped < 0 ? -1 : look.readsAndWrites + reaped;
     return look;
   }
 
