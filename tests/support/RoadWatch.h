@@ -22,9 +22,9 @@ namespace testing_support {
 // wait for a peer is a wait of a running game loop.
 inline constexpr int kQuietSpellSeconds = 90;
 // No sound program a road runs goes this long without reading or writing: the longest spells
-// measured over every road (VRASK_ROAD_WATCH_SPELLS, README "The test run") are a small part of
-// it, and it is longer than the longest a game may wait for a program of its own (a save's
-// reader, two minutes at most), in which the game itself reads and writes nothing.
+// measured over every road (VRASK_ROAD_WATCH_SPELLS; the figures are in bench/RUN-COSTS.md) are
+// a small part of it, and it is longer than the longest a game may wait for a program of its
+// own that may read and write nothing (a save's reader, two minutes at most).
 inline constexpr int kPatienceSeconds = 180;
 // The watchdog's own exit code for a program it ended as hung (as timeout(1) ends one at its time).
 inline constexpr int kHungExitCode = 124;
