@@ -451,13 +451,14 @@ class ReaderSpoiler {
     }
   }
   void Spoil(int pid, std::optional<testing_support::BusyProcessor>& busy) {
+    // Stopped at once, before a sound reader is done.
+    if (::kill(pid, SIGSTOP) != 0) return;
     std::string failure;
-    if (way_ == Way::kStopped) {
-      if (::kill(pid, SIGSTOP) != 0) return;
-    } else {
+    if (way_ == Way::kLoopingOnABusyProcessor) {
       busy.emplace(7);
       busy->Share(pid);
       failure = testing_support::SendIntoAJumpToItself(pid);
+      ::kill(pid, SIGCONT);
     }
     std::lock_guard<std::mutex> lock(mutex_);
     failure_ = failure;

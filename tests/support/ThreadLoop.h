@@ -20,7 +20,7 @@ namespace testing_support {
 // "" once the thread loops; else why it could not be made to (the system refused to trace it,
 // or the processor is not one this knows). The instruction at the place where the thread
 // stands becomes a jump to itself: where it stood in a system call, the call ends (or is made
-// again) first.
+// again) first. A thread of a stopped process (SIGSTOP) loops once the process is continued.
 inline std::string SendIntoAJumpToItself(pid_t thread) {
 #if defined(__x86_64__) || defined(__aarch64__)
   if (::ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) != 0)
