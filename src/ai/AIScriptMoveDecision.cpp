@@ -241,11 +241,12 @@ void CAIScriptMoveDecision::OnArrival(CCreature& creature) {
   const int record = best.event.record;
   const int state = g_aiScriptMoves->State(record);
   if (state != kAIEventFinished && (best.event.drop || best.event.give)) HandOnItem(creature);
-  if (best.event.duration >= 0)
+  // The stay at the place: the event's duration, or, as the delay Execute gave the decision
+  // counts on, the stay a cast is given when the event names a spell and no duration.
+  if (best.event.duration > 0)
     countdown = best.event.duration + 1;
   else
     countdown = best.event.spell >= 0 ? kSpellStay : 1;
-  countdown = std::max(countdown, 1);
   if (best.event.spell < 0 && g_aiScriptMoves->State(record) == kAIEventRunning) g_aiScriptMoves->Rearm(record);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ai/AIGroupNode.h"
 #include "ai/AIUtilities.h"
+#include "creatures/CreatureArray.h"
 #include "creatures/SpellDefinition.h"
 #include "map/MapUnits.h"
 
@@ -12,6 +13,7 @@ int g_scriptedAIDisabled = 0;
 
 namespace {
 
+constexpr int kTargetCharacter = 1;
 constexpr int kTargetCell = 2;
 constexpr int kTargetSelf = 3;
 
@@ -35,6 +37,7 @@ bool CAIScriptSpellDecision::Qualifies(CCreature& caster, const CAIScriptSpell& 
   if (offer.spell < 0 || offer.spell >= kSpellCount || !CreatureKnowsSpell(caster, offer.spell)) return false;
   wait = offer.forced ? 0 : caster.GetManaWaitTime(offer.spell, 1);
   if (wait == INT_MAX) return false;
+  if (offer.targetKind == kTargetCharacter) return g_creatureArray.InUse(offer.targetCreature) != nullptr;
   return offer.targetKind == kTargetCell || offer.targetKind == kTargetSelf;
 }
 
@@ -60,6 +63,8 @@ bool CAIScriptSpellDecision::Evaluate(float* score, CAIBudget&, int tick) {
       offer.targetX = caster->cellX;
       offer.targetY = caster->cellY;
       offer.targetLevel = caster->level;
+    } else if (offer.targetKind == kTargetCharacter) {
+      working.target.Set(g_creatureArray.InUse(offer.targetCreature));
     }
     working.targetX = offer.targetX;
     working.targetY = offer.targetY;
@@ -93,6 +98,17 @@ bool CAIScriptSpellDecision::Step(CAIPlayerMemory*, int, CAIBudget&) {
   if (bestEvent.forced && (caster->mana >> 8) < g_spellDefs[spell].ManaCost)
     caster->AddMana(g_spellDefs[spell].ManaCost * 256);
   if (caster->GetManaWaitTime(spell, 1) != 0) return true;
+  if (bestEvent.targetKind == kTargetCharacter) {
+    // The character is cast at where it stands now, once it stands within the spell's reach
+    // of the wizard's place; gone from the battle, it is cast at no more.
+    CCreature* target = best.target.GetAlive();
+    if (!target || CastCheckAtCreature(*caster, spell, caster->cellX, caster->cellY, caster->level, target) != 0)
+      return true;
+    CastAtCreature(*caster, *target);
+    g_aiScriptSpells->RearmEvent(bestEvent.record);
+    FinishCast(*caster);
+    return true;
+  }
   int x = 0, y = 0, z = 0;
   if (bestEvent.targetKind == kTargetSelf) {
     if (CastCheckAtCreature(*caster, spell, caster->cellX, caster->cellY, caster->level, caster) != 0) return true;

@@ -1,7 +1,8 @@
 #pragma once
 // CAIScriptSpellDecision (type 58): a computer wizard that the battle script commands casts the
-// spells the script's command events ask of it, at a named place or at itself, when the
-// events' conditions hold; an event that forces the cast gives the wizard the mana for it.
+// spells the script's command events ask of it, at a named character, a named place or itself,
+// when the events' conditions hold; an event that forces the cast gives the wizard the mana for
+// it.
 
 #include "ai/AISpellDecision.h"
 #include "core/Hooks.h"
@@ -13,10 +14,12 @@ extern int g_scriptedAIDisabled;
 struct CAIScriptSpell {
   int32_t record = -1;
   int32_t spell = -1;
-  bool forced = false;     // the caster is given the mana
-  float value = -1.0f;     // the event's rating; -1 none
-  int32_t targetKind = 0;  // 2 a cell (the centre of a named area), 3 the caster itself
+  bool forced = false;  // the caster is given the mana
+  float value = -1.0f;  // the event's rating; -1 none
+  // 1 a named character's creature, 2 a cell (the centre of a named area), 3 the caster itself
+  int32_t targetKind = 0;
   int32_t targetX = 0, targetY = 0, targetLevel = 0;
+  int32_t targetCreature = -1;  // kind 1: the character's creature, standing on the target cell
   // The event's own wait: the ticks its record holds between its firing and its action (the
   // wait a scripted walk also keeps before it leaves); the decision gives the cast at least
   // that long.

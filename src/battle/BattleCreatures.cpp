@@ -157,18 +157,19 @@ int64_t CBattleCreatures::ArmyHealth(int army) {
 
 bool CBattleCreatures::AIFinished() { return g_aiUnitController.Finished() && g_aiSideController.Finished(); }
 
-int CBattleCreatures::TopDecisionType(int creature) {
+int CBattleCreatures::TopDecisionType(int creature, int controller) {
   const CCreature* record = CreatureInUse(creature);
-  return record ? DecisionType(GetGroupDecision(*record, 0)) : -1;
+  return record ? DecisionType(GetGroupDecision(*record, controller)) : -1;
 }
 
-void CBattleCreatures::DropTopDecision(int creature) {
+void CBattleCreatures::DropTopDecision(int creature, int controller) {
   const CCreature* record = CreatureInUse(creature);
-  CAIDecision* decision = record ? GetGroupDecision(*record, 0) : nullptr;
+  CAIDecision* decision = record ? GetGroupDecision(*record, controller) : nullptr;
   if (!decision) return;
+  CAIController& ai = controller == 0 ? g_aiUnitController : g_aiSideController;
   CAIGroupNode* group = decision->group;
-  g_aiUnitController.RemoveDecision(decision);
-  if (group) g_aiUnitController.QueueGroup(group);
+  ai.RemoveDecision(decision);
+  if (group) ai.QueueGroup(group);
 }
 
 void CBattleCreatures::UpdateCreatureVisibility() {

@@ -50,8 +50,8 @@ class CBattleCreatures : public IBattleSystems {
   bool AIFinished() override;
   bool ArmyKeepsWizard(int army) override;
   int64_t ArmyHealth(int army) override;
-  int TopDecisionType(int creature) override;
-  void DropTopDecision(int creature) override;
+  int TopDecisionType(int creature, int controller) override;
+  void DropTopDecision(int creature, int controller) override;
 
  private:
   struct Seen {

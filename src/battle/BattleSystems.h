@@ -63,10 +63,11 @@ class IBattleSystems {
   // hold (the measure that decides a battle no one plays when its time runs out).
   virtual bool ArmyKeepsWizard(int army) = 0;
   virtual int64_t ArmyHealth(int army) = 0;
-  // The type of the decision at the top of the creature's group chain (controller 0), -1
-  // when none; and that decision removed with its group queued to be decided again.
-  virtual int TopDecisionType(int creature) = 0;
-  virtual void DropTopDecision(int creature) = 0;
+  // The type of the decision at the top of the creature's group chain of a controller (0 the
+  // unit controller, 1 the side controller), -1 when none; and that decision removed with its
+  // group queued to be decided again.
+  virtual int TopDecisionType(int creature, int controller) = 0;
+  virtual void DropTopDecision(int creature, int controller) = 0;
 
   // --- effects ---------------------------------------------------------------------------
   // One frame of an effect slot (nothing for a free one): what its kind does, then its fall.
@@ -114,8 +115,8 @@ class NeutralBattleSystems : public IBattleSystems {
   bool AIFinished() override { return true; }
   bool ArmyKeepsWizard(int army) override { return false; }
   int64_t ArmyHealth(int army) override { return 0; }
-  int TopDecisionType(int creature) override { return -1; }
-  void DropTopDecision(int creature) override {}
+  int TopDecisionType(int creature, int controller) override { return -1; }
+  void DropTopDecision(int creature, int controller) override {}
   void SetObjectData(int object, int data1, int data2) override {}
   int ObjectWeight(int type) override { return 0; }
   bool FindPlayerWizard(const char* name) override { return false; }

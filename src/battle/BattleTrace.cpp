@@ -49,6 +49,12 @@ void WriteBattleTraceNote(const char* text) {
   std::fflush(g_trace);
 }
 
+void WriteScriptEventNote(int record, const char* what) {
+  if (!g_trace) return;
+  std::fprintf(g_trace, "frame %d script event %d %s\n", g_battle ? g_battle->frameNumber : 0, record + 1, what);
+  std::fflush(g_trace);
+}
+
 void WriteBattleTraceFrame(const CBattle& battle) {
   const std::vector<CAICastNote> casts = TakeAICastNotes();  // taken even untraced, so none pile up
   const std::vector<CAIAdoptionNote> adoptions = TakeAIAdoptionNotes();

@@ -18,5 +18,8 @@ void OpenBattleTrace(const char* path);
 void CloseBattleTrace();
 // A line of its own in the trace (an event of the battle); nothing without a trace.
 void WriteBattleTraceNote(const char* text);
+// A line for a beat of the battle's script: "frame <f> script event <n> <what>", n the event's
+// number in its script (its section, from 1).
+void WriteScriptEventNote(int record, const char* what);
 // The line of the frame just run; nothing without a trace.
 void WriteBattleTraceFrame(const CBattle& battle);

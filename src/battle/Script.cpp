@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/BattleSystems.h"
+#include "battle/BattleTrace.h"
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
 #include "core/Options.h"
@@ -21,8 +22,11 @@ CScript g_script;
 
 namespace {
 
-// The decision type of the scripted command (the computer player's own numbering).
+// The decision types of the scripted command and of the scripted cast (the computer player's own
+// numbering), and the controllers that make them.
 constexpr int kScriptedCommandDecision = 5;
+constexpr int kScriptedCastDecision = 58;
+constexpr int kUnitController = 0, kSideController = 1;
 // The per-tick offer of COMMAND events to the computer player, every 20th tick.
 constexpr int kCommandOfferTicks = 20;
 
@@ -135,6 +139,7 @@ void CScript::RunActions(int record, int creature) {
     e.runState = kScriptRunning;  // ProcessTick runs the actions when the pre-pause ends
     return;
   }
+  WriteScriptEventNote(record, "runs");
   switch (e.type) {
     case kScriptNull:
       RearmEvent(record);
@@ -163,13 +168,45 @@ void CScript::RunFlag(int record) {
 }
 
 // The computer player carries the command out: a decision of its own that the creature's
-// group holds is dropped, so that the group is decided again and takes the command up. The
-// run state is the computer player's to set.
+// group holds is dropped, so that the group is decided again and takes the command up, and a
+// wizard that stands ready to cast has its side make room for the cast (a cast without a place
+// to go to has no walk to keep it running). The run state is the computer player's to set.
 void CScript::RunCommand(int record) {
   const ScriptActor* actor = g_scriptActors.FindByName(records[record].command.commandCharacter);
   if (!actor || actor->creature < 0) return;
-  const int decision = BattleSystems().TopDecisionType(actor->creature);
-  if (decision >= 0 && decision != kScriptedCommandDecision) BattleSystems().DropTopDecision(actor->creature);
+  const int decision = BattleSystems().TopDecisionType(actor->creature, kUnitController);
+  if (decision >= 0 && decision != kScriptedCommandDecision)
+    BattleSystems().DropTopDecision(actor->creature, kUnitController);
+  MakeRoomForTheCast(record, actor->creature);
+}
+
+// A running command: the computer player still carries it out, or it is offered again without
+// counting an action. While it runs its wizard's side makes room for its cast, as the commands
+// are offered, every 20th tick.
+void CScript::CarryOnWithCommand(int record) {
+  CScriptEvent& e = records[record];
+  const ScriptActor* actor = g_scriptActors.FindByName(e.command.commandCharacter);
+  IBattleSystems& systems = BattleSystems();
+  if (!actor || actor->creature < 0 ||
+      systems.TopDecisionType(actor->creature, kUnitController) != kScriptedCommandDecision) {
+    e.runState = kScriptArmed;
+    return;
+  }
+  if (BattleState().gameTick % kCommandOfferTicks != 0) return;
+  MakeRoomForTheCast(record, actor->creature);
+}
+
+// Once the command's wizard stands ready where the command's cast is made from, what its side's
+// computer player had chosen for it gives way, so that the side decides again with the scripted
+// cast among its choices: the cast comes while the wizard stands there, whenever the side's
+// earlier decision would have ended.
+void CScript::MakeRoomForTheCast(int record, int creature) {
+  const CScriptEvent& e = records[record];
+  const CCreature* wizard = g_creatureArray.InUse(creature);
+  IBattleSystems& systems = BattleSystems();
+  const int side = systems.TopDecisionType(creature, kSideController);
+  if (wizard && CarriedOutByItsCast(e.command) && side >= 0 && side != kScriptedCastDecision && ReadyToCast(e, *wizard))
+    systems.DropTopDecision(creature, kSideController);
 }
 
 void CScript::RearmEvent(int record) {
@@ -207,11 +244,7 @@ void CScript::ProcessTick() {
     } else if (e.postPauseLeft > 0) {
       if (--e.postPauseLeft == 0) RearmEvent(r);
     } else if (e.type == kScriptCommand) {
-      // A command the computer player no longer carries out is offered again, without
-      // counting an action.
-      const ScriptActor* actor = g_scriptActors.FindByName(e.command.commandCharacter);
-      if (!actor || actor->creature < 0 || BattleSystems().TopDecisionType(actor->creature) != kScriptedCommandDecision)
-        e.runState = kScriptArmed;
+      CarryOnWithCommand(r);
     }
   }
   for (int r = 0; r < eventCount; ++r)

@@ -160,6 +160,8 @@ class CScript {
   bool IsLive(int record) const;
   void RunFlag(int record);
   void RunCommand(int record);
+  void CarryOnWithCommand(int record);
+  void MakeRoomForTheCast(int record, int creature);
   void TakeSnapshot(CScriptEvent& e, int& taken);
   void MarkTriggerCells(const char* area);
 };

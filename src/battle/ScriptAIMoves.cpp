@@ -3,6 +3,7 @@
 // the event through. The event's pre-pause is the wait before its actor leaves and its
 // post-pause the stay at the place; the decision counts both itself while the event runs.
 #include "ai/AIScriptMoveDecision.h"
+#include "battle/BattleTrace.h"
 #include "battle/Script.h"
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
@@ -75,11 +76,25 @@ class CScriptAIMoves final : public IAIScriptMoves {
   void Start(int record) override {
     if (!g_script.IsRecord(record)) return;
     CScriptEvent& e = g_script.Event(record);
+    WriteScriptEventNote(record, "sets out");
     e.runState = kScriptRunning;
     e.prePauseLeft = 0;
     e.postPauseLeft = 0;
   }
-  void Rearm(int record) override { g_script.RearmEvent(record); }
+  // The walk is over (its stay at the place, or the place reached). A command carried out by a
+  // cast that has not come yet (the computer wizard stood there while its side was busy with
+  // something else) is offered again, its action not counted, as a command dropped is: the
+  // walk's end never uses it up, however the computer's decisions fell, and the cast re-arms it.
+  void Rearm(int record) override {
+    if (!g_script.IsRecord(record)) return;
+    const CScriptEvent& e = g_script.Event(record);
+    if (e.type == kScriptCommand && e.runState == kScriptRunning && CarriedOutByItsCast(e.command)) {
+      Restore(record);
+      return;
+    }
+    WriteScriptEventNote(record, "is carried out");
+    g_script.RearmEvent(record);
+  }
   void Restore(int record) override {
     if (!g_script.IsRecord(record)) return;
     CScriptEvent& e = g_script.Event(record);

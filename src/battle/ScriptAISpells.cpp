@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "ai/AIScriptSpellDecision.h"
+#include "ai/AIUtilities.h"
+#include "battle/BattleTrace.h"
 #include "battle/Script.h"
 #include "battle/ScriptActions.h"
 #include "battle/ScriptActors.h"
@@ -15,15 +17,43 @@ namespace {
 
 constexpr int kNearActorOrArea = 10;
 constexpr int kNearObject = 6;
+// The spell targets a scripted cast takes: a named character, the centre of a named place, or
+// the caster itself.
+constexpr int kSpellAtCharacter = 1, kSpellAtPlace = 2, kSpellAtSelf = 3;
+
+// The living creature a named character stands for in the battle, or none.
+CCreature* CharacterInBattle(const char* name) {
+  const ScriptActor* actor = g_scriptActors.FindByName(name);
+  CCreature* creature = actor ? g_creatureArray.InUse(actor->creature) : nullptr;
+  return creature && creature->IsAlive() ? creature : nullptr;
+}
+
+// A cast at a named character waits for the character, alive, within the spell's reach of the
+// wizard where it stands.
+bool CharacterWithinReach(const ScriptCommandPart& command, const CCreature& wizard) {
+  if (command.spellTarget != kSpellAtCharacter) return true;
+  CCreature* target = CharacterInBattle(command.targetCharacter);
+  CCreature* caster = g_creatureArray.InUse(wizard.index);
+  return target && caster &&
+         CastCheckAtCreature(*caster, command.spellToCast, caster->cellX, caster->cellY, caster->level, target) == 0;
+}
+
+}  // namespace
+
+bool CarriedOutByItsCast(const ScriptCommandPart& command) {
+  return command.spellToCast != -1 && (command.spellTarget == kSpellAtCharacter ||
+                                       command.spellTarget == kSpellAtPlace || command.spellTarget == kSpellAtSelf);
+}
 
 // The event's place: none, next to a named actor, a named area or a world object; the wizard
-// must stand waiting near the free place beside it.
-bool PlaceHolds(const CScriptEvent& e, const CCreature& caster) {
+// must stand waiting near the free place beside it (and a character it casts at stand within
+// the spell's reach).
+bool ReadyToCast(const CScriptEvent& e, const CCreature& caster) {
   const ScriptCommandPart& command = e.command;
   int x = 0, y = 0, z = 0, near = kNearActorOrArea;
   switch (command.destinationType) {
     case 0:
-      return true;
+      return CharacterWithinReach(command, caster);
     case 1: {
       const ScriptActor* actor = g_scriptActors.FindByName(command.destinationCharacter);
       const CCreature* other = actor ? g_creatureArray.InUse(actor->creature) : nullptr;
@@ -42,8 +72,11 @@ bool PlaceHolds(const CScriptEvent& e, const CCreature& caster) {
       return false;
   }
   if (!g_map.FindFreePositionNear(caster.index, caster.MakeMoveQuery(), x, y, z)) return false;
-  return MapWrappedDistance(x, y, z, caster.cellX, caster.cellY, caster.level) < near && caster.order == ORDER_WAIT;
+  return MapWrappedDistance(x, y, z, caster.cellX, caster.cellY, caster.level) < near && caster.order == ORDER_WAIT &&
+         CharacterWithinReach(command, caster);
 }
+
+namespace {
 
 class CScriptAISpells final : public IAIScriptSpells {
  public:
@@ -55,7 +88,7 @@ class CScriptAISpells final : public IAIScriptSpells {
     const ScriptActor* actor = g_scriptActors.FindByName(e.command.commandCharacter);
     if (!actor || actor->creature != caster.index || e.command.spellToCast == -1) return false;
     if (!g_script.CheckConditions(record, kOccasionCommandQuery, caster.index, 0, -1, -1, -1)) return false;
-    if (!PlaceHolds(e, caster)) return false;
+    if (!ReadyToCast(e, caster)) return false;
     out = CAIScriptSpell{};
     out.record = record;
     out.spell = e.command.spellToCast;
@@ -63,13 +96,21 @@ class CScriptAISpells final : public IAIScriptSpells {
     out.value = e.command.rating;
     out.targetKind = e.command.spellTarget;
     out.recordedWait = e.prePause;
-    if (out.targetKind == 2 &&
+    if (out.targetKind == kSpellAtPlace &&
         !GetAreaCentreByName(e.command.targetLocation, out.targetX, out.targetY, out.targetLevel))
       return false;
+    if (out.targetKind == kSpellAtCharacter) {
+      const CCreature* target = CharacterInBattle(e.command.targetCharacter);
+      if (!target) return false;
+      out.targetCreature = target->index;
+      out.targetX = target->cellX, out.targetY = target->cellY, out.targetLevel = target->level;
+    }
     return true;
   }
   void RearmEvent(int record) override {
-    if (g_script.IsRecord(record)) g_script.RearmEvent(record);
+    if (!g_script.IsRecord(record)) return;
+    WriteScriptEventNote(record, "casts");
+    g_script.RearmEvent(record);
   }
 };
 

@@ -29,6 +29,14 @@ void InstallScriptActions();
 void InstallScriptAISpells();
 // Lets the computer player's scripted moves read and run the script's command events.
 void InstallScriptAIMoves();
+// Whether a command event is carried out by a cast its computer wizard makes (a spell at a named
+// character, at a named place or at the wizard itself): the walk it orders is the way to where
+// the wizard casts from.
+bool CarriedOutByItsCast(const ScriptCommandPart& command);
+// Whether the command's wizard stands ready to cast where the command wants it: waiting, near
+// the free place beside its actor, area or object (or anywhere, for a command without a place),
+// and, for a cast at a named character, that character living within the spell's reach.
+bool ReadyToCast(const CScriptEvent& e, const CCreature& caster);
 void UninstallScriptActions();
 
 namespace script_actions {

@@ -112,6 +112,17 @@ void OrderWizardToPortal(int army) {
       MakeCellCommand(MSG_CREATURE_WALK, wizard->index, portal->cellX, portal->cellY, portal->cellLevel));
 }
 
+void OrderWizardToPlace(int army, const char* place) {
+  if (!BattleRunning()) return;
+  const CCreature* wizard = WizardNamed(army);
+  int x, y, level;
+  CellPos goal;
+  if (!wizard || !GetAreaCentreByName(place, x, y, level) ||
+      !g_mapViewCreatureHooks->FindFormationCell(wizard->index, x, y, level, goal))
+    return;
+  g_netClient.AddMessage(MakeCellCommand(MSG_CREATURE_WALK, wizard->index, goal.x, goal.y, goal.z));
+}
+
 void OrderAttackOnWizard(int army, int target) {
   if (!BattleRunning()) return;
   const int own = ArmyNamed(army);

@@ -20,6 +20,9 @@ void OrderWizardWalk(int army, int dx, int dy);
 // An army's wizard is ordered to walk onto the open portal nearest to it, as a click on the
 // portal orders it; nothing while no portal is open.
 void OrderWizardToPortal(int army);
+// An army's wizard is ordered to walk to the middle of a place of the map (the first event area
+// of the name), to the cell a click on that ground sends it to; nothing without such a place.
+void OrderWizardToPlace(int army, const char* place);
 // An army's creatures, its wizard aside, are ordered to attack the wizard of another army, as
 // a click on that wizard orders the creatures selected.
 void OrderAttackOnWizard(int army, int target);

@@ -186,8 +186,18 @@ bool ParseCommand(std::istringstream& words, const std::string& first, ScriptCom
       command.action = ScriptCommand::kWalkToPortal;
       return true;
     }
+    if (army && b == "to" && !c.empty()) {
+      std::string rest;
+      std::getline(words, rest);
+      command.place = c + rest;
+      command.place.erase(command.place.find_last_not_of(" \t\r") + 1);
+      if (command.place.size() <= kPlaceNameLength) {
+        command.action = ScriptCommand::kWalkToPlace;
+        return true;
+      }
+    }
     if (!army || !offset(b) || !offset(c)) {
-      why = "walk needs an army (a number, own or other) and x and y cells, or portal";
+      why = "walk needs an army (a number, own or other) and x and y cells, portal, or to and a place's name";
       return false;
     }
     command.action = ScriptCommand::kWalkWizard;
@@ -504,6 +514,9 @@ void CScriptedInput::RunAction(const ScriptCommand& command) {
       break;
     case ScriptCommand::kWalkToPortal:
       OrderWizardToPortal(command.army);
+      break;
+    case ScriptCommand::kWalkToPlace:
+      OrderWizardToPlace(command.army, command.place.c_str());
       break;
     case ScriptCommand::kAttackWizard:
       OrderAttackOnWizard(command.army, command.target);

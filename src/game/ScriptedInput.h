@@ -42,6 +42,9 @@
 //                           command (a network battle runs it only for the player's own army)
 //   <frame> walk <army> portal  ... to walk onto the open portal nearest to it, as a click on
 //                           the portal orders it; nothing while none is open
+//   <frame> walk <army> to <place>  ... to walk to the middle of a place of the map (the event
+//                           area of that name, the rest of the line), as a click on that ground
+//                           orders it
 //   <frame> attack <army> <target>  the creatures of an army (a number or own), its wizard
 //                           aside, are ordered to attack the wizard of another (a number or
 //                           other), as a click on it orders the creatures selected
@@ -114,14 +117,15 @@ struct ScriptCommand {
     kStrikeWizard,
     kWalkToPortal,
     kAttackWizard,
-    kSendArmy
+    kSendArmy,
+    kWalkToPlace
   };
   Action action = kNoAction;
   int army = 0;     // a number, or kScriptOwnArmy, kScriptOtherArmy (ScriptedBattleActions.h)
   int target = 0;   // the army whose wizard an attack is ordered on
   int seconds = 0;  // the clock's seconds left
   std::string file;
-  std::string place;        // the event area an army is sent to or counted in
+  std::string place;        // the event area an army or its wizard is sent to, or counted in
   int screen = 0;           // counted from this screen's first frame on top; 0 from the start
   int screenTime = 1;       // ... or from the frame it came on top for this time
   bool whileOnTop = false;  // dropped once that screen has left the top

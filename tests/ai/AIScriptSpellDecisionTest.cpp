@@ -118,4 +118,40 @@ TEST_F(ScriptSpell, AForcedCastIsPaidForThenTheEventIsArmedAgain) {
   }
 }
 
+// A cast at a named character goes at the character where it stands when the cast comes, once it
+// stands within the spell's reach of the wizard; a character gone from the battle is never cast
+// at, and an event whose character is not in the battle is passed over.
+TEST_F(ScriptSpell, ACastAtACharacterWaitsForItWithinReachAndGoesAtIt) {
+  CCreature& edric = Enemy(16, 10);
+  CAIScriptSpell atEdric = Event(71, 1, 0.5f, true);
+  atEdric.targetCreature = edric.index;
+  CAIScriptSpell atNobody = Event(71, 1, 0.5f, true);
+  script.events = {atNobody, atEdric};
+  CAIScriptSpellDecision d;
+  const auto scored = ScoreAll(d);
+  ASSERT_EQ(scored.size(), 1u);
+  EXPECT_EQ(scored[0].first, edric.index);
+  EXPECT_EQ(d.ChosenEvent().record, 1);
+  d.Execute();
+  CAIBudget none;
+  bool withinReach = false;
+  world.castable = [&](int, int target) { return withinReach && target == edric.index; };
+  EXPECT_TRUE(d.Step(nullptr, 1, none));
+  EXPECT_TRUE(TakeAICastNotes().empty()) << "cast before the character stood within reach";
+  EXPECT_TRUE(script.rearmed.empty());
+  withinReach = true;
+  EXPECT_TRUE(d.Step(nullptr, 2, none));
+  const std::vector<CAICastNote> casts = TakeAICastNotes();
+  ASSERT_EQ(casts.size(), 1u);
+  EXPECT_EQ(casts[0].target, edric.index);
+  EXPECT_EQ(script.rearmed, (std::vector<int>{1}));
+
+  CAIScriptSpellDecision later;
+  ASSERT_EQ(ScoreAll(later).size(), 1u);
+  later.Execute();
+  edric.health = 0;
+  EXPECT_TRUE(later.Step(nullptr, 3, none));
+  EXPECT_TRUE(TakeAICastNotes().empty()) << "cast at a fallen character";
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 #include "ScriptTestWorld.h"
 #include "ai/AIScriptMoveDecision.h"
 #include "ai/AIScriptSpellDecision.h"
+#include "ai/AIUtilities.h"
 #include "battle/ScriptActions.h"
+#include "core/Seam.h"
 
 namespace script_test {
 namespace {
@@ -72,6 +74,48 @@ TEST_F(ScriptAISpells, TheCommandEventsOfTheWizardsActorOfferTheirSpells) {
   EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(7, C(wizard), offer));  // no such record
 }
 
+// The spell check of the battle, standing in: a cast reaches its target or not, as the test says.
+struct ReachOfTheCast : CAIWorld {
+  bool reaches = false;
+  int CheckSpellTarget(int, int, int, int, int, int, int, int, int, int) override { return reaches ? 0 : 1; }
+};
+
+// A cast at a named character is offered, at the character's creature where it stands, while
+// the character lives within the spell's reach of the wizard: it is the wizard's cue to cast.
+TEST_F(ScriptAISpells, ACastAtACharacterIsOfferedWhileTheCharacterLivesWithinReach) {
+  const int edric = AddCreature(24, 2, 8, 6);
+  UseArmy(2, "Edric", edric);
+  LoadCommands({"SpellToCast=71\nSpellTarget=CHARACTER\nTargetCharacter=Edric\nManaBoost=True"});
+  C(wizard).order = ORDER_WAIT;
+  ASSERT_TRUE(CarriedOutByItsCast(g_script.Event(0).command));
+  ReachOfTheCast reach;
+  SeamScope<CAIWorld> scope(g_aiWorld, reach);
+  CAIScriptSpell offer;
+  EXPECT_FALSE(ReadyToCast(g_script.Event(0), C(wizard)));
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered beyond the spell's reach";
+  reach.reaches = true;
+  EXPECT_TRUE(ReadyToCast(g_script.Event(0), C(wizard)));
+  ASSERT_TRUE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer));
+  EXPECT_EQ(offer.targetKind, 1);
+  EXPECT_EQ(offer.targetCreature, edric);
+  EXPECT_EQ(offer.targetX, 8);
+  EXPECT_EQ(offer.targetY, 6);
+
+  // A cast without a place to go to keeps no walk running: as the command is offered its side
+  // makes room for the cast, while the character stands within reach.
+  computer.sideDecisionType = 59;
+  reach.reaches = false;
+  const int start = BattleState().gameTick - BattleState().gameTick % 20;
+  TickTo(start + 20);
+  EXPECT_TRUE(computer.sideDropped.empty()) << "room made for a cast beyond reach";
+  reach.reaches = true;
+  TickTo(start + 40);
+  EXPECT_EQ(computer.sideDropped, std::vector<int>{wizard});
+
+  C(edric).health = 0;
+  EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered at a fallen character";
+}
+
 TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) {
   LoadCommands(
       {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSafeRoute=True\nDropArtefact=True\n"
@@ -103,6 +147,52 @@ TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) 
   EXPECT_FALSE(g_aiScriptMoves->OfferedMove(2, C(wizard), move));
   const int other = AddCreature(24, 2, 20, 20);
   EXPECT_FALSE(g_aiScriptMoves->OfferedMove(1, C(other), move));
+}
+
+// A command that sends its wizard to a place to cast there is carried out by the cast: the walk's
+// end (its stay over before the cast came) offers it again without using it up, while a walk
+// without a cast is used up once it is over. While the command runs and its wizard stands ready
+// to cast, what its side's computer player had chosen for it gives way, as the commands are
+// offered, so that the side decides again with the scripted cast among its choices; the
+// scripted cast itself stays.
+TEST_F(ScriptAIMoves, ACommandCarriedOutByItsCastIsUsedUpByTheCastAloneAndItsSideMakesRoomForIt) {
+  LoadCommands(
+      {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSpellToCast=58\nSpellTarget=LOCATION\n"
+       "TargetLocation=Pyre\nManaBoost=True",
+       "DestinationType=LOCATION\nDestinationLocation=Pyre"});
+  g_aiScriptMoves->Start(0);
+  g_aiScriptMoves->Rearm(0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptArmed) << "used up by the walk";
+  g_aiScriptMoves->Start(1);
+  g_aiScriptMoves->Rearm(1);
+  EXPECT_EQ(g_script.Event(1).runState, kScriptRetired);
+  g_aiScriptSpells->RearmEvent(0);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRetired) << "the cast uses it up";
+
+  // The wizard waits, ready to cast (a command without a place has it cast from where it
+  // stands), while the command runs; its side holds its mana.
+  LoadCommands({"SpellToCast=58\nSpellTarget=LOCATION\nTargetLocation=Pyre"});
+  C(wizard).order = ORDER_WAIT;
+  g_aiScriptMoves->Start(0);
+  ASSERT_TRUE(ReadyToCast(g_script.Event(0), C(wizard)));
+  computer.decisionType = 5;
+  computer.sideDecisionType = 59;
+  const int start = BattleState().gameTick - BattleState().gameTick % 20;
+  TickTo(start + 19);
+  EXPECT_TRUE(computer.sideDropped.empty());
+  Tick();
+  EXPECT_EQ(computer.sideDropped, std::vector<int>{wizard});
+  EXPECT_EQ(g_script.Event(0).runState, kScriptRunning);
+  computer.sideDecisionType = 58;  // the side took the cast up
+  TickTo(start + 40);
+  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  computer.sideDecisionType = 59;  // the command dropped: offered again, its side makes room again
+  computer.decisionType = 2;
+  TickTo(start + 59);
+  EXPECT_EQ(g_script.Event(0).runState, kScriptArmed);
+  EXPECT_EQ(computer.sideDropped.size(), 1u);
+  Tick();
+  EXPECT_EQ(computer.sideDropped.size(), 2u);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,7 +55,9 @@
 #include "magic/EffectWorld.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
+#include "map/MapCell.h"
 #include "map/MapHooks.h"
+#include "map/MapMaker.h"
 #include "map/MapUnits.h"
 #include "map/MapView.h"
 #include "map/MapViewHooks.h"
@@ -62,6 +66,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "support/NodeRoute.h"
 #include "support/TestSupport.h"
 #include "ui/Screen.h"
 
@@ -521,16 +526,17 @@ int StandingLevel(const CMoveQuery& walker, int x, int y, int ground, int top) {
   return -1;
 }
 
-// Whether the walker steps from one cell to the other by the map's step test, over the columns
-// `allowed` admits alone.
-bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::function<bool(int x, int y)>& allowed) {
+// The cells the walker reaches from a cell by the map's step test, over the columns `allowed`
+// admits alone, until it has reached `to` or more than `most` cells.
+std::set<Cell> Reach(const CMoveQuery& walker, Cell from, const std::function<bool(int x, int y)>& allowed,
+                     size_t most = SIZE_MAX, std::optional<Cell> to = std::nullopt) {
   std::set<Cell> seen = {from};
   std::queue<Cell> open;
   open.push(from);
-  while (!open.empty()) {
+  while (!open.empty() && seen.size() <= most) {
     const Cell at = open.front();
     open.pop();
-    if (at == to) return true;
+    if (to && at == *to) break;
     for (int dz = -1; dz <= 1; ++dz)
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -542,7 +548,13 @@ bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::functi
           open.push(next);
         }
   }
-  return false;
+  return seen;
+}
+
+// Whether the walker steps from one cell to the other by the map's step test, over the columns
+// `allowed` admits alone.
+bool WalksFromTo(const CMoveQuery& walker, Cell from, Cell to, const std::function<bool(int x, int y)>& allowed) {
+  return Reach(walker, from, allowed, SIZE_MAX, to).count(to) != 0;
 }
 
 // The cells of a way: the first area of its name, the one whose centre the script aims at (a
@@ -827,6 +839,20 @@ std::vector<Doorway> DoorsOfTheMap() {
   return doors;
 }
 
+// The two sides of a door, where a walker stands before it: the two ends of a line through the
+// door with ground at both.
+std::optional<std::pair<Cell, Cell>> DoorSides(const Doorway& door, const CMoveQuery& walker) {
+  std::optional<std::pair<Cell, Cell>> found;
+  for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}}) {
+    const int ax = CWrapCoord::WrapX(door.x - dx), ay = CWrapCoord::WrapY(door.y - dy);
+    const int bx = CWrapCoord::WrapX(door.x + dx), by = CWrapCoord::WrapY(door.y + dy);
+    const int az = StandingLevel(walker, ax, ay, door.bottom, door.bottom);
+    const int bz = StandingLevel(walker, bx, by, door.bottom, door.bottom);
+    if (az >= 0 && bz >= 0) found = std::pair{Cell{ax, ay, az}, Cell{bx, by, bz}};
+  }
+  return found;
+}
+
 class EveryRegionsDoors : public ScriptedWayBattle, public testing::WithParamInterface<int> {};
 
 TEST_P(EveryRegionsDoors, LeaveAWayThroughOnceBroken) {
@@ -842,14 +868,7 @@ TEST_P(EveryRegionsDoors, LeaveAWayThroughOnceBroken) {
   const CMoveQuery someWalker = walkers.front()->MakeMoveQuery();
   std::vector<std::pair<Cell, Cell>> sides;
   for (const Doorway& door : doors) {
-    std::optional<std::pair<Cell, Cell>> found;
-    for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}}) {
-      const int ax = CWrapCoord::WrapX(door.x - dx), ay = CWrapCoord::WrapY(door.y - dy);
-      const int bx = CWrapCoord::WrapX(door.x + dx), by = CWrapCoord::WrapY(door.y + dy);
-      const int az = StandingLevel(someWalker, ax, ay, door.bottom, door.bottom);
-      const int bz = StandingLevel(someWalker, bx, by, door.bottom, door.bottom);
-      if (az >= 0 && bz >= 0) found = std::pair{Cell{ax, ay, az}, Cell{bx, by, bz}};
-    }
+    const std::optional<std::pair<Cell, Cell>> found = DoorSides(door, someWalker);
     ASSERT_TRUE(found) << "the door at " << door.x << "," << door.y << "," << door.bottom << " leads nowhere";
     sides.push_back(*found);
   }
@@ -926,6 +945,219 @@ TEST_F(ShepherdsHut, AWalkerStepsInOverTheBurntDoorway) {
     })) << "the walker stays outside";
   }
 }
+
+// Every room a door closes on a region's map (the shepherd's hut under its roof, the hall within
+// the castle's walls, the keep's tower room), once its door has opened, is reached through the
+// path network from where each walker of the army stands as the battle deploys it, as a player
+// sends the army in: every floor cell of the room the walker stands on has a node it walks to
+// from there, and the links the walker may take lead to that node from the node it enters the
+// network by. The rooms are found on the map from its doors, and the region's battle is loaded
+// on as many map seeds as it takes to build every section with a door that the region's map is
+// drawn from, a fixed one or one it draws at random: a room a section gains, or a section with a
+// door a region's map gains, is checked as well.
+struct Room {
+  Doorway door;  // the first door found that closes it
+  std::set<Cell> floor;
+  bool roofed;  // terrain stands over some of its floor
+};
+
+// Ground a walker reaches from beside a door without passing through a door is a room when it
+// is walled in: no more cells than this (the castle's hall holds some 300).
+constexpr size_t kRoomCellsAtMost = 1500;
+
+std::vector<Room> RoomsOfTheMap() {
+  const CMoveQuery walker = CMoveQuery::MinimalWalker();
+  const std::vector<Doorway> doors = DoorsOfTheMap();
+  std::set<std::pair<int, int>> doorColumns;
+  for (const Doorway& door : doors) doorColumns.insert({door.x, door.y});
+  const auto outsideDoors = [&](int x, int y) { return !doorColumns.count({x, y}); };
+  std::vector<Room> rooms;
+  for (const Doorway& door : doors) {
+    const std::optional<std::pair<Cell, Cell>> sides = DoorSides(door, walker);
+    if (!sides) continue;
+    for (const Cell& side : {sides->first, sides->second}) {
+      std::set<Cell> floor = Reach(walker, side, outsideDoors, kRoomCellsAtMost);
+      const bool known = std::any_of(rooms.begin(), rooms.end(), [&](const Room& r) { return r.floor.count(side); });
+      if (floor.size() > kRoomCellsAtMost || known) continue;
+      const bool roofed = std::any_of(floor.begin(), floor.end(), [](const Cell& c) {
+        for (int z = c.z + 1; z < g_map.levels; ++z)
+          if (g_map.CellAt(c.x, c.y, z).terrain != 0) return true;
+        return false;
+      });
+      rooms.push_back({door, std::move(floor), roofed});
+    }
+  }
+  return rooms;
+}
+
+// The sections, by number, that a region's map is drawn from (its fixed ones and those it draws
+// at random, as the map maker reads the realm's configuration) whose cells hold a door.
+std::set<int> SectionsWithADoorOfRegion(int region) {
+  auto maker = std::make_unique<CMapMaker>();
+  std::set<int> sections;
+  if (!maker->Generate(g_realmFile, region, 1)) return sections;
+  for (const CMapMaker::SecInfo& info : maker->infos) {
+    std::string path;
+    CSectionImage image;
+    if (info.SecNo < 0 || sections.count(info.SecNo) || !maker->FindSectionFile(info.SecNo, path) ||
+        !g_map.ReadSectionFile(path.c_str(), image))
+      continue;
+    if (std::any_of(image.cells.begin(), image.cells.end(),
+                    [](const CMapCell& c) { return c.terrain != 0 && TerrainOf(c).doorIndex != kNoDoor; }))
+      sections.insert(info.SecNo);
+  }
+  return sections;
+}
+
+// The sections the region's map of a seed is built from, by number.
+std::set<int> SectionsOfTheMapOfSeed(int region, int seed) {
+  auto maker = std::make_unique<CMapMaker>();
+  std::set<int> sections;
+  if (!maker->Generate(g_realmFile, region, seed)) return sections;
+  for (int x = 0; x < maker->sizeX; ++x)
+    for (int y = 0; y < maker->sizeY; ++y)
+      if (maker->grid[x][y].occupied) sections.insert(maker->grid[x][y].secNo);
+  return sections;
+}
+
+class EveryRegionsRooms : public ScriptedWayBattle, public testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kFirstSeed = 777, kSeedsAtMost = 200;
+
+  // The region's battle on the map of another seed, loaded as the game loads the next battle.
+  void LoadOnSeed(int seed) {
+    battle_.Exit();
+    g_armyTable.ResetAll();
+    ClearWizardSites();
+    g_script.Clear();
+    g_scriptActors.Clear();
+    Choose(GetParam(), seed);
+    ASSERT_TRUE(LoadBattle(battle_)) << "seed " << seed;
+  }
+
+  // The rooms of the loaded map, their doors opened as a walker beside a door (or a wizard with
+  // its key) opens them and the path network kept in step; each checked for every walker of the
+  // army. Answers how many rooms there were.
+  int CheckTheRooms(int seed) {
+    const std::vector<Room> rooms = RoomsOfTheMap();
+    const int army = g_armyTable.FindByName("Edric")->index;
+    for (const Doorway& door : DoorsOfTheMap()) {
+      int sound = -1;
+      g_map.DestroyStructure(door.x, door.y, door.bottom, army, &sound);
+    }
+    g_pathNetwork.FinishPendingChecks();
+    for (const Room& room : rooms) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", the " + (room.roofed ? "roofed " : "") + "room of " +
+                   std::to_string(room.floor.size()) + " cells behind the door at " + std::to_string(room.door.x) +
+                   "," + std::to_string(room.door.y) + "," + std::to_string(room.door.bottom));
+      walkedLinks_.clear();
+      int walkersIn = 0;
+      for (const CCreature* walker : Walkers()) walkersIn += CheckTheRoomFrom(room, *walker);
+      EXPECT_GT(walkersIn, 0) << "no walker of the army stands in the room";
+    }
+    return static_cast<int>(rooms.size());
+  }
+
+  // Whether the walker stands in the room at all. Every cell of it where it stands is checked:
+  // the node it walks to from there, and the creature's own route over the nodes to that node
+  // from where the walker stands.
+  bool CheckTheRoomFrom(const Room& room, const CCreature& walker) {
+    CLocationRequest at;
+    at.mover.queryGiven = true;
+    at.mover.query = walker.MakeMoveQuery();
+    const CMoveQuery& query = at.mover.query;
+    at.x = walker.cellX, at.y = walker.cellY, at.level = walker.level;
+    const int from = g_pathNetwork.FindNearestReachableNode(at);
+    EXPECT_GE(from, 0) << "creature type " << walker.typeNumber << " at " << walker.cellX << "," << walker.cellY << ","
+                       << walker.level << " enters no node";
+    std::map<int, bool> wayTo;  // by the node a cell of the room leads to
+    int stands = 0, noNode = 0, noWay = 0;
+    std::optional<Cell> firstMissed;
+    for (const Cell& cell : room.floor) {
+      if (!g_map.CanOccupy(cell.x, cell.y, cell.z, query)) continue;
+      ++stands;
+      at.x = cell.x, at.y = cell.y, at.level = cell.z;
+      const int to = g_pathNetwork.FindNearestReachableNode(at);
+      if (to >= 0 && !wayTo.count(to)) wayTo[to] = RouteIsWalked(from, to, query);
+      noNode += to < 0;
+      noWay += to >= 0 && !wayTo[to];
+      if ((to < 0 || !wayTo[to]) && !firstMissed) firstMissed = cell;
+    }
+    EXPECT_EQ(noNode + noWay, 0) << "creature type " << walker.typeNumber << " from " << walker.cellX << ","
+                                 << walker.cellY << "," << walker.level << ": of the " << stands
+                                 << " cells it stands on, " << noNode << " reach no node, and to the nodes of " << noWay
+                                 << " others the network leads no way it walks (the first missed "
+                                 << (firstMissed
+                                         ? std::to_string(firstMissed->x) + "," + std::to_string(firstMissed->y) + "," +
+                                               std::to_string(firstMissed->z)
+                                         : std::string("-"))
+                                 << ")";
+    return stands > 0;
+  }
+
+  // The creature's route over the nodes from one to the other reaches it, and each of its links
+  // is a way the walker walks.
+  bool RouteIsWalked(int from, int to, const CMoveQuery& query) {
+    std::vector<int> route;
+    if (from < 0 || testing_support::PlanNodeRoute(g_pathNetwork, from, to, query, kRouteBudget, route) != 1)
+      return false;
+    for (size_t i = 1; i < route.size(); ++i)
+      if (!LinkIsWalked(route[i - 1], route[i], query)) return false;
+    return true;
+  }
+
+  // The game's own test of the way between two nodes (a quick walk, else a cell route search, as
+  // its upkeep tests a link) lets the walker through: a link the network holds that the test
+  // would not find is one a creature cannot follow, its cell route search finding no way. The
+  // test stores what it finds: the two nodes' links are put back as the game had them.
+  bool LinkIsWalked(int a, int b, const CMoveQuery& query) {
+    const auto key = std::make_tuple(a, b, query.height, query.size, query.airborne, query.movementKind);
+    if (const auto known = walkedLinks_.find(key); known != walkedLinks_.end()) return known->second;
+    CPathNode& na = g_pathNetwork.nodes[static_cast<size_t>(a)];
+    CPathNode& nb = g_pathNetwork.nodes[static_cast<size_t>(b)];
+    const std::vector<CPathLink> keptA(std::begin(na.links), std::end(na.links)),
+        keptB(std::begin(nb.links), std::end(nb.links));
+    g_pathNetwork.BuildLink(a, b, 1, 0);
+    const bool walked = g_pathNetwork.building.Admits(query.height, query.size, query.airborne, query.movementKind);
+    std::copy(keptA.begin(), keptA.end(), na.links);
+    std::copy(keptB.begin(), keptB.end(), nb.links);
+    return walkedLinks_[key] = walked;
+  }
+
+  static constexpr int kRouteBudget = 5000;  // node expansions: more than any map has nodes
+  std::map<std::tuple<int, int, int, int, int, int>, bool> walkedLinks_;
+};
+
+TEST_P(EveryRegionsRooms, AreReachedThroughThePathNetworkFromWhereTheArmyStandsOnceTheirDoorIsOpen) {
+  const int region = GetParam();
+  Choose(region, kFirstSeed);
+  ASSERT_TRUE(LoadBattle(battle_));
+  const std::set<int> withADoor = SectionsWithADoorOfRegion(region);
+  std::set<int> built;
+  int rooms = 0;
+  for (int seed = kFirstSeed, next = 1;;) {
+    ASSERT_FALSE(Walkers().empty());
+    rooms += CheckTheRooms(seed);
+    for (const CPathSection& section : g_pathNetwork.sections)
+      if (section.xEnd != 0) built.insert(section.values[0]);
+    std::set<int> missing;
+    std::set_difference(withADoor.begin(), withADoor.end(), built.begin(), built.end(),
+                        std::inserter(missing, missing.end()));
+    if (missing.empty()) break;
+    // The next seed whose map holds a section with a door not yet built.
+    for (seed = -1; next < kSeedsAtMost && seed < 0; ++next) {
+      const std::set<int> sections = SectionsOfTheMapOfSeed(region, next);
+      if (std::any_of(missing.begin(), missing.end(), [&](int s) { return sections.count(s) != 0; })) seed = next;
+    }
+    ASSERT_GE(seed, 0) << "no map of the first " << kSeedsAtMost << " seeds holds section " << *missing.begin();
+    ASSERT_NO_FATAL_FAILURE(LoadOnSeed(seed));
+  }
+  RecordProperty("rooms", rooms);
+  EXPECT_EQ(rooms > 0, !withADoor.empty()) << "a section with a door closes no room, or a room has no door";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsRooms, testing::Range(1, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
 // Every trap of every region's script that casts a spell, set off by a creature of Edric's
 // standing where the script expects one (the place that sets it off), does what its spell is

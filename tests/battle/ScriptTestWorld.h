@@ -51,12 +51,15 @@ struct RecordingActions : IScriptActions {
   }
 };
 
-// The computer player: the type of each creature's top decision, and the decisions dropped.
+// The computer player: the type of each creature's top decision of the unit controller and of
+// the side controller, and the decisions dropped of each.
 struct FakeComputerPlayer : NeutralBattleSystems {
-  int decisionType = -1;
-  std::vector<int> dropped;
-  int TopDecisionType(int) override { return decisionType; }
-  void DropTopDecision(int creature) override { dropped.push_back(creature); }
+  int decisionType = -1, sideDecisionType = -1;
+  std::vector<int> dropped, sideDropped;
+  int TopDecisionType(int, int controller) override { return controller == 0 ? decisionType : sideDecisionType; }
+  void DropTopDecision(int creature, int controller) override {
+    (controller == 0 ? dropped : sideDropped).push_back(creature);
+  }
 };
 
 class ScriptWorld : public ::testing::Test {

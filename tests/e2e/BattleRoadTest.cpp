@@ -4,6 +4,7 @@
 // first fall; a Totem of War the player casts, grown where it was aimed; and an unattended
 // battle ("directAI", no army of the player's own), which shows the map lit and its armies
 // fighting.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -230,23 +231,27 @@ TEST_F(BattleRoad, AQuickBattleFromTheMainMenuIsFoughtToItsResults) {
 // creature it summoned, who kill it; it comes back a hundred frames later (the trace notes it)
 // and comes at them again, to fall for good. The results rank the player first under its name,
 // with the two kills and the fallen wizard's health in its score; the computer's row second,
-// with its handicap and the two deaths. Seed 16: the player's strip deals it an eye to summon;
-// the wizard falls about 370 frames into the battle, comes back about 470 and falls for good
-// about 10,500 (some 70 seconds of the checked build): a change to the computer players'
-// choices, or to the maps they fight on, moves these and may call for another seed whose second
-// fall comes within the program's time limit.
+// with its handicap and the two deaths. Seed 14: the wizard falls about 980 frames into the
+// battle, comes back 100 frames later and falls for good about 1310, when the results come
+// (the player's row scores 50, the computer's 11). A change to the computer players' choices,
+// or to the maps they fight on, moves these and may call for another seed (of the seeds 1-30,
+// eleven others went this way too, their second falls 2000 to 15,300 frames in). A battle whose
+// wizard has not fallen for good by kGiveUp frames ends there, and the road says so.
 TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), quick = forge::QuickBattleMenuLayout(),
                             results = forge::QuickBattleEndLayout();
+  constexpr int kGiveUp = 5000;  // battle frames: more than three times what the battle takes
   std::ostringstream script;
-  script << HandicappedOpponent(16) << "200 click 737 530\n"
+  script << HandicappedOpponent(14) << "200 click 737 530\n"
          << "205 click 614 576\n"
          << "210 click 523 572\n"
          << "212 move 460 330\n214 rclick 460 330\n"
          << "240 click 737 530\n242 move 300 250\n244 rclick 300 250\n"
          << "450 png fight.png\n"
          // The results come by themselves once the wizard has fallen for good; the road leaves
-         // from them (the program's time limit ends a battle in which they never come).
+         // from them.
+         << "on 2\n"
+         << kGiveUp << " close\n"
          << "on 31\n10 png results.png\n11 click " << At(results, WidgetKind::kTextButton, 3) << "\n"
          << "on 27 2\n20 click " << At(quick, WidgetKind::kTextButton, 4) << "\n"
          << "on 3 2\n20 click " << At(main, WidgetKind::kTextButton, 6) << "\n170 close\n";
@@ -256,14 +261,18 @@ TEST_F(BattleRoad, ThePlayersSideKillsTheComputerWizardAndLeadsTheResults) {
   const std::string errors = ReadText(dir_.File("stderr.txt"));
   EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
   EXPECT_NE(errors.find("battle set-up: region 1 "), std::string::npos) << errors;
+  const std::string log = ReadText(dir_.File("screens.txt"));
+  const std::vector<int> screens = e2e::ScreenIds(log);
+  ASSERT_NE(std::find(screens.begin(), screens.end(), 31), screens.end())
+      << "no results within " << kGiveUp << " frames of the battle: its computer wizard did not fall for good\n"
+      << log;
   const std::string trace = ReadText(dir_.File("trace.txt"));
   const size_t back = trace.find("wizard return slot 1 army 1 ");
   EXPECT_NE(back, std::string::npos) << "the computer's wizard never came back";
   EXPECT_EQ(trace.find("wizard return", back + 1), std::string::npos) << "it came back twice";
 
   // The results came up by themselves.
-  const std::string log = ReadText(dir_.File("screens.txt"));
-  EXPECT_EQ(e2e::ScreenIds(log), (std::vector<int>{3, 27, 17, 7, 17, 21, 2, 31, 2, 21, 17, 27, 3, 0})) << log;
+  EXPECT_EQ(screens, (std::vector<int>{3, 27, 17, 7, 17, 21, 2, 31, 2, 21, 17, 27, 3, 0})) << log;
 
   // The player's row first: its two kills, no death, and a score of at least the fallen
   // wizard's health (250 less 95 per cent) twice; the computer's row second, with its handicap

@@ -45,15 +45,19 @@ struct BattlePlay {
   // where the battle itself is what the road is about.
   bool strike = false;
   bool toPortal = false;  // Edric sent onto the open portal nearest him
-  // With a place's name (an event area of the map), the army sent there once, at frame sendAt
-  // (the player's order), and counted in it every censusEvery frames (a census line of the
-  // screen log).
+  // With a place's name (an event area of the map), the army sent there at frame sendAt (the
+  // player's order), and again every sendEvery frames when that is not 0, as a player clicks
+  // again on a place the army has not all come into; and counted in it every censusEvery frames
+  // (a census line of the screen log).
   std::string sendTo;
   int sendAt = 300;
+  int sendEvery = 0;
   int censusEvery = 100;
   std::string pictures;   // with a name, a picture of the battle every so many frames,
   int pictureEvery = 50;  // "<name>_<frame>.png"
-  int frames = 6000;      // how long the orders go on, at most (the battle ends before)
+  // How long the orders go on. A battle still running then has outlasted what the road plays:
+  // the window is closed, and the run ends with no end screen.
+  int frames = 6000;
 };
 
 // A game saved by the road: the parts of it a campaign road reads.
@@ -132,15 +136,23 @@ inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) 
   if (play.toPortal)
     for (int frame = 30; frame < play.frames; frame += 40) s << frame << " walk own portal\n";
   if (!play.sendTo.empty()) {
-    s << play.sendAt << " send own " << play.sendTo << "\n";
+    for (int frame = play.sendAt; frame < play.frames; frame += play.sendEvery ? play.sendEvery : play.frames)
+      s << frame << " send own " << play.sendTo << "\n";
     for (int frame = play.censusEvery; frame < play.frames; frame += play.censusEvery)
       s << frame << " census own " << play.sendTo << "\n";
   }
   if (!play.pictures.empty())
     for (int frame = play.pictureEvery; frame < play.frames; frame += play.pictureEvery)
       s << frame << " png " << play.pictures << "_" << frame << ".png\n";
+  s << play.frames << " close\n";
   return s.str();
 }
+
+// A region's battle lost opens the region's entry again, where its holder still waits: a road
+// whose region must be won ends there, rather than wait for ever for a realm view or a save
+// screen a victory would have brought. (The last region's defeat opens no entry: the realm view
+// shows the realm's end, and the road goes on to find its end screen the defeat's.)
+inline std::string EndOnALoss() { return "on " + std::to_string(kRegionEntry) + " 2\n5 close\n"; }
 
 // On the n-th end screen: its picture, then Continue.
 inline std::string AtTheBattleEnd(const std::string& picture, int battle = 1, bool highRes = true) {
@@ -227,6 +239,22 @@ class CampaignBattleRoad : public ProgramRoad {
   }
 
   std::vector<int> Screens() const { return ScreenIds(testing_support::ReadText(dir_.File("screens.txt"))); }
+
+  // The road's premise, that its n-th battle ended by play on the end screen it needs (the
+  // victory's or the defeat's, pictured by the road as `picture`, kept as `keepAs`): what the
+  // battle did instead, when it missed it.
+  testing::AssertionResult EndedAs(bool victory, const std::string& picture, const std::string& keepAs,
+                                   int battle = 1) {
+    if (FrameOn(kBattle, BattleArrival(battle)) < 0)
+      return testing::AssertionFailure() << "the battle never began\n" << ScreenLog();
+    if (FrameOn(kBattleEnd, battle) < 0)
+      return testing::AssertionFailure() << "the battle outlasted the player's orders: no end screen\n" << ScreenLog();
+    if (e2e::IsVictoryPicture(Picture(picture, keepAs), 800) != victory)
+      return testing::AssertionFailure() << "the battle ended in " << (victory ? "defeat" : "victory") << " after "
+                                         << FrameOn(kBattleEnd, battle) - FrameOn(kBattle, BattleArrival(battle))
+                                         << " frames, where the road needs its " << (victory ? "victory" : "defeat");
+    return testing::AssertionSuccess();
+  }
   std::string ScreenLog() const { return "screens:\n" + testing_support::ReadText(dir_.File("screens.txt")); }
 
   // The frame of the screen log in which a screen came on top for the n-th time; -1 when it did

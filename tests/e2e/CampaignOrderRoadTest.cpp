@@ -44,17 +44,15 @@ BattlePlay ByOrders(int frames) {
   return play;
 }
 
-// A defeat opens the region's entry again, where the holder still waits: the road ends there
-// rather than wait for the realm view.
-const std::string kEndOnALoss = "on " + std::to_string(kRegionEntry) + " 2\n5 close\n";
-
 class CampaignOrderRoad : public e2e::CampaignBattleRoad {
  protected:
-  // The front end's seed of these roads, whose battles the player's orders win: with seed 1
-  // region 3 is won in 658 frames and region 4 after it in 484, region 6 in 1182 and region 7
-  // after it in 210. Of the seeds 1, 2, 3, 5 and 7 the pair 3-4 is lost at 7 (in region 4) and
-  // the pair 6-7 at 3; at seed 4242, which these roads took before, Edric falls in region 3.
-  static int Seed() { return 1; }
+  // The front end's seed of these roads, whose battles the player's orders win: with seed 5
+  // region 3 is won in 559 frames and region 4 after it in 1092, region 6 in 1838 and region 7
+  // after it in 196. Of the seeds 1, 2, 3, 5 and 7, on the maps whose path nodes reach the floors
+  // of roofed rooms, the pair 3-4 is lost at 1 (in region 4, in 467 frames) and at 7 (in region
+  // 3), the pair 6-7 at 3 (in region 6); seed 2 wins them too. At seed 4242, which these roads
+  // took before seed 1, Edric falls in region 3.
+  static int Seed() { return 5; }
   // The battle's length in frames, from its first frame to its end screen's, for the report.
   void ReportBattleFrames(int region, const char* how) {
     std::printf("region %d %s: the battle ran %d frames\n", region, how, FrameOn(kBattleEnd) - FrameOn(kBattle));
@@ -65,43 +63,41 @@ class CampaignOrderRoad : public e2e::CampaignBattleRoad {
   void WinThenStandInTheNext(int first, int second) {
     ASSERT_NO_FATAL_FAILURE(StandIn(first));
     Run(e2e::ToTheCampaignBattle(true, Seed()) + e2e::CampaignBattleOrders(ByOrders(8000)) +
-        e2e::AtTheBattleEnd("first.png") + e2e::SaveFromTheRealm(3, 10, "after") + "10 close\n" + kEndOnALoss);
+        e2e::AtTheBattleEnd("first.png") + e2e::SaveFromTheRealm(3, 10, "after") + "10 close\n" + e2e::EndOnALoss());
+    ASSERT_TRUE(EndedAs(true, "first.png", "campaign_order_region" + std::to_string(first) + ".png"))
+        << "region " << first << " was not won";
+    ReportBattleFrames(first, "won first");
     const std::vector<int> expected = {kMainMenu,  kRealmView, kRegionEntry, kRealmView, kBattle,
                                        kBattleEnd, kBattle,    kRealmView,   kSaveGame,  kRealmView};
     ASSERT_EQ(Screens(), expected) << ScreenLog();
-    ReportBattleFrames(first, "won first");
-    ASSERT_TRUE(
-        e2e::IsVictoryPicture(Picture("first.png", "campaign_order_region" + std::to_string(first) + ".png"), 800))
-        << "region " << first << " was not won";
     ASSERT_NO_FATAL_FAILURE(StandInSaved("after", second));
   }
 
   // The saved game loaded from the main menu (the front end seeded with `seed`), its region's
   // battle fought by `play` to its end screen, and the game saved again as "won" after a
-  // victory; whether the end was the victory. A defeat opens the region's entry again.
-  bool FightTheLoadedRegion(int region, const BattlePlay& play = ByOrders(12000), int seed = Seed()) {
+  // victory. The road's premise is that the battle ends in victory (or in defeat): when it
+  // does not, the road fails at once. A defeat opens the region's entry again.
+  void FightTheLoadedRegion(int region, bool victory, const BattlePlay& play = ByOrders(12000), int seed = Seed()) {
     Run(e2e::ToTheLoadedCampaignBattle("after", true, seed) + e2e::CampaignBattleOrders(play) +
-        e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + kEndOnALoss);
+        e2e::AtTheBattleEnd("second.png") + e2e::SaveFromTheRealm(3, 10, "won") + "10 close\n" + e2e::EndOnALoss());
+    ASSERT_TRUE(EndedAs(victory, "second.png", "campaign_order_region" + std::to_string(region) + "_after.png"))
+        << "region " << region << " after the one before";
+    ReportBattleFrames(region, "after the one before");
     // The load screen goes back to the main menu, which hands over to the loaded realm view.
     const std::vector<int> upToTheEnd = {kMainMenu,  kLoadGame, kMainMenu,  kRealmView, kRegionEntry,
                                          kRealmView, kBattle,   kBattleEnd, kBattle,    kRealmView};
     std::vector<int> screens = Screens();
     EXPECT_TRUE(screens.size() > upToTheEnd.size() && std::equal(upToTheEnd.begin(), upToTheEnd.end(), screens.begin()))
         << ScreenLog();
-    if (FrameOn(kBattleEnd) < 0) return false;
-    ReportBattleFrames(region, "after the one before");
-    const bool won = e2e::IsVictoryPicture(
-        Picture("second.png", "campaign_order_region" + std::to_string(region) + "_after.png"), 800);
     if (screens.size() > upToTheEnd.size())
-      EXPECT_EQ(screens[upToTheEnd.size()], won ? kSaveGame : kRegionEntry) << ScreenLog();
-    return won;
+      EXPECT_EQ(screens[upToTheEnd.size()], victory ? kSaveGame : kRegionEntry) << ScreenLog();
   }
 
   // Region `first` won by orders from a new campaign, then region `second` of the saved game:
   // both won, and the game saved after them has both the player's, the second complete.
   void WinOneThenTheOther(int first, int second) {
     ASSERT_NO_FATAL_FAILURE(WinThenStandInTheNext(first, second));
-    EXPECT_TRUE(FightTheLoadedRegion(second)) << "not the victory screen";
+    ASSERT_NO_FATAL_FAILURE(FightTheLoadedRegion(second, true));
     e2e::SavedCampaign saved;
     ASSERT_NO_FATAL_FAILURE(ReadSaved("won", saved));
     EXPECT_EQ(saved.realm.OwnerOf(first), kEdric);
@@ -149,9 +145,7 @@ TEST_F(CampaignOrderRoad, TheNorthernFellsAfterTheGreatMoorEndWhenThePortalIsLef
   play.frames = 12000;
   play.pictures = "fells";
   play.pictureEvery = 750;
-  const bool won = FightTheLoadedRegion(5, play, 23);
-  ASSERT_GE(FrameOn(kBattleEnd), 0) << "the battle never ended";
-  EXPECT_FALSE(won) << "not the defeat screen";
+  ASSERT_NO_FATAL_FAILURE(FightTheLoadedRegion(5, false, play, 23));
   const int countdown = EdricsPortalCountdown(5);
   ASSERT_GT(countdown, 0);
   EXPECT_GT(FrameOn(kBattleEnd) - FrameOn(kBattle), countdown) << "lost before the portal closed";

@@ -109,8 +109,15 @@ class LoadAnywhereRoad : public e2e::CampaignBattleRoad {
 // and Continue ends the campaign at its first region: back to the main menu. Escape opens the
 // campaign's mini menu, whose Quit ends the battle on the same screen. No results of a quick
 // battle, no quick battle menu on the way.
+// At the front end's seed 4 the battle loaded so is lost some 950 frames after the load, Bran
+// slain and Ysbail standing. A loaded battle starts its computer players afresh, so it parts from
+// the battle never saved: of the seeds 1-22, seven see the loaded battle end within the road's
+// 4000 frames, four of them by Bran's fall with Ysbail standing. A change to the computer
+// players' choices, or to the maps they fight on, may call for another seed.
 TEST_F(LoadAnywhereRoad, ACampaignBattleLoadedDuringAQuickBattleEndsAsACampaignBattle) {
-  Run(e2e::ToTheCampaignBattle() + kClickAwayTheOpeningWords + e2e::SaveFrom(kBattle, 1, 150, "camp") + "10 close\n");
+  constexpr int kCampaignSeed = 4, kGiveUp = 4000;
+  Run(e2e::ToTheCampaignBattle(true, kCampaignSeed) + kClickAwayTheOpeningWords +
+      e2e::SaveFrom(kBattle, 1, 150, "camp") + "10 close\n");
   ASSERT_NO_FATAL_FAILURE(KeepOnly("camp"));
   const forge::ScreenLayout defeat = forge::BattleEndLayout(false), mini = forge::MiniMenuLayout();
   struct Ending {
@@ -130,9 +137,13 @@ TEST_F(LoadAnywhereRoad, ACampaignBattleLoadedDuringAQuickBattleEndsAsACampaignB
     // The battle comes on top a second time as the load screen closes, and a third once the
     // loaded game is put on.
     Run("log screens.txt\n" + e2e::QuickBattleFromTheMenus(6) + e2e::LoadFrom(kBattle, 1, 100, "camp") +
-        GiveUpAfter(4000) + "on 2 3\n" + ending.play + "on " + std::to_string(kBattleEnd) + "\n20 png end_" +
+        GiveUpAfter(kGiveUp) + "on 2 3\n" + ending.play + "on " + std::to_string(kBattleEnd) + "\n20 png end_" +
         ending.name + ".png\n30 click " + Point(defeat, WidgetKind::kTextButton, 1, true) + "\non 3 3\n10 close\n");
     const std::vector<int> after = AfterTheLoad(Screens());
+    ASSERT_TRUE(Holds(after, kBattleEnd))
+        << "no end screen within " << kGiveUp << " frames of the load: the loaded battle was not lost by "
+        << (ending.play.empty() ? "Captain Bran's fall" : "the mini menu's Quit") << "\n"
+        << ScreenLog();
     EXPECT_TRUE(HoldsInOrder(after, ending.afterLoad)) << ScreenLog();
     EXPECT_FALSE(Holds(after, kResults)) << ScreenLog();
     EXPECT_FALSE(Holds(after, kQuickBattleMenu)) << ScreenLog();

@@ -118,21 +118,42 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Whether a line of a trace is a battle frame's that tells an army's wizard's mana ("army1"),
+// and the mana (-1 while the army has no wizard standing).
+inline bool ArmyManaIn(const std::string& line, const std::string& army, int& mana) {
+  const size_t at = line.find(" " + army + " moved ");
+  const size_t told = at == std::string::npos ? at : line.find(" mana ", at);
+  if (line.rfind("frame ", 0) != 0 || told == std::string::npos) return false;
+  mana = std::atoi(line.c_str() + told + 6);
+  return true;
+}
+
 // The falls of an army's wizard's mana from one frame of a trace to the next, in order.
 inline std::vector<int> ManaFalls(const std::string& trace, const std::string& army) {
   std::vector<int> falls;
   std::istringstream lines(trace);
   std::string line;
-  int last = -1;
+  int last = -1, now = 0;
   while (std::getline(lines, line)) {
-    const size_t at = line.find(" " + army + " moved ");
-    const size_t mana = at == std::string::npos ? at : line.find(" mana ", at);
-    if (line.rfind("frame ", 0) != 0 || mana == std::string::npos) continue;
-    const int now = std::atoi(line.c_str() + mana + 6);
+    if (!ArmyManaIn(line, army, now)) continue;
     if (last >= 0 && now < last) falls.push_back(last - now);
     last = now;
   }
   return falls;
+}
+
+// The battle frame in which an army's wizard, having stood, is first missing from a trace: the
+// frame it fell in; -1 when it never falls.
+inline int FrameWizardFell(const std::string& trace, const std::string& army) {
+  std::istringstream lines(trace);
+  bool stood = false;
+  int mana = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!ArmyManaIn(line, army, mana)) continue;
+    if (stood && mana < 0) return std::atoi(line.c_str() + 6);  // "frame <n> ..."
+    stood = stood || mana >= 0;
+  }
+  return -1;
 }
 
 // The screen log's lines of screens that came on top, (frame, screen id) in order: a script's

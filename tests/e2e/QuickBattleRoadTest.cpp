@@ -309,17 +309,18 @@ WizardFates ReadWizardFates(const std::string& trace) {
 }
 
 // Once the player's wizard has fallen, the computer wizards left fight on among themselves to
-// the last one standing, and the results come up by themselves. In seed 38's battle, where the
-// player gives no order, one computer wizard falls first, the player's 2697 frames into the
-// battle with two computer wizards standing, and one of those 2960 frames in, when the results
-// come (scripts/ai-battles --fight-on; over seeds 11-40, seven battles go so). A change to the
-// computer players' choices, or to the maps they fight on, moves these frames, and may call for
-// another seed (one whose player falls with two computer wizards left).
+// the last one standing, and the results come up by themselves. In seed 36's battle, where the
+// player gives no order, one computer wizard falls first, the player's 1690 frames into the
+// battle with two computer wizards standing, and one of those 2236 frames in, when the results
+// come (scripts/ai-battles --fight-on; over seeds 11-40, twelve battles see the player fall with
+// two or more computer wizards standing). A change to the computer players' choices, or to the
+// maps they fight on, moves these frames, and may call for another seed (one whose player falls
+// with two computer wizards left).
 TEST_F(QuickBattleRoad, ThePlayersWizardFallenTheComputerWizardsFightOnToTheResults) {
   SetPreference("MaxFramesPerSec", "200");
   constexpr int kFrameLimit = 6500;  // battle frames: more than twice what the battle takes
   std::ofstream(dir_.File("fight.txt")) << "log screens.txt\n"
-                                        << QuickBattleFromTheMenus(38) << 200 + kFrameLimit << " close\n"
+                                        << QuickBattleFromTheMenus(36) << 200 + kFrameLimit << " close\n"
                                         << "on 31\n10 png results.png\n11 close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=fight.txt VRASK_BATTLE_TRACE=trace.txt", "/win")

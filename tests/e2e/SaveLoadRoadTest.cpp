@@ -764,10 +764,11 @@ std::vector<std::pair<int, std::string>> TracedTicks(const std::string& trace) {
   return ticks;
 }
 
-// A quick battle (seed 6) in which the player gives no order: the computer players fight it out
-// and the player's wizard falls, some 1100 frames in; the results come near frame 3980
-// (scripts/ai-battles --fight-on tells; a change to the computer players' choices may call for
-// another seed whose results come well after the save). Saved with F2 late, after creatures have
+// A quick battle (seed 10) in which the player gives no order: the computer players fight it out,
+// a computer wizard falling some 560 frames in and another near 2420, and the player's wizard
+// near 5420, when the results come (scripts/ai-battles --fight-on tells; a change to the computer
+// players' choices, or to the maps they fight on, may call for another seed whose results come
+// well after the save, with a wizard fallen before it). Saved with F2 late, after creatures have
 // fallen, it comes back at once with F3 and plays on. Loaded by a fresh run of the program from
 // its main menu, it goes on under the quick battle menu, shows its results with every player's
 // row when the last wizard stands, and Leave Battle returns to the quick battle menu: no realm
@@ -775,10 +776,13 @@ std::vector<std::pair<int, std::string>> TracedTicks(const std::string& trace) {
 TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
   const forge::ScreenLayout main = forge::MainMenuLayout(), load = forge::LoadGameLayout(),
                             results = forge::QuickBattleEndLayout();
+  // The loaded battle's frames, more than twice what it takes to its end, after which the road
+  // gives up.
+  constexpr int kGiveUp = 8000;
   SetPreference("IsHighRes", "TRUE");
   SetPreference("MaxFramesPerSec", "200");
   std::ostringstream saving;
-  saving << "log screens.txt\n" << e2e::QuickBattleFromTheMenus(6) << "on 2\n2500 key F2\n";
+  saving << "log screens.txt\n" << e2e::QuickBattleFromTheMenus(10) << "on 2\n2500 key F2\n";
   int frame = 2520;
   for (char c : std::string("late")) saving << frame++ << " key " << c << "\n";  // typed at once
   saving << "2530 key RETURN\n"
@@ -787,10 +791,12 @@ TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
          << "2621 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
          << "2900 png battle_late.png\n2901 close\n";
   RunWithTheSettingsAsTheyAre(saving.str(), "VRASK_BATTLE_TRACE=trace.txt");
+  const std::vector<int> saved = ScreenIds(ReadText(dir_.File("screens.txt")));
+  ASSERT_FALSE(HoldsInOrder(saved, {2, 31})) << "the battle ended (its results came) before the late save\n"
+                                             << ReadText(dir_.File("screens.txt"));
   ASSERT_TRUE(std::filesystem::exists(dir_.File("Save/late.sav"))) << ReadText(dir_.File("screens.txt"));
   // The save screen (16) and the load screen (15) over the battle, which comes back.
-  EXPECT_TRUE(HoldsInOrder(ScreenIds(ReadText(dir_.File("screens.txt"))), {3, 27, 2, 16, 2, 15, 2}))
-      << ReadText(dir_.File("screens.txt"));
+  EXPECT_TRUE(HoldsInOrder(saved, {3, 27, 2, 16, 2, 15, 2})) << ReadText(dir_.File("screens.txt"));
   // The trace goes back to the tick saved once the game is loaded, and on from there.
   const auto ticks = TracedTicks(ReadText(dir_.File("trace.txt")));
   size_t loadedAt = 0;
@@ -817,6 +823,8 @@ TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
   loading << "log screens.txt\n"
           << "4 click " << Point(main, WidgetKind::kTextButton, 2, true) << "\n"  // Load Game
           << "25 click " << Point(load, WidgetKind::kTextButton, 1, true) << "\n"
+          << "on 2\n"
+          << kGiveUp << " close\n"
           << "on 31\n20 png results_loaded.png\n"
           << "21 click " << Point(results, WidgetKind::kTextButton, 3, true) << "\n"  // Leave Battle
           << "on 27 2\n20 png quick_again.png\n21 close\n";
@@ -828,7 +836,7 @@ TEST_F(SaveLoadRoad, AQuickBattleSavedLateComesBackAndEndsOnItsResults) {
   // Every player's row: four named players with their kills, deaths and scores.
   const std::string errors = ReadText(dir_.File("stderr.txt"));
   const size_t told = errors.find("battle results:");
-  ASSERT_NE(told, std::string::npos) << errors;
+  ASSERT_NE(told, std::string::npos) << "the loaded battle did not end within " << kGiveUp << " frames\n" << errors;
   const std::string rows = errors.substr(told, errors.find('\n', told) - told);
   EXPECT_EQ(rows.find("No Player"), std::string::npos) << rows;
   size_t named = 0;

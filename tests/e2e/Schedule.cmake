@@ -4,7 +4,6 @@
 # far longer than the others of their lane, a higher one, so that none of them starts last and
 # runs on alone. A name that is no longer a test is passed over.
 set_tests_properties(LobbyRoad.AStartWaitingForAPlayerWhoNeverComesGivesUpAndStartsAgainWithoutIt PROPERTIES COST 160)
-set_tests_properties(BattleRoad.ThePlayersSideKillsTheComputerWizardAndLeadsTheResults PROPERTIES COST 135)
 set_tests_properties(LobbyRoad.AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBattleToItsEnd PROPERTIES COST 100)
 set_tests_properties(LobbyRoad.AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost PROPERTIES COST 100)
 set_tests_properties(QuickBattleRoad.ATimeLimitEndsTheBattleOnItsLabelledResults PROPERTIES COST 110)

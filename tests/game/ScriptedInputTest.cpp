@@ -234,7 +234,8 @@ TEST(ScriptedInput, ReadsTheOrdersAndTheStrikeWithTheArmiesTheyName) {
   const std::string attack =
       "attack needs the army that attacks (a number or own) and the army whose wizard it attacks (a number or other)";
   const std::string strike = "battle strike needs an army (a number or other)";
-  const std::string walk = "walk needs an army (a number, own or other) and x and y cells, or portal";
+  const std::string walk =
+      "walk needs an army (a number, own or other) and x and y cells, portal, or to and a place's name";
   const std::string send = "send needs an army (a number or own) and a place's name",
                     census = "census needs an army (a number or own) and a place's name";
   EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + attack, "line 9: " + strike, "line 10: " + walk,

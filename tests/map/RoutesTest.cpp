@@ -6,6 +6,7 @@
 #include "map/CellRouteSearch.h"
 #include "map/MapUnits.h"
 #include "map/PathNetwork.h"
+#include "support/NodeRoute.h"
 
 using namespace map_test;
 
@@ -43,19 +44,10 @@ class Routes : public PathNetworkTest {
   }
   // Plans a route for a query and checks that every link on it admits the query.
   std::vector<int> Plan(int from, int to, const CMoveQuery& query, int* result, int budget = 500) {
-    int32_t route[CPathNetwork::kRouteLength];
-    CRouteRequest request;
-    request.startNode = from;
-    request.goalNode = to;
-    request.mover.queryGiven = true;
-    request.mover.query = query;
-    request.route = route;
-    request.budget = budget;
-    *result = net.BuildCreatureRoute(request);
+    std::vector<int> nodes;
+    *result = testing_support::PlanNodeRoute(net, from, to, query, budget, nodes);
     // With budget enough to finish, the plain reachability search agrees.
     if (budget >= 500) EXPECT_EQ(net.SearchNodeRoute(from, to, query), *result) << from << "->" << to;
-    std::vector<int> nodes;
-    for (int i = 0; i < CPathNetwork::kRouteLength && route[i] != -1; ++i) nodes.push_back(route[i]);
     for (size_t i = 1; i < nodes.size(); ++i) {
       bool admitted = false;
       for (const CPathLink& link : net.nodes[static_cast<size_t>(nodes[i - 1])].links)

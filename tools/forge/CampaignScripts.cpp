@@ -587,7 +587,7 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
                   .Text("DestinationLocation", "Hut Door")
                   .Int("SpellToCast", kFireball)
                   .Keyword("SpellTarget", k::kSpellTarget, kAtLocation)
-                  .Text("TargetLocation", "Hut")
+                  .Text("TargetLocation", "Hut Doorway")
                   .Flag("ManaBoost"));
   // 15: pits open under Edric's walkers on the moor track while Morvane lives.
   s.push_back(When(WhenEdricsCreatureIn(SpellTrap(15, kPitTrap), "Moor Track"), "Morvane", kAliveInBattle)
@@ -770,7 +770,7 @@ std::vector<ScriptEventKeys> NorthernFellsScript() {
       Said(12, "Fell Troll", kTrollFace, "Gold is gold. Trolls fight for the blue wizard now.").Int("Complete1", 11));
   // 13-14: thunder on Edric's creatures in the ford; Tarran's word on his gold.
   s.push_back(When(WhenEdricsCreatureIn(SpellTrap(13, kThunderclap), "Fell Ford"), "Tarran", kAliveInBattle)
-                  .Text("SourceLocation", "North Bank")
+                  .Text("SourceLocation", "Ford Storm")
                   .Int("NumberOfActions", 2)
                   .Int("PostPause", 150));
   s.push_back(Said(14, "Tarran", kWizardFace, "There, trolls: gold on your stones. Now earn it.").Int("Complete1", 6));
@@ -880,7 +880,7 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Int("InComplete1", 7)
                   .Flag("Interrupt")
                   .Keyword("DestinationType", k::kDestinationType, kAtLocation)
-                  .Text("DestinationLocation", "Crag Stair")
+                  .Text("DestinationLocation", "Stair Foot")
                   .Flag("DropArtefact")
                   .Int("CommandArtefact", kRuneStone));
   // 7-10: the stone at the stair wakes the dragon beside it; stones rain on Edric's creatures
@@ -888,7 +888,7 @@ std::vector<ScriptEventKeys> HighCragsScript() {
   s.push_back(ScriptEventKeys(7, kDeployment)
                   .Int("DependentArtefact", kRuneStone)
                   .Keyword("ArtefactStatus", k::kArtefactStatus, kLyingAt)
-                  .Text("ArtefactLocation", "Crag Stair")
+                  .Text("ArtefactLocation", "Stair Foot")
                   .Text("DeployedCharacter", "Crag Dragon")
                   .Text("DeployedArmy", "Gwyndor")
                   .Int("CreatureType", kDragon)

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -25,19 +24,6 @@ namespace {
 constexpr uint16_t kShallow = 0x0010;
 constexpr uint16_t kDeep = 0x0020;
 constexpr int kRiverFrom = 8, kRiverTo = 11;  // the cells of an edge a river crosses
-
-const std::vector<TerrainDef>& Types() {
-  static const std::vector<TerrainDef> types = ForgedTerrainTypes();
-  return types;
-}
-bool Standable(int type) {
-  const TerrainDef& def = Types()[static_cast<size_t>(type)];
-  return (def.typeFlags & 0x08) != 0 && def.kind <= 15;
-}
-bool WalkableLiquid(int type) {
-  const TerrainDef& def = Types()[static_cast<size_t>(type)];
-  return (def.typeFlags & 0x08) != 0 && def.kind == 16;
-}
 
 PlacementItem Item(int x, int y, int level, int category, int type, int chance, int army) {
   return {x, y, level, category, type, chance, army, 0, 0, 0};
@@ -167,18 +153,6 @@ void SectionCanvas::Chest(int x, int y, int side) {
   At(x, y, kGroundLevel + 1).terrain = static_cast<uint16_t>(t::kChestLidFirst + side);
 }
 
-int SectionCanvas::StandingLevel(int x, int y) const {
-  for (int z = levels_ - 1; z >= 0; --z) {
-    int type = At(x, y, z).terrain;
-    if (type == 0) {
-      if (z > 0 && WalkableLiquid(At(x, y, z - 1).terrain)) return z;
-      continue;
-    }
-    return Standable(type) && (z + 1 >= levels_ || At(x, y, z + 1).terrain == 0) && z >= kGroundLevel - 1 ? z : -1;
-  }
-  return -1;
-}
-
 std::vector<uint8_t> SectionCanvas::MapFileBytes() const {
   bytes::Writer out;
   const int count = width_ * height_ * levels_;
@@ -214,50 +188,6 @@ uint16_t SectionCanvas::Connections(int x, int y, int z) const {
     if (!Inside(nx, ny) || At(nx, ny, nz).terrain != 0) connections |= face.bit;
   }
   return connections;
-}
-
-std::vector<NodeDef> SectionCanvas::Nodes() const {
-  constexpr int kSpacing = 5, kFirst = 2;
-  std::vector<NodeDef> nodes;
-  std::vector<int> index(static_cast<size_t>(width_ * height_), -1);
-  for (int y = kFirst; y < height_; y += kSpacing)
-    for (int x = kFirst; x < width_; x += kSpacing) {
-      int level = StandingLevel(x, y);
-      if (level < 0) continue;
-      index[static_cast<size_t>(x + y * width_)] = static_cast<int>(nodes.size());
-      nodes.push_back({x, y, level, 1, {}});
-    }
-  // Neighbours on the grid joined when a creature walks the ground between them: level, or
-  // climbing or stepping down one level a cell (a slope or a stair; the map's step test takes
-  // such steps). The game's own link tests join nodes of different sections only, so a hill
-  // top reached by a stair would otherwise be an island of the network.
-  auto walkable = [&](int x0, int y0, int dx, int dy) {
-    int last = -1;
-    for (int i = 0; i <= kSpacing; ++i) {
-      int x = x0 + dx * i, y = y0 + dy * i;
-      const int level = Inside(x, y) ? StandingLevel(x, y) : -1;
-      if (level < 0 || (last >= 0 && std::abs(level - last) > 1)) return false;
-      last = level;
-    }
-    return true;
-  };
-  for (NodeDef& node : nodes) {
-    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-      int nx = node.x + dx * kSpacing, ny = node.y + dy * kSpacing;
-      if (!Inside(nx, ny)) continue;
-      int other = index[static_cast<size_t>(nx + ny * width_)];
-      if (other < 0 || !walkable(node.x, node.y, dx, dy)) continue;
-      bool wide = walkable(node.x + dy, node.y + dx, dx, dy);
-      NodeLinkDef link = OpenLink(other, kSpacing * 16, 4);
-      if (!wide)
-        for (auto& group : link.groups) group[2] = 0;
-      int self = static_cast<int>(&node - nodes.data());
-      node.links.push_back(link);
-      link.target = self;
-      nodes[static_cast<size_t>(other)].links.push_back(link);
-    }
-  }
-  return nodes;
 }
 
 namespace {
@@ -385,11 +315,12 @@ SectionCanvas Hut() {
   chest[8] = kUnlocked;
   c.placements = {chest, Item(16, 3, 3, kEnemySite, 0, 100, kEnemy), Item(3, 3, 3, kMultiplayerSite, 0, 100, 0),
                   Food(17, 1, kLegOfMeat), Food(1, 4, kApple)};
-  // The shepherd's hut on the open moor: its room, the ground before its door, the fold by the
+  // The shepherd's hut on the open moor: its room, the ground before its door, the door's own
+  // cell (what a spell cast from before the door at the hut strikes first), the fold by the
   // enemy's site, the track along the south edge and the cairn in the north-west corner.
-  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut"), Area(8, 14, 3, 11, 16, 4, "Hut Door"),
-              Area(14, 1, 3, 19, 6, 4, "Sheepfold"), Area(0, 17, 3, 19, 19, 4, "Moor Track"),
-              Area(0, 0, 3, 4, 4, 4, "Cairn")};
+  c.events = {Area(7, 7, 3, 12, 12, 5, "Hut"),         Area(8, 14, 3, 11, 16, 4, "Hut Door"),
+              Area(9, 13, 3, 9, 13, 4, "Hut Doorway"), Area(14, 1, 3, 19, 6, 4, "Sheepfold"),
+              Area(0, 17, 3, 19, 19, 4, "Moor Track"), Area(0, 0, 3, 4, 4, 4, "Cairn")};
   return c;
 }
 
@@ -407,10 +338,13 @@ SectionCanvas Cliff() {
   for (int step = 0; step < 3; ++step)
     for (int y = 7; y <= 8; ++y) c.Ground(2 + step, y, kGroundLevel + 1 + step, t::kGrass);
   c.placements = {Item(10, 10, 6, kObject, kRegionOfPower, 100, 0), Item(17, 2, 3, kCreature, kSkeleton, 70, kEnemy)};
-  // A crag: its top, the stair up its west side, the ground at its east foot and the hollow
-  // where the bones lie.
+  // A crag: its top, the stair up its west side, the ground at the stair's foot, the ground at
+  // its east foot and the hollow where the bones lie. The stair's own middle lies in the rock
+  // of its first step; the foot's middle is open ground, where a creature sent there stands and
+  // what it drops lies, with room about it inside the place.
   c.events = {Area(5, 5, 6, 14, 14, 7, "Crag Top"), Area(1, 7, 3, 4, 8, 6, "Crag Stair"),
-              Area(15, 8, 3, 19, 11, 4, "Crag Foot"), Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
+              Area(0, 4, 3, 2, 11, 5, "Stair Foot"), Area(15, 8, 3, 19, 11, 4, "Crag Foot"),
+              Area(15, 0, 3, 19, 4, 4, "Bone Hollow")};
   return c;
 }
 
@@ -532,10 +466,12 @@ SectionCanvas Ford() {
     }
   c.placements = {Item(5, 5, 3, kCreature, kTroll, 50, kWandering), Item(14, 15, 3, kObject, kArtifact, 60, 0),
                   Item(4, 15, 3, kArtifactZone, 0, 100, 0)};
-  // The ford of the fells: the crossing, the stones where the troll keeps, and the banks on
-  // either side.
+  // The ford of the fells: the crossing, the stones where the troll keeps, the banks on either
+  // side, and the storm over the crossing's middle, open air from which thunder reaches every
+  // cell of the ford with nothing in its way.
   c.events = {Area(0, 9, 2, 19, 10, 3, "Fell Ford"), Area(2, 2, 3, 7, 7, 4, "Troll Stones"),
-              Area(9, 2, 3, 17, 7, 4, "North Bank"), Area(2, 12, 3, 17, 17, 4, "South Bank")};
+              Area(9, 2, 3, 17, 7, 4, "North Bank"), Area(2, 12, 3, 17, 17, 4, "South Bank"),
+              Area(9, 9, 6, 10, 10, 6, "Ford Storm")};
   return c;
 }
 

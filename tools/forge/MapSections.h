@@ -81,7 +81,10 @@ class SectionCanvas {
   // in the section that holds terrain, and across the section's sides, where the section that
   // comes beside it decides: the collapse drops a face that touches nothing.
   std::vector<uint8_t> MapFileBytes() const;
-  // Nodes every 5 cells at the standing level, linked to their neighbours along flat ground.
+  // The section's path nodes: on every floor a walker stands on in every fifth column (a roofed
+  // room's floor as well as its roof), and in a room a door closes that no such column crosses;
+  // linked along the floor between neighbours, and through the doorways of the doors a walker
+  // opens (SectionNodes.cpp).
   std::vector<NodeDef> Nodes() const;
 
  private:

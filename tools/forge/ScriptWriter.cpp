@@ -13,6 +13,12 @@ ScriptEventKeys& ScriptEventKeys::Add(std::string_view key, std::string_view val
   return *this;
 }
 
+std::string ScriptEventKeys::Value(std::string_view key) const {
+  for (const auto& [k, value] : keys_)
+    if (k == key) return value;
+  return "";
+}
+
 ScriptEventKeys& ScriptEventKeys::Int(std::string_view key, int value) { return Add(key, std::to_string(value)); }
 
 ScriptEventKeys& ScriptEventKeys::Flag(std::string_view key) { return Add(key, "True"); }

@@ -27,6 +27,8 @@ class ScriptEventKeys {
 
   int Section() const { return section_; }
   int Type() const { return type_; }
+  // The value given for a key, as written; "" when the event has none.
+  std::string Value(std::string_view key) const;
   // Appends the event's section to the file's text.
   void WriteTo(IniText& ini) const;
 

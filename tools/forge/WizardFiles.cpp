@@ -12,6 +12,7 @@
 #include "forge/Forge.h"
 #include "forge/IniText.h"
 #include "forge/RegionMaps.h"
+#include "forge/ScriptWriter.h"
 #include "forge/SpellTable.h"
 
 namespace {
@@ -145,6 +146,24 @@ std::string WizardText(const WizardSpec& w, int actions) {
   return ini.Text();
 }
 
+// The spells a region's script has a wizard of its cast on the script's word: its commands to
+// the wizard's character that name a spell at a character, at a place or at the wizard itself
+// (the casts the computer player makes for a script). The wizard knows them, or the script's beat never comes.
+std::vector<int> ScriptedSpells(int region, const std::string& wizard) {
+  std::vector<int> spells;
+  const std::vector<forge::CampaignScript>& scripts = forge::MoorlandCampaignScripts();
+  if (region < 1 || region > static_cast<int>(scripts.size())) return spells;
+  namespace k = script_keywords;
+  for (const forge::ScriptEventKeys& e : scripts[static_cast<size_t>(region) - 1].events()) {
+    int32_t target = 0;
+    if (e.Type() != 1 || e.Value("CommandCharacter") != wizard || e.Value("SpellToCast").empty() ||
+        !k::Match(e.Value("SpellTarget"), k::kSpellTarget, target) || (target < 1 || target > 3))
+      continue;
+    spells.push_back(k::LeadingInt(e.Value("SpellToCast")));
+  }
+  return spells;
+}
+
 }  // namespace
 
 FORGE_STEP(WizardFiles) {
@@ -164,6 +183,10 @@ FORGE_STEP(WizardFiles) {
       std::vector<int> spells;
       for (size_t i = seed % 3; i < castable.size() && spells.size() < 4u + region; i += 2)
         spells.push_back(castable[i]);
+      // Before the last, which stays the spell its own scripted actions attack with.
+      for (int spell : ScriptedSpells(region, armies[a]))
+        if (std::find(spells.begin(), spells.end(), spell) == spells.end())
+          spells.insert(spells.empty() ? spells.end() : spells.end() - 1, spell);
       WizardSpec w{armies[a],
                    kLooks[seed % 5],
                    120 + 20 * region,
