@@ -397,8 +397,18 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
            story.woundedBy.count(place) > 0 || story.roomForAFew.count(place) > 0;
   }
 
-  // The word the road gives the program once the order's beat has come.
-  static std::string BeatFile(size_t order) { return "beat" + std::to_string(order); }
+  // The program's own wait for an order's beat, which it hears on the frame the beat comes, so
+  // that the order comes on the same frame of the battle on every run however loaded the
+  // machine: an event fired (or the one that shows a command carried out whose end the trace
+  // never notes), or the army come into a place (one of it, in a place with room for a few).
+  std::string BeatWait(const Order& order) const {
+    if (order.afterPlace)
+      return std::string("on census own ") + (GetParam().roomForAFew.count(order.afterPlace) ? "1 " : "") +
+             order.afterPlace + "\n";
+    const auto endedBy = GetParam().endedBy.find(order.afterEvent);
+    return "on event " + std::to_string(endedBy == GetParam().endedBy.end() ? order.afterEvent : endedBy->second) +
+           "\n";
+  }
 
   // The program's script: New Campaign into the region's battle, speeches answered, the places
   // counted, the orders given once their beats have come, and the window closed once the road
@@ -415,10 +425,9 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
       for (const std::string& place : CountedPlaces())
         if (CountedOften(place)) s << frame << " census own " << place << "\n";
     s << kPlayFrames << " close\n";
-    for (size_t i = 0; i < story.orders.size(); ++i) {
-      const Order& order = story.orders[i];
+    for (const Order& order : story.orders) {
       if (order.afterEvent != 0 || order.afterPlace)
-        s << "on file " << BeatFile(i) << "\n";
+        s << BeatWait(order);
       else
         s << "while " << e2e::kBattle << " 1\n";
       const int last = order.every == 0  ? kAnswered + 1
@@ -438,7 +447,8 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     const auto endedBy = GetParam().endedBy.find(event);
     if (endedBy != GetParam().endedBy.end()) return FiredAt(endedBy->second, runs, done, casts);
     const CScriptEvent& e = script_.Event(event - 1);
-    const std::map<int, int>& beats = e.type != kScriptCommand ? runs : CarriedOutByItsCast(e.command) ? casts : done;
+    const std::string beat = FiredBeat(e);
+    const std::map<int, int>& beats = beat == "runs" ? runs : beat == "casts" ? casts : done;
     const auto at = beats.find(event);
     return at == beats.end() ? -1 : at->second;
   }
@@ -513,19 +523,6 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
   road.Add("region " + std::to_string(story.region), dir_.Path(),
            Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt",
                    "/win"));
-  for (size_t i = 0; i < story.orders.size(); ++i) {
-    const Order order = story.orders[i];
-    if (order.afterEvent == 0 && !order.afterPlace) continue;
-    road.On(
-        [&, order] {
-          read();
-          if (order.afterPlace) return cameInto(order.afterPlace).inPlace > 0;
-          const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
-                                   casts = FirstBeats(trace, "casts");
-          return FiredAt(order.afterEvent, runs, done, casts) >= 0;
-        },
-        [this, i] { std::ofstream(dir_.File(BeatFile(i))) << "go\n"; });
-  }
   road.Check([&] {
     read();
     const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
