@@ -3,7 +3,8 @@
 // region's holder waits), by a player's plain orders given as the story asks for them: the army
 // sent into a place, Edric walked to one, the army sent at the enemy wizard, Edric through the
 // portal; each order once the beat it answers has come (an event of the script fired, or the
-// army come into a place). The road judges from the game's own record: the frame trace's line
+// army come into a place), as the program itself hears it, so that every run of a row fights the
+// same battle. The road judges from the game's own record: the frame trace's line
 // for each beat of the script ("script event <n> runs", a command's "is carried out" or "casts")
 // and the screen log's counts of the army in the places. Every event of the region's script
 // fires, and every place the script opens or names as a goal of Edric's side is entered by the
