@@ -255,9 +255,18 @@ bool ReadEvent(const std::string& number, std::istringstream& words, int& event)
   return event >= 1 && event <= kScriptCapacity;
 }
 
-// The words after "on census": an army, the least of it (none: most of it), and a place, the
-// rest of the line.
-bool ReadCensusWait(const std::string& army, std::istringstream& words, CensusWait& wait) {
+// The words after "on census": the event after which the army is counted (none: from the
+// start), an army, the least of it (none: most of it), and a place, the rest of the line.
+bool ReadCensusWait(std::string army, std::istringstream& words, CensusWait& wait) {
+  if (army == "after") {
+    std::string event;
+    words >> event;
+    if (!IsNumber(event) || event.size() > 3) return false;
+    wait.afterEvent = platform::TextToInt(event);
+    if (wait.afterEvent < 1 || wait.afterEvent > kScriptCapacity) return false;
+    army.clear();
+    words >> army;
+  }
   if (!ReadArmy(army, false, wait.army)) return false;
   std::string rest;
   std::getline(words, rest);
@@ -342,12 +351,15 @@ InputScript ParseInputScript(const std::string& text) {
       if (first == "on" && id == "census") {
         CensusWait wait;
         if (ReadCensusWait(time, words, wait)) {
+          if (wait.afterEvent &&
+              std::find(script.events.begin(), script.events.end(), wait.afterEvent) == script.events.end())
+            script.events.push_back(wait.afterEvent);
           screen = WaitScreen(script.censuses, wait, CensusScreen);
           screenTime = 1;
         } else {
           script.errors.push_back("line " + std::to_string(number) +
-                                  ": an army (a number or own), how many of it (or none: most) and a place's name "
-                                  "were expected");
+                                  ": after and an event's number (or none), an army (a number or own), how many of "
+                                  "it (or none: most) and a place's name were expected");
         }
         whileOnTop = false;
         continue;
@@ -524,10 +536,12 @@ void CScriptedInput::NoteCensuses(int frame) {
     const int screen = CensusScreen(static_cast<int>(i));
     if (timesOn_.count(screen)) continue;
     const CensusWait& wait = script_.censuses[i];
+    if (wait.afterEvent && !timesOn_.count(EventScreen(wait.afterEvent))) continue;
     const ArmyCensus census = countArmy_(wait.army, wait.place.c_str());
     if (!CensusReached(wait, census)) continue;
-    NoteWaitMet(screen, frame,
-                "arrived " + std::to_string(census.inPlace) + " of " + std::to_string(census.living) + ": " + wait.place);
+    NoteWaitMet(
+        screen, frame,
+        "arrived " + std::to_string(census.inPlace) + " of " + std::to_string(census.living) + ": " + wait.place);
   }
 }
 

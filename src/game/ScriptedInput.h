@@ -85,6 +85,9 @@
 //                           of the line), or at least n of them (a doorway, a breach: a place
 //                           with room for a few), counted by the program every frame (a line
 //                           "<frame> arrived <n> of <m>: <place>" in the screen log)
+//   on census after <event> <army> [<n>] <place>  ... counted only from the frame in which
+//                           that event fired on: a place whose ground the script changes (a
+//                           causeway risen, a wall fallen) is entered by the way it opens
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -160,11 +163,13 @@ constexpr int CensusScreen(int n) { return kCensusScreens - n; }
 constexpr int CensusOfScreen(int screen) { return kCensusScreens - screen; }
 
 // A wait of "on census": the army, the least of it that must stand in the place (0: most of it,
-// half its living creatures or more).
+// half its living creatures or more), and the event of the battle's script it is counted after
+// (0: from the start).
 struct CensusWait {
   int army = 0;
   int atLeast = 0;
   std::string place;
+  int afterEvent = 0;
   bool operator==(const CensusWait&) const = default;
 };
 // Whether a count of the army in the place is what the wait waits for.
@@ -232,7 +237,7 @@ class CScriptedInput {
   int placesShown_ = 0;  // the places taken that the set-up on top showed in the frame noted last
   std::vector<bool> onScreenDone_;
   FILE* log_ = nullptr;
-  bool altHeld_ = false;  // a held Alt makes the keys pressed meanwhile Alt+key
+  bool altHeld_ = false;         // a held Alt makes the keys pressed meanwhile Alt+key
   std::vector<int> beatsHeard_;  // the events that fired in the frame under way, by number
   ArmyCounter countArmy_ = CountArmyInPlace;
 };

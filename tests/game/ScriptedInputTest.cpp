@@ -227,9 +227,9 @@ TEST(ScriptedInput, CommandsOnAnEventWaitForItToFire) {
       "on event 0\non event 183\non event x\non event 2 3\non event\n");
   EXPECT_EQ(script.events, (std::vector<int>{1, 2, 3}));
   const std::string expected = "an event's number, 1 to 182, was expected";
-  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 9: " + expected, "line 10: " + expected,
-                                                     "line 11: " + expected, "line 12: " + expected,
-                                                     "line 13: " + expected}));
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 9: " + expected, "line 10: " + expected, "line 11: " + expected,
+                                      "line 12: " + expected, "line 13: " + expected}));
   g_script.Event(0).type = kScriptFlag;
   g_script.Event(1).type = kScriptCommand;
   g_script.Event(1).command.spellToCast = 4;
@@ -266,36 +266,48 @@ ArmyCensus CountInTheTestsPlaces(int army, const char* place) {
 }  // namespace
 
 // Commands after "on census <army> <place>" count from the frame in which most of the army
-// (half of it or more) first stood in the place, and after "on census <army> <n> <place>" from
-// the frame in which n of it did (a breach has room for a few).
+// (half of it or more) first stood in the place, after "on census <army> <n> <place>" from
+// the frame in which n of it did (a breach has room for a few), and after "on census after
+// <event> ..." from the first such frame once the event has fired.
 TEST(ScriptedInput, CommandsOnACensusWaitForTheArmyToComeIntoThePlace) {
   testing_support::TempDir dir(true);
   const InputScript script = ParseInputScript(
       "log screens.txt\non census own Castle Keep\n1 seed 5\non census 2 1 Breach \n1 seed 6\n"
       "on census own Castle Keep\n3 seed 8\non census own\non census other Keep\non census own 0 Keep\n"
-      "on census own 3\n");
-  ASSERT_EQ(script.censuses.size(), 2u);
+      "on census own 3\non census after x own Keep\non census after 3\non census after 1 own Castle Keep\n"
+      "4 seed 3\n");
+  ASSERT_EQ(script.censuses.size(), 3u);
   EXPECT_EQ(script.censuses[0], (CensusWait{kScriptOwnArmy, 0, "Castle Keep"}));
   EXPECT_EQ(script.censuses[1], (CensusWait{2, 1, "Breach"}));
+  EXPECT_EQ(script.censuses[2], (CensusWait{kScriptOwnArmy, 0, "Castle Keep", 1}));
+  EXPECT_EQ(script.events, std::vector<int>{1});
   const std::string expected =
-      "an army (a number or own), how many of it (or none: most) and a place's name were expected";
-  EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + expected, "line 9: " + expected,
-                                                     "line 10: " + expected, "line 11: " + expected}));
+      "after and an event's number (or none), an army (a number or own), how many of it (or none: most) and a "
+      "place's name were expected";
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 8: " + expected, "line 9: " + expected, "line 10: " + expected,
+                                      "line 11: " + expected, "line 12: " + expected, "line 13: " + expected}));
+  g_script.Event(0).type = kScriptFlag;
   {
     CScriptedInput input;
     input.Use(script);
     input.CountArmiesWith(CountInTheTestsPlaces);
-    // The second wait on the keep counts from the same frame as the first.
-    const std::vector<BeatFrame> frames = {{1, {}, 0}, {2, {}, 5}, {3, {}, 6}, {4, {}, 8}, {5, {}, 0}};
+    // The second wait on the keep counts from the same frame as the first; the third counts the
+    // army only once event 1 has fired, in frame 3.
+    const std::vector<BeatFrame> frames = {{1, {}, 0}, {2, {}, 5}, {3, {{0, "runs"}}, 6},
+                                           {4, {}, 8}, {5, {}, 0}, {6, {}, 3}};
     for (const BeatFrame& f : frames) {
       g_censusFrame = f.frame;
       g_random.Seed(1);
+      for (const auto& [record, what] : f.beats) WriteScriptEventNote(record, what);
       input.Frame(f.frame, kBattleScreenId);
       CRandom drawn(f.seeded ? f.seeded : 1);
       EXPECT_EQ(g_random.Next(), drawn.Next()) << "frame " << f.frame;
     }
   }
-  EXPECT_EQ(ReadLog("screens.txt"), "1 2\n2 arrived 3 of 6: Castle Keep\n3 arrived 1 of 9: Breach\n");
+  g_script.Event(0) = CScriptEvent{};
+  EXPECT_EQ(ReadLog("screens.txt"),
+            "1 2\n2 arrived 3 of 6: Castle Keep\n3 event 1\n3 arrived 1 of 9: Breach\n3 arrived 3 of 6: Castle Keep\n");
 }
 
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
