@@ -36,6 +36,9 @@ class IAIScriptSpells {
   virtual bool OfferedSpell(int record, const CCreature& caster, CAIScriptSpell& out) = 0;
   // The event acted: armed again.
   virtual void RearmEvent(int record) = 0;
+  // The caster cast a spell by a decision of its own side (at a creature, or -1, aimed at a
+  // cell): a command event that asks that very cast of it counts it as carried out.
+  virtual void NoteCast(const CCreature& caster, int spell, int target, int x, int y, int level) = 0;
 };
 
 class NeutralAIScriptSpells : public IAIScriptSpells {
@@ -43,6 +46,7 @@ class NeutralAIScriptSpells : public IAIScriptSpells {
   int EventCount() override { return 0; }
   bool OfferedSpell(int record, const CCreature& caster, CAIScriptSpell& out) override { return false; }
   void RearmEvent(int record) override {}
+  void NoteCast(const CCreature&, int, int, int, int, int) override {}
 };
 extern HookSlot<IAIScriptSpells> g_aiScriptSpells;
 

@@ -13,6 +13,7 @@
 #include "ai/AIPlayerMemory.h"
 #include "ai/AIPositionSearch.h"
 #include "ai/AIQueries.h"
+#include "ai/AIScriptSpellDecision.h"
 #include "ai/AIUtilities.h"
 #include "creatures/Armies.h"
 #include "creatures/Artifact.h"
@@ -373,6 +374,11 @@ void CAISpellDecision::Cast(CCreature& caster, int target, int x, int y, int z) 
   RememberAICast(caster, spell_, target >= 0 ? g_creatureArray.At(target) : nullptr, x / kUnitsPerTile,
                  y / kUnitsPerTile, z / kUnitsPerLevel, BattleNow());
   cast.Execute();
+  // A spell the battle script asks of this wizard is carried out however its side came to cast
+  // it: a side busy with its own choices often casts it first, and the script's beat must not
+  // wait on the script's own decision winning. That decision notes its casts itself.
+  if (type != kAIScriptSpellDecisionType)
+    g_aiScriptSpells->NoteCast(caster, spell_, target, x / kUnitsPerTile, y / kUnitsPerTile, z / kUnitsPerLevel);
 }
 
 void CAISpellDecision::CastAtCreature(CCreature& caster, CCreature& target) {

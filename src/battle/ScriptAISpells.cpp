@@ -38,11 +38,38 @@ bool CharacterWithinReach(const ScriptCommandPart& command, const CCreature& wiz
          CastCheckAtCreature(*caster, command.spellToCast, caster->cellX, caster->cellY, caster->level, target) == 0;
 }
 
+// Whether a cast the caster made is the one a command event asks of it now: its actor, its
+// spell, its conditions holding, and its target (the character, a cell of the place, itself).
+bool AsksThisCast(int record, const CCreature& caster, int spell, int target, int x, int y, int level) {
+  const CScriptEvent& e = g_script.Event(record);
+  if (!e.inUse || e.type != kScriptCommand || e.runState == kScriptRetired) return false;
+  const ScriptCommandPart& command = e.command;
+  if (command.spellToCast != spell || !CarriedOutByItsCast(command)) return false;
+  const ScriptActor* actor = g_scriptActors.FindByName(command.commandCharacter);
+  if (!actor || actor->creature != caster.index) return false;
+  if (!g_script.CheckConditions(record, kOccasionCommandQuery, caster.index, 0, -1, -1, -1)) return false;
+  switch (command.spellTarget) {
+    case kSpellAtCharacter: {
+      const CCreature* character = CharacterInBattle(command.targetCharacter);
+      return character && character->index == target;
+    }
+    case kSpellAtPlace:
+      return g_script.IsPointInNamedArea(command.targetLocation, x, y, level);
+    default:
+      return target == caster.index;
+  }
+}
+
 }  // namespace
 
 bool CarriedOutByItsCast(const ScriptCommandPart& command) {
   return command.spellToCast != -1 && (command.spellTarget == kSpellAtCharacter ||
                                        command.spellTarget == kSpellAtPlace || command.spellTarget == kSpellAtSelf);
+}
+
+const char* FiredBeat(const CScriptEvent& e) {
+  if (e.type != kScriptCommand) return "runs";
+  return CarriedOutByItsCast(e.command) ? "casts" : "is carried out";
 }
 
 // The event's place: none, next to a named actor, a named area or a world object; the wizard
@@ -111,6 +138,13 @@ class CScriptAISpells final : public IAIScriptSpells {
     if (!g_script.IsRecord(record)) return;
     WriteScriptEventNote(record, "casts");
     g_script.RearmEvent(record);
+  }
+  void NoteCast(const CCreature& caster, int spell, int target, int x, int y, int level) override {
+    for (int record = 0; record < g_script.eventCount; ++record)
+      if (AsksThisCast(record, caster, spell, target, x, y, level)) {
+        RearmEvent(record);
+        return;
+      }
   }
 };
 

@@ -22,18 +22,21 @@ constexpr int kPortalKinds[] = {62, 65};
 
 bool BattleRunning() { return g_battle && g_battle->loaded; }
 
-// The army a script names: a number, the local player's, or the first other with a wizard.
+bool LivingWizard(const CCreature* wizard) { return wizard && wizard->inUse && wizard->IsAlive(); }
+
+// The army a script names: a number, the local player's, or the first other whose wizard still
+// stands (a player sends the army at an enemy wizard on the map, never at one fallen already).
 int ArmyNamed(int army) {
   if (army == kScriptOwnArmy) return g_localArmy;
   if (army != kScriptOtherArmy) return army;
   for (int other = 0; other < kArmyCount; ++other)
-    if (other != g_localArmy && g_armyTable.GetWizard(other)) return other;
+    if (other != g_localArmy && LivingWizard(g_armyTable.GetWizard(other))) return other;
   return -1;
 }
 
 CCreature* WizardNamed(int army) {
   CCreature* wizard = g_armyTable.GetWizard(ArmyNamed(army));
-  return wizard && wizard->inUse && wizard->IsAlive() ? wizard : nullptr;
+  return LivingWizard(wizard) ? wizard : nullptr;
 }
 
 bool IsPortal(const CEffect& effect) {
@@ -155,6 +158,7 @@ ArmyCensus CountArmyInPlace(int army, const char* place) {
     if (!g_script.IsCreatureInNamedArea(place, creature.index)) continue;
     ++census.inPlace;
     if (creature.heldKind != 0) ++census.heldInPlace;
+    if (creature.health < creature.GetMaxHealth()) ++census.woundedInPlace;
   }
   return census;
 }

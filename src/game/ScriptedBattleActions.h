@@ -36,6 +36,7 @@ void OrderArmyToPlace(int army, const char* place);
 struct ArmyCensus {
   int living = 0;
   int inPlace = 0;
-  int heldInPlace = 0;  // of those in the place, the ones held fast (frozen, bound, stunned)
+  int heldInPlace = 0;     // of those in the place, the ones held fast (frozen, bound, stunned)
+  int woundedInPlace = 0;  // of those in the place, the ones below their full health
 };
 ArmyCensus CountArmyInPlace(int army, const char* place);

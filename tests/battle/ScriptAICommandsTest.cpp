@@ -116,6 +116,42 @@ TEST_F(ScriptAISpells, ACastAtACharacterIsOfferedWhileTheCharacterLivesWithinRea
   EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered at a fallen character";
 }
 
+// A spell the wizard's side cast by a choice of its own, not the script's decision, is the
+// command's cast when it is the very cast the command asks: the command is carried out, and
+// the script's beat does not wait on the script's decision winning over the side's own.
+TEST_F(ScriptAISpells, ACastItsSideChoseCarriesOutTheCommandThatAsksForIt) {
+  const int edric = AddCreature(24, 2, 8, 6);
+  UseArmy(2, "Edric", edric);
+  const int bystander = AddCreature(3, 2, 9, 6);
+  const int stranger = AddCreature(24, 3, 20, 20);
+  struct Case {
+    const char* what;
+    const char* keys;
+    int caster;  // -1: the commanded wizard
+    int spell;
+    int target;  // -1: at a cell; -2: the commanded wizard
+    int x, y;
+    bool carriedOut;
+  };
+  const Case cases[] = {
+      {"at the character", "SpellTarget=CHARACTER\nTargetCharacter=Edric", -1, 71, edric, 8, 6, true},
+      {"at another creature", "SpellTarget=CHARACTER\nTargetCharacter=Edric", -1, 71, bystander, 9, 6, false},
+      {"another spell", "SpellTarget=CHARACTER\nTargetCharacter=Edric", -1, 72, edric, 8, 6, false},
+      {"by another wizard", "SpellTarget=CHARACTER\nTargetCharacter=Edric", stranger, 71, edric, 8, 6, false},
+      {"into the place", "SpellTarget=LOCATION\nTargetLocation=Pyre", -1, 71, -1, 11, 12, true},
+      {"beside the place", "SpellTarget=LOCATION\nTargetLocation=Pyre", -1, 71, -1, 13, 12, false},
+      {"at itself", "SpellTarget=SELF", -1, 71, -2, 5, 5, true},
+      {"at another than itself", "SpellTarget=SELF", -1, 71, edric, 8, 6, false},
+  };
+  for (const Case& c : cases) {
+    LoadCommands(
+        {(std::string("DestinationType=CHARACTER\nDestinationCharacter=Edric\nSpellToCast=71\n") + c.keys).c_str()});
+    const int target = c.target == -2 ? wizard : c.target;
+    g_aiScriptSpells->NoteCast(C(c.caster < 0 ? wizard : c.caster), c.spell, target, c.x, c.y, 0);
+    EXPECT_EQ(g_script.Event(0).runState == kScriptRetired, c.carriedOut) << c.what;
+  }
+}
+
 TEST_F(ScriptAIMoves, TheCommandEventsOfAnActorOfferTheirPlacesAndHowToGoThere) {
   LoadCommands(
       {"DestinationType=LOCATION\nDestinationLocation=Pyre\nSafeRoute=True\nDropArtefact=True\n"

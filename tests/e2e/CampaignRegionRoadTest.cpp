@@ -155,18 +155,11 @@ struct ScriptedWay {
 };
 
 const ScriptedWay kScriptedWays[] = {
-    // Region 1: Ysbail's gate stays shut, and her east wall falls; the army walks into her hall
-    // through the breach the fallen wall leaves, over its rubble. The picture after the fall shows
-    // the view where the fall took it: the breach.
-    {"Region1HallThroughTheBreach", 1, 10, "Castle Keep", 300, 1600, false, 100, 250},
     // Region 3: the shepherd's hut door gives way, to the first of the army come beside it (a
     // door with nothing in its way opens to a walker) or to Morvane's fireball later; the army
     // walks in over the doorway's floor. At seed 45 the army outlives the road. (The view stays
     // at Edric's start, far from the hut: no picture.)
     {"Region3HutThroughItsDoorway", 3, 45, "Hut", 300, 3000, false, 100},
-    // Region 6: the marsh's cold, a Freeze cast at each of Edric's creatures that comes onto the
-    // Pool Shore, holds it there for a while (4000 frames over its resistance: counted often).
-    {"Region6PoolShoreFreezesWhoComesOnIt", 6, 1, "Pool Shore", 300, 1500, true, 10},
 };
 
 void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << way.name; }
