@@ -40,6 +40,7 @@
 #include "magic/ParticleManager.h"
 #include "magic/SpellCast.h"
 #include "map/Map.h"
+#include "map/MapUnits.h"
 #include "map/MapView.h"
 #include "map/PathNetwork.h"
 #include "map/RegionSettings.h"
@@ -446,10 +447,15 @@ void ReadEndState(CBattle& battle, BlockIn& in) {
 // levels, -127 black to 0). A loaded battle shows what the saved one showed, the map as far as
 // it had been explored, whether the player's army still looks round or has fallen. A block that
 // ends before the row looks at the player's wizard and remembers nothing.
+//
+// Until the battle's first frame turns the view to the player's wizard, the camera may still
+// stand where the battle before left it, on another map: its cell is written as the place it
+// names on this map (the map wraps at its edges), so that the block loads.
 void SaveView(BlockOut& out) {
   const CMapView& view = g_mapView;
-  for (int32_t word :
-       {view.camCellX, view.camCellY, view.camLevel, view.camSubX, view.camSubY, view.camSubZ, view.rotation & 3})
+  const int level = std::clamp(view.camLevel, 0, std::max(g_map.levels - 1, 0));
+  for (int32_t word : {WrapInto(view.camCellX, g_map.width), WrapInto(view.camCellY, g_map.height), level, view.camSubX,
+                       view.camSubY, view.camSubZ, view.rotation & 3})
     out.I32(word);
   const std::vector<int8_t>& memory = g_map.light[CMap::kLightMemory];
   out.I32(static_cast<int32_t>(memory.size()));

@@ -21,6 +21,7 @@
 
 namespace {
 FILE* g_trace = nullptr;
+ScriptBeatListener g_scriptBeatListener = nullptr;
 CMotionProbe g_motionProbe;
 
 // The army's wizard's mana in whole points, as its face panel shows it; -1 once it has no
@@ -49,7 +50,10 @@ void WriteBattleTraceNote(const char* text) {
   std::fflush(g_trace);
 }
 
+void SetScriptBeatListener(ScriptBeatListener listener) { g_scriptBeatListener = listener; }
+
 void WriteScriptEventNote(int record, const char* what) {
+  if (g_scriptBeatListener) g_scriptBeatListener(record, what);
   if (!g_trace) return;
   std::fprintf(g_trace, "frame %d script event %d %s\n", g_battle ? g_battle->frameNumber : 0, record + 1, what);
   std::fflush(g_trace);

@@ -21,5 +21,9 @@ void WriteBattleTraceNote(const char* text);
 // A line for a beat of the battle's script: "frame <f> script event <n> <what>", n the event's
 // number in its script (its section, from 1).
 void WriteScriptEventNote(int record, const char* what);
+// Who hears of each beat of the battle's script as it comes, traced or not (the scripted input
+// of unattended runs, whose orders wait for beats); null: none.
+using ScriptBeatListener = void (*)(int record, const char* what);
+void SetScriptBeatListener(ScriptBeatListener listener);
 // The line of the frame just run; nothing without a trace.
 void WriteBattleTraceFrame(const CBattle& battle);

@@ -67,6 +67,11 @@ bool CarriedOutByItsCast(const ScriptCommandPart& command) {
                                        command.spellTarget == kSpellAtPlace || command.spellTarget == kSpellAtSelf);
 }
 
+const char* FiredBeat(const CScriptEvent& e) {
+  if (e.type != kScriptCommand) return "runs";
+  return CarriedOutByItsCast(e.command) ? "casts" : "is carried out";
+}
+
 // The event's place: none, next to a named actor, a named area or a world object; the wizard
 // must stand waiting near the free place beside it (and a character it casts at stand within
 // the spell's reach).

@@ -33,6 +33,10 @@ void InstallScriptAIMoves();
 // character, at a named place or at the wizard itself): the walk it orders is the way to where
 // the wizard casts from.
 bool CarriedOutByItsCast(const ScriptCommandPart& command);
+// The beat of the script's trace notes (WriteScriptEventNote) that tells an event has fired: a
+// command's once its computer player carried it out ("casts" for one carried out by a cast, "is
+// carried out" for any other), any other event's once its action ran ("runs").
+const char* FiredBeat(const CScriptEvent& e);
 // Whether the command's wizard stands ready to cast where the command wants it: waiting, near
 // the free place beside its actor, area or object (or anywhere, for a command without a place),
 // and, for a cast at a named character, that character living within the spell's reach.

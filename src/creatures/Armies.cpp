@@ -16,6 +16,9 @@ bool ValidArmy(int index) { return index >= 0 && index < kArmyCount; }
 
 void CArmy::Reset() {
   inUse = human = local = 0;
+  // A record no battle uses answers to no name: a later battle's script or summons that names
+  // an army of the last battle must not find its left-over record before this battle's own.
+  name[0] = '\0';
   wizardCreature = wizardRecord = deploymentKey = -1;
   std::fill(std::begin(alliance), std::end(alliance), 1);
   std::fill(std::begin(sharedVision), std::end(sharedVision), 0);

@@ -120,6 +120,7 @@ bool CProgramReadBack::ReadsBack(const char* path) {
   run.dropPrefixes = {"VRASK_", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="};
   run.variables = {std::string(kReadBackVariable) + "=" + path, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   run.limitMs = limitMs_;
+  run.wallLimitMs = wallLimitMs_;
   // The window goes on answering the desktop; what the player does meanwhile waits in the queue
   // for the next frame.
   run.whileWaiting = [] {
@@ -128,8 +129,10 @@ bool CProgramReadBack::ReadsBack(const char* path) {
   };
   const platform::ProgramOutcome outcome = platform::RunProgram(run);
   if (outcome.exitCode == 0) return true;
-  const std::string why = outcome.timedOut ? "gave no answer within " + std::to_string(limitMs_ / 1000) + " s"
-                                           : "could not load it (exit code " + std::to_string(outcome.exitCode) + ")";
+  const std::string why =
+      outcome.wallLimitReached ? "gave no answer within " + std::to_string(wallLimitMs_ / 1000) + " s of the clock"
+      : outcome.timedOut       ? "gave no answer within " + std::to_string(limitMs_ / 1000) + " s of its own time"
+                               : "could not load it (exit code " + std::to_string(outcome.exitCode) + ")";
   std::fprintf(stderr, "%s: not saved, the game saved before stays: the program started to read it back %s\n", path,
                why.c_str());
   TellReaderOutput(outcome.output);

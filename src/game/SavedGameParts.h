@@ -22,6 +22,11 @@ void InstallSavedGameReadBack();
 // half a minute of the rest is many times what the reader needs, and a reader that hangs or is
 // stopped costs the player one failed save, not the game.
 inline constexpr int kReadBackLimitMs = 30000;
+// A reader that loops is charged only its share of a processor: on a machine busy enough its
+// half minute would come only after many minutes of a game that cannot be played. However busy
+// the machine, the save ends at two minutes of the clock, many times the 16 s a sound save took
+// beside sixteen programs that kept every processor busy.
+inline constexpr int kReadBackWallLimitMs = 120000;
 
 // The game itself, started again on this data folder with nothing to do but read the file (no
 // window shown, no sound, none of this run's script, trace or other settings of its own), loads
@@ -30,11 +35,12 @@ inline constexpr int kReadBackLimitMs = 30000;
 // it is kept, and shown on stderr marked as the reader's, only when the save fails.
 class CProgramReadBack : public ISavedGameReadBack {
  public:
-  explicit CProgramReadBack(std::string program = platform::kThisProgram, int limitMs = kReadBackLimitMs)
-      : program_(std::move(program)), limitMs_(limitMs) {}
+  explicit CProgramReadBack(std::string program = platform::kThisProgram, int limitMs = kReadBackLimitMs,
+                            int wallLimitMs = kReadBackWallLimitMs)
+      : program_(std::move(program)), limitMs_(limitMs), wallLimitMs_(wallLimitMs) {}
   bool ReadsBack(const char* path) override;
 
  private:
   std::string program_;
-  int limitMs_;
+  int limitMs_, wallLimitMs_;
 };

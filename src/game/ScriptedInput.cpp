@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
 #include "battle/Battle.h"
+#include "battle/BattleTrace.h"
+#include "battle/Script.h"
+#include "battle/ScriptActions.h"
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "creatures/Armies.h"
@@ -237,6 +241,58 @@ int TakenPlaces(int topScreenId) {
                                         [](const CPlayerSlot& slot) { return !slot.IsEmpty(); }));
 }
 
+// The scripted input that hears the battle script's beats: the one used last.
+CScriptedInput* g_beatHearer = nullptr;
+void HearScriptBeat(int record, const char* what) {
+  if (g_beatHearer) g_beatHearer->HearBeat(record, what);
+}
+
+// The words after "on event": an event's number, as the script's sections count them.
+bool ReadEvent(const std::string& number, std::istringstream& words, int& event) {
+  std::string more;
+  if (!IsNumber(number) || number.size() > 3 || (words >> more)) return false;
+  event = platform::TextToInt(number);
+  return event >= 1 && event <= kScriptCapacity;
+}
+
+// The words after "on census": the event after which the army is counted (none: from the
+// start), an army, the least of it (none: most of it), and a place, the rest of the line.
+bool ReadCensusWait(std::string army, std::istringstream& words, CensusWait& wait) {
+  if (army == "after") {
+    std::string event;
+    words >> event;
+    if (!IsNumber(event) || event.size() > 3) return false;
+    wait.afterEvent = platform::TextToInt(event);
+    if (wait.afterEvent < 1 || wait.afterEvent > kScriptCapacity) return false;
+    army.clear();
+    words >> army;
+  }
+  if (!ReadArmy(army, false, wait.army)) return false;
+  std::string rest;
+  std::getline(words, rest);
+  std::istringstream restWords(rest);
+  std::string first;
+  restWords >> first;
+  if (IsNumber(first)) {
+    if (first.size() > 3 || platform::TextToInt(first) < 1) return false;
+    wait.atLeast = platform::TextToInt(first);
+    rest.clear();
+    std::getline(restWords, rest);
+  }
+  const size_t from = rest.find_first_not_of(" \t"), to = rest.find_last_not_of(" \t\r");
+  wait.place = from == std::string::npos ? std::string() : rest.substr(from, to - from + 1);
+  return !wait.place.empty() && wait.place.size() <= kPlaceNameLength;
+}
+
+// The screen id of a wait, the thing waited for noted in the list once.
+template <typename T>
+int WaitScreen(std::vector<T>& waits, const T& wait, int (*screenOf)(int)) {
+  const auto known = std::find(waits.begin(), waits.end(), wait);
+  const int n = static_cast<int>(known - waits.begin());
+  if (known == waits.end()) waits.push_back(wait);
+  return screenOf(n);
+}
+
 // The words after "on seated": the places, and the count of the times (none: the first).
 bool ReadSeated(const std::string& places, const std::string& nth, int& screen, int& screenTime) {
   if (!IsNumber(places) || (!nth.empty() && !IsNumber(nth))) return false;
@@ -272,10 +328,38 @@ InputScript ParseInputScript(const std::string& text) {
         if (time.empty() || (words >> more)) {
           script.errors.push_back("line " + std::to_string(number) + ": a file's path (without spaces) was expected");
         } else {
-          const auto known = std::find(script.files.begin(), script.files.end(), time);
-          screen = FileScreen(static_cast<int>(known - script.files.begin()));
-          if (known == script.files.end()) script.files.push_back(time);
+          screen = WaitScreen(script.files, time, FileScreen);
           screenTime = 1;
+        }
+        whileOnTop = false;
+        continue;
+      }
+      if (first == "on" && id == "event") {
+        int event = 0;
+        if (ReadEvent(time, words, event)) {
+          if (std::find(script.events.begin(), script.events.end(), event) == script.events.end())
+            script.events.push_back(event);
+          screen = EventScreen(event);
+          screenTime = 1;
+        } else {
+          script.errors.push_back("line " + std::to_string(number) + ": an event's number, 1 to " +
+                                  std::to_string(kScriptCapacity) + ", was expected");
+        }
+        whileOnTop = false;
+        continue;
+      }
+      if (first == "on" && id == "census") {
+        CensusWait wait;
+        if (ReadCensusWait(time, words, wait)) {
+          if (wait.afterEvent &&
+              std::find(script.events.begin(), script.events.end(), wait.afterEvent) == script.events.end())
+            script.events.push_back(wait.afterEvent);
+          screen = WaitScreen(script.censuses, wait, CensusScreen);
+          screenTime = 1;
+        } else {
+          script.errors.push_back("line " + std::to_string(number) +
+                                  ": after and an event's number (or none), an army (a number or own), how many of "
+                                  "it (or none: most) and a place's name were expected");
         }
         whileOnTop = false;
         continue;
@@ -313,8 +397,17 @@ InputScript ParseInputScript(const std::string& text) {
   return script;
 }
 
+bool CensusReached(const CensusWait& wait, const ArmyCensus& census) {
+  if (census.inPlace == 0) return false;
+  return wait.atLeast > 0 ? census.inPlace >= wait.atLeast : 2 * census.inPlace >= census.living;
+}
+
 CScriptedInput::~CScriptedInput() {
   if (log_) std::fclose(log_);
+  if (g_beatHearer == this) {
+    g_beatHearer = nullptr;
+    SetScriptBeatListener(nullptr);
+  }
 }
 
 bool CScriptedInput::Load(const char* path) {
@@ -341,6 +434,9 @@ void CScriptedInput::Use(InputScript script) {
   framesOn_.clear();
   timesOn_.clear();
   onScreenDone_.assign(script_.onScreen.size(), false);
+  beatsHeard_.clear();
+  g_beatHearer = this;
+  SetScriptBeatListener(HearScriptBeat);
   for (const std::string& error : script_.errors) std::fprintf(stderr, "VRASK_SCRIPT: %s\n", error.c_str());
   if (log_) std::fclose(log_);
   log_ = script_.logFile.empty() ? nullptr : platform::OpenFile(script_.logFile.c_str(), "w");
@@ -360,6 +456,8 @@ void CScriptedInput::Frame(int frame, int topScreenId) {
   lastScreen_ = topScreenId;
   NoteSeatedPlaces(frame, topScreenId);
   NoteFiles(frame);
+  NoteBeats(frame);
+  NoteCensuses(frame);
   while (next_ < script_.commands.size() && script_.commands[next_].frame <= frame) Run(script_.commands[next_++]);
   for (size_t i = 0; i < script_.onScreen.size(); ++i) {
     const ScriptCommand& command = script_.onScreen[i];
@@ -403,21 +501,55 @@ void CScriptedInput::NoteSeatedPlaces(int frame, int topScreenId) {
   placesShown_ = taken;
 }
 
+void CScriptedInput::NoteWaitMet(int screen, int frame, const std::string& line) {
+  framesOn_.emplace(std::make_pair(screen, ++timesOn_[screen]), frame);
+  if (log_) {
+    std::fprintf(log_, "%d %s\n", frame, line.c_str());
+    std::fflush(log_);
+  }
+}
+
 void CScriptedInput::NoteFiles(int frame) {
   for (size_t i = 0; i < script_.files.size(); ++i) {
     const int screen = FileScreen(static_cast<int>(i));
     if (timesOn_.count(screen) || !platform::FileExists(script_.files[i].c_str())) continue;
-    framesOn_.emplace(std::make_pair(screen, ++timesOn_[screen]), frame);
-    if (log_) {
-      std::fprintf(log_, "%d file %s\n", frame, script_.files[i].c_str());
-      std::fflush(log_);
-    }
+    NoteWaitMet(screen, frame, "file " + script_.files[i]);
+  }
+}
+
+void CScriptedInput::HearBeat(int record, const char* what) {
+  if (!g_script.IsRecord(record) || std::strcmp(what, FiredBeat(g_script.Event(record))) != 0) return;
+  beatsHeard_.push_back(record + 1);
+}
+
+void CScriptedInput::NoteBeats(int frame) {
+  for (int event : beatsHeard_) {
+    const bool waited = std::find(script_.events.begin(), script_.events.end(), event) != script_.events.end();
+    if (waited && !timesOn_.count(EventScreen(event)))
+      NoteWaitMet(EventScreen(event), frame, "event " + std::to_string(event));
+  }
+  beatsHeard_.clear();
+}
+
+void CScriptedInput::NoteCensuses(int frame) {
+  for (size_t i = 0; i < script_.censuses.size(); ++i) {
+    const int screen = CensusScreen(static_cast<int>(i));
+    if (timesOn_.count(screen)) continue;
+    const CensusWait& wait = script_.censuses[i];
+    if (wait.afterEvent && !timesOn_.count(EventScreen(wait.afterEvent))) continue;
+    const ArmyCensus census = countArmy_(wait.army, wait.place.c_str());
+    if (!CensusReached(wait, census)) continue;
+    NoteWaitMet(
+        screen, frame,
+        "arrived " + std::to_string(census.inPlace) + " of " + std::to_string(census.living) + ": " + wait.place);
   }
 }
 
 int CScriptedInput::TimesOnTop(int screen, int topScreenId) const {
   const auto noted = timesOn_.find(screen);
   const int times = noted == timesOn_.end() ? 0 : noted->second;
+  // A beat or an army's coming is known at the frame's end only.
+  if (screen <= kEventScreens) return times;
   if (screen <= FileScreen(0))
     return times ? times : platform::FileExists(script_.files[FileOfScreen(screen)].c_str()) ? 1 : 0;
   const int places = -screen;  // of a SeatedScreen

@@ -73,6 +73,21 @@
 //                           came to be there, looked for once a frame: a test that leads several
 //                           programs at once makes the file when another program has done what
 //                           this one must wait for (a line "<frame> file <path>" in the screen log)
+//   on event <n>            as "on", from the frame in which event n of the running battle's
+//                           script (its section's number) first fired: its action ran, or, for a
+//                           command, its computer player carried it out (ScriptActions.h's
+//                           FiredBeat), as the program itself hears it: an order that answers a
+//                           beat of the story comes on the same frame of the battle however
+//                           loaded the machine (a line "<frame> event <n>" in the screen log)
+//   on census <army> [<n>] <place>  as "on", from the frame in which most of an army's living
+//                           creatures (a number or own; half of them or more, its wizard aside)
+//                           first stood in a place of the map (as "census" counts them, the rest
+//                           of the line), or at least n of them (a doorway, a breach: a place
+//                           with room for a few), counted by the program every frame (a line
+//                           "<frame> arrived <n> of <m>: <place>" in the screen log)
+//   on census after <event> <army> [<n>] <place>  ... counted only from the frame in which
+//                           that event fired on: a place whose ground the script changes (a
+//                           causeway risen, a wall fallen) is entered by the way it opens
 // Frames count from 1. A line that cannot be read is reported on stderr and left out.
 
 #include <cstdint>
@@ -80,6 +95,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "game/ScriptedBattleActions.h"
 
 struct ScriptCommand {
   enum Kind {
@@ -135,15 +152,36 @@ struct ScriptCommand {
 // The "screen" the commands after "on seated <places>" count from: a set-up showing that many
 // places taken comes on top as a screen does (screen ids are never negative).
 constexpr int SeatedScreen(int places) { return -places; }
-// ... and those after "on file <path>", the n-th file named so: the file's coming to be there.
-constexpr int FileScreen(int n) { return -100 - n; }
-constexpr int FileOfScreen(int screen) { return -100 - screen; }
+// ... and those after "on file <path>", the n-th file named so: the file's coming to be there;
+// after "on event <n>", the event's first firing; after "on census", the n-th census waited for:
+// the army's coming into the place.
+constexpr int kFileScreens = -100, kEventScreens = -1000000, kCensusScreens = -2000000;
+constexpr int FileScreen(int n) { return kFileScreens - n; }
+constexpr int FileOfScreen(int screen) { return kFileScreens - screen; }
+constexpr int EventScreen(int event) { return kEventScreens - event; }
+constexpr int CensusScreen(int n) { return kCensusScreens - n; }
+constexpr int CensusOfScreen(int screen) { return kCensusScreens - screen; }
+
+// A wait of "on census": the army, the least of it that must stand in the place (0: most of it,
+// half its living creatures or more), and the event of the battle's script it is counted after
+// (0: from the start).
+struct CensusWait {
+  int army = 0;
+  int atLeast = 0;
+  std::string place;
+  int afterEvent = 0;
+  bool operator==(const CensusWait&) const = default;
+};
+// Whether a count of the army in the place is what the wait waits for.
+bool CensusReached(const CensusWait& wait, const ArmyCensus& census);
 
 struct InputScript {
   std::string logFile;
   std::vector<ScriptCommand> commands;  // in frame order, each frame's in the script's order
   std::vector<ScriptCommand> onScreen;  // the commands counted from a screen, in the script's order
   std::vector<std::string> files;       // the files waited for, by FileScreen
+  std::vector<int> events;              // the script events waited for, by number
+  std::vector<CensusWait> censuses;     // the counts of an army in a place waited for, by CensusScreen
   std::vector<std::string> errors;      // "line <n>: <what>"
 };
 
@@ -152,6 +190,9 @@ InputScript ParseInputScript(const std::string& text);
 
 class CScriptedInput {
  public:
+  CScriptedInput() = default;
+  CScriptedInput(const CScriptedInput&) = delete;
+  CScriptedInput& operator=(const CScriptedInput&) = delete;
   ~CScriptedInput();
   // Reads the script file; false when it cannot be read or a line of it is in error (each
   // reported on stderr with its line number).
@@ -162,6 +203,12 @@ class CScriptedInput {
   // Whether a command still to come needs the frames drawn (see ScriptedInputNeedsPicture),
   // with this screen on top.
   bool NeedsPictureAhead(int topScreenId) const;
+  // A beat of the running battle's script (BattleTrace.h's WriteScriptEventNote): the event
+  // counts as fired in the frame under way when it is the beat that says so.
+  void HearBeat(int record, const char* what);
+  // Counts armies in places with this rather than in the running battle (a test's).
+  using ArmyCounter = ArmyCensus (*)(int army, const char* place);
+  void CountArmiesWith(ArmyCounter counter) { countArmy_ = counter; }
 
  private:
   // How often the screen has come on top (a SeatedScreen: the set-up came to show its places
@@ -173,6 +220,11 @@ class CScriptedInput {
   void NoteSeatedPlaces(int frame, int topScreenId);
   // Notes each file waited for that has come to be there as a screen come on top in this frame.
   void NoteFiles(int frame);
+  // Notes each event waited for that fired in this frame, and each army come into its place.
+  void NoteBeats(int frame);
+  void NoteCensuses(int frame);
+  // Notes a wait met in this frame, with its line in the screen log.
+  void NoteWaitMet(int screen, int frame, const std::string& line);
   void Run(const ScriptCommand& command);
   void RunAction(const ScriptCommand& command);
   void LogSelection(int frame);
@@ -185,7 +237,9 @@ class CScriptedInput {
   int placesShown_ = 0;  // the places taken that the set-up on top showed in the frame noted last
   std::vector<bool> onScreenDone_;
   FILE* log_ = nullptr;
-  bool altHeld_ = false;  // a held Alt makes the keys pressed meanwhile Alt+key
+  bool altHeld_ = false;         // a held Alt makes the keys pressed meanwhile Alt+key
+  std::vector<int> beatsHeard_;  // the events that fired in the frame under way, by number
+  ArmyCounter countArmy_ = CountArmyInPlace;
 };
 
 // Starts the scripted input when VRASK_SCRIPT is set (start-up, before the main loop); false

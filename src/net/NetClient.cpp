@@ -533,7 +533,7 @@ void CNetClient::BecomeHost() {
   host_->TakeOverFromClient();
 }
 
-bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
+bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt, bool loaded) {
   if (!HostsBeforeTheBattle()) return false;
   // Its patience counts from the later of the role's taking and the load's beginning: the time
   // on its spell box (closed by its timer) is not this machine's delay.
@@ -546,6 +546,9 @@ bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
   // with a machine not begun has passed after that, they never begin: the host drops them, as a
   // begun host drops a machine that never begins, and this machine begins without them.
   const std::vector<platform::NetPlayerId> awaited = PlayersAwaited();
+  // The players it awaited have left since its screen last counted them (a lossy link's player
+  // falls silent at any moment): a loaded machine begins now, and its lack is gone.
+  if (awaited.empty() && loaded) return false;
   if (!awaited.empty() && std::none_of(awaited.begin(), awaited.end(),
                                        [&](platform::NetPlayerId player) { return host_->HeardInTheBattle(player); })) {
     if (now - startCameAt_ < selectionMs_ + HostPatienceMs(true)) return false;
@@ -558,7 +561,8 @@ bool CNetClient::GiveUpHostingUnbegun(uint32_t loadBegunAt) {
     }
     return false;
   }
-  // A player it awaits has begun, so had every list (or none is awaited): the lack is here.
+  // A player it awaits has begun, so had every list (or its own load has not ended): the lack is
+  // here.
   NetLogLine("a host that has not begun its battle leaves it to the others");
   // It gives its place up as a host drops a machine that never begins: out of the session, so
   // that the role goes on to another machine, and never in this battle again.

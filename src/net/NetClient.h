@@ -148,9 +148,11 @@ class CNetClient : public INetReceiver {
   // their spell boxes have closed and that patience has passed again (they never begin: the
   // start message never reached them, or their lists never went), and begins without them.
   // Otherwise the lack is here: it leaves the session, dropped from the battle as that host
-  // would drop it, and the role goes on to another machine. True when it left
+  // would drop it, and the role goes on to another machine. With no list awaited any more (the
+  // players awaited have left the session) nothing holds a loaded machine back: it begins, and
+  // only one whose own load has not ended (loaded false) has the lack. True when it left
   // (DroppedBeforeTheBattle tells so from then on).
-  bool GiveUpHostingUnbegun(uint32_t loadBegunAt);
+  bool GiveUpHostingUnbegun(uint32_t loadBegunAt, bool loaded = true);
   // The players of the battle whose spell lists this machine awaits before it loads the battle:
   // named by the start message (this machine's own aside), their lists not come, still in the
   // session, and not sent away by this machine as their host.

@@ -147,7 +147,9 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
     ::poll(ready, 2, kProgramWaitSliceMs);
     if (reading && ready[0].revents != 0) reading = ReadOutput(ends[0], outcome.output);
     if (Ended(child, outcome.exitCode)) break;
-    if (charged() >= run.limitMs) {
+    const bool wallLimitReached =
+        run.wallLimitMs > 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(run.wallLimitMs);
+    if (charged() >= run.limitMs || wallLimitReached) {
       // Stopped or not, it and whatever it started go now.
       ::kill(-child, SIGKILL);
       ::kill(child, SIGKILL);
@@ -155,6 +157,7 @@ ProgramOutcome RunProgram(const ProgramRun& run) {
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
       outcome.timedOut = true;
+      outcome.wallLimitReached = wallLimitReached;
       break;
     }
     if (run.whileWaiting) run.whileWaiting();

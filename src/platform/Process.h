@@ -33,6 +33,10 @@ struct ProgramRun {
   // was busy with other work: on a busy machine a reader that is getting on is not judged by
   // the wall clock. One still there then (stopped, hung, or working too long) is ended.
   int limitMs = 0;
+  // How long it may take on the wall clock all the same (0: no such end), far beyond what it
+  // needs on a busy machine: a program that loops is charged only its share of a processor, so
+  // on a machine busy enough its own limit would come only after many minutes.
+  int wallLimitMs = 0;
   // Called about every kProgramWaitSliceMs while it runs: the caller's window goes on answering.
   std::function<void()> whileWaiting;
 };
@@ -40,8 +44,10 @@ struct ProgramRun {
 struct ProgramOutcome {
   // Its exit code; -1 when it could not be started, died of a signal or was ended.
   int exitCode = -1;
-  // It had not ended by the limit, and was ended then.
+  // It had not ended by a limit, and was ended then.
   bool timedOut = false;
+  // The limit it was ended at was the wall clock's.
+  bool wallLimitReached = false;
   // What it wrote on its standard output and error (at most kMaxProgramOutput bytes, the rest
   // dropped): none of it reaches this process's own.
   std::string output;
@@ -54,7 +60,7 @@ inline constexpr size_t kMaxProgramOutput = 64 * 1024;
 // thread, as the kernel's scheduler counts it); 0 where the system does not tell it.
 int64_t MsWaitingForAProcessor(int pid);
 
-// Runs the program and waits for it to end, at most its limit. It runs in a process group of
+// Runs the program and waits for it to end, at most its limits. It runs in a process group of
 // its own, which is killed whole at the limit; its standard input reads nothing, and it
 // inherits no other open file of this process.
 ProgramOutcome RunProgram(const ProgramRun& run);

@@ -134,6 +134,7 @@ class BattleSave : public PanelDisplay {
   void SetUp() override {
     PanelDisplay::SetUp();
     view_ = ViewPlace::Now();
+    battleBefore_ = g_battle;
     data_ = std::make_unique<testing_support::ForgedDataCopy>();
     realm_.emplace("realms\\moorland\\moorland.cfg", "moorland");
     ResetScreenStack();
@@ -179,6 +180,9 @@ class BattleSave : public PanelDisplay {
     ResetPlayerSlots();
     g_useNodeMap = useNodeMap_;
     view_.Restore();
+    // A test that ran the battle as the current screen and stopped at a failed check leaves no
+    // pointer to this fixture's battle behind.
+    g_battle = battleBefore_;
     data_.reset();
     PanelDisplay::TearDown();
   }
@@ -238,6 +242,7 @@ class BattleSave : public PanelDisplay {
   std::unique_ptr<testing_support::ForgedDataCopy> data_;
   std::optional<RealmScope> realm_;
   int useNodeMap_ = g_useNodeMap;
+  CBattle* battleBefore_ = nullptr;
   ViewPlace view_;
 };
 
@@ -585,6 +590,23 @@ TEST_F(BattleSave, TheEndAsDecidedAndTheViewGoWithTheBlock) {
   ASSERT_EQ(Load(older), static_cast<int>(older.size()));
   EXPECT_FALSE(battle_.loadedEnd.has_value());
   EXPECT_FALSE(battle_.loadedView.has_value());
+}
+
+// Before its first frame a battle's view may still stand where a battle on a larger map left it:
+// the block names that place on this map, and loads.
+TEST_F(BattleSave, AViewLeftBeyondTheMapByTheBattleBeforeIsSavedWithinIt) {
+  g_mapView.SetCameraCell(7, 9, 2);
+  g_mapView.camCellX = g_map.width + 7;
+  g_mapView.camCellY = g_map.height + 9;
+  g_mapView.camLevel = g_map.levels + 2;
+  const Bytes block = Save();
+  g_mapView.SetCameraCell(1, 1, 0);
+  ASSERT_EQ(Load(block), static_cast<int>(block.size())) << TakeRefusal();
+  ASSERT_TRUE(battle_.loadedView.has_value());
+  battle_.TakeUpLoadedView();
+  EXPECT_EQ(g_mapView.camCellX, 7);
+  EXPECT_EQ(g_mapView.camCellY, 9);
+  EXPECT_EQ(g_mapView.camLevel, g_map.levels - 1);
 }
 
 // A loaded battle builds no map: the period of its mana sprites' return comes from its map and

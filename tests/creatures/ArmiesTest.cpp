@@ -94,6 +94,17 @@ TEST_F(Realm, ThreeArmiesTakeNamesColoursAndAlliancesAndNoneIsLocal) {
   EXPECT_EQ(g_armyTable.FindByName("morvane"), nullptr);
 }
 
+// A later battle of fewer armies: the records of the battle before that it does not use answer
+// to none of their old names, so that a name finds this battle's army or none.
+TEST_F(Realm, ARecordTheNextBattleDoesNotUseForgetsItsName) {
+  ASSERT_TRUE(Read({"WANDERING, 0, x, e, e", "Edric, 1, e, x, F", "Morvane=wizard 2 E f X"}));
+  ASSERT_TRUE(Read({"Morvane, 0, x, e", "Edric, 1, e, x"}));
+  EXPECT_EQ(g_armyTable.armies[2].inUse, 0);
+  EXPECT_STREQ(g_armyTable.armies[2].name, "");
+  EXPECT_EQ(g_armyTable.FindByName("Morvane"), &g_armyTable.armies[0]);
+  EXPECT_EQ(g_armyTable.FindByName("WANDERING"), nullptr);
+}
+
 TEST_F(Realm, ANinthEntryIsNeverRead) {
   std::vector<std::string> entries;
   for (int n = 0; n < 9; ++n) entries.push_back("army" + std::to_string(n) + ", 3, e, e, e, e, e, e, e, e");

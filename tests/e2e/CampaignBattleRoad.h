@@ -148,7 +148,7 @@ inline std::string CampaignBattleOrders(const BattlePlay& play, int battle = 1) 
   return s.str();
 }
 
-// A region's battle lost opens the region's entry again, where its holder still waits: a road
+// A region lost in its battle opens the region's entry again, where its holder still waits: a road
 // whose region must be won ends there, rather than wait for ever for a realm view or a save
 // screen a victory would have brought. (The last region's defeat opens no entry: the realm view
 // shows the realm's end, and the road goes on to find its end screen the defeat's.)

@@ -83,11 +83,12 @@ class ForgeAgainRoad : public e2e::ProgramRoad {
         std::system(Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt", "/win").c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_.File("stderr.txt"));
   }
-  // The forge program run into the folder; its output.
+  // The forge program run into the folder, under the roads' watchdog as every program a road
+  // runs; its output.
   std::string Forge() {
     using testing_support::ShellWord;
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + ShellWord(VRASK_FORGE) + " " + ShellWord(dir_.Path()) +
-                                " >" + ShellWord(dir_.File("forge.txt")) + " 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + testing_support::Watched() + ShellWord(VRASK_FORGE) +
+                                " " + ShellWord(dir_.Path()) + " >" + ShellWord(dir_.File("forge.txt")) + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string output = ReadText(dir_.File("forge.txt"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

@@ -355,6 +355,8 @@ struct Road {
 constexpr const char* kListWord = "list.txt";
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
+// What a guest dropped from its battle by its host (or giving up hosting it unbegun) is told.
+constexpr const char* kDroppedWords = "the host dropped this machine from the battle";
 
 bool Shows(const Machine& machine, int screen) {
   return Passes(ScreenIds(ReadText(machine.dir.File("screens.txt"))), screen);
@@ -556,6 +558,19 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
           return "machine " + std::to_string(m) + " was told that it lost the connection to the other players";
       return std::string();
     });
+  // Told that it was dropped from the battle, a guest the road needs at the results has no battle
+  // left to play: the road fails at once rather than wait for its program to give up. (The guests
+  // a road means to lose are the last, spoiling, cut off, stalling, lossy or late, and a first
+  // that never begins.)
+  run.Check([&] {
+    for (size_t m = 1; m < machines.size(); ++m) {
+      const bool last = m + 1 == machines.size();
+      if ((last && (spoils || cut || stalls || lossy || road.lastGuestLateMs)) || (neverBegins && m == 1)) continue;
+      if (ReadText(machines[m]->dir.File("stderr.txt")).find(kDroppedWords) != std::string::npos)
+        return "guest " + std::to_string(m - 1) + " was told that the host dropped it from the battle";
+    }
+    return std::string();
+  });
   if (road.hostKilled) {
     const std::string killedAt = machines[0]->dir.File(road.hostFrames ? "host_killed.png" : "host_load.png");
     run.KillWhen("the host", [killedAt] { return std::filesystem::exists(killedAt); });

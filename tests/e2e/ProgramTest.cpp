@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "ProgramRoad.h"
 #include "XScreen.h"
 #include "support/Needs.h"
 #include "support/RoadWatch.h"
@@ -154,8 +155,7 @@ TEST_F(Program, ADirectBattleThatCannotLoadEndsItWithAFailure) {
 }
 
 // How many times the main thread of a process has given up the processor to wait (its
-// voluntary context switches); -1 when it cannot be read. A process that has ended and not yet
-// been waited for still answers.
+// voluntary context switches); -1 when it cannot be read.
 long VoluntarySwitches(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
@@ -179,43 +179,45 @@ TEST_F(Program, AMissingCreatureFileEndsItWithAnError) {
   }
 }
 
-// An idle main menu waits for each frame asleep: over the 200 frames from the main menu to the
-// close, its main thread gives up the processor at least once in every other frame, where a
-// loop that spun until each frame's deadline would give it up hardly at all. (A count of the
-// waits, not of time: the frames are counted by the program's own script.)
+// An idle main menu waits for each frame asleep: over 200 frames of the main menu, its main
+// thread gives up the processor at least once in every other frame, where a loop that spun
+// until each frame's deadline would give it up hardly at all. (A count of the waits, not of
+// time: the frames are counted by the program's own script, whose pictures mark the first and
+// the last; the program, under the roads' watchdog, waits on until the test has counted.)
 TEST_F(Program, AnIdleGameSleepsThroughTheFramesItWaitsFor) {
   constexpr int kMainMenu = 3, kFrames = 200;
-  std::ofstream(dir_.File("road.txt")) << "log screens.txt\non " << kMainMenu << "\n" << kFrames << " close\n";
-  const std::string errors = dir_.File("stderr.txt");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir_.Path().c_str()) != 0 || !std::freopen(errors.c_str(), "w", stderr)) _exit(127);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("VRASK_SCRIPT", "road.txt", 1);
-    setenv("VRASK_CLOSE_AFTER_FRAMES", "2400", 1);  // ends by itself, whatever the script does
-    execl(VRASK_PROGRAM, VRASK_PROGRAM, "/win", static_cast<char*>(nullptr));
+  std::ofstream(dir_.File("road.txt")) << "log screens.txt\non " << kMainMenu << "\n1 png first.png\n"
+                                       << kFrames + 1 << " png last.png\n";
+  using testing_support::ShellWord;
+  const std::string command = "cd " + ShellWord(dir_.Path()) +
+                              " && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt " +
+                              testing_support::Watched() + ShellWord(VRASK_PROGRAM) + " /win 2>stderr.txt >/dev/null";
+  const pid_t watchdog = fork();
+  ASSERT_GE(watchdog, 0);
+  if (watchdog == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The main menu is up: the count from here on.
-  long atMenu = -1;
-  for (int tries = 0; tries < 2400 && atMenu < 0; ++tries) {
-    std::istringstream log(testing_support::ReadText(dir_.File("screens.txt")));
-    for (int frame = 0, id = 0; log >> frame >> id;)
-      if (id == kMainMenu) atMenu = VoluntarySwitches(pid);
-    if (atMenu < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  // The program's end, the process still there to be read.
-  siginfo_t ended{};
-  const bool waited = atMenu >= 0 && waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) == 0;
-  const long atClose = waited ? VoluntarySwitches(pid) : -1;
-  if (!waited) kill(pid, SIGKILL);
+  // The waits of the game's main thread by the time the picture is there; -1 once the program
+  // has ended before.
+  bool ended = false;
   int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_GE(atMenu, 0) << "the main menu never came: " << testing_support::ReadText(errors);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::ReadText(errors);
-  EXPECT_GE(atClose - atMenu, kFrames / 2) << atMenu << " waits at the main menu, " << atClose << " at the close";
+  const auto switchesAt = [&](const std::string& picture) -> long {
+    while (!ended && !std::filesystem::exists(dir_.File(picture))) {
+      ended = waitpid(watchdog, &status, WNOHANG) == watchdog;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ended ? -1 : VoluntarySwitches(e2e::ProgramIn(dir_.Path()));
+  };
+  const long atFirst = switchesAt("first.png"), atLast = switchesAt("last.png");
+  if (!ended) {
+    kill(watchdog, SIGTERM);
+    waitpid(watchdog, &status, 0);
+  }
+  ASSERT_GE(atFirst, 0) << "the main menu never came: " << testing_support::ReadText(dir_.File("stderr.txt"));
+  ASSERT_GE(atLast, 0) << "the program ended before its last frame counted: "
+                       << testing_support::ReadText(dir_.File("stderr.txt"));
+  EXPECT_GE(atLast - atFirst, kFrames / 2) << atFirst << " waits at the first frame, " << atLast << " at the last";
 }
 
 TEST_F(Program, OnAnXDisplayAFailedStartStillLeavesItsTextOnStderr) {

@@ -3,7 +3,8 @@
 // region's holder waits), by a player's plain orders given as the story asks for them: the army
 // sent into a place, Edric walked to one, the army sent at the enemy wizard, Edric through the
 // portal; each order once the beat it answers has come (an event of the script fired, or the
-// army come into a place). The road judges from the game's own record: the frame trace's line
+// army come into a place), as the program itself hears it, so that every run of a row fights the
+// same battle. The road judges from the game's own record: the frame trace's line
 // for each beat of the script ("script event <n> runs", a command's "is carried out" or "casts")
 // and the screen log's counts of the army in the places. Every event of the region's script
 // fires, and every place the script opens or names as a goal of Edric's side is entered by the
@@ -134,10 +135,12 @@ const RegionStory kStories[] = {
     // castle's gate. Ysbail comes out to meet him with her lightning; once it has struck him, the
     // army is sent at her and Edric steps back to the stones, out of her reach. Once she has
     // fallen the army is sent into her hall (again every 400 frames), through the breach her east
-    // wall left when it fell, and once it stands there Edric leaves through the portal.
+    // wall left when it fell, and once it stands there Edric leaves through the portal. At this
+    // seed her first bolts leave Edric free to step back (at seed 10 her second held him fast as
+    // he was told to, and her third felled him).
     {"Region1",
      1,
-     10,
+     13,
      {{8, nullptr, "walk own to Standing Stones"},
       {13, nullptr, "walk own to Castle Gate"},
       {16, nullptr, "attack own other", 50},
@@ -397,8 +400,21 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
            story.woundedBy.count(place) > 0 || story.roomForAFew.count(place) > 0;
   }
 
-  // The word the road gives the program once the order's beat has come.
-  static std::string BeatFile(size_t order) { return "beat" + std::to_string(order); }
+  // The program's own wait for an order's beat, which it hears on the frame the beat comes, so
+  // that the order comes on the same frame of the battle on every run however loaded the
+  // machine: an event fired (or the one that shows a command carried out whose end the trace
+  // never notes), or the army come into a place (one of it, in a place with room for a few).
+  // A place whose ground the script changes is counted once it has changed (see cameInto).
+  std::string BeatWait(const Order& order) const {
+    if (order.afterPlace) {
+      const std::vector<int> traps = OpeningTraps(order.afterPlace);
+      return std::string("on census ") + (traps.empty() ? "" : "after " + std::to_string(traps.front()) + " ") +
+             "own " + (GetParam().roomForAFew.count(order.afterPlace) ? "1 " : "") + order.afterPlace + "\n";
+    }
+    const auto endedBy = GetParam().endedBy.find(order.afterEvent);
+    return "on event " + std::to_string(endedBy == GetParam().endedBy.end() ? order.afterEvent : endedBy->second) +
+           "\n";
+  }
 
   // The program's script: New Campaign into the region's battle, speeches answered, the places
   // counted, the orders given once their beats have come, and the window closed once the road
@@ -415,10 +431,9 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
       for (const std::string& place : CountedPlaces())
         if (CountedOften(place)) s << frame << " census own " << place << "\n";
     s << kPlayFrames << " close\n";
-    for (size_t i = 0; i < story.orders.size(); ++i) {
-      const Order& order = story.orders[i];
+    for (const Order& order : story.orders) {
       if (order.afterEvent != 0 || order.afterPlace)
-        s << "on file " << BeatFile(i) << "\n";
+        s << BeatWait(order);
       else
         s << "while " << e2e::kBattle << " 1\n";
       const int last = order.every == 0  ? kAnswered + 1
@@ -438,19 +453,29 @@ class RegionStoryRoad : public e2e::CampaignBattleRoad, public testing::WithPara
     const auto endedBy = GetParam().endedBy.find(event);
     if (endedBy != GetParam().endedBy.end()) return FiredAt(endedBy->second, runs, done, casts);
     const CScriptEvent& e = script_.Event(event - 1);
-    const std::map<int, int>& beats = e.type != kScriptCommand ? runs : CarriedOutByItsCast(e.command) ? casts : done;
+    const std::string beat = FiredBeat(e);
+    const std::map<int, int>& beats = beat == "runs" ? runs : beat == "casts" ? casts : done;
     const auto at = beats.find(event);
     return at == beats.end() ? -1 : at->second;
+  }
+
+  // The traps of the script that change a place's ground, by number.
+  std::vector<int> OpeningTraps(const std::string& place) const {
+    std::vector<int> traps;
+    for (int r = 0; r < script_.eventCount; ++r) {
+      const CScriptEvent& e = script_.Event(r);
+      if (e.type == kScriptTrap && e.trap.terrainEvent != 0 && place == e.trap.trapTargetLocation)
+        traps.push_back(r + 1);
+    }
+    return traps;
   }
 
   // The first frame a trap of the script changed a place's ground (0: none changes it; past the
   // battle's frames while none has yet).
   int OpenedAt(const std::string& place, const std::map<int, int>& runs) const {
     int opened = 0;
-    for (int r = 0; r < script_.eventCount; ++r) {
-      const CScriptEvent& e = script_.Event(r);
-      if (e.type != kScriptTrap || e.trap.terrainEvent == 0 || place != e.trap.trapTargetLocation) continue;
-      const auto ran = runs.find(r + 1);
+    for (int trap : OpeningTraps(place)) {
+      const auto ran = runs.find(trap);
       const int at = ran == runs.end() ? kPlayFrames + 1 : ran->second;
       opened = opened == 0 ? at : std::min(opened, at);
     }
@@ -513,19 +538,6 @@ TEST_P(RegionStoryRoad, EveryBeatOfItsStoryComesByPlay) {
   road.Add("region " + std::to_string(story.region), dir_.Path(),
            Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt",
                    "/win"));
-  for (size_t i = 0; i < story.orders.size(); ++i) {
-    const Order order = story.orders[i];
-    if (order.afterEvent == 0 && !order.afterPlace) continue;
-    road.On(
-        [&, order] {
-          read();
-          if (order.afterPlace) return cameInto(order.afterPlace).inPlace > 0;
-          const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),
-                                   casts = FirstBeats(trace, "casts");
-          return FiredAt(order.afterEvent, runs, done, casts) >= 0;
-        },
-        [this, i] { std::ofstream(dir_.File(BeatFile(i))) << "go\n"; });
-  }
   road.Check([&] {
     read();
     const std::map<int, int> runs = FirstBeats(trace, "runs"), done = FirstBeats(trace, "is carried out"),

@@ -91,7 +91,20 @@ inline int LastSeated(const std::string& log) {
   return shown;
 }
 
-// The first of a script's waits ("on <screen> [<n>]", "on seated <places> [<n>]") that the
+// Whether the screen log tells an army come into a place ("<frame> arrived <n> of <m>: <place>").
+inline bool ArrivedIn(const std::string& log, const std::string& place) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    int frame = 0, in = 0, living = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%d arrived %d of %d: %n", &frame, &in, &living, &end) == 3 &&
+        line.substr(static_cast<size_t>(end)) == place)
+      return true;
+  }
+  return false;
+}
+
+// The first of a script's waits ("on <screen> [<n>]", "on seated <places> [<n>]", "on file",
+// "on event", "on census") that the
 // program's screen log does not show as come, in the script's order: "" when all came.
 inline std::string AwaitedAndNotCome(const std::string& script, const std::string& log) {
   const InputScript parsed = ParseInputScript(script);
@@ -107,6 +120,16 @@ inline std::string AwaitedAndNotCome(const std::string& script, const std::strin
   for (const ScriptCommand& command : parsed.onScreen) {
     const std::pair<int, int> wait{command.screen, command.screenTime};
     if (!told.insert(wait).second) continue;
+    if (command.screen <= kCensusScreens) {
+      const CensusWait& census = parsed.censuses[CensusOfScreen(command.screen)];
+      if (ArrivedIn(log, census.place)) continue;
+      return "the army come into " + census.place;
+    }
+    if (command.screen <= kEventScreens) {
+      const std::string event = std::to_string(kEventScreens - command.screen);
+      if (log.find(" event " + event + "\n") != std::string::npos) continue;
+      return "event " + event + " of the battle's script to fire";
+    }
     if (command.screen <= FileScreen(0)) {
       const std::string& file = parsed.files[FileOfScreen(command.screen)];
       if (log.find(" file " + file + "\n") != std::string::npos) continue;

@@ -28,7 +28,8 @@ void Write(const TempDir& dir, const std::string& script, const std::string& log
 TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
   const std::string script =
       "log screens.txt\n4 click 1 1\non 13\n1 png a.png\non seated 3\n2 seed 1\n"
-      "on seated 3 2\n1 seed 2\non 7\n3 seed 4\non file go.txt\n1 seed 5\n";
+      "on seated 3 2\n1 seed 2\non 7\n3 seed 4\non file go.txt\n1 seed 5\non event 13\n1 seed 6\n"
+      "on census after 11 own 1 Causeway\n1 seed 7\n";
   const struct {
     const char* log;
     const char* awaited;
@@ -39,7 +40,13 @@ TEST(RoadRun, TellsTheFirstWaitOfAScriptThatHasNotCome) {
       // Two places to four at once: three were taken as four came.
       {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n", "screen 7 (time 1; seen 0)"},
       {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n", "the file go.txt, the road's word that it may go on"},
-      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n32 file go.txt\n", ""},
+      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n32 file go.txt\n",
+       "event 13 of the battle's script to fire"},
+      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n32 file go.txt\n40 event 13\n",
+       "the army come into Causeway"},
+      {"1 3\n9 13\n9 seated 3\n20 seated 2\n30 seated 4\n31 7\n32 file go.txt\n40 event 13\n41 event 11\n"
+       "50 arrived 1 of 24: Causeway\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,8 +36,10 @@
 #include "forge/SetupScreenLayouts.h"
 #include "game/SavedGameParts.h"
 #include "platform/Files.h"
+#include "support/BusyProcessor.h"
 #include "support/Png.h"
 #include "support/TestSupport.h"
+#include "support/ThreadLoop.h"
 
 namespace {
 
@@ -417,84 +421,134 @@ TEST_F(SaveLoadRoad, ARegionNumberOutOfRangeIsRefusedByFileAndKey) {
   Frame("refused.png", 800, 600);
 }
 
-// Stops (SIGSTOP) the first program started to read a save back in the folder, as a player's
-// system may when it runs short, and notes its id.
-class ReaderStopper {
+// Spoils the first program started to read a save back in the folder, as it starts, and notes
+// its id: stopped (SIGSTOP), as a player's system may stop it when it runs short; or sent into a
+// loop on a processor that seven busy loops share, as on a machine with more work than
+// processors, where a loop is charged an eighth of its time at most.
+class ReaderSpoiler {
  public:
-  explicit ReaderStopper(std::string folder) : folder_(std::move(folder)), watcher_([this] { Watch(); }) {}
-  ~ReaderStopper() {
+  enum class Way { kStopped, kLoopingOnABusyProcessor };
+  ReaderSpoiler(std::string folder, Way way) : folder_(std::move(folder)), way_(way), watcher_([this] { Watch(); }) {}
+  ~ReaderSpoiler() {
     done_ = true;
     watcher_.join();
   }
-  int Stopped() const { return stopped_; }
+  int Spoiled() const { return spoiled_; }
+  // Why it could not be spoiled ("" once it was, or while none has started).
+  std::string Failure() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+  }
 
  private:
   void Watch() {
-    while (!done_ && stopped_ == 0) {
-      for (int pid : testing_support::ProcessesWith("VRASK_READ_BACK=", folder_))
-        if (stopped_ == 0 && ::kill(pid, SIGSTOP) == 0) stopped_ = pid;
+    // The busy loops, started on this thread's processor, last as long as the watch.
+    std::optional<testing_support::BusyProcessor> busy;
+    while (!done_) {
+      for (int pid : spoiled_ == 0 ? testing_support::ProcessesWith("VRASK_READ_BACK=", folder_) : std::vector<int>{})
+        if (spoiled_ == 0) Spoil(pid, busy);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  void Spoil(int pid, std::optional<testing_support::BusyProcessor>& busy) {
+    // Stopped at once, before a sound reader is done.
+    if (::kill(pid, SIGSTOP) != 0) return;
+    std::string failure;
+    if (way_ == Way::kLoopingOnABusyProcessor) {
+      busy.emplace(7);
+      busy->Share(pid);
+      failure = testing_support::SendIntoAJumpToItself(pid);
+      ::kill(pid, SIGCONT);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = failure;
+    spoiled_ = pid;
+  }
   const std::string folder_;
+  const Way way_;
+  mutable std::mutex mutex_;
+  std::string failure_;
   std::atomic<bool> done_{false};
-  std::atomic<int> stopped_{0};
+  std::atomic<int> spoiled_{0};
   std::thread watcher_;
 };
 
 // A battle saved with F2 over a game of the same name, whose reading back never answers: its
-// program stopped as it starts. The save screen shows its busy word while it waits; at the
-// limit the save fails with its box, the game saved before stays as it was, the stopped
-// program is gone, and the battle goes on.
-TEST_F(SaveLoadRoad, ASaveWhoseReaderIsStoppedFailsAtTheLimitAndKeepsTheOldGame) {
-  const std::string older = "the game saved before";
-  std::filesystem::create_directories(dir_.File("Save"));
-  std::ofstream(dir_.File("Save/fight.sav"), std::ios::binary) << older;
-  std::ostringstream road;
-  road << IntoTheFirstBattle() << "100 key F2\n"
-       << "130 key RETURN\n"  // Save, under the newest game's name, which the box offers
-       << "150 png exists.png\n"
-       << "151 key RETURN\n"  // Yes, overwrite
-       << "153 png busy.png\n"
-       << "160 png failed.png\n"
-       << "161 key RETURN\n"  // OK
-       << "170 key ESCAPE\n"
-       << "230 png battle_after.png\n231 close\n";
-  ReaderStopper stopper(dir_.Path());
-  const auto start = std::chrono::steady_clock::now();
-  Run(road.str());
-  const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  const std::string errors = ReadText(dir_.File("stderr.txt"));
-  ASSERT_NE(stopper.Stopped(), 0) << "no program read the save back\n" << errors;
-  EXPECT_TRUE(testing_support::ProcessEnds(stopper.Stopped(), 1000)) << "the stopped reader is still there";
-  EXPECT_EQ(ReadText(dir_.File("Save/fight.sav")), older);
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("Save/fight.sav.writing")));
-  EXPECT_NE(errors.find("Save/fight.sav.writing: not saved"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("gave no answer within " + std::to_string(kReadBackLimitMs / 1000) + " s"), std::string::npos)
-      << errors;
-  EXPECT_GE(took, kReadBackLimitMs / 1000);
-  // The save screen (16) over the battle, which goes on after it.
-  const std::string log = ReadText(dir_.File("screens.txt"));
-  EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2})) << log;
-  // The busy word alone on the save screen, then the failure's box over its widgets.
-  const forge::ScreenLayout save = forge::SaveGameLayout();
-  const forge::LayoutRect word = forge::WidgetRect(save, WidgetKind::kText, 1, true);
-  const std::vector<uint8_t> exists = Frame("exists.png", 800, 600), busy = Frame("busy.png", 800, 600),
-                             failed = Frame("failed.png", 800, 600);
-  for (const std::vector<uint8_t>* picture : {&exists, &busy, &failed}) ASSERT_EQ(picture->size(), 800u * 600 * 3);
-  const auto lightIn = [&](const std::vector<uint8_t>& rgb, const forge::LayoutRect& r) {
-    int light = 0;  // the busy word's pale letters on the dark parchment band
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * 800 + x)];
-        light += p[0] > 235 && p[1] > 220 && p[2] > 175;
-      }
-    return light;
+// program stopped, or sent into a loop on a busy processor, as it starts. The save screen shows
+// its busy word while it waits; at the limit of the reader's own time (stopped, it is charged
+// all of it), or at the limit on the clock (looping, it is charged little), the save fails with
+// its box, the game saved before stays as it was, the reader is gone, and the battle goes on.
+TEST_F(SaveLoadRoad, ASaveWhoseReaderNeverAnswersFailsAtTheLimitAndKeepsTheOldGame) {
+  const struct {
+    const char* what;
+    ReaderSpoiler::Way way;
+    std::string told;
+    int limitMs;
+  } cases[] = {
+      {"stopped", ReaderSpoiler::Way::kStopped,
+       "gave no answer within " + std::to_string(kReadBackLimitMs / 1000) + " s of its own time", kReadBackLimitMs},
+      {"looping", ReaderSpoiler::Way::kLoopingOnABusyProcessor,
+       "gave no answer within " + std::to_string(kReadBackWallLimitMs / 1000) + " s of the clock",
+       kReadBackWallLimitMs},
   };
-  EXPECT_GT(lightIn(busy, word), 100) << "no busy word while the save waits";
-  EXPECT_LT(lightIn(exists, word), 20);  // the question's box there, in dark letters
-  EXPECT_NE(busy, failed);
-  Frame("battle_after.png", 800, 600);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshData();
+    const std::string older = "the game saved before";
+    std::filesystem::create_directories(dir_.File("Save"));
+    std::ofstream(dir_.File("Save/fight.sav"), std::ios::binary) << older;
+    const std::string picture = std::string("_") + c.what + ".png";
+    std::ostringstream road;
+    road << IntoTheFirstBattle() << "100 key F2\n"
+         << "130 key RETURN\n"  // Save, under the newest game's name, which the box offers
+         << "150 png exists" << picture << "\n"
+         << "151 key RETURN\n"  // Yes, overwrite
+         << "153 png busy" << picture << "\n"
+         << "160 png failed" << picture << "\n"
+         << "161 key RETURN\n"  // OK
+         << "170 key ESCAPE\n"
+         << "230 png battle_after" << picture << "\n231 close\n";
+    const auto start = std::chrono::steady_clock::now();
+    int reader = 0;
+    {
+      ReaderSpoiler spoiler(dir_.Path(), c.way);
+      Run(road.str());
+      reader = spoiler.Spoiled();
+      ASSERT_EQ(spoiler.Failure(), "") << "the reader could not be spoiled";
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::string errors = ReadText(dir_.File("stderr.txt"));
+    ASSERT_NE(reader, 0) << "no program read the save back\n" << errors;
+    EXPECT_TRUE(testing_support::ProcessEnds(reader, 1000)) << "the reader is still there";
+    EXPECT_EQ(ReadText(dir_.File("Save/fight.sav")), older);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("Save/fight.sav.writing")));
+    EXPECT_NE(errors.find("Save/fight.sav.writing: not saved"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.told), std::string::npos) << errors;
+    EXPECT_GE(took, c.limitMs);
+    // The save screen (16) over the battle, which goes on after it.
+    const std::string log = ReadText(dir_.File("screens.txt"));
+    EXPECT_TRUE(HoldsInOrder(ScreenIds(log), {3, 4, 21, 4, 2, 16, 2})) << log;
+    // The busy word alone on the save screen, then the failure's box over its widgets.
+    const forge::ScreenLayout save = forge::SaveGameLayout();
+    const forge::LayoutRect word = forge::WidgetRect(save, WidgetKind::kText, 1, true);
+    const std::vector<uint8_t> exists = Frame("exists" + picture, 800, 600), busy = Frame("busy" + picture, 800, 600),
+                               failed = Frame("failed" + picture, 800, 600);
+    for (const std::vector<uint8_t>* shown : {&exists, &busy, &failed}) ASSERT_EQ(shown->size(), 800u * 600 * 3);
+    const auto lightIn = [&](const std::vector<uint8_t>& rgb, const forge::LayoutRect& r) {
+      int light = 0;  // the busy word's pale letters on the dark parchment band
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * 800 + x)];
+          light += p[0] > 235 && p[1] > 220 && p[2] > 175;
+        }
+      return light;
+    };
+    EXPECT_GT(lightIn(busy, word), 100) << "no busy word while the save waits";
+    EXPECT_LT(lightIn(exists, word), 20);  // the question's box there, in dark letters
+    EXPECT_NE(busy, failed);
+    Frame("battle_after" + picture, 800, 600);
+  }
 }
 
 // The shell lines that fill the system's temporary folders in a mount namespace of the script's

@@ -8,6 +8,10 @@ set_tests_properties(LobbyRoad.AHostAndTwoGuestsMeetInTheLobbyAndPlayTheSameBatt
 set_tests_properties(LobbyRoad.AGuestStoppedJustAfterItJoinsTheSessionPlaysTheBattleWithTheHost PROPERTIES COST 100)
 set_tests_properties(QuickBattleRoad.ATimeLimitEndsTheBattleOnItsLabelledResults PROPERTIES COST 110)
 set_tests_properties(AIBattleEnd.TenSeedsEndByThemselvesAndBetweenThemAdoptEveryGroupType PROPERTIES COST 105)
+# The watchdog's patience with a game that spins, then its stacks; and a save whose reader loops,
+# which fails at two minutes of the clock.
+set_tests_properties(RoadWatchRoad.AGameThatSpinsIsEndedWithItsStacks PROPERTIES COST 150)
+set_tests_properties(SaveLoadRoad.ASaveWhoseReaderNeverAnswersFailsAtTheLimitAndKeepsTheOldGame PROPERTIES COST 140)
 # Its battle waits for the guest that begins 25 seconds late, then plays its minute.
 set_tests_properties(NetworkRoad.AHostThatLeavesWhileAGuestLoadsLeavesItTheBattle PROPERTIES COST 100)
 # Their battles wait a host's patience (and the spell boxes' minute) for a guest that never begins,

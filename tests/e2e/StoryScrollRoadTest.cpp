@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -114,21 +115,25 @@ TEST_F(StoryScrollRoad, TheWizardReadsTheScrollItPicksUpAndClicksItAway) {
 
 // The scroll read as the battle goes on: the army sent at Ysbail fells her, and the herald
 // speaks (the battle pauses). The scroll stays as it was, readable, while the speech waits; once
-// it is clicked away the herald's box comes up and is answered. At the front end's seed 19
-// Ysbail falls near frame 300, midway between the pictures of the scroll read and of the speech
-// waiting (of the seeds 1-30, fourteen see her fall between them, nine before or after them and
-// seven not at all): a change to the computer players' choices, or to the maps they fight on,
-// moves her fall and may call for another seed.
+// it is clicked away the herald's box comes up and is answered. The scroll stays open from frame
+// 200 to 600, the army sent at her every 50 frames meanwhile: at the front end's seed 1 Ysbail
+// falls near frame 424, midway through the reading (at seeds 3, 5 and 19 she falls at 512-540,
+// late in it; at 2, 4, 7, 8, 11 and 12 not before frame 560). A change to the computer players'
+// choices, to what the wizards know, or to the maps they fight on, moves her fall and may call for
+// another seed: the road says so when she does not fall while the scroll is open.
 TEST_F(StoryScrollRoad, TheHeraldWaitsForTheScrollToBeRolledUp) {
-  constexpr int kRead = 200, kWaiting = 400;
+  constexpr int kRead = 200, kWaiting = 600;
   std::ostringstream lines;
   lines << "120 walk own 1 0\n150 key TAB\n160 click " << kScrollButtonX << " " << kScrollButtonY << "\n"
         << kRead << " png read.png\n";
   for (int frame = 100; frame < kWaiting; frame += 50) lines << frame << " attack own other\n";
   lines << kWaiting << " png waiting.png\n"
-        << kWaiting + 1 << " click 400 300\n480 png herald.png\n481 key RETURN\n"
-        << "560 png answered.png\n561 close\n";
-  Play(lines.str(), 19);
+        << kWaiting + 1 << " click 400 300\n"
+        << kWaiting + 80 << " png herald.png\n"
+        << kWaiting + 81 << " key RETURN\n"
+        << kWaiting + 160 << " png answered.png\n"
+        << kWaiting + 161 << " close\n";
+  Play(lines.str(), 1);
   // Ysbail's is the region's army 2 (the wanderers' army 0 has no wizard, Edric's is 1); the
   // battle's frames count from the frame its screen came on top in.
   const std::string log = ReadText(dir_.File("screens.txt"));
@@ -138,6 +143,7 @@ TEST_F(StoryScrollRoad, TheHeraldWaitsForTheScrollToBeRolledUp) {
   for (const auto& [frame, id] : e2e::ScreenLines(log))
     if (id == 2 && arrival < 0) arrival = frame;
   const int fellAt = arrival + fell - 1;
+  std::printf("Ysbail fell at frame %d\n", fellAt);
   ASSERT_TRUE(fellAt > kRead && fellAt < kWaiting)
       << "Ysbail fell at frame " << fellAt << ", not while the scroll was open (read at " << kRead << ", rolled up at "
       << kWaiting + 1 << ")\n"

@@ -517,6 +517,29 @@ class NetLoad : public MultiplayerSession {
     EXPECT_TRUE(g_netClient.CreatePlayer("Me"));
     return host;
   }
+  // The host's start message naming the battle's players in client order, this machine the
+  // first: what a guest knows of the battle's players (taken outside the set-up phase, so that
+  // no set-up screen hears of it).
+  void StartMessageFrom(OtherMachine& host, const std::vector<const char*>& names) {
+    uint8_t settings[kGameSettingsBytes];
+    WriteGameSettings(CGameSettings{}, settings);
+    uint8_t records[kMaxClients][kPlayerSlotBytes] = {};
+    const uint8_t* slots[kMaxClients];
+    for (int client = 0; client < kMaxClients; ++client) {
+      CPlayerSlot slot;
+      if (client < static_cast<int>(names.size())) slot.SetName(names[static_cast<size_t>(client)]);
+      WritePlayerSlot(slot, records[client]);
+      slots[client] = records[client];
+    }
+    const uint8_t items[kMaxWizardSpells] = {};
+    const int32_t setup[kBattleSetupWords] = {1, 0, 0, 0, static_cast<int32_t>(names.size()), 0};
+    const NetBytes start = MakeInitialiseMessage(settings, slots, items, setup);
+    ASSERT_EQ(host.endpoint->Send(platform::kNetServerPlayer, g_netClient.ownPlayer, true, start.data(), start.size()),
+              platform::kNetOk);
+    g_netSession.phase = kNetPhaseNone;
+    g_netClient.Receive();
+    ASSERT_TRUE(g_netClient.initialised) << "the start message was not taken";
+  }
   static WizardSpells ListOf(int player) {
     WizardSpells spells;
     spells.playerIndex = player;
@@ -635,17 +658,29 @@ TEST_F(NetLoad, AMachineDroppedBeforeItBeganLoadsNoBattle) {
 
 // The host leaves while this machine's load screen waits for the last guest's spell list: the
 // host role comes to this machine (it joined before that guest), which takes it up there. Once
-// the list comes it loads the battle as its host; when it has not begun within a host's patience
-// with a machine not begun, it says it was dropped, loads no battle and leaves the session, and
-// the role goes on to the other guest. (Before, it gave the role no heed: nobody hosted.)
+// the list comes it loads the battle as its host. When it has not come within a host's patience
+// with a machine not begun: a guest that had begun (it asked this host for a frame) had every
+// list, so the lack is here, and this machine says it was dropped, loads no battle and leaves the
+// session, the role going on to that guest; a guest that never began is dropped and this machine
+// begins without it; and a guest gone from the session in the meantime is no longer awaited, so
+// it begins (before, a screen's count one update old had it give its place up for a lack that
+// was gone, and the other guest played alone). (Before all this, it gave the role no heed.)
 TEST_F(NetLoad, AMachineGivenTheHostRoleAsItLoadsHostsOrPassesItOn) {
-  for (const bool begins : {true, false}) {
-    SCOPED_TRACE(begins ? "it begins" : "it does not begin in time");
+  enum class Then { kListComes, kGuestBegunListLost, kGuestNeverBegins, kGuestLeaves };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {{"its list comes", Then::kListComes},
+               {"the guest had begun, its list lost", Then::kGuestBegunListLost},
+               {"the guest never begins", Then::kGuestNeverBegins},
+               {"the guest leaves the session", Then::kGuestLeaves}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     testing_support::BoxRecorder boxes;
     std::unique_ptr<OtherMachine> host = JoinAHost("leaving");
-    OtherMachine other(network_, "Other");
+    auto other = std::make_unique<OtherMachine>(network_, "Other");
+    StartMessageFrom(*host, {"Me", "Host", "Other"});
     g_netSession.phase = kNetPhaseSetup;
-    g_netClient.initialised = 1;  // as the start message left it
     g_netMachine.ApplyStartMarks();
     g_playerSlots[0].SetName("Me");
     g_playerSlots[1].SetName("Host");
@@ -657,23 +692,31 @@ TEST_F(NetLoad, AMachineGivenTheHostRoleAsItLoadsHostsOrPassesItOn) {
     Frames(2);
     ASSERT_TRUE(g_netClient.HostsBeforeTheBattle()) << "the host role was not taken up";
     EXPECT_EQ(g_netLoadScreen->awaitedSpellLists, 1);
+    if (c.then == Then::kGuestBegunListLost) {
+      uint8_t request[kResendRequestBytes];
+      WriteResendRequest(request, 0);
+      EXPECT_EQ(other->endpoint->Send(other->player, platform::kNetServerPlayer, true, request, sizeof request),
+                platform::kNetOk);
+    }
     clock_.Advance(HostPatienceMs(true) - 1);
     Frames(2);
     EXPECT_EQ(g_currentScreen, g_netLoadScreen) << "it gave the role up before its time";
-    if (begins) {
-      g_netLoadScreen->SpellListArrived(ListOf(2));
-      Frames(1);
-      EXPECT_EQ(battle_.records.size(), 1u);
-      EXPECT_EQ(g_netSession.isHost, 1);
-      EXPECT_FALSE(other.endpoint->IsHost());
-    } else {
-      clock_.Advance(1);
-      Frames(3);
+    if (c.then == Then::kListComes) g_netLoadScreen->SpellListArrived(ListOf(2));
+    if (c.then == Then::kGuestLeaves) other.reset();
+    clock_.Advance(1);
+    Frames(3);
+    if (c.then == Then::kGuestBegunListLost) {
       EXPECT_EQ(g_currentScreen, &bottom_);
       EXPECT_TRUE(battle_.records.empty());
       ASSERT_EQ(boxes.Count(), 1u);
       EXPECT_EQ(boxes.Boxes()[0].text, "the host dropped this machine from the battle");
-      EXPECT_TRUE(other.endpoint->IsHost()) << "the role did not go on to the other guest";
+      EXPECT_TRUE(other->endpoint->IsHost()) << "the role did not go on to the other guest";
+    } else {
+      EXPECT_EQ(battle_.records.size(), 1u) << "it did not begin as the host";
+      EXPECT_EQ(g_netSession.isHost, 1);
+      EXPECT_EQ(boxes.Count(), 0u);
+      if (other) EXPECT_FALSE(other->endpoint->IsHost());
+      EXPECT_EQ(g_netClient.DroppedUnbegun().size(), c.then == Then::kGuestNeverBegins ? 1u : 0u);
     }
     while (g_screenCount > 0) PopScreen();
     battle_.records.clear();

@@ -1,6 +1,7 @@
 // The program that reads each save back before it takes its name: what it answers decides the
-// save, and one that never answers (hung, or stopped) costs the player one failed save within
-// the limit, with the game saved before kept whole.
+// save, and one that never answers (hung, stopped, or looping on a machine too busy to charge it
+// much of its time) costs the player one failed save within the limit of its own time or the
+// limit on the wall clock, with the game saved before kept whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,30 +15,37 @@
 #include "core/SavedGame.h"
 #include "game/SavedGameParts.h"
 #include "platform/Files.h"
+#include "support/BusyProcessor.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kLimitMs = 2000;
+constexpr int kLimitMs = 2000, kWallLimitMs = 6000;
 
 struct ReaderCase {
   const char* what;
   const char* script;  // the reader's body, after "#!/bin/sh"
   bool saves;
-  bool waitsTheLimit;
+  int waitsMs;       // the limit it is held to: none (0), its own time's or the wall clock's
   const char* told;  // what the game says on stderr when the save fails
+  int busyLoops;     // sharing its processor
 };
 
 // Each reader writes its process id first, so that the test can see it gone.
 const ReaderCase kReaders[] = {
     {"reads it back", "echo $$ > reader.pid\ntest \"$VRASK_READ_BACK\" = Save/keep.sav.writing -a -z \"$VRASK_SCRIPT\"",
-     true, false, ""},
+     true, 0, "", 0},
     {"refuses it",
      "echo $$ > reader.pid\necho 'Unable to load file: x, Exiting Program'\necho 'refused: cut short' >&2\nexit 3",
-     false, false, "could not load it (exit code 3)"},
-    {"never answers", "echo $$ > reader.pid\nsleep 600 &\necho $! > helper.pid\nwait", false, true,
-     "gave no answer within 2 s"},
-    {"is stopped", "echo $$ > reader.pid\nkill -STOP $$\nexit 0", false, true, "gave no answer within 2 s"},
+     false, 0, "could not load it (exit code 3)", 0},
+    {"never answers", "echo $$ > reader.pid\nsleep 600 &\necho $! > helper.pid\nwait", false, kLimitMs,
+     "gave no answer within 2 s of its own time", 0},
+    {"is stopped", "echo $$ > reader.pid\nkill -STOP $$\nexit 0", false, kLimitMs,
+     "gave no answer within 2 s of its own time", 0},
+    // Beside seven busy loops it is charged an eighth of its time at most: 2 s of it would take
+    // 16 s or more.
+    {"loops on a busy processor", "echo $$ > reader.pid\nwhile :; do :; done", false, kWallLimitMs,
+     "gave no answer within 6 s of the clock", 7},
 };
 
 // The process whose id the reader wrote in the file is gone (with a second's slack for one
@@ -73,11 +81,15 @@ TEST_P(SavedGameReadBack, TheReaderDecidesTheSaveWithinTheLimitAndTheOldGameStay
   dir_.Write("reader", std::string("#!/bin/sh\n") + reader.script + "\n");
   ASSERT_EQ(::chmod(dir_.File("reader").c_str(), 0700), 0);
 
-  CProgramReadBack readBack(dir_.File("reader"), kLimitMs);
+  CProgramReadBack readBack(dir_.File("reader"), kLimitMs, kWallLimitMs);
   HookScope<ISavedGameReadBack> scope(g_savedGameReadBack, readBack);
   testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
-  const int result = WriteSavedGame("keep", 1);
+  int result = 0;
+  {
+    testing_support::BusyProcessor busy(reader.busyLoops);
+    result = WriteSavedGame("keep", 1);
+  }
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   const std::string told = testing::internal::GetCapturedStderr();
@@ -93,9 +105,9 @@ TEST_P(SavedGameReadBack, TheReaderDecidesTheSaveWithinTheLimitAndTheOldGameStay
   }
   // The limit holds: a reader that never answers is given all of it and no more than a busy
   // machine's slack; and it is gone afterwards, with what it started.
-  if (reader.waitsTheLimit) {
-    EXPECT_GE(waited, kLimitMs);
-    EXPECT_LT(waited, kLimitMs + 10000);
+  if (reader.waitsMs > 0) {
+    EXPECT_GE(waited, reader.waitsMs);
+    EXPECT_LT(waited, reader.waitsMs + 10000);
   }
   EXPECT_TRUE(Gone("reader.pid"));
   if (platform::FileExists("helper.pid")) EXPECT_TRUE(Gone("helper.pid"));

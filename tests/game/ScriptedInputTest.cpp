@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "battle/Battle.h"
+#include "battle/BattleTrace.h"
+#include "battle/Script.h"
 #include "core/PlayerSlot.h"
 #include "core/Random.h"
 #include "game/ScriptedBattleActions.h"
@@ -186,6 +188,128 @@ TEST(ScriptedInput, CommandsOnAFileWaitForItToComeToBeThere) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1 3\n4 file go.txt\n");
 }
 
+namespace {
+
+// The frames of a run that waits for beats or for an army: the beats the battle's script sounds
+// in each frame (record, what the trace says), and the seed a command set at the frame's end.
+struct BeatFrame {
+  int frame;
+  std::vector<std::pair<int, const char*>> beats;
+  uint32_t seeded;
+};
+
+void ExpectSeedsSetOnBeats(CScriptedInput& input, const std::vector<BeatFrame>& frames) {
+  for (const BeatFrame& f : frames) {
+    g_random.Seed(1);
+    for (const auto& [record, what] : f.beats) WriteScriptEventNote(record, what);
+    input.Frame(f.frame, kBattleScreenId);
+    CRandom expected(f.seeded ? f.seeded : 1);
+    EXPECT_EQ(g_random.Next(), expected.Next()) << "frame " << f.frame;
+  }
+}
+
+std::string ReadLog(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return "(no log)";
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// Commands after "on event <n>" count from the frame in which event n of the battle's script
+// fired, as the program hears the beat: a flag once its action ran, a command once its computer
+// player carried it out (setting out is not yet), by its cast for one carried out by a cast.
+// Only the first firing counts; the screen log tells the frame.
+TEST(ScriptedInput, CommandsOnAnEventWaitForItToFire) {
+  testing_support::TempDir dir(true);
+  const InputScript script = ParseInputScript(
+      "log screens.txt\non event 1\n2 seed 7\non event 2\n1 seed 8\non event 3\n1 seed 9\n3 seed 6\n"
+      "on event 0\non event 183\non event x\non event 2 3\non event\n");
+  EXPECT_EQ(script.events, (std::vector<int>{1, 2, 3}));
+  const std::string expected = "an event's number, 1 to 182, was expected";
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 9: " + expected, "line 10: " + expected, "line 11: " + expected,
+                                      "line 12: " + expected, "line 13: " + expected}));
+  g_script.Event(0).type = kScriptFlag;
+  g_script.Event(1).type = kScriptCommand;
+  g_script.Event(1).command.spellToCast = 4;
+  g_script.Event(1).command.spellTarget = 2;  // at a place
+  g_script.Event(2).type = kScriptCommand;
+  g_script.Event(2).command.spellToCast = -1;
+  {
+    CScriptedInput input;
+    input.Use(script);
+    ExpectSeedsSetOnBeats(input, {{1, {{0, "runs"}}, 0},
+                                  {2, {{1, "sets out"}, {1, "is carried out"}}, 7},
+                                  {3, {{2, "sets out"}, {1, "casts"}}, 8},
+                                  {4, {{0, "runs"}}, 0},
+                                  {5, {{2, "is carried out"}}, 9},
+                                  {6, {}, 0},
+                                  {7, {}, 6}});
+  }
+  g_script.Event(0) = g_script.Event(1) = g_script.Event(2) = CScriptEvent{};
+  EXPECT_EQ(ReadLog("screens.txt"), "1 2\n1 event 1\n3 event 2\n5 event 3\n");
+}
+
+namespace {
+
+// The army counted in a frame of the census test: the keep fills with the player's army, the
+// breach with one of army 2.
+int g_censusFrame = 0;
+ArmyCensus CountInTheTestsPlaces(int army, const char* place) {
+  const std::string name = place;
+  if (army == kScriptOwnArmy && name == "Castle Keep") return {6, g_censusFrame >= 2 ? 3 : 2, 0, 0};
+  if (army == 2 && name == "Breach") return {9, g_censusFrame >= 3 ? 1 : 0, 0, 0};
+  return {5, 0, 0, 0};
+}
+
+}  // namespace
+
+// Commands after "on census <army> <place>" count from the frame in which most of the army
+// (half of it or more) first stood in the place, after "on census <army> <n> <place>" from
+// the frame in which n of it did (a breach has room for a few), and after "on census after
+// <event> ..." from the first such frame once the event has fired.
+TEST(ScriptedInput, CommandsOnACensusWaitForTheArmyToComeIntoThePlace) {
+  testing_support::TempDir dir(true);
+  const InputScript script = ParseInputScript(
+      "log screens.txt\non census own Castle Keep\n1 seed 5\non census 2 1 Breach \n1 seed 6\n"
+      "on census own Castle Keep\n3 seed 8\non census own\non census other Keep\non census own 0 Keep\n"
+      "on census own 3\non census after x own Keep\non census after 3\non census after 1 own Castle Keep\n"
+      "4 seed 3\n");
+  ASSERT_EQ(script.censuses.size(), 3u);
+  EXPECT_EQ(script.censuses[0], (CensusWait{kScriptOwnArmy, 0, "Castle Keep"}));
+  EXPECT_EQ(script.censuses[1], (CensusWait{2, 1, "Breach"}));
+  EXPECT_EQ(script.censuses[2], (CensusWait{kScriptOwnArmy, 0, "Castle Keep", 1}));
+  EXPECT_EQ(script.events, std::vector<int>{1});
+  const std::string expected =
+      "after and an event's number (or none), an army (a number or own), how many of it (or none: most) and a "
+      "place's name were expected";
+  EXPECT_EQ(script.errors,
+            (std::vector<std::string>{"line 8: " + expected, "line 9: " + expected, "line 10: " + expected,
+                                      "line 11: " + expected, "line 12: " + expected, "line 13: " + expected}));
+  g_script.Event(0).type = kScriptFlag;
+  {
+    CScriptedInput input;
+    input.Use(script);
+    input.CountArmiesWith(CountInTheTestsPlaces);
+    // The second wait on the keep counts from the same frame as the first; the third counts the
+    // army only once event 1 has fired, in frame 3.
+    const std::vector<BeatFrame> frames = {{1, {}, 0}, {2, {}, 5}, {3, {{0, "runs"}}, 6},
+                                           {4, {}, 8}, {5, {}, 0}, {6, {}, 3}};
+    for (const BeatFrame& f : frames) {
+      g_censusFrame = f.frame;
+      g_random.Seed(1);
+      for (const auto& [record, what] : f.beats) WriteScriptEventNote(record, what);
+      input.Frame(f.frame, kBattleScreenId);
+      CRandom drawn(f.seeded ? f.seeded : 1);
+      EXPECT_EQ(g_random.Next(), drawn.Next()) << "frame " << f.frame;
+    }
+  }
+  g_script.Event(0) = CScriptEvent{};
+  EXPECT_EQ(ReadLog("screens.txt"),
+            "1 2\n2 arrived 3 of 6: Castle Keep\n3 event 1\n3 arrived 1 of 9: Breach\n3 arrived 3 of 6: Castle Keep\n");
+}
+
 // Commands after "while <id>" count as after "on <id>", and are dropped once that screen has
 // left the top: a battle's orders end with the battle, whenever it ends.
 TEST(ScriptedInput, CommandsWhileAScreenIsOnTopEndWithIt) {
@@ -234,7 +358,8 @@ TEST(ScriptedInput, ReadsTheOrdersAndTheStrikeWithTheArmiesTheyName) {
   const std::string attack =
       "attack needs the army that attacks (a number or own) and the army whose wizard it attacks (a number or other)";
   const std::string strike = "battle strike needs an army (a number or other)";
-  const std::string walk = "walk needs an army (a number, own or other) and x and y cells, or portal";
+  const std::string walk =
+      "walk needs an army (a number, own or other) and x and y cells, portal, or to and a place's name";
   const std::string send = "send needs an army (a number or own) and a place's name",
                     census = "census needs an army (a number or own) and a place's name";
   EXPECT_EQ(script.errors, (std::vector<std::string>{"line 8: " + attack, "line 9: " + strike, "line 10: " + walk,

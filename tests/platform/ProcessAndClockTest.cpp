@@ -1,11 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "support/BusyProcessor.h"
 #include "support/TestSupport.h"
 
 TEST(Process, ExitHookLetsFatalPathsBeTested) {
@@ -90,67 +89,31 @@ TEST(Process, ARunProgramAnswersWithItsCodeAndItsOutputAlone) {
   EXPECT_EQ(platform::RunProgram(run).exitCode, -1);
 }
 
-namespace {
-
-// Busy loops sharing one processor with this process, for as long as it lives: a program
-// started meanwhile runs on that processor too and stands ready to run most of its time, as
-// on a machine whose every processor is busy.
-class OneBusyProcessor {
- public:
-  explicit OneBusyProcessor(int loops) {
-    ::sched_getaffinity(0, sizeof before_, &before_);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &before_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    ::sched_setaffinity(0, sizeof one, &one);
-    for (int i = 0; i < loops; ++i) {
-      const pid_t loop = ::fork();
-      if (loop == 0)
-        for (volatile unsigned long turn = 0;; turn = turn + 1) {
-        }
-      loops_.push_back(loop);
-    }
-  }
-  ~OneBusyProcessor() {
-    for (pid_t loop : loops_) {
-      ::kill(loop, SIGKILL);
-      ::waitpid(loop, nullptr, 0);
-    }
-    ::sched_setaffinity(0, sizeof before_, &before_);
-  }
-
- private:
-  cpu_set_t before_;
-  std::vector<pid_t> loops_;
-};
-
-}  // namespace
-
 // A program's limit counts the time it works, sleeps or stands stopped, and not the time it
 // only waits for a processor: a stopped or sleeping one is ended at the limit, a slow one on a
 // busy processor finishes however long the wall clock runs, and a fast or dying one answers at
-// once.
+// once. Its limit on the wall clock ends one that loops on a processor so busy that it is
+// charged little of its time.
 TEST(Process, AProgramsLimitCountsItsOwnTimeNotTheBusyMachines) {
+  enum class Ends { kByItself, kAtItsOwnLimit, kAtTheWallLimit };
   struct Case {
     const char* what;
     std::string script;
-    int limitMs;
+    int limitMs, wallLimitMs;
     int busyLoops;
     int exitCode;
-    bool timedOut;
+    Ends ends;
   };
   // About half a second of one processor's work in the shell itself.
   const std::string work = "i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done\n";
   const Case cases[] = {
-      {"fast", "exit 0\n", 20000, 0, 0, false},
-      {"dead of a signal", "kill -KILL $$\n", 20000, 0, -1, false},
-      {"stopped", "kill -STOP $$\n", 500, 0, -1, true},
-      {"hung asleep", "exec sleep 600\n", 500, 0, -1, true},
-      {"slow on a busy processor", work + "exit 5\n", 2000, 7, 5, false},
+      {"fast", "exit 0\n", 20000, 0, 0, 0, Ends::kByItself},
+      {"dead of a signal", "kill -KILL $$\n", 20000, 0, 0, -1, Ends::kByItself},
+      {"stopped", "kill -STOP $$\n", 500, 60000, 0, -1, Ends::kAtItsOwnLimit},
+      {"hung asleep", "exec sleep 600\n", 500, 60000, 0, -1, Ends::kAtItsOwnLimit},
+      {"slow on a busy processor", work + "exit 5\n", 2000, 0, 7, 5, Ends::kByItself},
+      // Charged an eighth of its time at most: its own limit would come after 160 s or more.
+      {"looping on a busy processor", "while :; do :; done\n", 20000, 2000, 7, -1, Ends::kAtTheWallLimit},
   };
   testing_support::TempDir dir(true);
   for (const Case& c : cases) {
@@ -160,18 +123,21 @@ TEST(Process, AProgramsLimitCountsItsOwnTimeNotTheBusyMachines) {
     platform::ProgramRun run;
     run.program = dir.File("program");
     run.limitMs = c.limitMs;
+    run.wallLimitMs = c.wallLimitMs;
     const auto start = std::chrono::steady_clock::now();
     platform::ProgramOutcome outcome;
     {
-      OneBusyProcessor busy(c.busyLoops);
+      testing_support::BusyProcessor busy(c.busyLoops);
       outcome = platform::RunProgram(run);
     }
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(outcome.exitCode, c.exitCode);
-    EXPECT_EQ(outcome.timedOut, c.timedOut) << "after " << tookMs << " ms";
-    if (c.timedOut) EXPECT_GE(tookMs, c.limitMs);
+    EXPECT_EQ(outcome.timedOut, c.ends != Ends::kByItself) << "after " << tookMs << " ms";
+    EXPECT_EQ(outcome.wallLimitReached, c.ends == Ends::kAtTheWallLimit) << "after " << tookMs << " ms";
+    if (c.ends != Ends::kByItself) EXPECT_GE(tookMs, std::min(c.limitMs, c.wallLimitMs));
     // The premise of the slow case: the wall clock ran past its limit while it waited.
-    if (c.busyLoops > 0) EXPECT_GT(tookMs, c.limitMs) << "the processor was not shared: the case shows nothing";
+    if (c.ends == Ends::kByItself && c.busyLoops > 0)
+      EXPECT_GT(tookMs, c.limitMs) << "the processor was not shared: the case shows nothing";
   }
 }

@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +55,13 @@ inline std::vector<pid_t> Descendants(pid_t root) {
     while (const dirent* entry = ::readdir(proc)) {
       const std::string name = entry->d_name;
       if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::vector<std::string> fields = StatFields("/proc/" + name + "/stat");
-      if (fields.size() > 1) children[std::atoi(fields[1].c_str())].push_back(std::atoi(name.c_str()));
+      // Its parent, the second field after the name: read alone, as every process is read at
+      // each look.
+      const std::string stat = ProcText("/proc/" + name + "/stat");
+      const size_t close = stat.rfind(')');
+      int parent = 0;
+      if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) == 1)
+        children[parent].push_back(std::atoi(name.c_str()));
     }
     ::closedir(proc);
   }
@@ -64,21 +71,54 @@ inline std::vector<pid_t> Descendants(pid_t root) {
   return found;
 }
 
-// A count that grows while any process of the tree has its main thread (where a program's frames
-// are made) on a processor or waiting for one, and stands while all are asleep, blocked or
-// stopped: a busy machine slows its growth, only a hang stops it.
-inline uint64_t TreeActivity(pid_t root) {
-  uint64_t activity = 0;
-  for (pid_t pid : Descendants(root)) {
-    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
-    const std::vector<std::string> fields = StatFields(task + "/stat");
-    if (fields.size() > 12)
-      activity += std::strtoull(fields[11].c_str(), nullptr, 10) + std::strtoull(fields[12].c_str(), nullptr, 10);
-    unsigned long long running = 0, waiting = 0;
-    if (std::sscanf(ProcText(task + "/schedstat").c_str(), "%llu %llu", &running, &waiting) == 2)
-      activity += running + waiting;
+// The threads of a process, by their ids.
+inline std::vector<pid_t> ThreadsOf(pid_t pid) {
+  std::vector<pid_t> threads;
+  if (DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+    while (const dirent* task = ::readdir(tasks))
+      if (task->d_name[0] != '.') threads.push_back(std::atoi(task->d_name));
+    ::closedir(tasks);
   }
-  return activity;
+  return threads;
+}
+
+// The count of the reads and writes a process made (read(2), write(2) and their kin, on any
+// file, pipe, socket or display connection; what its children made once they were reaped
+// included), from /proc's accounting; -1 where the system does not tell it.
+inline int64_t ReadsAndWritesOf(pid_t pid) {
+  const std::string io = ProcText("/proc/" + std::to_string(pid) + "/io");
+  const size_t reads = io.find("syscr:"), writes = io.find("syscw:");
+  if (reads == std::string::npos || writes == std::string::npos) return -1;
+  return std::strtoll(io.c_str() + reads + 6, nullptr, 10) + std::strtoll(io.c_str() + writes + 6, nullptr, 10);
+}
+
+// A look at a program's processes.
+struct TreeLook {
+  // Grows while any thread of them is on a processor or waiting for one, and stands while all
+  // are asleep, blocked or stopped: a busy machine slows its growth, only standing still stops
+  // it.
+  uint64_t activity = 0;
+  // Their reads and writes: a program that gets on shows it by writing (a line of its log, a
+  // picture, a frame sent to the display, a file) or by reading what it works through (the
+  // forge, the files it makes again); -1 where the system does not tell.
+  int64_t readsAndWrites = 0;
+};
+
+inline TreeLook LookAt(const std::vector<pid_t>& processes) {
+  TreeLook look;
+  for (pid_t pid : processes) {
+    const int64_t calls = ReadsAndWritesOf(pid);
+    look.readsAndWrites = look.readsAndWrites < 0 || calls < 0 ? -1 : look.readsAndWrites + calls;
+    const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
+    if (fields.size() > 12)
+      look.activity += std::strtoull(fields[11].c_str(), nullptr, 10) + std::strtoull(fields[12].c_str(), nullptr, 10);
+    for (pid_t thread : ThreadsOf(pid)) {
+      unsigned long long running = 0, waiting = 0;
+      const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) + "/schedstat";
+      if (std::sscanf(ProcText(path).c_str(), "%llu %llu", &running, &waiting) == 2) look.activity += running + waiting;
+    }
+  }
+  return look;
 }
 
 // The name of the program a process runs ("" once it is gone).
@@ -120,6 +160,21 @@ inline void WriteStacks(const std::vector<std::pair<pid_t, std::string>>& proces
 // Ends the process and everything started under it at once.
 inline void KillTree(pid_t root) {
   for (pid_t pid : Descendants(root)) ::kill(pid, SIGKILL);
+}
+
+// Ends every process under this one and reaps them, until none is left: a process that has made
+// itself a child subreaper (prctl PR_SET_CHILD_SUBREAPER) finds under it even those whose parent
+// left them (a daemon that detached itself), which it then reaps.
+inline void EndEverythingUnderThisProcess() {
+  for (;;) {
+    const std::vector<pid_t> under = Descendants(::getpid());
+    for (size_t i = 1; i < under.size(); ++i) ::kill(under[i], SIGKILL);
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (reaped < 0 && errno == ECHILD && under.size() == 1) return;
+    ::usleep(10000);
+  }
 }
 
 }  // namespace testing_support

@@ -265,7 +265,7 @@ class Peer {
       if (DueToLeave()) return Leave();
       net.host.Receive();
       net.client.Receive();
-      net.client.GiveUpHostingUnbegun(begun);
+      net.client.GiveUpHostingUnbegun(begun, !loading());
       for (; droppedTold < net.client.DroppedUnbegun().size(); ++droppedTold)
         std::fprintf(stderr, "peer: hosting before its battle, dropped %s, which never began\n",
                      net.client.DroppedUnbegun()[droppedTold].c_str());
