@@ -82,6 +82,12 @@ bool ReadyToCast(const CScriptEvent& e, const CCreature& caster) {
     case 0:
       return CharacterWithinReach(command, caster);
     case 1: {
+      // A walk to the very character the wizard casts at is a walk into the spell's reach of
+      // it: a character on its way elsewhere is never stood beside, and the wizard that waits
+      // with it in reach is ready.
+      if (command.spellTarget == kSpellAtCharacter &&
+          script_names::SameName(command.destinationCharacter, command.targetCharacter))
+        return caster.order == ORDER_WAIT && CharacterWithinReach(command, caster);
       const ScriptActor* actor = g_scriptActors.FindByName(command.destinationCharacter);
       const CCreature* other = actor ? g_creatureArray.InUse(actor->creature) : nullptr;
       if (!other) return false;

@@ -259,6 +259,8 @@ bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
   nr.goal[1] = gy;
   nr.goal[2] = gz;
   nr.position = 1;
+  // A route of two short links is dropped (the goal is near enough for the cell search); its
+  // nodes and goal stay, for a search that finds no step to fall back on (DroppedShortRoute).
   if (Link(nr.nodes[0], nr.nodes[1]) + Link(nr.nodes[1], nr.nodes[2]) < kShortLinks) {
     if (kRouteNodes <= 3 || nr.nodes[3] < 0) {
       nr.header[1] = 0;
@@ -267,6 +269,12 @@ bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
     nr.position = 2;
   }
   return true;
+}
+
+// The route of two short links to this goal that StartNodeRoute dropped, its nodes kept.
+bool DroppedShortRoute(const CNodeRoute& nr, int x, int y, int z) {
+  return !nr.header[1] && nr.goal[0] == x && nr.goal[1] == y && nr.goal[2] == z && nr.nodes[0] >= 0 &&
+         nr.nodes[1] >= 0 && nr.nodes[2] >= 0 && nr.nodes[3] < 0;
 }
 
 }  // namespace
@@ -389,12 +397,39 @@ int CCreature::PlanRoute(int x, int y, int z, int avoid, int useNetwork, int& bu
     route.goalY = y;
     route.goalLevel = z;
     if (route.stepCount > kCutWithNetwork && !EndChangesLevel(route, level)) route.stepCount -= kCutWithNetwork;
+    // No step leads toward the node aimed at: two short links walked as one can aim past a
+    // stair at a node on a height, and the creature stands under its face. A leg that ends
+    // short of its node ends the network route when its last step is taken; a leg without a
+    // step has no last step, so it ends the route here, and the next plan enters the network
+    // afresh from where the creature stands instead of aiming at that node for ever.
+    if (route.stepCount == 0) nr.header[1] = 0;
   }
+  // The cell search finds no step toward a goal two short links away: a height whose stair
+  // lies off the straight way. The creature walks to the node it enters the network by, which
+  // it reaches by a plain walk (standing on it, to the next), and plans on from there; the
+  // walk's goal stays its own.
+  if (route.stepCount == 0 && g_useNodeMap && useNetwork && DroppedShortRoute(nr, x, y, z) &&
+      !WalkTowardNode(nr.nodes[0], x, y, z))
+    WalkTowardNode(nr.nodes[1], x, y, z);
   Walking() = route.stepCount ? 1 : 0;
   pool.searchPending = 0;
   req[rq::kPushTrial] = 0;
   motion.routeWait = 0;
   return route.stepCount ? 1 : 0;
+}
+
+bool CCreature::WalkTowardNode(int node, int x, int y, int z) {
+  const NodePoint p = AdjustedNode(*this, node, x, y, z);
+  if (!p.valid || (p.x == cellX && p.y == cellY && p.z == level)) return false;
+  CCellRouteSearch& search = g_cellRouteSearch[0];
+  search.search.restart = true;
+  int32_t budget = std::max(g_maxNodesForRouteFinding, 0);
+  search.Search(index, -1, p.x, p.y, p.z, budget);
+  CopyFromBlock(search.block, route);
+  route.goalX = x;
+  route.goalY = y;
+  route.goalLevel = z;
+  return true;
 }
 
 int CCreature::PlanCellRoute(int x, int y, int z) {

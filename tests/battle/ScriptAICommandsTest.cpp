@@ -116,6 +116,32 @@ TEST_F(ScriptAISpells, ACastAtACharacterIsOfferedWhileTheCharacterLivesWithinRea
   EXPECT_FALSE(g_aiScriptSpells->OfferedSpell(0, C(wizard), offer)) << "offered at a fallen character";
 }
 
+// A command that sends the wizard to the very character it casts at is ready once the wizard
+// waits with the character within the spell's reach, far from its side as that may be: a
+// character walking elsewhere is never stood beside. Sent to another character, the wizard still
+// stands beside that one first.
+TEST_F(ScriptAISpells, AWizardSentAfterTheCharacterItCastsAtIsReadyWithItInReach) {
+  const int edric = AddCreature(24, 2, 17, 5);
+  UseArmy(2, "Edric", edric);
+  const int hob = AddCreature(3, 2, 17, 7);
+  UseArmy(3, "Hob", hob);
+  LoadCommands(
+      {"DestinationType=CHARACTER\nDestinationCharacter=Edric\nSpellToCast=71\nSpellTarget=CHARACTER\n"
+       "TargetCharacter=Edric",
+       "DestinationType=CHARACTER\nDestinationCharacter=Hob\nSpellToCast=71\nSpellTarget=CHARACTER\n"
+       "TargetCharacter=Edric"});
+  ReachOfTheCast reach;
+  reach.reaches = true;
+  SeamScope<CAIWorld> scope(g_aiWorld, reach);
+  C(wizard).order = ORDER_WALK_TO_POS;
+  EXPECT_FALSE(ReadyToCast(g_script.Event(0), C(wizard))) << "ready while still on its way";
+  C(wizard).order = ORDER_WAIT;
+  EXPECT_TRUE(ReadyToCast(g_script.Event(0), C(wizard)));
+  EXPECT_FALSE(ReadyToCast(g_script.Event(1), C(wizard))) << "ready far from the character it was sent to";
+  reach.reaches = false;
+  EXPECT_FALSE(ReadyToCast(g_script.Event(0), C(wizard))) << "ready with the character beyond reach";
+}
+
 // A spell the wizard's side cast by a choice of its own, not the script's decision, is the
 // command's cast when it is the very cast the command asks: the command is carried out, and
 // the script's beat does not wait on the script's decision winning over the side's own.

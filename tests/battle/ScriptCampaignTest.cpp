@@ -1159,6 +1159,116 @@ TEST_P(EveryRegionsRooms, AreReachedThroughThePathNetworkFromWhereTheArmyStandsO
 INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsRooms, testing::Range(1, 8),
                          [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
 
+// Every place a region's script waits for Edric or a creature of his to come into (where its
+// story goes on: the crag's top, the stair, the barrows' gate) is walked into by Edric, sent
+// there by a player from where he stands at the start, from each other such place and from
+// every cell under the place's edge (where a walker sent at a height stops if the way up is
+// missed): to the cell the player's order gives him, as `walk` gives it, the order given twice
+// at once and again every so often, as a player clicks again while his wizard walks. Edric
+// alone moves, as the battle moves him (his own update and the creatures' planning, the path
+// network kept in step), and he must stand in the place within the frames a walk across the
+// map takes. The places are read from the script, so a place it gains is walked into as well.
+class EveryRegionsGoalPlaces : public ScriptedWayBattle, public testing::WithParamInterface<int> {
+ protected:
+  static constexpr int kFramesAtMost = 2500, kClickAgainEvery = 100;
+
+  // The places the script's events wait for Edric or his army in.
+  static std::vector<std::string> GoalPlaces() {
+    std::vector<std::string> places;
+    for (int r = 0; r < g_script.eventCount; ++r) {
+      const CScriptEvent& e = g_script.Event(r);
+      const bool edrics = std::strcmp(e.triggerCharacter, "Edric") == 0 || std::strcmp(e.triggerArmy, "Edric") == 0;
+      if (edrics && e.triggerLocation[0] && std::find(places.begin(), places.end(), e.triggerLocation) == places.end())
+        places.push_back(e.triggerLocation);
+    }
+    return places;
+  }
+
+  // Where a player's order to walk into the place sends the creature: the formation cell by the
+  // place's centre.
+  static std::optional<Cell> OrderedCell(const CCreature& creature, const std::string& place) {
+    int x, y, z;
+    CellPos goal;
+    if (!GetAreaCentreByName(place.c_str(), x, y, z) ||
+        !g_mapViewCreatureHooks->FindFormationCell(creature.index, x, y, z, goal))
+      return std::nullopt;
+    return Cell{goal.x, goal.y, goal.z};
+  }
+
+  // The cells under the place's edge where the walker stands: in the columns beside the place's
+  // own, below its ground (where a walker sent at a height from afar comes to a stop).
+  static std::vector<Cell> FootOf(const std::string& place, const CMoveQuery& walker) {
+    const WayArea area = FirstAreaOf(place.c_str());
+    std::set<std::pair<int, int>> beside;
+    for (const auto& [x, y] : area.columns)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (!area.columns.count({CWrapCoord::WrapX(x + dx), CWrapCoord::WrapY(y + dy)}))
+            beside.insert({CWrapCoord::WrapX(x + dx), CWrapCoord::WrapY(y + dy)});
+    std::vector<Cell> foot;
+    for (const auto& [x, y] : beside)
+      for (int z = 0; z < area.ground; ++z)
+        if (g_map.CanOccupy(x, y, z, walker)) foot.push_back({x, y, z});
+    return foot;
+  }
+
+  // Sets the creature down at a cell afresh, standing, with no route.
+  static void SetDown(CCreature& creature, const Cell& at) {
+    creature.UnmarkCells(creature.cellX, creature.cellY, creature.level);
+    creature.SetPosition(at.x, at.y, at.z, creature.typeNumber);
+    creature.MarkCells(at.x, at.y, at.z);
+    creature.ResetState();
+    creature.nodeRoute = CNodeRoute{};
+  }
+
+  // The frame the creature first stands in the place, sent there from where it stands; -1 when
+  // it never does.
+  static int WalkInto(CCreature& creature, const std::string& place, const Cell& goal) {
+    for (int frame = 0; frame < kFramesAtMost; ++frame) {
+      if (frame <= 1 || frame % kClickAgainEvery == 0) creature.WalkTo(goal.x, goal.y, goal.z);
+      creature.Update();
+      g_creatureArray.ThinkAll();
+      g_pathNetwork.Update();
+      if (g_script.IsPointInNamedArea(place.c_str(), creature.cellX, creature.cellY, creature.level)) return frame;
+    }
+    return -1;
+  }
+};
+
+TEST_P(EveryRegionsGoalPlaces, AreWalkedIntoFromWhereTheArmyStandsAndFromEachOther) {
+  Choose(GetParam(), 777);
+  ASSERT_TRUE(LoadBattle(battle_));
+  CCreature* edric = g_armyTable.GetWizard(g_armyTable.FindByName("Edric")->index);
+  ASSERT_NE(edric, nullptr);
+  const std::vector<std::string> places = GoalPlaces();
+  RecordProperty("places", static_cast<int>(places.size()));
+  std::vector<std::pair<std::string, Cell>> starts = {
+      {"where the army stands", {edric->cellX, edric->cellY, edric->level}}};
+  for (const std::string& place : places) {
+    const std::optional<Cell> cell = OrderedCell(*edric, place);
+    ASSERT_TRUE(cell) << "no cell to send Edric to in " << place;
+    starts.push_back({place, *cell});
+  }
+  for (const std::string& place : places) {
+    std::vector<std::pair<std::string, Cell>> from = starts;
+    for (const Cell& cell : FootOf(place, edric->MakeMoveQuery())) from.push_back({"the foot of " + place, cell});
+    for (const auto& [name, start] : from) {
+      if (name == place) continue;
+      SCOPED_TRACE("from " + name + " (" + std::to_string(start.x) + "," + std::to_string(start.y) + "," +
+                   std::to_string(start.z) + ") into " + place);
+      SetDown(*edric, start);
+      const std::optional<Cell> goal = OrderedCell(*edric, place);
+      ASSERT_TRUE(goal);
+      EXPECT_GE(WalkInto(*edric, place, *goal), 0)
+          << "Edric stops at " << edric->cellX << "," << edric->cellY << "," << edric->level << ", sent to " << goal->x
+          << "," << goal->y << "," << goal->z;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsGoalPlaces, testing::Range(1, 8),
+                         [](const testing::TestParamInfo<int>& info) { return "Region" + std::to_string(info.param); });
+
 // Every trap of every region's script that casts a spell, set off by a creature of Edric's
 // standing where the script expects one (the place that sets it off), does what its spell is
 // for: a freeze holds the creature, frost slows it, lightning, thunder and fire hurt it, a pit

@@ -157,9 +157,9 @@ struct ScriptedWay {
 const ScriptedWay kScriptedWays[] = {
     // Region 3: the shepherd's hut door gives way, to the first of the army come beside it (a
     // door with nothing in its way opens to a walker) or to Morvane's fireball later; the army
-    // walks in over the doorway's floor. At seed 45 the army outlives the road. (The view stays
-    // at Edric's start, far from the hut: no picture.)
-    {"Region3HutThroughItsDoorway", 3, 45, "Hut", 300, 3000, false, 100},
+    // walks in over the doorway's floor. At seed 47 most of the army stands in the hut from frame
+    // 800 until the battle ends. (The view stays at Edric's start, far from the hut: no picture.)
+    {"Region3HutThroughItsDoorway", 3, 47, "Hut", 300, 3000, false, 100},
 };
 
 void PrintTo(const ScriptedWay& way, std::ostream* out) { *out << way.name; }

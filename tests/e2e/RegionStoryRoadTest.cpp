@@ -251,10 +251,11 @@ const RegionStory kStories[] = {
      {{12, 16}}},
     // Region 7, the high crags: Gwyndor carries his rune stone to the stair's foot and the dragon
     // wakes; the army is sent to the stair's foot and takes the stone; sent on onto the stair, the
-    // army meets the falling stones, then is sent at Gwyndor while Edric climbs to the crag's top
-    // (told again, as a player clicks again, until he stands there: a player who knows the story
-    // sends him up while the fight goes on, for the way out opens beside him when Gwyndor falls
-    // and closes again soon); from there he leaves through the portal.
+    // army meets the falling stones, then is sent at Gwyndor while Edric climbs to the crag's top,
+    // Gwyndor coming after him with his lightning (Edric told again, as a player clicks again,
+    // until he stands there: a player who knows the story sends him up while the fight goes on,
+    // for the way out opens beside him when Gwyndor falls and closes again soon); from there he
+    // leaves through the portal.
     {"Region7",
      7,
      43,
@@ -263,10 +264,7 @@ const RegionStory kStories[] = {
       {9, nullptr, "attack own other", 50},
       {9, nullptr, "walk own to Crag Top", 100},
       {15, nullptr, "walk own portal", 40}},
-     {{10,
-       "Gwyndor's lightning at Edric: offered to Gwyndor's computer player whenever Edric stands within its "
-       "reach, whose side keeps to its own choices (holding its mana) over it on this road"},
-      {17, kDeadBefore},
+     {{17, kDeadBefore},
       {21, "remembers Gwyndor's escape from the barrows (flag 26), which a campaign begun at the crags never saw"},
       {22, kDeadBefore}},
      {},

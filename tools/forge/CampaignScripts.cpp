@@ -199,6 +199,11 @@ ScriptEventKeys ExperienceOf(ScriptEventKeys e, const char* character) {
   return e;
 }
 
+// A cast the script pays for ("ManaBoost") is a beat of the story: rated as high as a choice of the
+// wizard's side can be, so that a side that would rather keep its mana (a choice rated at the top
+// once its mana runs low) does not keep the beat from coming.
+constexpr int kPaidCastRating = 100;
+
 // A command to a computer wizard's character, taken up as its computer player rates it.
 ScriptEventKeys Command(int section, const char* character, int rating = 90) {
   ScriptEventKeys e(section, kCommand);
@@ -581,7 +586,7 @@ std::vector<ScriptEventKeys> GreatMoorScript() {
   // 12-14: after a while Morvane goes to burn the hut.
   s.push_back(ScriptEventKeys(12, kFlag).Int("FlagSet", 18).Int("TimeElapsed", 500).Int("SetFlag", 19));
   s.push_back(Said(13, "Morvane", kWizardFace, "Keep your shepherd, Edric. I will have his roof.").Int("FlagSet", 19));
-  s.push_back(Command(14, "Morvane")
+  s.push_back(Command(14, "Morvane", kPaidCastRating)
                   .Int("FlagSet", 19)
                   .Keyword("DestinationType", k::kDestinationType, kAtLocation)
                   .Text("DestinationLocation", "Hut Door")
@@ -884,7 +889,8 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Flag("DropArtefact")
                   .Int("CommandArtefact", kRuneStone));
   // 7-10: the stone at the stair wakes the dragon beside it; stones rain on Edric's creatures
-  // climbing the stair, and Gwyndor turns his lightning on Edric.
+  // climbing the stair, and Gwyndor goes after Edric to turn his lightning on him (he casts it
+  // only at Edric within its reach, and Edric climbs away from the stair's foot).
   s.push_back(ScriptEventKeys(7, kDeployment)
                   .Int("DependentArtefact", kRuneStone)
                   .Keyword("ArtefactStatus", k::kArtefactStatus, kLyingAt)
@@ -905,9 +911,11 @@ std::vector<ScriptEventKeys> HighCragsScript() {
                   .Keyword("TrapTarget", k::kTrapTarget, kAtLocation)
                   .Text("TrapTargetLocation", "Crag Stair")
                   .Text("SourceLocation", "Crag Top"));
-  s.push_back(Command(10, "Gwyndor", 85)
+  s.push_back(Command(10, "Gwyndor", kPaidCastRating)
                   .Int("Complete1", 7)
                   .Int("NumberOfActions", 2)
+                  .Keyword("DestinationType", k::kDestinationType, kAtCharacter)
+                  .Text("DestinationCharacter", "Edric")
                   .Int("SpellToCast", kChainLightning)
                   .Keyword("SpellTarget", k::kSpellTarget, kAtCharacter)
                   .Text("TargetCharacter", "Edric")
