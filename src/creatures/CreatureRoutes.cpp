@@ -421,11 +421,7 @@ int CCreature::PlanRoute(int x, int y, int z, int avoid, int useNetwork, int& bu
 bool CCreature::WalkTowardNode(int node, int x, int y, int z) {
   const NodePoint p = AdjustedNode(*this, node, x, y, z);
   if (!p.valid || (p.x == cellX && p.y == cellY && p.z == level)) return false;
-  CCellRouteSearch& search = g_cellRouteSearch[0];
-  search.search.restart = true;
-  int32_t budget = std::max(g_maxNodesForRouteFinding, 0);
-  search.Search(index, -1, p.x, p.y, p.z, budget);
-  CopyFromBlock(search.block, route);
+  PlanCellRoute(p.x, p.y, p.z);
   route.goalX = x;
   route.goalY = y;
   route.goalLevel = z;
