@@ -222,6 +222,17 @@ NodePoint AdjustedNode(const CCreature& creature, int node, int goalX, int goalY
 
 int Link(int a, int b) { return g_pathNetwork.FindLink(a, b); }
 
+// Whether two links, a to b and b to c, are short enough to walk as one: the cell search goes
+// straight from a toward c. Not where the way climbs or drops more than two levels between a
+// and c (a crag, not a slope): the cell search, aimed at a height from below it, walks under its
+// face and misses the stair by b that the network climbs (a walker told again and again to go
+// up the crag turned back and forth there, between aiming at the stair and the height past it).
+bool WalkedAsOne(int a, int b, int c) {
+  const CPathNode* from = g_pathNetwork.GetNode(a);
+  const CPathNode* to = g_pathNetwork.GetNode(c);
+  return from && to && std::abs(to->level - from->level) <= 2 && Link(a, b) + Link(b, c) < kShortLinks;
+}
+
 // Builds a fresh network route toward the goal: true when it became active.
 bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
   CNodeRoute& nr = c.nodeRoute;
@@ -261,7 +272,7 @@ bool StartNodeRoute(CCreature& c, int gx, int gy, int gz) {
   nr.position = 1;
   // A route of two short links is dropped (the goal is near enough for the cell search); its
   // nodes and goal stay, for a search that finds no step to fall back on (DroppedShortRoute).
-  if (Link(nr.nodes[0], nr.nodes[1]) + Link(nr.nodes[1], nr.nodes[2]) < kShortLinks) {
+  if (WalkedAsOne(nr.nodes[0], nr.nodes[1], nr.nodes[2])) {
     if (kRouteNodes <= 3 || nr.nodes[3] < 0) {
       nr.header[1] = 0;
       return false;
@@ -332,8 +343,8 @@ int CCreature::PlanRoute(int x, int y, int z, int avoid, int useNetwork, int& bu
         if (!here.valid || (nextIsLast && previousLink < kShortLinks)) {
           nr.header[1] = 0;
         } else {
-          if (pos + 2 < kRouteNodes && nr.nodes[pos + 1] >= 0 && nr.nodes[pos + 2] >= 0 &&
-              previousLink + Link(nr.nodes[pos], nr.nodes[pos + 1]) < kShortLinks)
+          if (pos + 2 < kRouteNodes && nr.nodes[pos + 1] >= 0 && nr.nodes[pos + 2] >= 0 && pos >= 1 &&
+              WalkedAsOne(nr.nodes[pos - 1], nr.nodes[pos], nr.nodes[pos + 1]))
             ++nr.position;
           NodePoint p = AdjustedNode(*this, nr.nodes[nr.position], x, y, z);
           // A creature standing on its node's point (a flyer risen to the level its node is

@@ -1164,13 +1164,15 @@ INSTANTIATE_TEST_SUITE_P(Moorland, EveryRegionsRooms, testing::Range(1, 8),
 // there by a player from where he stands at the start, from each other such place and from
 // every cell under the place's edge (where a walker sent at a height stops if the way up is
 // missed): to the cell the player's order gives him, as `walk` gives it, the order given twice
-// at once and again every so often, as a player clicks again while his wizard walks. Edric
+// at once and again every so often, as a player clicks again while his wizard walks (quickly,
+// now and then, seldom: an order given again partway along a leg plans the walk anew). Edric
 // alone moves, as the battle moves him (his own update and the creatures' planning, the path
 // network kept in step), and he must stand in the place within the frames a walk across the
 // map takes. The places are read from the script, so a place it gains is walked into as well.
 class EveryRegionsGoalPlaces : public ScriptedWayBattle, public testing::WithParamInterface<int> {
  protected:
-  static constexpr int kFramesAtMost = 2500, kClickAgainEvery = 100;
+  static constexpr int kFramesAtMost = 2500;
+  static constexpr int kClickAgainEvery[] = {7, 29, 100};
 
   // The places the script's events wait for Edric or his army in.
   static std::vector<std::string> GoalPlaces() {
@@ -1223,9 +1225,9 @@ class EveryRegionsGoalPlaces : public ScriptedWayBattle, public testing::WithPar
 
   // The frame the creature first stands in the place, sent there from where it stands; -1 when
   // it never does.
-  static int WalkInto(CCreature& creature, const std::string& place, const Cell& goal) {
+  static int WalkInto(CCreature& creature, const std::string& place, const Cell& goal, int clickAgainEvery) {
     for (int frame = 0; frame < kFramesAtMost; ++frame) {
-      if (frame <= 1 || frame % kClickAgainEvery == 0) creature.WalkTo(goal.x, goal.y, goal.z);
+      if (frame <= 1 || frame % clickAgainEvery == 0) creature.WalkTo(goal.x, goal.y, goal.z);
       creature.Update();
       g_creatureArray.ThinkAll();
       g_pathNetwork.Update();
@@ -1254,14 +1256,17 @@ TEST_P(EveryRegionsGoalPlaces, AreWalkedIntoFromWhereTheArmyStandsAndFromEachOth
     for (const Cell& cell : FootOf(place, edric->MakeMoveQuery())) from.push_back({"the foot of " + place, cell});
     for (const auto& [name, start] : from) {
       if (name == place) continue;
-      SCOPED_TRACE("from " + name + " (" + std::to_string(start.x) + "," + std::to_string(start.y) + "," +
-                   std::to_string(start.z) + ") into " + place);
-      SetDown(*edric, start);
-      const std::optional<Cell> goal = OrderedCell(*edric, place);
-      ASSERT_TRUE(goal);
-      EXPECT_GE(WalkInto(*edric, place, *goal), 0)
-          << "Edric stops at " << edric->cellX << "," << edric->cellY << "," << edric->level << ", sent to " << goal->x
-          << "," << goal->y << "," << goal->z;
+      for (const int clickAgainEvery : kClickAgainEvery) {
+        SCOPED_TRACE("from " + name + " (" + std::to_string(start.x) + "," + std::to_string(start.y) + "," +
+                     std::to_string(start.z) + ") into " + place + ", ordered again every " +
+                     std::to_string(clickAgainEvery) + " frames");
+        SetDown(*edric, start);
+        const std::optional<Cell> goal = OrderedCell(*edric, place);
+        ASSERT_TRUE(goal);
+        EXPECT_GE(WalkInto(*edric, place, *goal, clickAgainEvery), 0)
+            << "Edric stops at " << edric->cellX << "," << edric->cellY << "," << edric->level << ", sent to "
+            << goal->x << "," << goal->y << "," << goal->z;
+      }
     }
   }
 }

@@ -250,16 +250,15 @@ class AIBattleEndSpells : public AIBattleEnd {
 // place of power feeds four times the mana (ManaRecovery 20, not 5). Most such battles cast four
 // to six families; those aimed at a cell, beside an enemy and at a place come up in few. The
 // seeds were chosen by scripts/ai-battles over seeds 1-40 at 2000 ticks with the same three keys
-// changed (--set). At the road's limit seed 11 casts seven families (all but the one aimed at a
-// cell), seed 24 six, among them the one at a cell. A seed casts otherwise under another tick
-// limit, so a search
-// runs at the road's limit. A change to the computer players' choices, or to the routes of
+// changed (--set). At the road's limit seed 6 casts seven families (all but the one aimed at a
+// creature), seed 24 seven (all but the one aimed at a place). A seed casts otherwise under
+// another tick limit, so a search runs at the road's limit. A change to the computer players' choices, or to the routes of
 // creatures or the maps they walk, moves these casts and may call for another search.
 TEST_F(AIBattleEndSpells, OverAHandfulOfSeedsEveryFamilyOfSpellDecisionsCasts) {
   std::ofstream(dir_.File("cfg/vrask.cfg"), std::ios::app) << "\n[MANA_SYSTEM]\nManaGeneration=100\nManaRecovery=20\n";
   struct Run {
     int seed, ticks;
-  } runs[] = {{11, 2000}, {24, 2000}};
+  } runs[] = {{6, 2000}, {24, 2000}};
   for (const Run& run : runs) {
     LimitTicks(run.ticks);
     const std::string trace = Battle(run.seed, "", "spells" + std::to_string(run.seed) + ".txt");

@@ -66,12 +66,12 @@ class AIPress : public e2e::ProgramRoad {
   }
 };
 
-// Seed 5 of the set: the player's wizard falls 618 frames into the battle. Of the seeds 1-10,
-// the player's wizard falls in all ten within 12,000 frames, after 618-6899. A change to
+// Seed 6 of the set: the player's wizard falls 583 frames into the battle. Of the seeds 1-10,
+// the player's wizard falls in all ten within 12,000 frames, after 583-8399. A change to
 // the computer players' choices, or to the maps they fight on, moves these, and may call for
 // another seed: run scripts/ai-battles over the quick seeds and take an early fall.
 TEST_F(AIPress, AQuickBattlesComputerWizardsBringDownAPlayerWhoGivesNoOrder) {
-  constexpr int kSeed = 5, kBattleFrames = 2500;
+  constexpr int kSeed = 6, kBattleFrames = 2500;
   std::ofstream(dir_.File("road.txt")) << QuickBattleFromTheMenus(kSeed) << 200 + kBattleFrames << " close\n";
   const int status = std::system(
       Program("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VRASK_SCRIPT=road.txt VRASK_BATTLE_TRACE=trace.txt", "/win")

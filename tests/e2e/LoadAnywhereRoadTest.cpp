@@ -247,13 +247,13 @@ TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMa
       "40 png after_save.png\n" + e2e::LoadFrom(kBattle, 2, 50, "fallen") + GiveUpAfter(600) +
       "on 2 4\n40 png after_load.png\n50 close\n");
   const std::vector<uint8_t> before = Picture("before_save.png", "load_anywhere_fallen_before_save.png");
-  std::vector<uint8_t> saved;
+  std::vector<uint8_t> loadedInPlace;
   for (const char* name : {"after_save.png", "after_load.png"}) {
     const std::vector<uint8_t> frame = Picture(name, std::string("load_anywhere_fallen_") + name);
     EXPECT_GT(LitShareOfRows(frame, 800, 460, 600), 0.9) << name << ": the panel band is black";
     EXPECT_GT(LitShareOfRows(frame, 800, 0, 460), 0.5) << name << ": the map is black";
     EXPECT_GT(ShareAlike(FaceRing(before), FaceRing(frame)), 0.99) << name << ": the face ring is not the one saved";
-    if (saved.empty()) saved = frame;
+    loadedInPlace = frame;
   }
   ASSERT_NO_FATAL_FAILURE(KeepOnly("fallen"));
   SetPreference("WindowSize", "1");
@@ -266,11 +266,13 @@ TEST_F(LoadAnywhereRoad, TheScreensOverABattleWhoseWizardFellLeaveItsPanelsAndMa
   EXPECT_GT(ShareAlike(FaceRing(before), FaceRing(loaded)), 0.99)
       << "the loaded battle's face ring is not the one saved";
   // The view looks where it looked when the game was saved, over the map as far as it had been
-  // explored.
+  // explored: as the same save loaded over the battle showed it, as many frames after its load
+  // (not as the saving run went on: a load starts the computer players afresh, and their
+  // creatures walk other ways).
   EXPECT_GT(LitShareOfRows(loaded, 800, 0, 460), 0.5) << "the loaded battle's map is black";
-  if (saved.size() == loaded.size() && !saved.empty()) {
+  if (loadedInPlace.size() == loaded.size() && !loadedInPlace.empty()) {
     const size_t band = 3u * 800 * 460;
-    EXPECT_TRUE(e2e::MostlyAlike(std::vector<uint8_t>(saved.begin(), saved.begin() + band),
+    EXPECT_TRUE(e2e::MostlyAlike(std::vector<uint8_t>(loadedInPlace.begin(), loadedInPlace.begin() + band),
                                  std::vector<uint8_t>(loaded.begin(), loaded.begin() + band)))
         << "the loaded battle's view is not the saved one's";
   }
