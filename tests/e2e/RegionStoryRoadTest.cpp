@@ -258,7 +258,7 @@ const RegionStory kStories[] = {
     // leaves through the portal.
     {"Region7",
      7,
-     43,
+     69,
      {{7, nullptr, "send own Stair Foot"},
       {0, "Stair Foot", "send own Crag Stair"},
       {9, nullptr, "attack own other", 50},
