@@ -1,5 +1,7 @@
 // The joining side of the network battle's set-up: it asks the host for another colour or
 // portrait, sets its own handicap, chats and declares itself ready.
+#include <cstdio>
+
 #include "core/ErrorBox.h"
 #include "core/Options.h"
 #include "core/Preferences.h"
@@ -73,6 +75,8 @@ void CMultiplayerBattleClientScreen::OnSetSlot(int place) {
   CMultiplayerBattleSetupScreen::OnSetSlot(place);
   if (!first || !HasPlace() || !readyBeforePlace_) return;
   readyBeforePlace_ = false;
+  // Said, for the one who reads the output: a Ready that seemed slow to show went with the place.
+  std::fprintf(stderr, "network: Ready, pressed before this player's place came, went with it\n");
   if (transport) transport->SendReady(ownPlace);
   LockControls();
 }

@@ -111,10 +111,12 @@ std::string BattleEnd(int battleFrames, const std::string& role, int escapeAt = 
 
 // The places taken on the host's set-up from whose first frame its Starts count (none: from the
 // set-up's own first frame on top), and the time the set-up came to show them (a player having
-// left in between).
+// left in between); with a file named, the Starts count from the road's word in it instead, once
+// those places are taken.
 struct Seated {
   int places = 0;
   int time = 1;
+  std::string word;
 };
 
 // The host's script: its session created from the quick battle menu, Start asked for again
@@ -131,6 +133,7 @@ std::string HostSetUp(int firstStart, int lastStart = 1500, Seated awaited = {})
        << "on 29\n20 png host_set.png\n21 click " << Point(set, WidgetKind::kTextButton, 1, true) << "\n"
        << "on 13\n30 png host_setup.png\n";
   if (awaited.places) road << "on seated " << awaited.places << " " << awaited.time << "\n";
+  if (!awaited.word.empty()) road << "on file " << awaited.word << "\n";
   for (int frame = firstStart; frame <= lastStart; frame += 40)
     road << frame << " click " << Point(create, WidgetKind::kTextButton, 2, true) << "\n";
   return road.str();
@@ -318,6 +321,7 @@ struct Road {
   std::string guestInBattle;     // the first guest's script lines in the battle
   int guestSpellBoxFrames = 60;  // how long the first guest stays on its spell box
   int guestReadyAt = 40;         // the frame of its set-up screen at which the first guest presses Ready
+  bool guestReadyBeforePlace = false;  // (and the road is of that press come before its place)
   std::string guestEnv;          // the first guest's own variable (VRASK_NET_DELAY=..., say), or none
   int cutOffSeconds = 0;         // the first guest is stopped that long in its battle
   bool guestByAddress = false;   // the first guest joins by the host's address, under "Internet"
@@ -353,6 +357,11 @@ struct Road {
 
 // The file whose making lets the first spell list held back reach the first guest.
 constexpr const char* kListWord = "list.txt";
+
+// The word to the host that the stranger's program has ended, its machine gone from the set-up.
+constexpr const char* kStrangerGone = "stranger_gone.txt";
+// What a guest whose Ready was kept until its place came says once it goes.
+constexpr const char* kReadyWentWithThePlace = "network: Ready, pressed before this player's place came, went with it";
 
 constexpr const char* kLostWords = "[NETWORK ERROR] lost the connection to the other players";
 // What a guest dropped from its battle by its host (or giving up hosting it unbegun) is told.
@@ -419,6 +428,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                   g + 1 == road.guests && road.lastGuestLoss >= 0 ? road.lastGuestLoss : road.loss));
   e2e::RoadRun run;
   const std::string hostLog = machines[0]->dir.File("screens.txt");
+  // A stranger that leaves the set-up by itself does so before the host's first Start: the road
+  // is of its departure from the set-up, not from a battle begun without it.
+  const bool strangerLeavesTheSetUp = !road.stranger.empty() && !road.strangerAtStart && road.strangerPlayers <= 1;
 #ifdef VRASK_NET_PEER
   testing_support::TempDir intruderDir;
   if (road.intruder)
@@ -449,6 +461,9 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
     });
   if (crowd)
     run.On([&] { return e2e::TimesSeated(ReadText(hostLog), 3) >= 1; }, [&] { std::ofstream(crowdGoes) << "go\n"; });
+  if (strangerLeavesTheSetUp)
+    run.On([&] { return !ReadText(intruderDir.File("stranger.txt")).empty(); },
+           [&] { std::ofstream(machines[0]->dir.File(kStrangerGone)) << "gone\n"; });
 #else
   const bool crowd = false;
 #endif
@@ -466,6 +481,7 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
                                        : "";
   Seated awaited = road.hostAwaits;
   if (!awaited.places) awaited.places = road.guests + 1 + (road.intruder ? 1 : 0);
+  if (strangerLeavesTheSetUp) awaited.word = kStrangerGone;
   for (size_t m = 0; m < machines.size(); ++m) {
     const bool last = m + 1 == machines.size();
     // The machines are numbered as they join, and the lowest of the survivors takes over from a
@@ -548,6 +564,16 @@ std::vector<std::vector<std::string>> PlayTogether(const Road& road, std::string
           return "guest " + std::to_string(m - 1) + "'s battle ended before frame " + std::to_string(spoilFrame) +
                  ", where the last guest's " + road.lastGuestSpoil + " would come: the road needs the battle there";
       return std::string();
+    });
+  // A guest whose place came before its Ready press (the host's word quicker than the guest's
+  // set-up screen, on a busy machine) pressed it as any other: by its spell box that is plain,
+  // and the road, of a press that came first, fails at once.
+  if (road.guestReadyBeforePlace)
+    run.Check([&] {
+      const Machine& guest = *machines[1];
+      return Shows(guest, 7) && ReadText(guest.dir.File("stderr.txt")).find(kReadyWentWithThePlace) == std::string::npos
+                 ? "the first guest's place came before its Ready press: the road needs the press first"
+                 : "";
     });
   // Told that the others are lost where no machine was cut off, a machine's battle is over: the
   // road fails at once rather than wait for its programs to give up.
@@ -821,11 +847,12 @@ TEST(NetworkRoad, AHostAndThreeGuestsPlayTheWholeBattle) { PlayTogether(Players(
 
 // The guest presses Ready as its set-up screen comes up, before the host's word of its place
 // (all that reaches the guest comes a second and a half late): the press is kept and goes with
-// the place, and the host's Start takes. (A press before the place was lost: the guest stayed
-// unready, every Start was refused, and the two stayed on their set-up screens.)
+// the place (the guest says so), and the host's Start takes. (A press before the place was lost:
+// the guest stayed unready, every Start was refused, and the two stayed on their set-up screens.)
 TEST(NetworkRoad, AGuestReadyBeforeItsPlaceCameIsReadyOnceItComes) {
   Road road = Players(1, 240);
   road.guestReadyAt = 1;
+  road.guestReadyBeforePlace = true;
   road.guestEnv = "VRASK_NET_DELAY=1500";
   road.leastCommonFrames = 20;
   PlayTogether(road);
@@ -1191,8 +1218,9 @@ TEST(NetworkRoad, APlayerComingAtTheStartIsToldToLeaveAndTheOthersPlay) {
 }
 
 // A stranger joins the set-up under the host's own name, is turned away at the door and leaves
-// three seconds later: the host keeps its place (a departure frees the place of the player who
-// left, never another's of its name), and the battle starts with the host and its guest, alike.
+// three seconds later, before the host's first Start (which waits for it): the host keeps its
+// place (a departure frees the place of the player who left, never another's of its name), and
+// the battle starts with the host and its guest, alike.
 TEST(NetworkRoad, AStrangerOfTheHostsNameLeavesTheHostItsPlace) {
   Road road = Players(1, 150);
   road.stranger = "Hostess";
