@@ -508,16 +508,21 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   const auto machines = HostAndGuests(server, 1);
   const Machine& host = *machines[0];
   platform::WriteProfileString("NETWORK", "GamePort", std::to_string(gamePort), host.dir.File("cfg/vrask.cfg"));
-  // Start once, a hundred frames after the set-up has shown the guest seated (the guest said it
-  // is ready from its set-up screen's first frame on, and its word comes with its place); the
-  // guest goes back to the chat once the host has gone.
-  const std::string hostRoad = HostRoad(StartClicks(100, 100, 2) + "160 png host_after_the_error.png\n170 close\n", "");
+  // Start once, on the road's word that the guest is ready: it presses Ready from its set-up
+  // screen's first frame on (its word goes with its place, come before), so once the picture it
+  // takes 30 frames into that screen is there, its Ready is on its way to the host, which hears
+  // it within a frame or two of its own; the guest goes back to the chat once the host has gone.
+  const std::string guestReady = "guest_ready.txt";
+  const std::string hostRoad =
+      HostRoad("on file " + guestReady + "\n" + StartClicks(40, 40) + "100 png host_after_the_error.png\n110 close\n", "");
   const std::string guestRoad = GuestRoad("guest0", 100, "on " + std::to_string(kLobbyScreen) + " 2\n20 close\n");
   testing_support::TempDir tools;
   std::thread program([&] {
     e2e::RoadRun run;
     run.Add("the host", host.dir.Path(), host.Command(hostRoad, e2e::PathWithoutDialogHelpers(tools)));
     run.Add("the guest", machines[1]->dir.Path(), machines[1]->Command(guestRoad, "SDL_VIDEODRIVER=dummy"));
+    run.On([&] { return std::filesystem::exists(machines[1]->dir.File("guest0_setup.png")); },
+           [&] { std::ofstream(host.dir.File(guestReady)) << "ready\n"; });
     run.Run();
   });
 
@@ -535,7 +540,7 @@ TEST(LobbyRoad, AHostWhoseGamePortIsHeldSeesTheErrorInTheGamesOwnDialog) {
   }
   bool shown = false;
   const std::string picture = testing_support::TestOutputDir() + "/lobby_road_host_error_dialog.png";
-  for (int attempt = 0; reported && !window.empty() && attempt < 50 && !shown; ++attempt) {
+  for (int attempt = 0; reported && !window.empty() && attempt < 300 && !shown; ++attempt) {
     platform::SleepMs(200);
     int x = 0, y = 0;
     std::istringstream lines(e2e::XdoToolOutput(display, "getwindowgeometry --shell " + window));
