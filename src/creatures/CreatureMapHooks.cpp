@@ -182,6 +182,15 @@ void FillTrail(const CCreature& c, const ScreenPoint& body, const ScreenPoint& p
   }
 }
 
+// The body's picture cast on the ground straight below the creature: under its feet while it
+// stands or walks, on the ground below while it flies. None while the step of its print
+// effect casts none (a creature turned invisible or fading away), nor over a bottomless column.
+void FillShadow(const CCreature& c, CreatureDrawInfo& out) {
+  if (!IsPassPrintType(out.shadowPrintType)) return;
+  if (!g_map.GroundUnder(out.x, out.y, c.unitZ, out.shadowZ)) return;
+  out.shadow = out.body.frame;
+}
+
 class ViewCreatures : public IMapViewCreatures {
  public:
   // The view prepares the creatures in slot order before it walks the cells: the first one
@@ -251,7 +260,6 @@ class ViewCreatures : public IMapViewCreatures {
         }
       }
     }
-    out.shadowZ = c->unitZ;
     out.body.frame = c->GetCurrentFrame(out.body.offsetX, out.body.offsetY);
     out.body.printType = PRT_NORMAL;
     // Overlays follow the body's shift for a type two tiles wide.
@@ -262,13 +270,16 @@ class ViewCreatures : public IMapViewCreatures {
       shiftY = out.body.offsetY - step.y;
     }
     FillAttached(*c, shiftX, shiftY, out.attached);
+    out.shadowPrintType = PRT_SHADOW;
     if (const PrintFXRecord* record = c->printFX.CurrentRecord()) {
       const int step = c->printFX.step;
       out.body.printType = record->printType1[step];
       out.secondPrintType = record->printType2[step];
       out.thirdPrintType = record->printType3[step];
+      out.shadowPrintType = record->shadowPrintType[step];
       out.shadeOffset = record->lightAdjuster[step];
     }
+    FillShadow(*c, out);
     out.variant = BodyColour(*c);
     out.state = c->spellState;
     FillCreatureMarks(*c, g_creatureViewRotation, shiftX, shiftY, out);

@@ -252,6 +252,10 @@ class CMap {
                          int& level) const;
   // 1 when the point (map units) lies in deep water, a creature's body or solid terrain.
   int PointHitsSolid(int x, int y, int z) const;
+  // Where a shadow cast straight down from the point (map units) lands: the top of the first
+  // terrain with volume (ground, a block, water) in its column at or below it, never above the
+  // point itself. False, and nothing written, when nothing lies below.
+  bool GroundUnder(int x, int y, int z, int& groundZ) const;
   // Steps a ray from the point along the direction (times factor) until it hits something
   // solid; the components become the offset from the start to the last free point. 0 (and
   // nothing written) when the ray leaves the map first.

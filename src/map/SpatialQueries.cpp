@@ -275,6 +275,19 @@ bool CMap::OpenLineTowards(const CellPos& from, const CellPos& aim, CellPos& fir
   return firstTaken;
 }
 
+bool CMap::GroundUnder(int x, int y, int z, int& groundZ) const {
+  if (!cells || z < 0) return false;
+  const int tileX = CWrapCoord::WrapUnitsX(x) / kUnitsPerTile, tileY = CWrapCoord::WrapUnitsY(y) / kUnitsPerTile;
+  for (int level = std::min(z / kUnitsPerLevel, levels - 1); level >= 0; --level) {
+    const CMapCell& cell = CellAt(tileX, tileY, level);
+    // An open doorway and a type without volume let it fall through to what lies below.
+    if (cell.terrain == 0 || cell.IsOpenDoorway() || TerrainOf(cell).kind == kKindNoVolume) continue;
+    groundZ = std::min(z, level * kUnitsPerLevel + TerrainOf(cell).groundHeight);
+    return true;
+  }
+  return false;
+}
+
 int CMap::PointHitsSolid(int x, int y, int z) const {
   if (!cells) return 0;
   if (z < 0) return 1;  // the ground under the map

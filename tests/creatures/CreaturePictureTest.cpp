@@ -311,7 +311,12 @@ TEST_F(CreaturePicture, EachPrintEffectIsDrawnWithTheLayersItNames) {
       for (int type : {record.printType1[step], record.printType2[step], record.printType3[step]})
         if (IsPassPrintType(type)) named.passes.push_back(type);
       named.colour = record.colourFX;
-      EXPECT_EQ(testing_support::ReadDrawnLook(creature->index).Text(), named.Text());
+      const testing_support::DrawnLook drawn = testing_support::ReadDrawnLook(creature->index);
+      EXPECT_EQ(drawn.Text(), named.Text());
+      // Its shadow is the one the step names, under its feet, or none.
+      const int shadow = record.shadowPrintType[step];
+      EXPECT_EQ(drawn.shadow, IsPassPrintType(shadow) ? shadow : PRT_NONE);
+      EXPECT_EQ(drawn.shadowDrop, 0);
       const bool looksPlain = named.passes == std::vector<int>{PRT_NORMAL} && record.lightAdjuster[step] == 0 &&
                               record.colourFX == CFX_NORMAL;
       EXPECT_EQ(picture == plain, looksPlain)
@@ -321,6 +326,62 @@ TEST_F(CreaturePicture, EachPrintEffectIsDrawnWithTheLayersItNames) {
   creature->printFX = own;
   const ScreenPoint centre = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, level * 16);
   WriteCrops("print-effects-by-step.png", centre.x, centre.y - 16, rows, 2);
+}
+
+// A creature casts its body's picture as a shadow on the ground straight below it: under its
+// feet while it stands, on the ground beneath while it is lifted above it (as a flyer is), and
+// none while the step of its look casts none (invisible, fading, vanishing in a teleport). A
+// map unit of height is a pixel on the screen in every rotation, so the shadow lies as many
+// pixels below the body as the creature stands above the ground.
+TEST_F(CreaturePicture, ACreatureCastsItsShadowOnTheGroundBelowIt) {
+  ASSERT_NO_FATAL_FAILURE(StandLit(true));
+  for (int frame = 0; frame < 40; ++frame) creature->Update();  // its arrival's sheen is over
+  ASSERT_EQ(creature->printFX.GetCurrentEffect(), 0);
+  const int groundZ = creature->unitZ;
+  const CPrintFXPlayer own = creature->printFX;
+  constexpr int kStone = 4, kVanishing = 9, kArriving = 10;
+  struct Case {
+    const char* what;
+    int lift;    // levels above the ground
+    int effect;  // the print effect it shows, -1 its own plain look
+    int shadow;
+  };
+  const Case cases[] = {
+      {"standing", 0, -1, PRT_SHADOW},
+      {"a level above the ground", 1, -1, PRT_SHADOW},
+      {"high above the ground", 3, -1, PRT_SHADOW},
+      {"held in stone", 0, kStone, PRT_SHADOW},
+      {"arriving from a teleport, aloft", 2, kArriving, PRT_SHADOW},
+      {"invisible", 0, creature_common::kInvisibleEffect, PRT_NONE},
+      {"invisible, aloft", 2, creature_common::kInvisibleEffect, PRT_NONE},
+      {"fading away", 0, creature_common::kFadingEffect, PRT_NONE},
+      {"vanishing in a teleport, aloft", 3, kVanishing, PRT_NONE},
+  };
+  std::vector<std::vector<std::vector<uint16_t>>> rows(1);
+  ScreenPoint feet{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    creature->Relocate(x, y, level + c.lift);
+    ASSERT_EQ(creature->level, level + c.lift);
+    creature->printFX = own;
+    if (c.effect >= 0) creature->printFX.PushEffect(c.effect);
+    const int drop = c.shadow == PRT_NONE ? 0 : creature->unitZ - groundZ;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      SCOPED_TRACE("rotation " + std::to_string(rotation));
+      canvas->Attach(rotation);
+      g_mapView.SetCameraCell(x, y, creature->level);
+      const testing_support::DrawnLook look = testing_support::ReadDrawnLook(creature->index);
+      ASSERT_FALSE(look.passes.empty()) << "the creature is not drawn";
+      EXPECT_EQ(look.shadow, c.shadow);
+      EXPECT_EQ(look.shadowDrop, drop);
+    }
+    // The camera follows it up: its feet stay in one place on the screen, the ground drops.
+    rows.back().push_back(canvas->Draw(0, x, y, creature->level));
+    feet = g_mapView.MapToScreen(x * 32 + 16, y * 32 + 16, creature->unitZ);
+  }
+  creature->printFX = own;
+  creature->Relocate(x, y, level);
+  WriteCrops("creature-shadows.png", feet.x, feet.y + 16, rows, 3);
 }
 
 // An illusion shows its owner its own look once its arrival's look ends, and only its owner:

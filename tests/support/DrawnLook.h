@@ -18,6 +18,10 @@ namespace testing_support {
 struct DrawnLook {
   std::vector<int> passes;  // print types of the body's passes, in the order they are drawn
   int colour = -1;          // the colour effect they are printed in, -1 when none is drawn
+  // The body's picture cast on the ground: its print type (PRT_NONE when none is drawn), and
+  // how many pixels below the body's picture it lies.
+  int shadow = PRT_NONE;
+  int shadowDrop = 0;
 
   bool operator==(const DrawnLook&) const = default;
   // "PRT_TRANS25 in CFX_NORMAL", "PRT_NORMAL + PRT_INC in CFX_METAL", "not drawn".
@@ -66,8 +70,8 @@ struct DrawnLook {
 };
 
 // Fills the draw list as a frame of the view does and reads the entries that print the
-// creature's body picture where its body stands (a picture the same frame of another creature
-// draws elsewhere is not its); the list is emptied again.
+// creature's body picture where its body stands, and its shadow on the ground below (a picture
+// the same frame of another creature draws elsewhere is not its); the list is emptied again.
 inline DrawnLook ReadDrawnLook(int creature) {
   DrawnLook look;
   CreatureDrawInfo info;
@@ -77,21 +81,31 @@ inline DrawnLook ReadDrawnLook(int creature) {
   body.y += info.body.offsetY;
   g_mapView.DrawView(g_mapView.rect);
   struct Pass {
-    int key, order, type, colour;
+    int key, order, type, colour, y;
   };
   std::vector<Pass> found;
   for (int i = 0; i < g_mapView.drawList.Count(); ++i) {
     const DrawListEntry& e = g_mapView.drawList.Entry(i);
     if (e.frame.data != info.body.frame.data || e.printType == draw_types::kHidden) continue;
     // Another creature's picture stands elsewhere; the view places a creature from the cell it
-    // walks, which may round its half pixels otherwise.
-    if (std::abs(e.screenX - body.x) > 1 || std::abs(e.screenY - body.y) > 1) continue;
-    found.push_back(Pass{e.key, i, e.printType, e.variant});
+    // walks, which may round its half pixels otherwise. The shadow lies straight below.
+    if (std::abs(e.screenX - body.x) > 1 || e.screenY < body.y - 1) continue;
+    found.push_back(Pass{e.key, i, e.printType, e.variant, e.screenY});
   }
   g_mapView.drawList.Reset();
+  if (found.empty()) return look;
+  // The view adds the body's passes first and its shadow after them, in front of the ground but
+  // behind the body: an entry whose key lies below the first one added is the shadow.
+  const int bodyKey = found.front().key;
   // Drawn from the smallest key up; passes of one key in the order they were added.
   std::stable_sort(found.begin(), found.end(), [](const Pass& a, const Pass& b) { return a.key < b.key; });
   for (const Pass& p : found) {
+    if (p.key < bodyKey) {
+      look.shadow = p.type;
+      look.shadowDrop = p.y - body.y;
+      continue;
+    }
+    if (std::abs(p.y - body.y) > 1) continue;
     look.passes.push_back(p.type);
     look.colour = p.colour;
   }
