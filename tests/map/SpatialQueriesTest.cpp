@@ -202,6 +202,37 @@ TEST_F(SpatialQueries, PointsInSolidsAndRays) {
   EXPECT_EQ(fz, 50);
 }
 
+// A shadow cast straight down lands on the top of the first terrain with volume below the
+// point, never above the point itself: grass is 4 units high, a block of earth fills its level,
+// water lies 12 units up its cell.
+TEST_F(SpatialQueries, AShadowFallsOnTheTopOfWhatLiesBelowThePoint) {
+  Set(20, 10, 0, t::kEarth);
+  Set(20, 10, 1, t::kEarth);
+  Set(22, 10, 0, t::kEarth);
+  Set(22, 10, 1, t::kWater);
+  Set(24, 10, 0, 0);
+  struct Case {
+    const char* what;
+    int column, z;
+    bool lands;
+    int groundZ;
+  };
+  const Case cases[] = {
+      {"standing on grass", 10, 4, true, 4},           {"two levels above grass", 10, 36, true, 4},
+      {"above the top of the map", 10, 9999, true, 4}, {"sunk into the grass as it steps", 10, 2, true, 2},
+      {"above two blocks of earth", 20, 60, true, 32}, {"above water", 22, 50, true, 28},
+      {"over an empty column", 24, 40, false, 0},      {"below the map", 10, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int wrap : {0, -g_map.width * 32}) {  // a point past the seam is the same column
+      int groundZ = -7;
+      EXPECT_EQ(g_map.GroundUnder(c.column * 32 + 16 + wrap, 10 * 32 + 16, c.z, groundZ), c.lands);
+      EXPECT_EQ(groundZ, c.lands ? c.groundZ : -7);
+    }
+  }
+}
+
 TEST_F(SpatialQueries, ManaSpritesAppearAtFreeSites) {
   FakeHooks hooks;
   EXPECT_EQ(g_map.RegenerateManaSprites(), 0);  // no sites
